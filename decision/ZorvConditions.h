@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvConditions {
+ public:
+  explicit CZorvConditions(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvConditions();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

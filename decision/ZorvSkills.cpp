@@ -1,0 +1,5 @@
+#include "decision/ZorvSkills.h"
+
+CZorvSkills::CZorvSkills(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+
+CZorvSkills::~CZorvSkills() = default;

@@ -1,0 +1,5 @@
+#include "decision/ZorvStrategy.h"
+
+CZorvStrategy::CZorvStrategy(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+
+CZorvStrategy::~CZorvStrategy() = default;

@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvStrategy {
+ public:
+  explicit CZorvStrategy(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvStrategy();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

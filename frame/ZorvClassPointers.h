@@ -1,0 +1,140 @@
+#pragma once
+
+class CZorvBasicCommands;
+class CZorvCalculatePositions;
+class CZorvCache;
+class CZorvClock;
+class CZorvCommandsList;
+class CZorvConditions;
+class CZorvCyclesInfo;
+class CZorvInfo;
+class CZorvLogger;
+class CZorvMessage;
+class CZorvParameters;
+class CZorvPlay;
+class CZorvPlayMode;
+class CZorvPositions;
+class CZorvScanInfo;
+class CZorvScoreInfo;
+class CZorvSensorInfo;
+class CZorvSignal;
+class CZorvSkills;
+class CZorvSocket;
+class CZorvSocketCommands;
+class CZorvStrategy;
+class CZorvTime;
+class CZorvUtility;
+class CZorvWorldModel;
+
+// The player's registry: one slot per class. It does not own the objects;
+// CZorvMain creates, registers and deletes them. Slots are written on the main
+// thread before any other thread starts and only read afterwards.
+class CZorvClassPointers {
+ public:
+  CZorvClassPointers() = default;
+  virtual ~CZorvClassPointers() = default;
+
+  void SetBasicCommandsPointer(CZorvBasicCommands* pBasicCommands) { m_pBasicCommands = pBasicCommands; }
+  CZorvBasicCommands* GetBasicCommandsPointer() const { return m_pBasicCommands; }
+
+  void SetCalculatePositionsPointer(CZorvCalculatePositions* pCalculatePositions) {
+    m_pCalculatePositions = pCalculatePositions;
+  }
+  CZorvCalculatePositions* GetCalculatePositionsPointer() const { return m_pCalculatePositions; }
+
+  void SetCachePointer(CZorvCache* pCache) { m_pCache = pCache; }
+  CZorvCache* GetCachePointer() const { return m_pCache; }
+
+  void SetClockPointer(CZorvClock* pClock) { m_pClock = pClock; }
+  CZorvClock* GetClockPointer() const { return m_pClock; }
+
+  void SetCommandsListPointer(CZorvCommandsList* pCommandsList) { m_pCommandsList = pCommandsList; }
+  CZorvCommandsList* GetCommandsListPointer() const { return m_pCommandsList; }
+
+  void SetConditionsPointer(CZorvConditions* pConditions) { m_pConditions = pConditions; }
+  CZorvConditions* GetConditionsPointer() const { return m_pConditions; }
+
+  void SetCyclesInfoPointer(CZorvCyclesInfo* pCyclesInfo) { m_pCyclesInfo = pCyclesInfo; }
+  CZorvCyclesInfo* GetCyclesInfoPointer() const { return m_pCyclesInfo; }
+
+  void SetInfoPointer(CZorvInfo* pInfo) { m_pInfo = pInfo; }
+  CZorvInfo* GetInfoPointer() const { return m_pInfo; }
+
+  void SetLoggerPointer(CZorvLogger* pLogger) { m_pLogger = pLogger; }
+  CZorvLogger* GetLoggerPointer() const { return m_pLogger; }
+
+  void SetMessagePointer(CZorvMessage* pMessage) { m_pMessage = pMessage; }
+  CZorvMessage* GetMessagePointer() const { return m_pMessage; }
+
+  void SetParametersPointer(CZorvParameters* pParameters) { m_pParameters = pParameters; }
+  CZorvParameters* GetParametersPointer() const { return m_pParameters; }
+
+  void SetPlayPointer(CZorvPlay* pPlay) { m_pPlay = pPlay; }
+  CZorvPlay* GetPlayPointer() const { return m_pPlay; }
+
+  void SetPlayModePointer(CZorvPlayMode* pPlayMode) { m_pPlayMode = pPlayMode; }
+  CZorvPlayMode* GetPlayModePointer() const { return m_pPlayMode; }
+
+  void SetPositionsPointer(CZorvPositions* pPositions) { m_pPositions = pPositions; }
+  CZorvPositions* GetPositionsPointer() const { return m_pPositions; }
+
+  void SetScanInfoPointer(CZorvScanInfo* pScanInfo) { m_pScanInfo = pScanInfo; }
+  CZorvScanInfo* GetScanInfoPointer() const { return m_pScanInfo; }
+
+  void SetScoreInfoPointer(CZorvScoreInfo* pScoreInfo) { m_pScoreInfo = pScoreInfo; }
+  CZorvScoreInfo* GetScoreInfoPointer() const { return m_pScoreInfo; }
+
+  void SetSensorInfoPointer(CZorvSensorInfo* pSensorInfo) { m_pSensorInfo = pSensorInfo; }
+  CZorvSensorInfo* GetSensorInfoPointer() const { return m_pSensorInfo; }
+
+  void SetSignalPointer(CZorvSignal* pSignal) { m_pSignal = pSignal; }
+  CZorvSignal* GetSignalPointer() const { return m_pSignal; }
+
+  void SetSkillsPointer(CZorvSkills* pSkills) { m_pSkills = pSkills; }
+  CZorvSkills* GetSkillsPointer() const { return m_pSkills; }
+
+  void SetSocketPointer(CZorvSocket* pSocket) { m_pSocket = pSocket; }
+  CZorvSocket* GetSocketPointer() const { return m_pSocket; }
+
+  void SetSocketCommandsPointer(CZorvSocketCommands* pSocketCommands) { m_pSocketCommands = pSocketCommands; }
+  CZorvSocketCommands* GetSocketCommandsPointer() const { return m_pSocketCommands; }
+
+  void SetStrategyPointer(CZorvStrategy* pStrategy) { m_pStrategy = pStrategy; }
+  CZorvStrategy* GetStrategyPointer() const { return m_pStrategy; }
+
+  void SetTimePointer(CZorvTime* pTime) { m_pTime = pTime; }
+  CZorvTime* GetTimePointer() const { return m_pTime; }
+
+  void SetUtilityPointer(CZorvUtility* pUtility) { m_pUtility = pUtility; }
+  CZorvUtility* GetUtilityPointer() const { return m_pUtility; }
+
+  void SetWorldModelPointer(CZorvWorldModel* pWorldModel) { m_pWorldModel = pWorldModel; }
+  CZorvWorldModel* GetWorldModelPointer() const { return m_pWorldModel; }
+
+ private:
+  CZorvBasicCommands* m_pBasicCommands = nullptr;
+  CZorvCalculatePositions* m_pCalculatePositions = nullptr;
+  CZorvCache* m_pCache = nullptr;
+  CZorvClock* m_pClock = nullptr;
+  CZorvCommandsList* m_pCommandsList = nullptr;
+  CZorvConditions* m_pConditions = nullptr;
+  CZorvCyclesInfo* m_pCyclesInfo = nullptr;
+  CZorvInfo* m_pInfo = nullptr;
+  CZorvLogger* m_pLogger = nullptr;
+  CZorvMessage* m_pMessage = nullptr;
+  CZorvParameters* m_pParameters = nullptr;
+  CZorvPlay* m_pPlay = nullptr;
+  CZorvPlayMode* m_pPlayMode = nullptr;
+  CZorvPositions* m_pPositions = nullptr;
+  CZorvScanInfo* m_pScanInfo = nullptr;
+  CZorvScoreInfo* m_pScoreInfo = nullptr;
+  CZorvSensorInfo* m_pSensorInfo = nullptr;
+  CZorvSignal* m_pSignal = nullptr;
+  CZorvSkills* m_pSkills = nullptr;
+  CZorvSocket* m_pSocket = nullptr;
+  CZorvSocketCommands* m_pSocketCommands = nullptr;
+  CZorvStrategy* m_pStrategy = nullptr;
+  CZorvTime* m_pTime = nullptr;
+  CZorvUtility* m_pUtility = nullptr;
+  CZorvWorldModel* m_pWorldModel = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvTime {
+ public:
+  explicit CZorvTime(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvTime();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

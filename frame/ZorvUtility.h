@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvUtility {
+ public:
+  explicit CZorvUtility(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvUtility();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvCommandsList {
+ public:
+  explicit CZorvCommandsList(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvCommandsList();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

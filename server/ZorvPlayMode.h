@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvPlayMode {
+ public:
+  explicit CZorvPlayMode(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvPlayMode();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

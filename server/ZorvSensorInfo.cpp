@@ -1,0 +1,5 @@
+#include "server/ZorvSensorInfo.h"
+
+CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+
+CZorvSensorInfo::~CZorvSensorInfo() = default;

@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvSocketCommands {
+ public:
+  explicit CZorvSocketCommands(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvSocketCommands();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

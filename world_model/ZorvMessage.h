@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvMessage {
+ public:
+  explicit CZorvMessage(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvMessage();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};

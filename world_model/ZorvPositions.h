@@ -1,0 +1,12 @@
+#pragma once
+
+class CZorvClassPointers;
+
+class CZorvPositions {
+ public:
+  explicit CZorvPositions(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvPositions();
+
+ private:
+  CZorvClassPointers* m_pClassPointers;
+};
