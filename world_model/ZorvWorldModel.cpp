@@ -3,3 +3,6 @@
 CZorvWorldModel::CZorvWorldModel(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
 
 CZorvWorldModel::~CZorvWorldModel() = default;
+
+// Nothing to initialise until the world-model ring is built.
+void CZorvWorldModel::init_world_model() {}
