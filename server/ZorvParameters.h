@@ -7,6 +7,9 @@ class CZorvParameters {
   explicit CZorvParameters(CZorvClassPointers* pClassPointers);
   virtual ~CZorvParameters();
 
+  // Receives the server, player and player-type parameters; true on success.
+  bool GetParameters();
+
  private:
   CZorvClassPointers* m_pClassPointers;
 };

@@ -7,6 +7,8 @@ class CZorvSensorInfo {
   explicit CZorvSensorInfo(CZorvClassPointers* pClassPointers);
   virtual ~CZorvSensorInfo();
 
+  void init_sensor_info();
+
  private:
   CZorvClassPointers* m_pClassPointers;
 };

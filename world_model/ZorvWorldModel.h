@@ -7,6 +7,8 @@ class CZorvWorldModel {
   explicit CZorvWorldModel(CZorvClassPointers* pClassPointers);
   virtual ~CZorvWorldModel();
 
+  void init_world_model();
+
  private:
   CZorvClassPointers* m_pClassPointers;
 };
