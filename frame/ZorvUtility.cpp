@@ -11,8 +11,10 @@
 namespace {
 
 double clamp_to(double v, double lo, double hi) {
-  if (v > hi) return hi;
-  if (v < lo) return lo;
+  if (v > hi)
+    return hi;
+  if (v < lo)
+    return lo;
   return v;
 }
 
@@ -62,7 +64,8 @@ _Pos scaled_to_limit(_Pos v, double dLimit) {
 }  // namespace
 
 _Pos CZorvUtility::normalized_player_speed(_Pos velocity, double dFactor) const {
-  return scaled_to_limit(velocity, dFactor * m_pClassPointers->GetParametersPointer()->get_player_speed_max());
+  return scaled_to_limit(velocity,
+                         dFactor * m_pClassPointers->GetParametersPointer()->get_player_speed_max());
 }
 
 _Pos CZorvUtility::normalized_ball_speed(_Pos velocity, double dFactor) const {
@@ -97,44 +100,54 @@ _Pos CZorvUtility::normalized_pos_with_mark(_Pos pos) {
 // below minmoment. Far-off values are first reduced by one exact remainder, so
 // the loops take at most two steps and end for every finite input.
 double CZorvUtility::normalize_dir(double dDir) const {
-  if (!std::isfinite(dDir)) return 0.0;
+  if (!std::isfinite(dDir))
+    return 0.0;
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   double dMax = p->get_max_moment();
   double dMin = p->get_min_moment();
-  if (!(dMax > 0.0) || !(dMin < 0.0)) return clamp_to(dDir, dMin, dMax);
+  if (!(dMax > 0.0) || !(dMin < 0.0))
+    return clamp_to(dDir, dMin, dMax);
   if (dDir > dMax) {
     double dPeriod = 2 * dMax;
-    if (dDir > 4 * dPeriod) dDir = std::fmod(dDir, dPeriod);
-    while (dDir > dMax) dDir -= dPeriod;
+    if (dDir > 4 * dPeriod)
+      dDir = std::fmod(dDir, dPeriod);
+    while (dDir > dMax)
+      dDir -= dPeriod;
   }
   if (dDir < dMin) {
     double dPeriod = 2 * dMin;
-    if (dDir < 4 * dPeriod) dDir = std::fmod(dDir, dPeriod);
-    while (dDir < dMin) dDir -= dPeriod;
+    if (dDir < 4 * dPeriod)
+      dDir = std::fmod(dDir, dPeriod);
+    while (dDir < dMin)
+      dDir -= dPeriod;
   }
   return dDir;
 }
 
 int CZorvUtility::normalize_player_number(int iNumber) {
   long long n = (static_cast<long long>(iNumber) - 1) % 11;
-  if (n < 0) n += 11;
+  if (n < 0)
+    n += 11;
   return static_cast<int>(n) + 1;
 }
 
 // Halfway values go to the even neighbour: 2.5 gives 2, 3.5 gives 4, -2.5 gives -2.
 // Beyond 2^52 every double is already a whole number.
 double CZorvUtility::rint(double x) {
-  if (!std::isfinite(x) || std::fabs(x) >= 4503599627370496.0) return x;
+  if (!std::isfinite(x) || std::fabs(x) >= 4503599627370496.0)
+    return x;
   double dTrunc = std::trunc(x);
   double f = x - dTrunc;
   double s = x == 0 ? 0.0 : (x < 0 ? -0.5 : 0.5);
   double n = std::trunc(x + s);
-  if ((x > 0 && f == 0.5) || (x < 0 && f == -0.5)) return std::trunc(n / 2) * 2;
+  if ((x > 0 && f == 0.5) || (x < 0 && f == -0.5))
+    return std::trunc(n / 2) * 2;
   return n;
 }
 
 double CZorvUtility::quantize(double dValue, double dStep) {
-  if (dStep == 0.0) return dValue;
+  if (dStep == 0.0)
+    return dValue;
   return dStep * rint(dValue / dStep);
 }
 
@@ -145,7 +158,8 @@ namespace {
 double shortened_side(double dOther1, double dOther2) {
   double dSum = dOther1 + dOther2;
   double dSide = dSum - CZorvUtility::EPSILON;
-  if (dSide >= dSum) dSide = std::nextafter(dSum, -std::numeric_limits<double>::infinity());
+  if (dSide >= dSum)
+    dSide = std::nextafter(dSum, -std::numeric_limits<double>::infinity());
   return dSide;
 }
 
@@ -170,31 +184,37 @@ void CZorvUtility::normalized_triangle_sides(double* a, double* b, double* c) {
 
 double CZorvUtility::normalized_turn_neck_dir(double dHead, double dTurn) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  if (dHead + dTurn > p->get_max_neck_ang()) return sub_dir(p->get_max_neck_ang(), dHead);
-  if (dHead + dTurn < p->get_min_neck_ang()) return sub_dir(p->get_min_neck_ang(), dHead);
+  if (dHead + dTurn > p->get_max_neck_ang())
+    return sub_dir(p->get_max_neck_ang(), dHead);
+  if (dHead + dTurn < p->get_min_neck_ang())
+    return sub_dir(p->get_min_neck_ang(), dHead);
   return dTurn;
 }
 
-void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed, double* pPower) const {
+void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed,
+                                                        double* pPower) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   double dMax = p->get_h_player_speed_max(type);
   if (*pSpeed > dMax) {
     double dRate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
-    if (dRate != 0.0) *pPower -= (*pSpeed - dMax) / dRate;
+    if (dRate != 0.0)
+      *pPower -= (*pSpeed - dMax) / dRate;
     *pSpeed = dMax;
   }
 }
 
-void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dDir, double* pSpeed,
-                                                        double* pPower) const {
+void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dDir,
+                                                        double* pSpeed, double* pPower) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   int iTypes = std::min(p->get_player_types(), SERVER_PLAYER_TYPES);
-  if (type < 1 || type >= iTypes) return;
+  if (type < 1 || type >= iTypes)
+    return;
   double c = std::cos(dDir * DEG_TO_RAD);
   double s = std::sin(dDir * DEG_TO_RAD);
   double x = velocity.x + *pSpeed * c;
   double y = velocity.y + *pSpeed * s;
-  if (x * x + y * y <= CZorvStatics::SQUARE_PLAYER_SPEED_MAX) return;
+  if (x * x + y * y <= CZorvStatics::SQUARE_PLAYER_SPEED_MAX)
+    return;
   double dParallel = velocity.x * c + velocity.y * s;
   double dPerpendicular = velocity.y * c - velocity.x * s;
   // A perpendicular part beyond the limit leaves no real solution; the dash then
@@ -202,6 +222,7 @@ void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos v
   double dRadicand = std::max(0.0, CZorvStatics::SQUARE_PLAYER_SPEED_MAX - dPerpendicular * dPerpendicular);
   double dNewSpeed = std::sqrt(dRadicand) - dParallel;
   double dRate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
-  if (dRate != 0.0) *pPower -= (*pSpeed - dNewSpeed) / dRate;
+  if (dRate != 0.0)
+    *pPower -= (*pSpeed - dNewSpeed) / dRate;
   *pSpeed = dNewSpeed;
 }

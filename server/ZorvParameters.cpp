@@ -17,7 +17,8 @@ bool read_int(const char* pText, int* pValue) {
   char* pEnd = nullptr;
   errno = 0;
   long lValue = std::strtol(pText, &pEnd, 10);
-  if (pEnd == pText || *pEnd != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) return false;
+  if (pEnd == pText || *pEnd != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX)
+    return false;
   *pValue = static_cast<int>(lValue);
   return true;
 }
@@ -25,7 +26,8 @@ bool read_int(const char* pText, int* pValue) {
 bool read_double(const char* pText, double* pValue) {
   char* pEnd = nullptr;
   double dValue = std::strtod(pText, &pEnd);
-  if (pEnd == pText || *pEnd != '\0' || !std::isfinite(dValue)) return false;
+  if (pEnd == pText || *pEnd != '\0' || !std::isfinite(dValue))
+    return false;
   *pValue = dValue;
   return true;
 }
@@ -34,9 +36,11 @@ bool read_double(const char* pText, double* pValue) {
 // its quotes or longer than the key's capacity is not stored.
 bool store_quoted(const char* pText, int iCapacity, char* pTarget) {
   size_t n = std::strlen(pText);
-  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"') return false;
+  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"')
+    return false;
   n -= 2;
-  if (n > static_cast<size_t>(iCapacity)) return false;
+  if (n > static_cast<size_t>(iCapacity))
+    return false;
   std::memcpy(pTarget, pText + 1, n);
   pTarget[n] = '\0';
   return true;
@@ -51,21 +55,25 @@ bool is_usable_server_int(const char* pKey, int iValue) {
 }
 
 bool is_usable_decay(const char* pKey, double dValue) {
-  if (std::strcmp(pKey, "ball_decay") == 0 || std::strcmp(pKey, "player_decay") == 0) return dValue < 1.0;
+  if (std::strcmp(pKey, "ball_decay") == 0 || std::strcmp(pKey, "player_decay") == 0)
+    return dValue < 1.0;
   return true;
 }
 
 int saturated_product(int a, int b) {
   long long p = static_cast<long long>(a) * b;
-  if (p > INT_MAX) return INT_MAX;
-  if (p < INT_MIN) return INT_MIN;
+  if (p > INT_MAX)
+    return INT_MAX;
+  if (p < INT_MIN)
+    return INT_MIN;
   return static_cast<int>(p);
 }
 
 template <typename Row, size_t N>
 int find_key(const Row (&table)[N], const char* pKey) {
   for (size_t i = 0; i < N; ++i) {
-    if (std::strcmp(table[i].name, pKey) == 0) return static_cast<int>(i);
+    if (std::strcmp(table[i].name, pKey) == 0)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -85,25 +93,32 @@ void CZorvParameters::SetDefaultParameters() {
 }
 
 void CZorvParameters::SetDefaultServerParameters() {
-  for (size_t i = 0; i < std::size(SERVER_BOOL_KEYS); ++i) m_bServer[i] = SERVER_BOOL_KEYS[i].value;
+  for (size_t i = 0; i < std::size(SERVER_BOOL_KEYS); ++i)
+    m_bServer[i] = SERVER_BOOL_KEYS[i].value;
   for (size_t i = 0; i < std::size(SERVER_STRING_KEYS); ++i) {
     std::snprintf(m_strServer[i], sizeof(m_strServer[i]), "%s", SERVER_STRING_KEYS[i].value);
   }
-  for (size_t i = 0; i < std::size(SERVER_DOUBLE_KEYS); ++i) m_dServer[i] = SERVER_DOUBLE_KEYS[i].value;
+  for (size_t i = 0; i < std::size(SERVER_DOUBLE_KEYS); ++i)
+    m_dServer[i] = SERVER_DOUBLE_KEYS[i].value;
   m_dCollisionArea = 0.385;
   m_dCatchableArea = 1.3;
-  for (size_t i = 0; i < std::size(SERVER_INT_KEYS); ++i) m_iServer[i] = SERVER_INT_KEYS[i].value;
+  for (size_t i = 0; i < std::size(SERVER_INT_KEYS); ++i)
+    m_iServer[i] = SERVER_INT_KEYS[i].value;
 }
 
 void CZorvParameters::SetDefaultPlayerParameters() {
-  for (size_t i = 0; i < std::size(PLAYER_BOOL_KEYS); ++i) m_bPlayer[i] = PLAYER_BOOL_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_DOUBLE_KEYS); ++i) m_dPlayer[i] = PLAYER_DOUBLE_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_INT_KEYS); ++i) m_iPlayer[i] = PLAYER_INT_KEYS[i].value;
+  for (size_t i = 0; i < std::size(PLAYER_BOOL_KEYS); ++i)
+    m_bPlayer[i] = PLAYER_BOOL_KEYS[i].value;
+  for (size_t i = 0; i < std::size(PLAYER_DOUBLE_KEYS); ++i)
+    m_dPlayer[i] = PLAYER_DOUBLE_KEYS[i].value;
+  for (size_t i = 0; i < std::size(PLAYER_INT_KEYS); ++i)
+    m_iPlayer[i] = PLAYER_INT_KEYS[i].value;
 }
 
 void CZorvParameters::SetDefaultPlayerTypes() {
   for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) {
-    for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n) m_dType[k][n] = PLAYER_TYPE_DOUBLE_KEYS[k].value;
+    for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n)
+      m_dType[k][n] = PLAYER_TYPE_DOUBLE_KEYS[k].value;
   }
   for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n) {
     m_iTypeId[n] = n < SERVER_PLAYER_TYPES ? n : 0;
@@ -116,7 +131,8 @@ bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
   int i = find_key(SERVER_BOOL_KEYS, pKey);
   if (i >= 0) {
     int iValue = 0;
-    if (read_int(pValue, &iValue)) m_bServer[i] = iValue != 0;
+    if (read_int(pValue, &iValue))
+      m_bServer[i] = iValue != 0;
     return true;
   }
   i = find_key(SERVER_STRING_KEYS, pKey);
@@ -127,13 +143,15 @@ bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
   i = find_key(SERVER_DOUBLE_KEYS, pKey);
   if (i >= 0) {
     double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue)) m_dServer[i] = dValue;
+    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
+      m_dServer[i] = dValue;
     return true;
   }
   i = find_key(SERVER_INT_KEYS, pKey);
   if (i >= 0) {
     int iValue = 0;
-    if (read_int(pValue, &iValue) && is_usable_server_int(pKey, iValue)) m_iServer[i] = iValue;
+    if (read_int(pValue, &iValue) && is_usable_server_int(pKey, iValue))
+      m_iServer[i] = iValue;
     return true;
   }
   return false;
@@ -143,19 +161,22 @@ bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
   int i = find_key(PLAYER_BOOL_KEYS, pKey);
   if (i >= 0) {
     int iValue = 0;
-    if (read_int(pValue, &iValue)) m_bPlayer[i] = iValue == 1;
+    if (read_int(pValue, &iValue))
+      m_bPlayer[i] = iValue == 1;
     return true;
   }
   i = find_key(PLAYER_DOUBLE_KEYS, pKey);
   if (i >= 0) {
     double dValue = 0;
-    if (read_double(pValue, &dValue)) m_dPlayer[i] = dValue;
+    if (read_double(pValue, &dValue))
+      m_dPlayer[i] = dValue;
     return true;
   }
   i = find_key(PLAYER_INT_KEYS, pKey);
   if (i >= 0) {
     int iValue = 0;
-    if (read_int(pValue, &iValue)) m_iPlayer[i] = iValue;
+    if (read_int(pValue, &iValue))
+      m_iPlayer[i] = iValue;
     return true;
   }
   return false;
@@ -165,12 +186,14 @@ bool CZorvParameters::store_player_type_value(const char* pKey, const char* pVal
   int i = find_key(PLAYER_TYPE_DOUBLE_KEYS, pKey);
   if (i >= 0) {
     double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue)) pRow->value[i] = dValue;
+    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
+      pRow->value[i] = dValue;
     return true;
   }
   if (std::strcmp(pKey, "id") == 0) {
     int iValue = 0;
-    if (read_int(pValue, &iValue)) pRow->id = iValue;
+    if (read_int(pValue, &iValue))
+      pRow->id = iValue;
     return true;
   }
   return false;
@@ -185,7 +208,8 @@ namespace {
 // closed. Returns the number of pairs stored.
 template <typename Store>
 int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
-  if (pMessage == nullptr || pMessage[0] != '(') return 0;
+  if (pMessage == nullptr || pMessage[0] != '(')
+    return 0;
   char* pRest = CZorvScanInfo::next_token(pMessage + 1, const_cast<char*>(" "));
   int iCount = 0;
   while (pRest != nullptr && pRest[0] == '(') {
@@ -209,8 +233,8 @@ int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
 }  // namespace
 
 int CZorvParameters::GetServerParameters(char* pMessage) {
-  int iCount = walk_parameter_pairs(pMessage, "server_param",
-                                    [this](const char* k, const char* v) { return store_server_value(k, v); });
+  int iCount = walk_parameter_pairs(
+      pMessage, "server_param", [this](const char* k, const char* v) { return store_server_value(k, v); });
   derive_server_values();
   return iCount;
 }
@@ -221,19 +245,24 @@ int CZorvParameters::GetPlayerParameters(char* pMessage) {
 }
 
 int CZorvParameters::parse_player_type(char* pMessage, _PlayerTypeRow* pRow) {
-  return walk_parameter_pairs(pMessage, "player_type",
-                              [this, pRow](const char* k, const char* v) { return store_player_type_value(k, v, pRow); });
+  return walk_parameter_pairs(pMessage, "player_type", [this, pRow](const char* k, const char* v) {
+    return store_player_type_value(k, v, pRow);
+  });
 }
 
 int CZorvParameters::GetPlayerTypeParameters(char* pMessage, int iEntry) {
-  if (iEntry < 0 || iEntry >= SERVER_PLAYER_TYPES) return 0;
+  if (iEntry < 0 || iEntry >= SERVER_PLAYER_TYPES)
+    return 0;
   _PlayerTypeRow row;
-  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) row.value[k] = m_dType[k][iEntry];
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
+    row.value[k] = m_dType[k][iEntry];
   row.id = m_iTypeId[iEntry];
   int iCount = parse_player_type(pMessage, &row);
-  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) m_dType[k][iEntry] = row.value[k];
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
+    m_dType[k][iEntry] = row.value[k];
   m_iTypeId[iEntry] = row.id;
-  if (iCount == PLAYER_TYPE_KEYS) derive_player_type(iEntry);
+  if (iCount == PLAYER_TYPE_KEYS)
+    derive_player_type(iEntry);
   return iCount;
 }
 
@@ -260,7 +289,8 @@ void CZorvParameters::derive_player_type(int iEntry) {
   double B = get_ball_size();
   double m = m_dType[type_double("kickable_margin")][iEntry];
   double mRounded = std::floor((P + B + m) * 10) / 10 - P - B + 1e-10;
-  if ((0.614999 < m && m < 0.666272) || (0.714999 < m && m < 0.776835)) mRounded -= get_dist_qstep();
+  if ((0.614999 < m && m < 0.666272) || (0.714999 < m && m < 0.776835))
+    mRounded -= get_dist_qstep();
   m_dType[type_double("kickable_margin")][iEntry] = mRounded;
   m_dSpeedDashMax[iEntry] = get_max_power() * m_dType[type_double("dash_power_rate")][iEntry] *
                             m_dType[type_double("effort_max")][iEntry];
@@ -269,21 +299,24 @@ void CZorvParameters::derive_player_type(int iEntry) {
 
 bool CZorvParameters::get_server_double(const char* pKey, double* pValue) const {
   int i = find_key(SERVER_DOUBLE_KEYS, pKey);
-  if (i < 0) return false;
+  if (i < 0)
+    return false;
   *pValue = m_dServer[i];
   return true;
 }
 
 bool CZorvParameters::get_server_int(const char* pKey, int* pValue) const {
   int i = find_key(SERVER_INT_KEYS, pKey);
-  if (i < 0) return false;
+  if (i < 0)
+    return false;
   *pValue = m_iServer[i];
   return true;
 }
 
 bool CZorvParameters::get_server_bool(const char* pKey, bool* pValue) const {
   int i = find_key(SERVER_BOOL_KEYS, pKey);
-  if (i < 0) return false;
+  if (i < 0)
+    return false;
   *pValue = m_bServer[i];
   return true;
 }
@@ -295,7 +328,8 @@ const char* CZorvParameters::get_server_string(const char* pKey) const {
 
 bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const {
   int i = find_key(PLAYER_DOUBLE_KEYS, pKey);
-  if (i < 0) return false;
+  if (i < 0)
+    return false;
   *pValue = m_dPlayer[i];
   return true;
 }

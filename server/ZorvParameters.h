@@ -121,12 +121,6 @@ class CZorvParameters {
     int id;
   };
 
-  static consteval int server_int(std::string_view key) { return parameter_key_index(SERVER_INT_KEYS, key); }
-  static consteval int server_double(std::string_view key) { return parameter_key_index(SERVER_DOUBLE_KEYS, key); }
-  static consteval int player_int(std::string_view key) { return parameter_key_index(PLAYER_INT_KEYS, key); }
-  static consteval int type_double(std::string_view key) {
-    return parameter_key_index(PLAYER_TYPE_DOUBLE_KEYS, key);
-  }
   static int entry(int t) { return (t >= 0 && t < PLAYER_TYPE_ENTRIES) ? t : PLAYER_TYPE_ENTRIES - 1; }
 
   bool store_server_value(const char* pKey, const char* pValue);

@@ -258,17 +258,9 @@ static_assert(std::size(PLAYER_INT_KEYS) == 4);
 
 // The eleven per-type doubles; the twelfth key, "id", is an integer.
 inline constexpr _DoubleKey PLAYER_TYPE_DOUBLE_KEYS[] = {
-    {"dash_power_rate", 0.006},
-    {"effort_max", 1.0},
-    {"effort_min", 0.6},
-    {"extra_stamina", 0.0},
-    {"inertia_moment", 5.0},
-    {"kick_rand", 0.1},
-    {"kickable_margin", 0.7},
-    {"player_decay", 0.4},
-    {"player_size", 0.3},
-    {"player_speed_max", 1.2},
-    {"stamina_inc_max", 45.0},
+    {"dash_power_rate", 0.006}, {"effort_max", 1.0},       {"effort_min", 0.6},       {"extra_stamina", 0.0},
+    {"inertia_moment", 5.0},    {"kick_rand", 0.1},        {"kickable_margin", 0.7},  {"player_decay", 0.4},
+    {"player_size", 0.3},       {"player_speed_max", 1.2}, {"stamina_inc_max", 45.0},
 };
 static_assert(std::size(PLAYER_TYPE_DOUBLE_KEYS) == 11);
 
@@ -287,8 +279,22 @@ void parameter_key_not_in_table();
 template <typename Row, std::size_t N>
 consteval int parameter_key_index(const Row (&table)[N], std::string_view name) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (name == table[i].name) return static_cast<int>(i);
+    if (name == table[i].name)
+      return static_cast<int>(i);
   }
   parameter_key_not_in_table();
   return -1;
+}
+
+consteval int server_int(std::string_view key) {
+  return parameter_key_index(SERVER_INT_KEYS, key);
+}
+consteval int server_double(std::string_view key) {
+  return parameter_key_index(SERVER_DOUBLE_KEYS, key);
+}
+consteval int player_int(std::string_view key) {
+  return parameter_key_index(PLAYER_INT_KEYS, key);
+}
+consteval int type_double(std::string_view key) {
+  return parameter_key_index(PLAYER_TYPE_DOUBLE_KEYS, key);
 }

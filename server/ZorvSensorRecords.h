@@ -35,10 +35,10 @@ struct _Range {
 constexpr int HEAR_MESSAGE_SIZE = 132;  // at most 131 characters
 
 struct _HearInfo {
-  int time;            // -32768 until parsed
-  double dir;          // degrees, relative to the head; -32768 when the message carries none
-  _Sender sender;      // 6 until parsed
-  int unum;            // the sender's uniform number, -32768 when not given
+  int time;                         // -32768 until parsed
+  double dir;                       // degrees, relative to the head; -32768 when the message carries none
+  _Sender sender;                   // 6 until parsed
+  int unum;                         // the sender's uniform number, -32768 when not given
   char message[HEAR_MESSAGE_SIZE];  // the text without its quotes; empty when none
 };
 
@@ -64,7 +64,7 @@ struct _SenseBodyInfo {
   int tackle_expires;
   int arm_movable;
   int arm_expires;
-  double arm_target[2];  // distance and direction, as sent
+  double arm_target[2];              // distance and direction, as sent
   char focus_side[FOCUS_SIDE_SIZE];  // side letter of the focus target, empty for none
   int focus_unum;                    // 0 for none
   uint8_t collision;                 // COLLISION_ bits, 0 none
@@ -78,9 +78,9 @@ struct _FullStateObject {
   int unum;          // players: 1..11
   _PlayerType type;  // players: 18 goalie
   double x, y, vx, vy;
-  double body, neck;        // degrees (players)
-  double point_dist;        // players; 0 when not pointing
-  double point_dir;         // degrees; 0 when not pointing
+  double body, neck;  // degrees (players)
+  double point_dist;  // players; 0 when not pointing
+  double point_dir;   // degrees; 0 when not pointing
   double stamina, effort, recovery;
 };
 
@@ -111,9 +111,9 @@ constexpr int SEE_NO_FLAG = 53;  // the id of a flag whose name is not known (or
 
 struct _SeeObject {
   _SeeObjectKind kind;
-  _Range our;      // the numbers the player may have if it is a teammate
-  _Range opp;      // the same if it is an opponent
-  int close;       // 1 for the capitalised names (near, out of the view cone)
+  _Range our;        // the numbers the player may have if it is a teammate
+  _Range opp;        // the same if it is an opponent
+  int close;         // 1 for the capitalised names (near, out of the view cone)
   uint8_t tackling;  // 1 when a "t" follows the values
   // Player: 0 ours, 1 opponents, 2 not yet known. Goal: 0 l, 1 r, 2 not known.
   // Flag: its row in the flag table, 53 for none. Line: 0 l, 1 t, 2 b, 3 r, 4 not known.
