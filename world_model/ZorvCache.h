@@ -4,7 +4,6 @@
 
 #include "frame/ZorvTypes.h"
 #include "world_model/ZorvKeepBall.h"
-#include "world_model/ZorvPendingTypes.h"
 #include "world_model/ZorvWorldModelRecords.h"
 
 class CZorvClassPointers;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "frame/ZorvTypes.h"
-#include "world_model/ZorvPendingTypes.h"
 
 // One interception estimate: which player meets the ball, where and when. Set up
 // from the world model for one player, then computed by the interception search.

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "frame/ZorvTypes.h"
-#include "world_model/ZorvPendingTypes.h"
 
 // Records of the player's per-cycle world model.
 
@@ -20,40 +19,17 @@ struct _Pair {
 
 constexpr int32_t UNKNOWN_TIME = -32768;
 
-// How an object appeared in the last see.
-enum _ViewCone : int {
-  VIEW_CONE_INSIDE = 0,   // named in lower case: inside the view cone, full information
-  VIEW_CONE_CLOSE = 1,    // named in upper case: out of the cone, within visible_distance
-  VIEW_CONE_NOT_SET = 2,  // initial
-};
+// Values of _ViewCone: how an object appeared in the last see.
+constexpr _ViewCone VIEW_CONE_INSIDE = 0;   // named in lower case: inside the view cone
+constexpr _ViewCone VIEW_CONE_CLOSE = 1;    // named in upper case: out of the cone, within visible_distance
+constexpr _ViewCone VIEW_CONE_NOT_SET = 2;  // initial
 
-// How an object's identity and position were obtained.
-enum _Visibility : int {
-  VISIBILITY_BALL_SEEN = 0,        // ball seen, heard from a teammate or given by fullstate
-  VISIBILITY_PLAYER_SEEN = 1,      // player seen with team and number, heard, or given by fullstate
-  VISIBILITY_NUMBER_INFERRED = 2,  // seen with its team, number inferred
-  VISIBILITY_TEAM_INFERRED = 3,    // seen without team, team and number inferred
-  VISIBILITY_LOST = 5,             // not in the last see although it should have been seen
-};
-
-// Catch-ban cycles left.
-using _CatchInfo = int32_t;
-// Tackle cycles left; -32768 for another player seen tackling.
-using _TackleInfo = int32_t;
-
-// Pointing state. For another player seen pointing: target (-32768, direction)
-// and movable = expires = -32768.
-struct _ArmInfo {
-  int32_t movable;   // cycles until the arm may move again
-  int32_t expires;   // cycles until the pointing ends
-  double target[2];  // distance (m) and direction (degrees, relative to the head) of the pointed spot
-};
-
-// Attention target.
-struct _FocusInfo {
-  char side[20];  // team text of the target, empty when there is none
-  int32_t unum;
-};
+// Values of _Visibility.
+constexpr _Visibility VISIBILITY_BALL_SEEN = 0;
+constexpr _Visibility VISIBILITY_PLAYER_SEEN = 1;
+constexpr _Visibility VISIBILITY_NUMBER_INFERRED = 2;
+constexpr _Visibility VISIBILITY_TEAM_INFERRED = 3;
+constexpr _Visibility VISIBILITY_LOST = 5;  // for the player itself: self-localisation failed
 
 // One player of the world model.
 struct _PlayerModel {
