@@ -6,10 +6,10 @@
 // from the world model for one player, then computed by the interception search.
 // The cycle total of an estimate is dash cycles + turn cycles.
 struct _KeepBall {
-  int model;  // motion model: 1 DSIT, 2 DIT, 3 DT, 4 DI, 5 D, 6 DSI
-  _Region area;  // the search stops when the ball leaves it
+  int model;        // motion model: 1 DSIT, 2 DIT, 3 DT, 4 DI, 5 D, 6 DSI
+  _Region area;     // the search stops when the ball leaves it
   _WhichTeam team;  // 0 our team, 1 opponents
-  int index;  // player index 0..10; -32768 when no player was found
+  int index;        // player index 0..10; -32768 when no player was found
   _PlayerType player_type;
   _Pos run_start;  // where the player's final straight run starts
   _Pos player_pos;
@@ -18,8 +18,8 @@ struct _KeepBall {
   double stamina;
   _Pos ball_pos;  // the object to meet; the meeting point after the search
   _Pos ball_vel;
-  double reach;  // distance within which the player holds the object
-  double radius;  // control radius: kickable area, or catchable area for a goalie
+  double reach;           // distance within which the player holds the object
+  double radius;          // control radius: kickable area, or catchable area for a goalie
   double turn_tolerance;  // degrees
   int path_start;
   int kick_decision_count;

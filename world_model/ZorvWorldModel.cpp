@@ -72,7 +72,9 @@ void CZorvWorldModel::init_world_model(int n) {
   }
 }
 
-_WorldModel* CZorvWorldModel::get_world_model() { return &m_Ring[m_iCurrentIndex]; }
+_WorldModel* CZorvWorldModel::get_world_model() {
+  return &m_Ring[m_iCurrentIndex];
+}
 
 _WorldModel* CZorvWorldModel::get_world_model(int n) {
   int index = n % RING_SIZE;

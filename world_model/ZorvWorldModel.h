@@ -44,8 +44,10 @@ class CZorvWorldModel {
  private:
   // Steps of the cycle step (world_model/ZorvWorldModelCycleStep.cpp).
   void carry_forward(const _WorldModel* prev, _WorldModel* cur);
-  void apply_main_command(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body, int self);
-  void apply_other_commands(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body, int self);
+  void apply_main_command(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,
+                          int self);
+  void apply_other_commands(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,
+                            int self);
   void apply_inertia(_WorldModel* cur, int self);
   void count_down_timers(const _WorldModel* prev, _WorldModel* cur, int self);
   void apply_stamina_model(_WorldModel* cur, int self);

@@ -40,9 +40,9 @@ struct _PlayerModel {
   _Pair<_Visibility> visibility;
   _Pair<_PlayerType> type;
   _Pair<_Pos> pos;
-  _Pair<_Pos> vel;                  // metres per cycle
-  _Pair<double> body_angle;         // degrees, field frame
-  _Pair<double> head_angle;         // degrees, neck relative to the body
+  _Pair<_Pos> vel;           // metres per cycle
+  _Pair<double> body_angle;  // degrees, field frame
+  _Pair<double> head_angle;  // degrees, neck relative to the body
   _Pair<_CatchInfo> catch_info;
   _Pair<_TackleInfo> tackle_info;
   _Pair<_ArmInfo> arm_info;
