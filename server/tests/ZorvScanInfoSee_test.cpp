@@ -18,8 +18,10 @@ bool see(ParserRig& rig, const std::string& message, _SeeInfo* pInfo) {
 // One player object of a see: ((p "Zorv" 4) 10 0), ((p "Rival" 2) 10 0) or ((p) 10 0).
 std::string player(const char* team, int unum) {
   std::string name = "(p";
-  if (team != nullptr) name += std::string(" \"") + team + "\"";
-  if (unum > 0) name += " " + std::to_string(unum);
+  if (team != nullptr)
+    name += std::string(" \"") + team + "\"";
+  if (unum > 0)
+    name += " " + std::to_string(unum);
   return "(" + name + ") 10 0)";
 }
 
@@ -28,12 +30,13 @@ std::string player(const char* team, int unum) {
 TEST(ScanInfoSee, ObjectsFieldByField) {
   ParserRig rig(0, 9);
   _SeeInfo info;
-  ASSERT_TRUE(see(rig,
-                  "(see 101 ((f c t) 6.6 24 -0 0) ((f l t) 58 -5) ((g r) 50.4 -3) ((b) 18.2 -2 0.728 -0.5) "
-                  "((p \"Zorv\") 24.5 -13) ((p \"Rival\" 1 goalie) 40 5 0 0 10 20 33 t) "
-                  "((p \"Rival\" 10) 18.2 -3 0.364 -0 -4 59) ((p) 49.4 0) ((B) 3 96) ((P) 1.2 150) ((F) 2.4 -54) "
-                  "((G) 2 10) ((l t) 24.5 -8) ((f t 0) 20 1))",
-                  &info));
+  ASSERT_TRUE(
+      see(rig,
+          "(see 101 ((f c t) 6.6 24 -0 0) ((f l t) 58 -5) ((g r) 50.4 -3) ((b) 18.2 -2 0.728 -0.5) "
+          "((p \"Zorv\") 24.5 -13) ((p \"Rival\" 1 goalie) 40 5 0 0 10 20 33 t) "
+          "((p \"Rival\" 10) 18.2 -3 0.364 -0 -4 59) ((p) 49.4 0) ((B) 3 96) ((P) 1.2 150) ((F) 2.4 -54) "
+          "((G) 2 10) ((l t) 24.5 -8) ((f t 0) 20 1))",
+          &info));
   EXPECT_EQ(info.time, 101);
   ASSERT_EQ(info.count, 14);
   const _SeeObject* o = info.objects;
@@ -62,7 +65,8 @@ TEST(ScanInfoSee, ObjectsFieldByField) {
   EXPECT_EQ(o[6].tackling, 0);
   EXPECT_EQ(o[7].id, 1);  // listed after an opponent, so an opponent too
   EXPECT_DOUBLE_EQ(o[7].dist, 49.4);
-  for (int i = 8; i <= 11; ++i) EXPECT_EQ(o[i].close, 1) << i;
+  for (int i = 8; i <= 11; ++i)
+    EXPECT_EQ(o[i].close, 1) << i;
   EXPECT_EQ(o[8].kind, SEE_BALL);
   EXPECT_EQ(o[9].kind, SEE_PLAYER);
   EXPECT_EQ(o[10].id, SEE_NO_FLAG);
@@ -84,16 +88,17 @@ TEST(ScanInfoSee, MalformedSeesAreRefusedAndLeaveTheRecord) {
   _SeeInfo info;
   ASSERT_TRUE(see(rig, "(see 5 ((b) 1 2))", &info));
   std::string many = "(see 6";
-  for (int i = 0; i < 81; ++i) many += " ((f c) 10 0)";
+  for (int i = 0; i < 81; ++i)
+    many += " ((f c) 10 0)";
   EXPECT_TRUE(see(rig, many + ")", &info));
   EXPECT_EQ(info.count, 81);
   ASSERT_TRUE(see(rig, "(see 5 ((b) 1 2))", &info));
   for (std::string bad : {
-           many + " ((f c) 10 0))",                       // an 82nd object
+           many + " ((f c) 10 0))",                             // an 82nd object
            std::string("(see 7 ((p \"Rival\" 3) 1 2 3 4 5))"),  // five values
-           std::string("(see 7 ((b)))"),                   // no value
-           std::string("(see 7 ((b) 1 2 3 4 5 6 7 8))"),   // eight
-           std::string("(see 7 ((p \"Rival\" 12) 1 2))"),  // number outside 1..11
+           std::string("(see 7 ((b)))"),                        // no value
+           std::string("(see 7 ((b) 1 2 3 4 5 6 7 8))"),        // eight
+           std::string("(see 7 ((p \"Rival\" 12) 1 2))"),       // number outside 1..11
            std::string("(see 7 ((p \"Rival\" 0) 1 2))"),
            std::string("(see 7 ((x) 1 2))"),
            std::string("(see 7 ((b) 1 x))"),
@@ -161,7 +166,10 @@ TEST(ScanInfoSee, PlayerOrderSettlesSidesAndNumbers) {
        0,
        5,
        {player("Zorv", 4), player(nullptr, 0), player(nullptr, 0), player("Rival", 2)},
-       {{0, 4, {4, 4}, {1, 11}}, {0, -32768, {6, 11}, {1, 11}}, {2, -32768, {7, 11}, {1, 1}}, {1, 2, {1, 11}, {2, 2}}}},
+       {{0, 4, {4, 4}, {1, 11}},
+        {0, -32768, {6, 11}, {1, 11}},
+        {2, -32768, {7, 11}, {1, 1}},
+        {1, 2, {1, 11}, {2, 2}}}},
       {"right 5: their 2, one unknown, our 4",
        1,
        5,
@@ -181,21 +189,30 @@ TEST(ScanInfoSee, PlayerOrderSettlesSidesAndNumbers) {
   // Left, number 11, 21 players without side or number: ten teammates 1..10,
   // then eleven opponents 1..11.
   Case full{"left 11: 21 anonymous", 0, 11, {}, {}};
-  for (int i = 0; i < 21; ++i) full.players.push_back(player(nullptr, 0));
-  for (int i = 0; i < 10; ++i) full.expect.push_back({0, i + 1, {i + 1, i + 1}, {1, 11}});
-  for (int i = 0; i < 11; ++i) full.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
+  for (int i = 0; i < 21; ++i)
+    full.players.push_back(player(nullptr, 0));
+  for (int i = 0; i < 10; ++i)
+    full.expect.push_back({0, i + 1, {i + 1, i + 1}, {1, 11}});
+  for (int i = 0; i < 11; ++i)
+    full.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
   cases.push_back(full);
   // The mirror: right, number 1, 21 anonymous: eleven opponents, then teammates 2..11.
   Case mirror{"right 1: 21 anonymous", 1, 1, {}, {}};
-  for (int i = 0; i < 21; ++i) mirror.players.push_back(player(nullptr, 0));
-  for (int i = 0; i < 11; ++i) mirror.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
-  for (int i = 0; i < 10; ++i) mirror.expect.push_back({0, i + 2, {i + 2, i + 2}, {1, 11}});
+  for (int i = 0; i < 21; ++i)
+    mirror.players.push_back(player(nullptr, 0));
+  for (int i = 0; i < 11; ++i)
+    mirror.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
+  for (int i = 0; i < 10; ++i)
+    mirror.expect.push_back({0, i + 2, {i + 2, i + 2}, {1, 11}});
   cases.push_back(mirror);
 
   for (const Case& c : cases) {
     ParserRig rig(c.side, c.unum);
+    // A known type is copied to a player whose number the order settles.
+    rig.world_model.get_world_model()->opps[10].type = {3, 7};
     std::string text = "(see 3 ((f c) 10 0) ((b) 5 0)";
-    for (const std::string& p : c.players) text += " " + p;
+    for (const std::string& p : c.players)
+      text += " " + p;
     text += " ((l t) 20 10))";
     _SeeInfo info;
     ASSERT_TRUE(see(rig, text, &info)) << c.name;
@@ -207,6 +224,7 @@ TEST(ScanInfoSee, PlayerOrderSettlesSidesAndNumbers) {
       const Expect& e = c.expect[i];
       EXPECT_EQ(o.id, e.id) << c.name << " player " << i;
       EXPECT_EQ(o.unum, e.unum) << c.name << " player " << i;
+      EXPECT_EQ(o.type, e.id == 1 && e.unum == 11 ? 7 : 19) << c.name << " player " << i;
       if (e.id != 1) {
         EXPECT_EQ(o.our.min, e.our.min) << c.name << " player " << i;
         EXPECT_EQ(o.our.max, e.our.max) << c.name << " player " << i;
