@@ -10,6 +10,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "world_model/ZorvInfo.h"
@@ -27,9 +28,11 @@ __attribute__((format(printf, 3, 4))) char* format_text(char* buffer, int size, 
 
 // The server's step in milliseconds, which sets how long the handshake polls for
 // its reply. The server's parameters have not arrived when the handshake runs, so
-// this is their default.
-int simulator_step(CZorvClassPointers* /*pClassPointers*/) {
-  return 100;
+// this is normally the default, 100.
+int simulator_step(CZorvClassPointers* pClassPointers) {
+  CZorvParameters* pParameters = pClassPointers->GetParametersPointer();
+  const int step = pParameters != nullptr ? pParameters->get_simulation_step() : 100;
+  return step > 0 ? step : 100;
 }
 
 void sleep_milliseconds(int milliseconds) {
