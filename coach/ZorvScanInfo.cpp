@@ -9,37 +9,20 @@
 #include "coach/ZorvInfo.h"
 #include "coach/ZorvWorldModel.h"
 #include "frame/ZorvTime.h"
+#include "server/ZorvScanInfoText.h"
 #include "server/ZorvParameters.h"
 
 namespace {
 
 constexpr int UNKNOWN = -32768;
 
-// A whole token as a finite number.
-bool read_number(const char* token, double* value) {
-  if (token == nullptr || token[0] == '\0') {
-    return false;
-  }
-  char* end = nullptr;
-  double v = std::strtod(token, &end);
-  if (end == token || *end != '\0' || !std::isfinite(v)) {
+// A whole token as an int within [low, high].
+bool read_int_within(const char* token, int low, int high, int* value) {
+  int v = 0;
+  if (!zorv_scan::read_int(token, &v) || v < low || v > high) {
     return false;
   }
   *value = v;
-  return true;
-}
-
-// A whole token as an int within [low, high].
-bool read_int(const char* token, long low, long high, int* value) {
-  if (token == nullptr || token[0] == '\0') {
-    return false;
-  }
-  char* end = nullptr;
-  long v = std::strtol(token, &end, 10);
-  if (end == token || *end != '\0' || v < low || v > high) {
-    return false;
-  }
-  *value = static_cast<int>(v);
   return true;
 }
 
@@ -66,7 +49,8 @@ CZorvScanInfo::CZorvScanInfo(CZorvClassPointers* pClassPointers) : m_pClassPoint
 CZorvScanInfo::~CZorvScanInfo() = default;
 
 bool CZorvScanInfo::scan_info(char* text, _SensorInfo* info, const char* our_team_name_with_quotes) {
-  if (text == nullptr || info == nullptr) {
+  // The tokenizers expect one balanced parenthesised list.
+  if (text == nullptr || info == nullptr || !zorv_scan::is_one_list(text)) {
     return false;
   }
   char type[sizeof(info->type)];
@@ -109,7 +93,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
   }
   char* time_token = rest;
   rest = next_token(time_token);
-  if (!read_int(time_token, -1000000000L, 1000000000L, &result.time)) {
+  if (!zorv_scan::read_int(time_token, &result.time)) {
     return false;
   }
   while (rest != nullptr && rest[0] != '\0') {
@@ -144,7 +128,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
         o.tackling = true;
         continue;
       }
-      if (n == 8 || !read_number(token, &values[n])) {
+      if (n == 8 || !zorv_scan::read_double(token, &values[n])) {
         return false;
       }
       n++;
@@ -200,7 +184,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
       if (more != nullptr) {
         char* number = more;
         more = next_token(number);
-        if (!read_int(number, 1, 11, &o.unum)) {
+        if (!read_int_within(number, 1, 11, &o.unum)) {
           return false;
         }
       }
@@ -257,7 +241,7 @@ bool CZorvScanInfo::scan_auditorial_info(char* text, _HearInfo* hear) {
     return false;
   }
   int time = 0;
-  if (!read_int(tokens[0], -1000000000L, 1000000000L, &time)) {
+  if (!zorv_scan::read_int(tokens[0], &time)) {
     return false;
   }
   int sender = GetSender(tokens[1]);
@@ -287,7 +271,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
     return false;
   }
   int unum = 0;
-  if (n < 1 || !read_int(tokens[0], 1, 11, &unum)) {
+  if (n < 1 || !read_int_within(tokens[0], 1, 11, &unum)) {
     return false;
   }
   CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
@@ -295,7 +279,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
   if (n == 2) {
     int type = 0;
     int types = m_pClassPointers->GetParametersPointer()->get_player_types();
-    if (!read_int(tokens[1], 0, types - 1, &type)) {
+    if (!read_int_within(tokens[1], 0, types - 1, &type)) {
       return false;
     }
     pWorldModel->set_player_type(0, unum - 1, type, now);

@@ -12,13 +12,14 @@ class CZorvScanInfo {
   explicit CZorvScanInfo(CZorvClassPointers* pClassPointers);
   virtual ~CZorvScanInfo();
 
-  // The tokenizers, the same as the player's. The blank-level one ends the
-  // first token of text (a word or a whole parenthesised group) and returns the
-  // rest, or null when the token was the last of its list, whose closing
-  // parenthesis it removes. The delimiter one ends text at the first of the
-  // delimiters outside double quotes and returns the rest.
+  // The player's tokenizers (server/ZorvScanInfoTokens.cpp). The blank-level
+  // one ends the first token of text (a word, a quoted text or a whole
+  // parenthesised group) and returns the rest, or null when the token was the
+  // last of its list, whose closing parenthesis it removes. The delimiter one
+  // ends text at the first of the delimiters outside double quotes and returns
+  // the rest.
   static char* next_token(char* text);
-  static char* next_token(char* text, char* delimiters);
+  static char* next_token(char* text, const char* delimiters);
 
   // Dispatch on the first word: "see_global" (kind 0), "hear" (1) and
   // "change_player_type" (2). False for any other message.
