@@ -7,5 +7,15 @@ CZorvScoreInfo::CZorvScoreInfo(CZorvClassPointers* pClassPointers) : m_pClassPoi
 CZorvScoreInfo::~CZorvScoreInfo() = default;
 
 void CZorvScoreInfo::init_score_info() {
-  m_ScoreInfo = {0, 0, 0, 0};
+  set_score_info({0, 0, 0, 0});
+}
+
+_ScoreInfo CZorvScoreInfo::get_score_info() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_ScoreInfo;
+}
+
+void CZorvScoreInfo::set_score_info(_ScoreInfo score_info) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_ScoreInfo = score_info;
 }

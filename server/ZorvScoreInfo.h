@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
@@ -12,10 +14,11 @@ class CZorvScoreInfo {
   virtual ~CZorvScoreInfo();
 
   void init_score_info();
-  _ScoreInfo get_score_info() const { return m_ScoreInfo; }
-  void set_score_info(_ScoreInfo score_info) { m_ScoreInfo = score_info; }
+  _ScoreInfo get_score_info() const;
+  void set_score_info(_ScoreInfo score_info);
 
  private:
   CZorvClassPointers* m_pClassPointers;
+  mutable std::mutex m_Mutex;
   _ScoreInfo m_ScoreInfo;
 };
