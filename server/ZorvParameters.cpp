@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -457,7 +460,30 @@ double CZorvParameters::server_version() const {
   return pInfo != nullptr ? pInfo->get_server_version() : 12.1;
 }
 
-// Until the socket layer exists there is nothing to receive: the defaults stand.
+namespace {
+
+struct _SocketSource {
+  CZorvSocketCommands* pCommands;
+  _Socket* pSocket;
+};
+
+bool receive_from_socket(void* pContext, char* pBuffer, int iSize) {
+  auto* s = static_cast<_SocketSource*>(pContext);
+  return s->pCommands->receive_message(s->pSocket, pBuffer, iSize);
+}
+
+void sleep_one_pass(void*) {
+  struct timespec pause = {0, 10 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
 bool CZorvParameters::GetParameters() {
-  return true;
+  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  if (pCommands == nullptr || pSocket == nullptr)
+    return false;
+  _SocketSource socket = {pCommands, pSocket->get_socket()};
+  return GetParameters({&receive_from_socket, &sleep_one_pass, &socket});
 }

@@ -5,6 +5,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvTime.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfoText.h"
 #include "server/ZorvScoreInfo.h"
@@ -623,5 +624,6 @@ void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerTy
 
 // The server time of the last sense_body.
 int CZorvScanInfo::current_time() const {
-  return 0;
+  const CZorvTime* pTime = m_pClassPointers->GetTimePointer();
+  return pTime != nullptr ? pTime->get_time() : 0;
 }
