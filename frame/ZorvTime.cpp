@@ -1,5 +1,7 @@
 #include "frame/ZorvTime.h"
 
-CZorvTime::CZorvTime(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+CZorvTime::CZorvTime(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  init_time();
+}
 
 CZorvTime::~CZorvTime() = default;

@@ -1,6 +1,12 @@
 #pragma once
 
-// Records shared by every subsystem.
+#include <cstdint>
+
+// Records and enumerations shared by every subsystem.
+//
+// Marker values: -32768 marks a missing value (a missing position is
+// (-32768, -32768)); 32767 means unreachable, no limit, or the end of a list of
+// candidate values.
 
 // A position or a velocity in metres (per cycle for velocities). Our goal is at
 // x = -52.5, the opponents' at x = 52.5; "top" is negative y.
@@ -15,4 +21,188 @@ struct _Region {
   double x_max;
   double y_min;
   double y_max;
+};
+
+// 0..17 the server's heterogeneous types (0 the default), 18 a goalie, 19 a type
+// not yet known.
+using _PlayerType = int;
+
+// 0 left, 1 right (2 marks a failed handshake in _InitInfo).
+using _Side = int;
+
+// 0 narrow, 1 normal, 2 wide (3 "no choice" in the view-width choice).
+using _ViewWidth = int;
+
+// 0 low, 1 high.
+using _ViewQuality = int;
+
+// The row of CZorvStatics::playModeTable: 0 "back_pass_l" .. 58
+// "time_up_without_a_team", 59 "Unknown".
+using _PlayMode = int;
+
+// 0 our team, 1 opponents, 2 undecided.
+using _WhichTeam = int;
+
+// 0 attack, 1 defence, 2 not yet computed.
+using _ActionState = int;
+
+// One bit per role, from goalie 1 to right forward 16384; 65536 "Unknown".
+using _PlayerRole = int;
+
+// 0 named in lower case in the see (inside the view cone), 1 upper case
+// (outside the cone, within visible_distance), 2 not set.
+using _ViewCone = int;
+
+// 0 ball seen, heard or given by fullstate; 1 player seen with team and number,
+// heard, or given by fullstate; 2 number inferred; 3 team and number inferred;
+// 5 lost (4 is not used).
+using _Visibility = int;
+
+// 0 a body command that the looking logic may replace by a turn, 1 normal,
+// 2 full-power kicks, catch and synch_see.
+using _CommandImportance = int;
+
+// State of a slot of the command ring: 0 queued, 1 sent, 2 empty.
+using _CommandState = int;
+
+// 0 idle, 1 the decision thread is inside Play.
+using _SemaphoreState = int;
+
+// Catch-ban cycles left.
+using _CatchInfo = int32_t;
+
+// Tackle cycles left (-32768: seen tackling, cycles left not given).
+using _TackleInfo = int32_t;
+
+// Pointing state, as in the sense_body arm report.
+struct _ArmInfo {
+  int32_t movable;   // cycles until the arm may move again
+  int32_t expires;   // cycles until the pointing ends
+  double target[2];  // distance and direction (degrees, relative to the head) of the pointed spot
+};
+
+// Attention target.
+struct _FocusInfo {
+  char side[20];  // team text of the target, empty when there is none
+  int32_t unum;
+};
+
+// The time a play mode was announced and the mode.
+struct _PlayModeInfo {
+  int time;
+  _PlayMode play_mode;
+};
+
+// One stretch of stopped server time: a time at which more than one sense_body
+// arrived, and how many arrived beyond the first.
+struct _CycleInfo {
+  int time;
+  int count;
+};
+
+// Both scores and the server time at which each last changed.
+struct _ScoreInfo {
+  int our_time;
+  int our_score;
+  int opp_time;
+  int opp_score;
+};
+
+// The kind of a command, numbered as the rows of CZorvStatics::commandNameTable.
+enum _CommandName : int {
+  COMMAND_CATCH = 0,
+  COMMAND_DASH = 1,
+  COMMAND_KICK = 2,
+  COMMAND_MOVE = 3,
+  COMMAND_TACKLE = 4,
+  COMMAND_TURN = 5,
+  COMMAND_ATTENTION_TO = 6,
+  COMMAND_ATTENTION_TO_OFF = 7,
+  COMMAND_CHANGE_VIEW = 8,
+  COMMAND_EAR = 9,
+  COMMAND_POINT_TO = 10,
+  COMMAND_POINT_TO_OFF = 11,
+  COMMAND_SAY = 12,
+  COMMAND_SCORE = 13,
+  COMMAND_SENSE_BODY = 14,
+  COMMAND_TURN_NECK = 15,
+  COMMAND_DONE = 16,
+  COMMAND_SYNCH_SEE = 17,
+  COMMAND_BYE = 18,
+  COMMAND_COMPRESSION = 19,
+  COMMAND_INIT = 20,
+  COMMAND_RECONNECT = 21,
+  COMMAND_EYE = 22,
+  COMMAND_LOOK = 23,
+  COMMAND_CLANG = 24,
+  COMMAND_UNKNOWN = 25,
+};
+
+// One command of a cycle. The same record is used in the decision's array and in
+// the command ring; the queue ignores the importance, the decision the state.
+struct _Command {
+  int time;  // server time and sub-cycle when queued; -32768 in an empty slot
+  int cycle;
+  _CommandName name;
+  int state;  // _CommandState, in the ring only
+  int importance;
+  char say_text[11];  // say: up to 10 characters
+  char mode[9];       // ear and eye: "on" or "off"
+  char team[17];      // ear and attentionto: a side word or a team name
+  char detail[9];     // ear: "p", "partial", "c" or "complete"
+  double dir;         // degrees: catch, kick, tackle, pointto; turn moment; turn_neck angle
+  double dist;        // pointto
+  double power;       // dash, kick
+  double x;           // move
+  double y;
+  int level;  // compression
+  int unum;   // attentionto
+  _ViewQuality quality;
+  _ViewWidth width;
+};
+
+// The commands chosen for one cycle: the decision resets count to 0 each cycle and
+// appends; at most COMMANDS_ARRAY_SIZE records.
+constexpr int COMMANDS_ARRAY_SIZE = 10;
+struct _CommandsArray {
+  int count;
+  _Command commands[COMMANDS_ARRAY_SIZE];
+};
+
+// One counter per command kind. The queue counts what it queued; the agent store
+// keeps the counts that the server reported in the last sense_body.
+struct _CommandsCounter {
+  int attention_to;
+  int bye;
+  int catch_;  // "catch" is a keyword
+  int change_view;
+  int clang;
+  int compression;
+  int dash;
+  int done;
+  int ear;
+  int eye;
+  int init;
+  int kick;
+  int look;
+  int move;
+  int point_to;
+  int reconnect;
+  int say;
+  int score;
+  int sense_body;
+  int synch_see;
+  int tackle;
+  int turn;
+  int turn_neck;
+};
+static_assert(sizeof(_CommandsCounter) == 23 * sizeof(int));
+
+// The result of a handshake. A failed one is exactly {2, -32768, "Unknown", 59}.
+constexpr int PLAY_MODE_NAME_SIZE = 36;
+struct _InitInfo {
+  _Side side;  // 0 left, 1 right, 2 failed
+  int unum;    // -32768 when failed
+  char play_mode_name[PLAY_MODE_NAME_SIZE];
+  _PlayMode play_mode;  // 59 when failed
 };

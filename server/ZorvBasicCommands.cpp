@@ -1,6 +1,335 @@
 #include "server/ZorvBasicCommands.h"
 
+#include <time.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+// snprintf whose cut output is intended: the text is bounded by size and ended.
+__attribute__((format(printf, 3, 4))) char* format_text(char* buffer, int size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, size, format, args);
+  va_end(args);
+  return buffer;
+}
+
+// The server's step in milliseconds, which sets how long the handshake polls for
+// its reply. The server's parameters have not arrived when the handshake runs, so
+// this is normally the default, 100.
+int simulator_step(CZorvClassPointers* pClassPointers) {
+  CZorvParameters* pParameters = pClassPointers->GetParametersPointer();
+  const int step = pParameters != nullptr ? pParameters->get_simulation_step() : 100;
+  return step > 0 ? step : 100;
+}
+
+void sleep_milliseconds(int milliseconds) {
+  timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+// Reads "(WORD " at the start of a reply into word (at most size - 1 characters);
+// false when the reply does not start so.
+bool first_word(const char* reply, char* word, int size) {
+  if (reply[0] != '(') {
+    return false;
+  }
+  int length = 0;
+  for (const char* c = reply + 1; *c != '\0' && *c != ' ' && *c != ')'; ++c) {
+    if (length == size - 1) {
+      return false;
+    }
+    word[length++] = *c;
+  }
+  word[length] = '\0';
+  return length > 0;
+}
+
+// The side letter and a blank at *cursor.
+bool read_side(const char*& cursor, _Side& side) {
+  if ((cursor[0] != 'l' && cursor[0] != 'r') || cursor[1] != ' ') {
+    return false;
+  }
+  side = cursor[0] == 'l' ? 0 : 1;
+  cursor += 2;
+  return true;
+}
+
+// A play-mode word of the table followed by ")" and the end of the text.
+bool read_play_mode(const char* cursor, char* name, _PlayMode& mode) {
+  const char* close = strchr(cursor, ')');
+  if (close == nullptr || close[1] != '\0') {
+    return false;
+  }
+  const int length = static_cast<int>(close - cursor);
+  if (length <= 0 || length >= PLAY_MODE_NAME_SIZE) {
+    return false;
+  }
+  char word[PLAY_MODE_NAME_SIZE];
+  memcpy(word, cursor, static_cast<size_t>(length));
+  word[length] = '\0';
+  const _PlayMode value = CZorvStatics::play_mode_value(word);
+  if (value == CZorvStatics::PLAY_MODE_UNKNOWN) {
+    return false;
+  }
+  memcpy(name, word, static_cast<size_t>(length) + 1);
+  mode = value;
+  return true;
+}
+
+}  // namespace
+
 CZorvBasicCommands::CZorvBasicCommands(CZorvClassPointers* pClassPointers)
-    : m_pClassPointers(pClassPointers) {}
+    : m_pClassPointers(pClassPointers), m_strCommand() {}
 
 CZorvBasicCommands::~CZorvBasicCommands() = default;
+
+char* CZorvBasicCommands::get_formated_com_catch(double dir) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(catch %.1f)", dir);
+}
+
+char* CZorvBasicCommands::get_formated_com_dash(double power) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(dash %.1f)", power);
+}
+
+char* CZorvBasicCommands::get_formated_com_kick(double power, double dir) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(kick %.1f %.1f)", power, dir);
+}
+
+char* CZorvBasicCommands::get_formated_com_move(double x, double y) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(move %.1f %.1f)", x, y);
+}
+
+char* CZorvBasicCommands::get_formated_com_tackle(double dir) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(tackle %.1f)", dir);
+}
+
+char* CZorvBasicCommands::get_formated_com_turn(double moment) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(turn %.1f)", moment);
+}
+
+char* CZorvBasicCommands::get_formated_com_turn_neck(double angle) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(turn_neck %.1f)", angle);
+}
+
+char* CZorvBasicCommands::get_formated_com_point_to(double dist, double dir) {
+  if (dist == 0.0 && dir == 0.0) {
+    return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(pointto off)");
+  }
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(pointto %.1f %.1f)", dist, dir);
+}
+
+char* CZorvBasicCommands::get_formated_com_attention_to(const char* team, int unum) {
+  if (team == nullptr) {
+    team = "";
+  }
+  if (team[0] == '\0' && unum == 0) {
+    return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(attentionto off)");
+  }
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(attentionto %s %d)", team, unum);
+}
+
+char* CZorvBasicCommands::get_formated_com_change_view(_ViewWidth width, _ViewQuality quality) {
+  static constexpr const char* kWidths[] = {"narrow", "normal", "wide"};
+  static constexpr const char* kQualities[] = {"low", "high"};
+  if (width < 0 || width > 2 || quality < 0 || quality > 1) {
+    m_strCommand[0] = '\0';
+    return m_strCommand;
+  }
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(change_view %s %s)", kWidths[width],
+                     kQualities[quality]);
+}
+
+char* CZorvBasicCommands::get_formated_com_ear(const char* mode, const char* team, const char* detail) {
+  const bool with_team = team != nullptr && team[0] != '\0';
+  const bool with_detail = detail != nullptr && detail[0] != '\0';
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(ear (%s%s%s%s%s))", mode != nullptr ? mode : "",
+                     with_team ? " " : "", with_team ? team : "", with_detail ? " " : "",
+                     with_detail ? detail : "");
+}
+
+char* CZorvBasicCommands::get_formated_com_say(const char* text) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(say \"%s\")", text != nullptr ? text : "");
+}
+
+char* CZorvBasicCommands::get_formated_com_eye(const char* mode) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(eye %s)", mode != nullptr ? mode : "");
+}
+
+char* CZorvBasicCommands::get_formated_com_compression(int level) {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(compression %d)", level);
+}
+
+char* CZorvBasicCommands::get_formated_com_clang() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(clang (ver 7 8))");
+}
+
+char* CZorvBasicCommands::get_formated_com_look() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(look)");
+}
+
+char* CZorvBasicCommands::get_formated_com_bye() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(bye)");
+}
+
+char* CZorvBasicCommands::get_formated_com_done() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(done)");
+}
+
+char* CZorvBasicCommands::get_formated_com_synch_see() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(synch_see)");
+}
+
+char* CZorvBasicCommands::get_formated_com_sense_body() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(sense_body)");
+}
+
+char* CZorvBasicCommands::get_formated_com_score() {
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(score)");
+}
+
+bool CZorvBasicCommands::is_valid_team_name(const char* name) {
+  if (name == nullptr || name[0] == '\0') {
+    return false;
+  }
+  int length = 0;
+  for (const char* c = name; *c != '\0'; ++c, ++length) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (length == MAX_TEAM_NAME_LENGTH || !(isalnum(u) || u == '_' || u == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+_InitInfo CZorvBasicCommands::failed_init_info() {
+  _InitInfo info = {2, -32768, "Unknown", CZorvStatics::PLAY_MODE_UNKNOWN};
+  return info;
+}
+
+// "(init l 3 before_kick_off)": side letter, uniform number 1..11, play-mode word.
+bool CZorvBasicCommands::parse_init_reply(const char* reply, _InitInfo& info) {
+  if (reply == nullptr || strncmp(reply, "(init ", 6) != 0) {
+    return false;
+  }
+  _InitInfo parsed = {};
+  const char* cursor = reply + 6;
+  if (!read_side(cursor, parsed.side)) {
+    return false;
+  }
+  if (*cursor < '0' || *cursor > '9') {
+    return false;
+  }
+  char* end = nullptr;
+  const long unum = strtol(cursor, &end, 10);
+  if (end == cursor || *end != ' ' || unum < 1 || unum > 11) {
+    return false;
+  }
+  parsed.unum = static_cast<int>(unum);
+  if (!read_play_mode(end + 1, parsed.play_mode_name, parsed.play_mode)) {
+    return false;
+  }
+  info = parsed;
+  return true;
+}
+
+// "(reconnect l play_on)": side letter and play-mode word.
+bool CZorvBasicCommands::parse_reconnect_reply(const char* reply, int unum, _InitInfo& info) {
+  if (reply == nullptr || strncmp(reply, "(reconnect ", 11) != 0) {
+    return false;
+  }
+  _InitInfo parsed = {};
+  const char* cursor = reply + 11;
+  if (!read_side(cursor, parsed.side)) {
+    return false;
+  }
+  if (!read_play_mode(cursor, parsed.play_mode_name, parsed.play_mode)) {
+    return false;
+  }
+  parsed.unum = unum;
+  info = parsed;
+  return true;
+}
+
+bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int reply_size) {
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
+  if (pInfo == nullptr || pSocket == nullptr || pSocketCommands == nullptr) {
+    return false;
+  }
+  const _Socket connection =
+      pSocketCommands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
+  if (connection.descriptor == -1) {
+    return false;
+  }
+  pSocket->set_socket(connection);
+  if (!pSocketCommands->send_message(pSocket->get_socket(), text)) {
+    return false;
+  }
+  // Poll every 10 ms; give up after (simulator_step / 10) * 50 empty tries, about
+  // five seconds with the default step.
+  const int limit = (simulator_step(m_pClassPointers) / 10) * 50;
+  for (int empty = 0;;) {
+    if (pSocketCommands->receive_message(pSocket->get_socket(), reply, reply_size)) {
+      return true;
+    }
+    if (++empty > limit) {
+      return false;
+    }
+    sleep_milliseconds(10);
+  }
+}
+
+_InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double version, bool goalie) {
+  _InitInfo info = failed_init_info();
+  if (!is_valid_team_name(team_name)) {
+    return info;
+  }
+  char text[COMMAND_TEXT_SIZE];
+  format_text(text, COMMAND_TEXT_SIZE,
+              goalie ? "(init %s (version %3.2f) (goalie))" : "(init %s (version %3.2f))", team_name,
+              version);
+  constexpr int kReplySize = 64;
+  char reply[kReplySize + 1] = {};
+  char word[16];
+  if (!connect_and_ask(text, reply, kReplySize) || !first_word(reply, word, sizeof(word)) ||
+      strcmp(word, "init") != 0 || !parse_init_reply(reply, info)) {
+    return failed_init_info();
+  }
+  // From now on only this connection's port is heard.
+  m_pClassPointers->GetSocketPointer()->get_socket()->port_fixed = true;
+  return info;
+}
+
+_InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum) {
+  _InitInfo info = failed_init_info();
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  if (!is_valid_team_name(team_name) || pInfo == nullptr) {
+    return info;
+  }
+  char text[COMMAND_TEXT_SIZE];
+  format_text(text, COMMAND_TEXT_SIZE, "(reconnect %s %d)", team_name, unum);
+  constexpr int kReplySize = 32;
+  char reply[kReplySize + 1] = {};
+  char word[16];
+  if (!connect_and_ask(text, reply, kReplySize) || !first_word(reply, word, sizeof(word)) ||
+      strcmp(word, "reconnect") != 0 || !parse_reconnect_reply(reply, pInfo->get_unum(), info)) {
+    return failed_init_info();
+  }
+  m_pClassPointers->GetSocketPointer()->get_socket()->port_fixed = true;
+  return info;
+}

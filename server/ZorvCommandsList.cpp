@@ -1,5 +1,401 @@
 #include "server/ZorvCommandsList.h"
 
-CZorvCommandsList::CZorvCommandsList(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+#include <cstdio>
+#include <cstring>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvStatics.h"
+#include "server/ZorvBasicCommands.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+// The longest say text the server takes (say_msg_size).
+constexpr int kMaxSayLength = 10;
+
+bool is_empty(const char* text) {
+  return text == nullptr || text[0] == '\0';
+}
+
+bool equals(const char* text, const char* word) {
+  return text != nullptr && strcmp(text, word) == 0;
+}
+
+// Copies a word into a record's field; false when it does not fit.
+bool copy_word(char* field, size_t size, const char* text) {
+  const char* word = text != nullptr ? text : "";
+  const size_t length = strlen(word);
+  if (length >= size) {
+    return false;
+  }
+  memcpy(field, word, length + 1);
+  return true;
+}
+
+_Command make_command(_CommandName name) {
+  _Command command = {};
+  command.name = name;
+  return command;
+}
+
+}  // namespace
+
+CZorvCommandsList::CZorvCommandsList(CZorvClassPointers* pClassPointers)
+    : m_pClassPointers(pClassPointers), m_strDatagram() {
+  init_commands_list();
+  init_commands_counter();
+}
 
 CZorvCommandsList::~CZorvCommandsList() = default;
+
+void CZorvCommandsList::init_commands_list() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (_Command& slot : m_Ring) {
+    slot = make_command(COMMAND_UNKNOWN);
+    slot.time = -32768;
+    slot.cycle = -32768;
+    slot.state = 2;
+  }
+  m_iHead = 0;
+}
+
+void CZorvCommandsList::init_commands_counter() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Counters = {};
+}
+
+_CommandsCounter CZorvCommandsList::GetCommandsCounter() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Counters;
+}
+
+void CZorvCommandsList::queue(const _Command& command) {
+  switch (command.name) {
+    case COMMAND_CATCH:
+      ++m_Counters.catch_;
+      break;
+    case COMMAND_DASH:
+      ++m_Counters.dash;
+      break;
+    case COMMAND_KICK:
+      ++m_Counters.kick;
+      break;
+    case COMMAND_MOVE:
+      ++m_Counters.move;
+      break;
+    case COMMAND_TACKLE:
+      ++m_Counters.tackle;
+      break;
+    case COMMAND_TURN:
+      ++m_Counters.turn;
+      break;
+    case COMMAND_ATTENTION_TO:
+    case COMMAND_ATTENTION_TO_OFF:
+      ++m_Counters.attention_to;
+      break;
+    case COMMAND_CHANGE_VIEW:
+      ++m_Counters.change_view;
+      break;
+    case COMMAND_EAR:
+      ++m_Counters.ear;
+      break;
+    case COMMAND_POINT_TO:
+    case COMMAND_POINT_TO_OFF:
+      ++m_Counters.point_to;
+      break;
+    case COMMAND_SAY:
+      ++m_Counters.say;
+      break;
+    case COMMAND_SCORE:
+      ++m_Counters.score;
+      break;
+    case COMMAND_SENSE_BODY:
+      ++m_Counters.sense_body;
+      break;
+    case COMMAND_TURN_NECK:
+      ++m_Counters.turn_neck;
+      break;
+    case COMMAND_DONE:
+      ++m_Counters.done;
+      break;
+    case COMMAND_SYNCH_SEE:
+      ++m_Counters.synch_see;
+      break;
+    case COMMAND_BYE:
+      ++m_Counters.bye;
+      break;
+    case COMMAND_COMPRESSION:
+      ++m_Counters.compression;
+      break;
+    case COMMAND_INIT:
+      ++m_Counters.init;
+      break;
+    case COMMAND_RECONNECT:
+      ++m_Counters.reconnect;
+      break;
+    case COMMAND_EYE:
+      ++m_Counters.eye;
+      break;
+    case COMMAND_LOOK:
+      ++m_Counters.look;
+      break;
+    case COMMAND_CLANG:
+      ++m_Counters.clang;
+      break;
+    case COMMAND_UNKNOWN:
+      break;
+  }
+  _Command& slot = m_Ring[m_iHead];
+  slot = command;
+  int time = -32768;
+  int cycle = -32768;
+  CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
+  if (pCyclesInfo != nullptr) {
+    pCyclesInfo->get_current_time_and_cycle(time, cycle);
+  }
+  slot.time = time;
+  slot.cycle = cycle;
+  slot.state = 0;
+  m_iHead = (m_iHead + 1) % RING_SIZE;
+}
+
+bool CZorvCommandsList::is_side_word(const char* team) const {
+  if (equals(team, "our") || equals(team, "opp") || equals(team, "l") || equals(team, "left") ||
+      equals(team, "r") || equals(team, "right")) {
+    return true;
+  }
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  return pInfo != nullptr && !is_empty(team) &&
+         (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
+}
+
+int CZorvCommandsList::Attention_To(const char* team, int unum) {
+  const bool off = is_empty(team) && unum == 0;
+  if (!off && !(is_side_word(team) && unum >= 1 && unum <= 11)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_ATTENTION_TO);
+  if (!copy_word(command.team, sizeof(command.team), team)) {
+    return 0;
+  }
+  command.unum = unum;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Attention_To_Off() {
+  return Attention_To("", 0);
+}
+
+int CZorvCommandsList::Change_View(_ViewWidth width, _ViewQuality quality) {
+  // A width or quality the server does not know would go out as an empty text.
+  if (width < 0 || width > 2 || quality < 0 || quality > 1) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_CHANGE_VIEW);
+  command.width = width;
+  command.quality = quality;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Ear(const char* mode, const char* team, const char* detail) {
+  if (!equals(mode, "on") && !equals(mode, "off")) {
+    return 0;
+  }
+  if (!is_empty(team) && !is_side_word(team)) {
+    return 0;
+  }
+  if (!is_empty(detail) && !equals(detail, "p") && !equals(detail, "partial") && !equals(detail, "c") &&
+      !equals(detail, "complete")) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_EAR);
+  if (!copy_word(command.mode, sizeof(command.mode), mode) ||
+      !copy_word(command.team, sizeof(command.team), team) ||
+      !copy_word(command.detail, sizeof(command.detail), detail)) {
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Say(const char* text) {
+  if (is_empty(text) || strlen(text) > static_cast<size_t>(kMaxSayLength)) {
+    return 0;
+  }
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (CZorvStatics::say_character_value(*c) < 0) {
+      return 0;
+    }
+  }
+  _Command command = make_command(COMMAND_SAY);
+  copy_word(command.say_text, sizeof(command.say_text), text);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Eye(const char* mode) {
+  if (!equals(mode, "on") && !equals(mode, "off")) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_EYE);
+  copy_word(command.mode, sizeof(command.mode), mode);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Compression(int level) {
+  _Command command = make_command(COMMAND_COMPRESSION);
+  command.level = level;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+#define ZORV_PLAIN_COMMAND(operation, name)    \
+  int CZorvCommandsList::operation() {         \
+    std::lock_guard<std::mutex> lock(m_Mutex); \
+    queue(make_command(name));                 \
+    return 1;                                  \
+  }
+
+ZORV_PLAIN_COMMAND(Score, COMMAND_SCORE)
+ZORV_PLAIN_COMMAND(Sense_Body, COMMAND_SENSE_BODY)
+ZORV_PLAIN_COMMAND(Synch_See, COMMAND_SYNCH_SEE)
+ZORV_PLAIN_COMMAND(Done, COMMAND_DONE)
+ZORV_PLAIN_COMMAND(Bye, COMMAND_BYE)
+ZORV_PLAIN_COMMAND(Look, COMMAND_LOOK)
+ZORV_PLAIN_COMMAND(CLang, COMMAND_CLANG)
+
+#undef ZORV_PLAIN_COMMAND
+
+_InitInfo CZorvCommandsList::Init(const char* team_name, double version, bool goalie) {
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ++m_Counters.init;
+  }
+  return m_pClassPointers->GetBasicCommandsPointer()->send_com_init(team_name, version, goalie);
+}
+
+_InitInfo CZorvCommandsList::Reconnect(const char* team_name, int unum) {
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ++m_Counters.reconnect;
+  }
+  return m_pClassPointers->GetBasicCommandsPointer()->send_com_reconnect(team_name, unum);
+}
+
+const char* CZorvCommandsList::format(const _Command& c) {
+  CZorvBasicCommands* f = m_pClassPointers->GetBasicCommandsPointer();
+  switch (c.name) {
+    case COMMAND_CATCH:
+      return f->get_formated_com_catch(c.dir);
+    case COMMAND_DASH:
+      return f->get_formated_com_dash(c.power);
+    case COMMAND_KICK:
+      return f->get_formated_com_kick(c.power, c.dir);
+    case COMMAND_MOVE:
+      return f->get_formated_com_move(c.x, c.y);
+    case COMMAND_TACKLE:
+      return f->get_formated_com_tackle(c.dir);
+    case COMMAND_TURN:
+      return f->get_formated_com_turn(c.dir);
+    case COMMAND_ATTENTION_TO:
+      return f->get_formated_com_attention_to(c.team, c.unum);
+    case COMMAND_CHANGE_VIEW:
+      return f->get_formated_com_change_view(c.width, c.quality);
+    case COMMAND_EAR:
+      return f->get_formated_com_ear(c.mode, c.team, c.detail);
+    case COMMAND_POINT_TO:
+      return f->get_formated_com_point_to(c.dist, c.dir);
+    case COMMAND_SAY:
+      return f->get_formated_com_say(c.say_text);
+    case COMMAND_SCORE:
+      return f->get_formated_com_score();
+    case COMMAND_SENSE_BODY:
+      return f->get_formated_com_sense_body();
+    case COMMAND_TURN_NECK:
+      return f->get_formated_com_turn_neck(c.dir);
+    case COMMAND_DONE:
+      return f->get_formated_com_done();
+    case COMMAND_SYNCH_SEE:
+      return f->get_formated_com_synch_see();
+    case COMMAND_BYE:
+      return f->get_formated_com_bye();
+    case COMMAND_COMPRESSION:
+      return f->get_formated_com_compression(c.level);
+    case COMMAND_EYE:
+      return f->get_formated_com_eye(c.mode);
+    case COMMAND_LOOK:
+      return f->get_formated_com_look();
+    case COMMAND_CLANG:
+      return f->get_formated_com_clang();
+    case COMMAND_ATTENTION_TO_OFF:
+    case COMMAND_POINT_TO_OFF:
+    case COMMAND_INIT:
+    case COMMAND_RECONNECT:
+    case COMMAND_UNKNOWN:
+      return "";
+  }
+  return "";
+}
+
+bool CZorvCommandsList::Send_Commands(int time, int cycle) {
+  if (time == -32768 || cycle == -32768) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_strDatagram[0] = '\0';
+  size_t length = 0;
+  // From the oldest slot (right after the head) to the newest; the head slot
+  // itself is visited last.
+  for (int step = 1; step <= RING_SIZE; ++step) {
+    _Command& slot = m_Ring[(m_iHead + step) % RING_SIZE];
+    if (slot.time != time || slot.cycle != cycle || slot.state != 0) {
+      continue;
+    }
+    const char* text = format(slot);
+    const size_t text_length = strlen(text);
+    if (text_length == 0) {
+      continue;  // a name without a text stays queued
+    }
+    if (length + text_length >= DATAGRAM_SIZE) {
+      continue;  // does not fit this datagram: stays queued
+    }
+    memcpy(m_strDatagram + length, text, text_length + 1);
+    length += text_length;
+    slot.state = 1;
+  }
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
+  if (pSocket == nullptr || pSocketCommands == nullptr) {
+    return false;
+  }
+  return pSocketCommands->send_message(pSocket->get_socket(), m_strDatagram);
+}
+
+bool CZorvCommandsList::was_command(int time, int cycle, _CommandName name, _Command* out) const {
+  if (time == -32768 || cycle == -32768) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  for (int step = 1; step <= RING_SIZE; ++step) {
+    const _Command& slot = m_Ring[(m_iHead - step + RING_SIZE) % RING_SIZE];
+    if (slot.time == time && slot.cycle == cycle && slot.name == name && slot.state == 1) {
+      if (out != nullptr) {
+        *out = slot;
+      }
+      return true;
+    }
+  }
+  return false;
+}

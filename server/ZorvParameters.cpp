@@ -1,8 +1,338 @@
 #include "server/ZorvParameters.h"
 
-CZorvParameters::CZorvParameters(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "server/ZorvScanInfo.h"
+
+namespace {
+
+// Numbers are read whole: a value with anything after the number, or out of
+// range, or not finite, is not a value (the key keeps what it held).
+bool read_int(const char* pText, int* pValue) {
+  char* pEnd = nullptr;
+  errno = 0;
+  long lValue = std::strtol(pText, &pEnd, 10);
+  if (pEnd == pText || *pEnd != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX)
+    return false;
+  *pValue = static_cast<int>(lValue);
+  return true;
+}
+
+bool read_double(const char* pText, double* pValue) {
+  char* pEnd = nullptr;
+  double dValue = std::strtod(pText, &pEnd);
+  if (pEnd == pText || *pEnd != '\0' || !std::isfinite(dValue))
+    return false;
+  *pValue = dValue;
+  return true;
+}
+
+// A string value comes in double quotes, which are not stored. A value without
+// its quotes or longer than the key's capacity is not stored.
+bool store_quoted(const char* pText, int iCapacity, char* pTarget) {
+  size_t n = std::strlen(pText);
+  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"')
+    return false;
+  n -= 2;
+  if (n > static_cast<size_t>(iCapacity))
+    return false;
+  std::memcpy(pTarget, pText + 1, n);
+  pTarget[n] = '\0';
+  return true;
+}
+
+// Values that later code divides by or loops on must stay usable.
+bool is_usable_server_int(const char* pKey, int iValue) {
+  if (std::strcmp(pKey, "simulator_step") == 0 || std::strcmp(pKey, "send_step") == 0 ||
+      std::strcmp(pKey, "slow_down_factor") == 0)
+    return iValue > 0;
+  return true;
+}
+
+bool is_usable_decay(const char* pKey, double dValue) {
+  if (std::strcmp(pKey, "ball_decay") == 0 || std::strcmp(pKey, "player_decay") == 0)
+    return dValue < 1.0;
+  return true;
+}
+
+int saturated_product(int a, int b) {
+  long long p = static_cast<long long>(a) * b;
+  if (p > INT_MAX)
+    return INT_MAX;
+  if (p < INT_MIN)
+    return INT_MIN;
+  return static_cast<int>(p);
+}
+
+template <typename Row, size_t N>
+int find_key(const Row (&table)[N], const char* pKey) {
+  for (size_t i = 0; i < N; ++i) {
+    if (std::strcmp(table[i].name, pKey) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+CZorvParameters::CZorvParameters(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  SetDefaultParameters();
+}
 
 CZorvParameters::~CZorvParameters() = default;
+
+void CZorvParameters::SetDefaultParameters() {
+  SetDefaultServerParameters();
+  SetDefaultPlayerParameters();
+  SetDefaultPlayerTypes();
+}
+
+void CZorvParameters::SetDefaultServerParameters() {
+  for (size_t i = 0; i < std::size(SERVER_BOOL_KEYS); ++i)
+    m_bServer[i] = SERVER_BOOL_KEYS[i].value;
+  for (size_t i = 0; i < std::size(SERVER_STRING_KEYS); ++i) {
+    std::snprintf(m_strServer[i], sizeof(m_strServer[i]), "%s", SERVER_STRING_KEYS[i].value);
+  }
+  for (size_t i = 0; i < std::size(SERVER_DOUBLE_KEYS); ++i)
+    m_dServer[i] = SERVER_DOUBLE_KEYS[i].value;
+  m_dCollisionArea = 0.385;
+  m_dCatchableArea = 1.3;
+  for (size_t i = 0; i < std::size(SERVER_INT_KEYS); ++i)
+    m_iServer[i] = SERVER_INT_KEYS[i].value;
+}
+
+void CZorvParameters::SetDefaultPlayerParameters() {
+  for (size_t i = 0; i < std::size(PLAYER_BOOL_KEYS); ++i)
+    m_bPlayer[i] = PLAYER_BOOL_KEYS[i].value;
+  for (size_t i = 0; i < std::size(PLAYER_DOUBLE_KEYS); ++i)
+    m_dPlayer[i] = PLAYER_DOUBLE_KEYS[i].value;
+  for (size_t i = 0; i < std::size(PLAYER_INT_KEYS); ++i)
+    m_iPlayer[i] = PLAYER_INT_KEYS[i].value;
+}
+
+void CZorvParameters::SetDefaultPlayerTypes() {
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) {
+    for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n)
+      m_dType[k][n] = PLAYER_TYPE_DOUBLE_KEYS[k].value;
+  }
+  for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n) {
+    m_iTypeId[n] = n < SERVER_PLAYER_TYPES ? n : 0;
+    m_dSpeedDashMax[n] = 0.6;
+    m_dKickableArea[n] = 1.085;
+  }
+}
+
+bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
+  int i = find_key(SERVER_BOOL_KEYS, pKey);
+  if (i >= 0) {
+    int iValue = 0;
+    if (read_int(pValue, &iValue))
+      m_bServer[i] = iValue != 0;
+    return true;
+  }
+  i = find_key(SERVER_STRING_KEYS, pKey);
+  if (i >= 0) {
+    store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i]);
+    return true;
+  }
+  i = find_key(SERVER_DOUBLE_KEYS, pKey);
+  if (i >= 0) {
+    double dValue = 0;
+    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
+      m_dServer[i] = dValue;
+    return true;
+  }
+  i = find_key(SERVER_INT_KEYS, pKey);
+  if (i >= 0) {
+    int iValue = 0;
+    if (read_int(pValue, &iValue) && is_usable_server_int(pKey, iValue))
+      m_iServer[i] = iValue;
+    return true;
+  }
+  return false;
+}
+
+bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
+  int i = find_key(PLAYER_BOOL_KEYS, pKey);
+  if (i >= 0) {
+    int iValue = 0;
+    if (read_int(pValue, &iValue))
+      m_bPlayer[i] = iValue == 1;
+    return true;
+  }
+  i = find_key(PLAYER_DOUBLE_KEYS, pKey);
+  if (i >= 0) {
+    double dValue = 0;
+    if (read_double(pValue, &dValue))
+      m_dPlayer[i] = dValue;
+    return true;
+  }
+  i = find_key(PLAYER_INT_KEYS, pKey);
+  if (i >= 0) {
+    int iValue = 0;
+    if (read_int(pValue, &iValue))
+      m_iPlayer[i] = iValue;
+    return true;
+  }
+  return false;
+}
+
+bool CZorvParameters::store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow) {
+  int i = find_key(PLAYER_TYPE_DOUBLE_KEYS, pKey);
+  if (i >= 0) {
+    double dValue = 0;
+    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
+      pRow->value[i] = dValue;
+    return true;
+  }
+  if (std::strcmp(pKey, "id") == 0) {
+    int iValue = 0;
+    if (read_int(pValue, &iValue))
+      pRow->id = iValue;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The walk shared by the three parameter messages:
+//   (server_param (audio_cut_dist 50)(auto_mode 1)...(wind_random 0))
+// Calls store(key, value) per pair; stops at the first key store does not know
+// (printing "<name> : parameter (key value) is new") or at a pair that is not
+// closed. Returns the number of pairs stored.
+template <typename Store>
+int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
+  if (pMessage == nullptr || pMessage[0] != '(')
+    return 0;
+  char* pRest = CZorvScanInfo::next_token(pMessage + 1, const_cast<char*>(" "));
+  int iCount = 0;
+  while (pRest != nullptr && pRest[0] == '(') {
+    ++iCount;
+    char* pKey = pRest + 1;
+    char* pValue = CZorvScanInfo::next_token(pKey, const_cast<char*>(" "));
+    pRest = pValue != nullptr ? CZorvScanInfo::next_token(pValue, const_cast<char*>(")")) : nullptr;
+    if (pRest == nullptr) {
+      --iCount;
+      break;
+    }
+    if (!store(pKey, pValue)) {
+      --iCount;
+      std::printf("%s : parameter (%s %s) is new\n", pName, pKey, pValue);
+      break;
+    }
+  }
+  return iCount;
+}
+
+}  // namespace
+
+int CZorvParameters::GetServerParameters(char* pMessage) {
+  int iCount = walk_parameter_pairs(
+      pMessage, "server_param", [this](const char* k, const char* v) { return store_server_value(k, v); });
+  derive_server_values();
+  return iCount;
+}
+
+int CZorvParameters::GetPlayerParameters(char* pMessage) {
+  return walk_parameter_pairs(pMessage, "player_param",
+                              [this](const char* k, const char* v) { return store_player_value(k, v); });
+}
+
+int CZorvParameters::parse_player_type(char* pMessage, _PlayerTypeRow* pRow) {
+  return walk_parameter_pairs(pMessage, "player_type", [this, pRow](const char* k, const char* v) {
+    return store_player_type_value(k, v, pRow);
+  });
+}
+
+int CZorvParameters::GetPlayerTypeParameters(char* pMessage, int iEntry) {
+  if (iEntry < 0 || iEntry >= SERVER_PLAYER_TYPES)
+    return 0;
+  _PlayerTypeRow row;
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
+    row.value[k] = m_dType[k][iEntry];
+  row.id = m_iTypeId[iEntry];
+  int iCount = parse_player_type(pMessage, &row);
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
+    m_dType[k][iEntry] = row.value[k];
+  m_iTypeId[iEntry] = row.id;
+  if (iCount == PLAYER_TYPE_KEYS)
+    derive_player_type(iEntry);
+  return iCount;
+}
+
+void CZorvParameters::derive_server_values() {
+  double dPlayerSize = get_player_size();
+  double dBallSize = get_ball_size();
+  double dL = get_catchable_area_l();
+  double dW = get_catchable_area_w();
+  m_dCollisionArea = dPlayerSize + dBallSize;
+  m_dCatchableArea = std::sqrt(dL * dL + (dW / 2) * (dW / 2));
+  int iSlowDown = get_slow_down_factor();
+  for (int i : {server_int("send_step"), server_int("send_vi_step"), server_int("sense_body_step"),
+                server_int("simulator_step")}) {
+    m_iServer[i] = saturated_product(m_iServer[i], iSlowDown);
+  }
+}
+
+// The kickable margin is rounded so that the kickable area is a whole tenth of
+// a metre, and reduced by one quantisation step in the two bands of margins
+// where the server's distance quantisation would otherwise report the ball as
+// kickable when it is not.
+void CZorvParameters::derive_player_type(int iEntry) {
+  double P = get_player_size();
+  double B = get_ball_size();
+  double m = m_dType[type_double("kickable_margin")][iEntry];
+  double mRounded = std::floor((P + B + m) * 10) / 10 - P - B + 1e-10;
+  if ((0.614999 < m && m < 0.666272) || (0.714999 < m && m < 0.776835))
+    mRounded -= get_dist_qstep();
+  m_dType[type_double("kickable_margin")][iEntry] = mRounded;
+  m_dSpeedDashMax[iEntry] = get_max_power() * m_dType[type_double("dash_power_rate")][iEntry] *
+                            m_dType[type_double("effort_max")][iEntry];
+  m_dKickableArea[iEntry] = P + B + mRounded;
+}
+
+bool CZorvParameters::get_server_double(const char* pKey, double* pValue) const {
+  int i = find_key(SERVER_DOUBLE_KEYS, pKey);
+  if (i < 0)
+    return false;
+  *pValue = m_dServer[i];
+  return true;
+}
+
+bool CZorvParameters::get_server_int(const char* pKey, int* pValue) const {
+  int i = find_key(SERVER_INT_KEYS, pKey);
+  if (i < 0)
+    return false;
+  *pValue = m_iServer[i];
+  return true;
+}
+
+bool CZorvParameters::get_server_bool(const char* pKey, bool* pValue) const {
+  int i = find_key(SERVER_BOOL_KEYS, pKey);
+  if (i < 0)
+    return false;
+  *pValue = m_bServer[i];
+  return true;
+}
+
+const char* CZorvParameters::get_server_string(const char* pKey) const {
+  int i = find_key(SERVER_STRING_KEYS, pKey);
+  return i < 0 ? nullptr : m_strServer[i];
+}
+
+bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const {
+  int i = find_key(PLAYER_DOUBLE_KEYS, pKey);
+  if (i < 0)
+    return false;
+  *pValue = m_dPlayer[i];
+  return true;
+}
 
 // Until parameter reception is built, the built-in defaults stand and reception "succeeds".
 bool CZorvParameters::GetParameters() {

@@ -1,5 +1,674 @@
 #include "server/ZorvScanInfo.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvScanInfoText.h"
+#include "server/ZorvScoreInfo.h"
+#include "world_model/ZorvInfo.h"
+
+using zorv_scan::copy_bounded;
+using zorv_scan::is_one_list;
+using zorv_scan::quoted_text;
+using zorv_scan::read_double;
+using zorv_scan::read_int;
+
 CZorvScanInfo::CZorvScanInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
 
 CZorvScanInfo::~CZorvScanInfo() = default;
+
+// A quoted text is one token whatever it holds: our coach's free-form texts
+// carry parentheses and blanks of their own.
+char* CZorvScanInfo::next_token(char* s) {
+  if (s == nullptr)
+    return nullptr;
+  int iDepth = 0;
+  bool bQuoted = false;
+  for (;; ++s) {
+    char c = *s;
+    if (c == '\0')
+      return nullptr;
+    if (bQuoted) {
+      if (c == '\\' && s[1] != '\0') {
+        ++s;
+      } else if (c == '"') {
+        bQuoted = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      bQuoted = true;
+    } else if (c == '(') {
+      ++iDepth;
+    } else if (c == ')') {
+      if (iDepth == 0) {
+        *s = '\0';
+        return nullptr;
+      }
+      --iDepth;
+    } else if (c == ' ' && iDepth == 0) {
+      *s = '\0';
+      return s + 1;
+    }
+  }
+}
+
+char* CZorvScanInfo::next_token(char* s, const char* pDelimiters) {
+  if (s == nullptr || pDelimiters == nullptr)
+    return nullptr;
+  int iQuotes = 0;
+  for (; *s != '\0'; ++s) {
+    if (*s == '"') {
+      if (!((iQuotes % 2) == 1 && s[-1] == '\\'))
+        ++iQuotes;
+      continue;
+    }
+    if (iQuotes % 2 == 1)
+      continue;
+    if (std::strchr(pDelimiters, *s) != nullptr) {
+      *s = '\0';
+      return s + 1;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The first word of a message: the characters after "(" up to a blank or ")".
+bool first_word(const char* pMessage, char* pWord, int iSize) {
+  if (pMessage == nullptr || pMessage[0] != '(')
+    return false;
+  size_t n = std::strcspn(pMessage + 1, " )");
+  if (n == 0)
+    return false;
+  return copy_bounded(pWord, iSize, pMessage + 1, n);
+}
+
+}  // namespace
+
+bool CZorvScanInfo::scan_info(char* pMessage, _SensorInfo* pInfo, const char* pOurTeamWithQuotes) {
+  char strType[SENSOR_TYPE_SIZE];
+  if (pInfo == nullptr || !first_word(pMessage, strType, sizeof(strType)))
+    return false;
+  std::memcpy(pInfo->type, strType, sizeof(strType));
+  if (std::strcmp(strType, "see") == 0) {
+    pInfo->kind = SENSOR_SEE;
+    return scan_visual_info(pMessage, &pInfo->see, pOurTeamWithQuotes);
+  }
+  if (std::strcmp(strType, "hear") == 0) {
+    pInfo->kind = SENSOR_HEAR;
+    return scan_auditorial_info(pMessage, &pInfo->hear);
+  }
+  if (std::strcmp(strType, "sense_body") == 0) {
+    pInfo->kind = SENSOR_SENSE_BODY;
+    return scan_sensebody_info(pMessage, &pInfo->sense_body);
+  }
+  if (std::strcmp(strType, "fullstate") == 0) {
+    pInfo->kind = SENSOR_FULLSTATE;
+    return scan_fullstate_info(pMessage, &pInfo->fullstate);
+  }
+  if (std::strcmp(strType, "score") == 0) {
+    pInfo->kind = SENSOR_APPLIED;
+    return scan_score_info(pMessage);
+  }
+  if (std::strcmp(strType, "change_player_type") == 0) {
+    pInfo->kind = SENSOR_APPLIED;
+    return scan_change_player_type_info(pMessage);
+  }
+  return false;
+}
+
+int CZorvScanInfo::get_init_side() {
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  return pInfo != nullptr ? pInfo->get_init_side() : 0;
+}
+
+// The server's type numbers that index the per-type tables: 0..player_types-1,
+// and never beyond the 18 entries the tables give the server's types.
+int CZorvScanInfo::server_player_types() const {
+  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  int iTypes = pParameters != nullptr ? pParameters->get_player_types() : SERVER_PLAYER_TYPES;
+  return std::clamp(iTypes, 0, SERVER_PLAYER_TYPES);
+}
+
+_Sender CZorvScanInfo::GetSender(const char* pWord) {
+  if (pWord == nullptr)
+    return SENDER_OTHER;
+  if (std::strcmp(pWord, "our") == 0)
+    return SENDER_OUR;
+  if (std::strcmp(pWord, "opp") == 0)
+    return SENDER_OPP;
+  if (std::strcmp(pWord, "online_coach_left") == 0)
+    return get_init_side() == 0 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
+  if (std::strcmp(pWord, "online_coach_right") == 0)
+    return get_init_side() == 1 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
+  if (std::strcmp(pWord, "self") == 0)
+    return SENDER_SELF;
+  if (std::strcmp(pWord, "referee") == 0)
+    return SENDER_REFEREE;
+  return SENDER_OTHER;
+}
+
+namespace {
+
+bool read_unum(const char* pText, int* pUnum) {
+  int iUnum = 0;
+  if (!read_int(pText, &iUnum) || iUnum < 1 || iUnum > 11)
+    return false;
+  *pUnum = iUnum;
+  return true;
+}
+
+bool store_quoted_text(char* pToken, char* pTarget, int iSize) {
+  char* pBegin = nullptr;
+  size_t iLength = 0;
+  return quoted_text(pToken, &pBegin, &iLength) && copy_bounded(pTarget, iSize, pBegin, iLength);
+}
+
+// Our coach's message is a group of a word and a quoted text, as in
+//   (freeform "(pt -PJ-CB-H--L)")
+// The text is what stands between the quotes; a group without one, such as
+// (unsupported_clang), carries no text.
+bool store_coach_text(char* pGroup, char* pTarget, int iSize) {
+  pTarget[0] = '\0';
+  if (pGroup[0] != '(')
+    return false;
+  char* pQuote = std::strchr(pGroup, '"');
+  if (pQuote == nullptr)
+    return true;
+  char* p = pQuote + 1;
+  for (; *p != '\0' && *p != '"'; ++p) {
+    if (*p == '\\' && p[1] != '\0')
+      ++p;
+  }
+  if (*p != '"')
+    return false;
+  return copy_bounded(pTarget, iSize, pQuote + 1, static_cast<size_t>(p - pQuote - 1));
+}
+
+// The word after "(" and the first value of a message: "(hear 12 ..." gives 12
+// and the rest after it.
+bool read_head_time(char* pMessage, int* pTime, char** pRest) {
+  char* pTime_ = CZorvScanInfo::next_token(pMessage + 1);
+  if (pTime_ == nullptr)
+    return false;
+  *pRest = CZorvScanInfo::next_token(pTime_);
+  return read_int(pTime_, pTime);
+}
+
+}  // namespace
+
+// (hear 0 referee kick_off_l)
+// (hear 12 self "abc")                       (hear 1 137 our 1 "PajQs9")
+// (hear 20 -165 opp "abc")                   (hear 20 our 4)   (hear 20 opp)
+// (hear 259 online_coach_left (freeform "(pt -PJ-CB-H--L)"))
+bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(pMessage))
+    return false;
+  _HearInfo hear;
+  hear.time = -32768;
+  hear.dir = -32768;
+  hear.sender = SENDER_OTHER;
+  hear.unum = -32768;
+  hear.message[0] = '\0';
+  char* pRest = nullptr;
+  if (!read_head_time(pMessage, &hear.time, &pRest))
+    return false;
+
+  char* pTokens[4];
+  int n = 0;
+  while (pRest != nullptr) {
+    if (n == 4)
+      return false;
+    pTokens[n++] = pRest;
+    pRest = next_token(pRest);
+  }
+  switch (n) {
+    case 1:
+      hear.sender = GetSender(pTokens[0]);
+      break;
+    case 2:
+      hear.sender = GetSender(pTokens[0]);
+      switch (hear.sender) {
+        case SENDER_OUR:
+          if (!read_unum(pTokens[1], &hear.unum))
+            return false;
+          break;
+        case SENDER_OUR_COACH:
+          if (!store_coach_text(pTokens[1], hear.message, sizeof(hear.message)))
+            return false;
+          break;
+        case SENDER_SELF:
+          if (!store_quoted_text(pTokens[1], hear.message, sizeof(hear.message)))
+            return false;
+          break;
+        case SENDER_REFEREE:
+          // A referee text such as a play-mode name is not quoted.
+          if (!copy_bounded(hear.message, sizeof(hear.message), pTokens[1], std::strlen(pTokens[1])))
+            return false;
+          break;
+        case SENDER_OPP:
+        case SENDER_OPP_COACH:
+          break;
+        default:
+          return false;
+      }
+      break;
+    case 3:
+      if (!read_double(pTokens[0], &hear.dir))
+        return false;
+      hear.sender = GetSender(pTokens[1]);
+      if (!store_quoted_text(pTokens[2], hear.message, sizeof(hear.message)))
+        return false;
+      break;
+    case 4:
+      if (!read_double(pTokens[0], &hear.dir))
+        return false;
+      hear.sender = GetSender(pTokens[1]);
+      if (!read_unum(pTokens[2], &hear.unum))
+        return false;
+      if (!store_quoted_text(pTokens[3], hear.message, sizeof(hear.message)))
+        return false;
+      break;
+    default:
+      return false;
+  }
+  *pInfo = hear;
+  return true;
+}
+
+namespace {
+
+// Reads the values of a group "(name v1 v2 ...)" when its name is pName and it
+// holds exactly iCount numbers.
+bool read_group_doubles(char* pGroup, const char* pName, double* pValues, int iCount) {
+  if (pGroup == nullptr || pGroup[0] != '(')
+    return false;
+  char* pRest = CZorvScanInfo::next_token(pGroup + 1);
+  if (std::strcmp(pGroup + 1, pName) != 0)
+    return false;
+  for (int i = 0; i < iCount; ++i) {
+    char* pValue = pRest;
+    if (pValue == nullptr)
+      return false;
+    pRest = CZorvScanInfo::next_token(pValue);
+    if (!read_double(pValue, &pValues[i]))
+      return false;
+  }
+  return pRest == nullptr;
+}
+
+bool read_group_int(char* pGroup, const char* pName, int* pValue) {
+  double dValue = 0;
+  if (!read_group_doubles(pGroup, pName, &dValue, 1))
+    return false;
+  if (dValue != std::trunc(dValue) || dValue < INT_MIN || dValue > INT_MAX)
+    return false;
+  *pValue = static_cast<int>(dValue);
+  return true;
+}
+
+// Splits the values of an element (after its key) into at most iMax tokens.
+int split_values(char* pRest, char** pValues, int iMax) {
+  int n = 0;
+  while (pRest != nullptr) {
+    if (n == iMax)
+      return iMax + 1;
+    pValues[n++] = pRest;
+    pRest = CZorvScanInfo::next_token(pRest);
+  }
+  return n;
+}
+
+bool read_doubles(char** pTokens, double* pValues, int iCount) {
+  for (int i = 0; i < iCount; ++i) {
+    if (!read_double(pTokens[i], &pValues[i]))
+      return false;
+  }
+  return true;
+}
+
+bool read_view_quality(const char* pWord, int* pQuality) {
+  if (std::strcmp(pWord, "high") == 0) {
+    *pQuality = 1;
+  } else if (std::strcmp(pWord, "low") == 0) {
+    *pQuality = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool read_view_width(const char* pWord, int* pWidth) {
+  if (std::strcmp(pWord, "narrow") == 0) {
+    *pWidth = 0;
+  } else if (std::strcmp(pWord, "normal") == 0) {
+    *pWidth = 1;
+  } else if (std::strcmp(pWord, "wide") == 0) {
+    *pWidth = 2;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// (arm (movable 0) (expires 0) (target 0 0) (count 0))
+bool read_arm(char** pValues, int n, int* pMovable, int* pExpires, double* pTarget, int* pCount) {
+  return n == 4 && read_group_int(pValues[0], "movable", pMovable) &&
+         read_group_int(pValues[1], "expires", pExpires) &&
+         read_group_doubles(pValues[2], "target", pTarget, 2) && read_group_int(pValues[3], "count", pCount);
+}
+
+// The counter of _CommandsCounter that a sense_body key reports, null for none.
+int* sense_body_counter(_CommandsCounter* c, const char* pKey) {
+  if (std::strcmp(pKey, "kick") == 0)
+    return &c->kick;
+  if (std::strcmp(pKey, "dash") == 0)
+    return &c->dash;
+  if (std::strcmp(pKey, "turn") == 0)
+    return &c->turn;
+  if (std::strcmp(pKey, "say") == 0)
+    return &c->say;
+  if (std::strcmp(pKey, "turn_neck") == 0)
+    return &c->turn_neck;
+  if (std::strcmp(pKey, "catch") == 0)
+    return &c->catch_;
+  if (std::strcmp(pKey, "move") == 0)
+    return &c->move;
+  if (std::strcmp(pKey, "change_view") == 0)
+    return &c->change_view;
+  return nullptr;
+}
+
+}  // namespace
+
+// (sense_body 130 (view_mode high normal) (stamina 6819.52 0.964551) (speed 0.22 -52)
+//  (head_angle 49) (kick 0) (dash 85) (turn 113) (say 26) (turn_neck 199) (catch 0)
+//  (move 1) (change_view 17) (arm (movable 0) (expires 0) (target 0 0) (count 0))
+//  (focus (target l 4) (count 130)) (tackle (expires 0) (count 0)) (collision none))
+// Elements may come in any order; one that is missing leaves its cleared value.
+bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(pMessage))
+    return false;
+  _SenseBodyInfo body;
+  std::memset(&body, 0, sizeof(body));
+  char* pRest = nullptr;
+  if (!read_head_time(pMessage, &body.time, &pRest))
+    return false;
+  while (pRest != nullptr) {
+    char* pElement = pRest;
+    pRest = next_token(pRest);
+    if (pElement[0] != '(')
+      return false;
+    char* pKey = pElement + 1;
+    char* pValues[8];
+    int n = split_values(next_token(pKey), pValues, 7);
+    if (std::strcmp(pKey, "view_mode") == 0) {
+      if (n != 2 || !read_view_quality(pValues[0], &body.view_quality) ||
+          !read_view_width(pValues[1], &body.view_width))
+        return false;
+    } else if (std::strcmp(pKey, "stamina") == 0) {
+      double d[2];
+      if (n != 2 || !read_doubles(pValues, d, 2))
+        return false;
+      body.stamina = d[0];
+      body.effort = d[1];
+    } else if (std::strcmp(pKey, "speed") == 0) {
+      double d[2];
+      if (n != 2 || !read_doubles(pValues, d, 2))
+        return false;
+      body.speed_amount = d[0];
+      body.speed_dir = d[1];
+    } else if (std::strcmp(pKey, "head_angle") == 0) {
+      if (n != 1 || !read_double(pValues[0], &body.head_angle))
+        return false;
+    } else if (int* pCounter = sense_body_counter(&body.counts, pKey)) {
+      if (n != 1 || !read_int(pValues[0], pCounter))
+        return false;
+    } else if (std::strcmp(pKey, "arm") == 0) {
+      if (!read_arm(pValues, n, &body.arm_movable, &body.arm_expires, body.arm_target, &body.counts.point_to))
+        return false;
+    } else if (std::strcmp(pKey, "focus") == 0) {
+      // (focus (target none) (count 0)) or (focus (target l 4) (count 130))
+      if (n != 2 || pValues[0][0] != '(')
+        return false;
+      char* pTarget[3];
+      int m = split_values(next_token(pValues[0] + 1), pTarget, 2);
+      if (std::strcmp(pValues[0] + 1, "target") != 0)
+        return false;
+      if (m == 1 && std::strcmp(pTarget[0], "none") == 0) {
+        body.focus_side[0] = '\0';
+        body.focus_unum = 0;
+      } else if (m == 2) {
+        if (!copy_bounded(body.focus_side, sizeof(body.focus_side), pTarget[0], std::strlen(pTarget[0])) ||
+            !read_unum(pTarget[1], &body.focus_unum))
+          return false;
+      } else {
+        return false;
+      }
+      if (!read_group_int(pValues[1], "count", &body.counts.attention_to))
+        return false;
+    } else if (std::strcmp(pKey, "tackle") == 0) {
+      if (n != 2 || !read_group_int(pValues[0], "expires", &body.tackle_expires) ||
+          !read_group_int(pValues[1], "count", &body.counts.tackle))
+        return false;
+    } else if (std::strcmp(pKey, "collision") == 0) {
+      if (n < 1 || n > 4)
+        return false;
+      body.collision = 0;
+      for (int i = 0; i < n; ++i) {
+        if (std::strcmp(pValues[i], "none") == 0)
+          continue;
+        if (std::strcmp(pValues[i], "(ball)") == 0) {
+          body.collision |= COLLISION_BALL;
+        } else if (std::strcmp(pValues[i], "(player)") == 0) {
+          body.collision |= COLLISION_PLAYER;
+        } else if (std::strcmp(pValues[i], "(post)") == 0) {
+          body.collision |= COLLISION_POST;
+        } else {
+          return false;
+        }
+      }
+    } else {
+      return false;
+    }
+  }
+  *pInfo = body;
+  return true;
+}
+
+namespace {
+
+constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
+
+}  // namespace
+
+// (fullstate 0 (pmode before_kick_off) (vmode high normal) (count 0 0 0 0 0 0 0 0)
+//  (arm (movable 0) (expires 0) (target 0 0) (count 0)) (score 0 0) ((b) 0 0 0 0)
+//  ((p l 1 g) -49 0 0 0 -1.25473 0 (stamina 8000 1 1)) ((p r 3 7) ... ) ...)
+// Players: x y vx vy body neck, optionally the pointing distance and direction
+// (radians), then the stamina group. Accepted with 2 to 23 objects.
+bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(pMessage))
+    return false;
+  if (std::strncmp(pMessage, "(fullstate ", 11) != 0)
+    return false;
+  _FullStateInfo state;
+  std::memset(&state, 0, sizeof(state));
+  char* pRest = nullptr;
+  if (!read_head_time(pMessage, &state.time, &pRest))
+    return false;
+  int iInitSide = get_init_side();
+  int iTypes = server_player_types();
+  while (pRest != nullptr) {
+    char* pElement = pRest;
+    pRest = next_token(pRest);
+    if (pElement[0] != '(')
+      return false;
+    char* pKey = pElement + 1;
+    char* pValues[12];
+    int n = split_values(next_token(pKey), pValues, 11);
+    if (std::strcmp(pKey, "pmode") == 0) {
+      if (n != 1)
+        return false;
+      state.play_mode = CZorvStatics::play_mode_value(pValues[0]);
+      if (state.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN)
+        return false;
+    } else if (std::strcmp(pKey, "vmode") == 0) {
+      if (n != 2)
+        return false;
+      if (!read_view_quality(pValues[0], &state.view_quality)) {
+        state.view_quality = 2;
+        return false;
+      }
+      if (!read_view_width(pValues[1], &state.view_width)) {
+        state.view_width = 3;
+        return false;
+      }
+    } else if (std::strcmp(pKey, "count") == 0) {
+      int* pCounters[8] = {&state.counts.kick,        &state.counts.dash, &state.counts.turn,
+                           &state.counts.catch_,      &state.counts.move, &state.counts.turn_neck,
+                           &state.counts.change_view, &state.counts.say};
+      if (n != 8)
+        return false;
+      for (int i = 0; i < 8; ++i) {
+        if (!read_int(pValues[i], pCounters[i]))
+          return false;
+      }
+    } else if (std::strcmp(pKey, "arm") == 0) {
+      if (!read_arm(pValues, n, &state.arm_movable, &state.arm_expires, state.arm_target,
+                    &state.counts.point_to))
+        return false;
+    } else if (std::strcmp(pKey, "score") == 0) {
+      if (n != 2 || !read_int(pValues[0], &state.score_l) || !read_int(pValues[1], &state.score_r))
+        return false;
+    } else if (std::strcmp(pKey, "(b)") == 0) {
+      if (state.count == FULLSTATE_OBJECTS)
+        return false;
+      double d[4];
+      if (n != 4 || !read_doubles(pValues, d, 4))
+        return false;
+      _FullStateObject& o = state.objects[state.count++];
+      o.kind = 0;
+      o.x = d[0];
+      o.y = d[1];
+      o.vx = d[2];
+      o.vy = d[3];
+    } else if (pKey[0] == '(') {
+      // The player's name group: (p l 1 g) or (p r 3 7).
+      if (state.count == FULLSTATE_OBJECTS)
+        return false;
+      char* pName[4];
+      int m = split_values(next_token(pKey + 1), pName, 3);
+      if (std::strcmp(pKey + 1, "p") != 0 || m != 3)
+        return false;
+      _FullStateObject o;
+      std::memset(&o, 0, sizeof(o));
+      o.kind = 1;
+      if (std::strcmp(pName[0], "l") == 0) {
+        o.side = iInitSide == 0 ? 0 : 1;
+      } else if (std::strcmp(pName[0], "r") == 0) {
+        o.side = iInitSide == 1 ? 0 : 1;
+      } else {
+        return false;
+      }
+      if (iInitSide != 0 && iInitSide != 1)
+        return false;
+      if (!read_unum(pName[1], &o.unum))
+        return false;
+      if (std::strcmp(pName[2], "g") == 0) {
+        o.type = 18;
+      } else if (!read_int(pName[2], &o.type) || o.type < 0 || o.type >= iTypes) {
+        return false;
+      }
+      // x y vx vy body neck [point_dist point_dir] (stamina s e r)
+      if (n != 7 && n != 9)
+        return false;
+      double d[8];
+      if (!read_doubles(pValues, d, n - 1))
+        return false;
+      o.x = d[0];
+      o.y = d[1];
+      o.vx = d[2];
+      o.vy = d[3];
+      o.body = d[4];
+      o.neck = d[5];
+      if (n == 9) {
+        o.point_dist = d[6];
+        o.point_dir = d[7] * RAD_TO_DEG;
+      }
+      double s[3];
+      if (!read_group_doubles(pValues[n - 1], "stamina", s, 3))
+        return false;
+      o.stamina = s[0];
+      o.effort = s[1];
+      o.recovery = s[2];
+      state.objects[state.count++] = o;
+    } else {
+      return false;
+    }
+  }
+  if (state.count < 2)
+    return false;
+  *pInfo = state;
+  return true;
+}
+
+// (score 1200 2 1): time, our score, their score.
+bool CZorvScanInfo::scan_score_info(char* pMessage) {
+  if (!is_one_list(pMessage))
+    return false;
+  char* pRest = nullptr;
+  int iTime = 0;
+  if (!read_head_time(pMessage, &iTime, &pRest))
+    return false;
+  char* pValues[3];
+  int n = split_values(pRest, pValues, 2);
+  int iOur = 0;
+  int iOpp = 0;
+  if (n != 2 || !read_int(pValues[0], &iOur) || !read_int(pValues[1], &iOpp))
+    return false;
+  if (iTime < 0 || iOur < 0 || iOpp < 0)
+    return false;
+  CZorvScoreInfo* pScore = m_pClassPointers->GetScoreInfoPointer();
+  if (pScore == nullptr)
+    return false;
+  pScore->set_score_info({iTime, iOur, iTime, iOpp});
+  return true;
+}
+
+// (change_player_type 2 15): our number 2 is now of type 15.
+// (change_player_type 7): the opponents' number 7 changed to a type not told.
+bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
+  if (!is_one_list(pMessage))
+    return false;
+  char* pFirst = next_token(pMessage + 1);
+  char* pValues[3];
+  int n = split_values(pFirst, pValues, 2);
+  int iUnum = 0;
+  if (n < 1 || n > 2 || !read_unum(pValues[0], &iUnum))
+    return false;
+  if (n == 2) {
+    int iType = 0;
+    if (!read_int(pValues[1], &iType) || iType < 0 || iType >= server_player_types())
+      return false;
+    CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
+    if (pAgent != nullptr && iUnum == pAgent->get_unum())
+      pAgent->set_player_type(iType);
+    set_world_model_player_type(true, iUnum, iType);
+  } else {
+    set_world_model_player_type(false, iUnum, 19);
+  }
+  return true;
+}
+
+// Until the world-model ring exists there is no player record to write.
+void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type) {
+  (void)bOurs;
+  (void)iUnum;
+  (void)type;
+}

@@ -1,8 +1,83 @@
 #include "server/ZorvSensorInfo.h"
 
-CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+#include <cstring>
+
+CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  std::memset(&m_HearInfo, 0, sizeof(m_HearInfo));
+  std::memset(&m_HearInfoOverTime, 0, sizeof(m_HearInfoOverTime));
+  std::memset(&m_SenseBodyInfo, 0, sizeof(m_SenseBodyInfo));
+  std::memset(&m_SeeInfo, 0, sizeof(m_SeeInfo));
+  std::memset(&m_SeeInfoOverTime, 0, sizeof(m_SeeInfoOverTime));
+  std::memset(&m_FullStateInfo, 0, sizeof(m_FullStateInfo));
+  m_HearInfoOverTime.time = -32768;
+  m_SeeInfoOverTime.time = -32768;
+  init_sensor_info();
+}
 
 CZorvSensorInfo::~CZorvSensorInfo() = default;
 
-// Nothing to initialise until the sensor stores are built.
-void CZorvSensorInfo::init_sensor_info() {}
+void CZorvSensorInfo::init_sensor_info() {
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_HearInfo.time = -32768;
+    m_SenseBodyInfo.time = -32768;
+    m_SeeInfo.time = -32768;
+    m_FullStateInfo.time = -32768;
+  }
+  m_bHearThisCycle = false;
+  m_bHearOverTimeThisCycle = false;
+  m_bSenseBodyThisCycle = false;
+  m_bSeeThisCycle = false;
+  m_bSeeOverTimeThisCycle = false;
+  m_bFullStateThisCycle = false;
+}
+
+void CZorvSensorInfo::set_hear_info(const _HearInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_HearInfo = info;
+}
+
+void CZorvSensorInfo::set_hear_info_over_time(const _HearInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_HearInfoOverTime = info;
+}
+
+void CZorvSensorInfo::set_sense_body_info(const _SenseBodyInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_SenseBodyInfo = info;
+}
+
+void CZorvSensorInfo::set_see_info(const _SeeInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_SeeInfo = info;
+}
+
+void CZorvSensorInfo::set_see_info_over_time(const _SeeInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_SeeInfoOverTime = info;
+}
+
+void CZorvSensorInfo::set_fullstate_info(const _FullStateInfo& info) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_FullStateInfo = info;
+}
+
+void CZorvSensorInfo::copy_hear_info(_HearInfo* pInfo) const {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  *pInfo = m_HearInfo;
+}
+
+void CZorvSensorInfo::copy_sensebody_info(_SenseBodyInfo* pInfo) const {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  *pInfo = m_SenseBodyInfo;
+}
+
+void CZorvSensorInfo::copy_see_info(_SeeInfo* pInfo) const {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  *pInfo = m_SeeInfo;
+}
+
+void CZorvSensorInfo::copy_fullstate_info(_FullStateInfo* pInfo) const {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  *pInfo = m_FullStateInfo;
+}

@@ -1,12 +1,230 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
+
+#include "frame/ZorvTypes.h"
+
 class CZorvClassPointers;
 
+// The player's store of facts about itself: who and where it is (uniform number,
+// sides, team names, server address, file paths), its latest physical state as
+// the world model merged it, the server's command counts of the last sense_body,
+// its view settings, its player type and its two formation roles.
+//
+// Start-up writes the names and paths before any other thread runs; afterwards
+// the receive thread writes the physical state, view settings and counters.
 class CZorvInfo {
  public:
+  static constexpr int TEAM_NAME_SIZE = 17;  // 16 characters and the NUL
+  static constexpr int SERVER_IP_SIZE = 17;
+  static constexpr int PATH_SIZE = 257;  // 256 characters and the NUL
+  static constexpr int CURRENT_TIME_SIZE = 16;
+
   explicit CZorvInfo(CZorvClassPointers* pClassPointers);
   virtual ~CZorvInfo();
 
+  // Sets every member that has an initial value; names, paths, address, version,
+  // sides and roles are left as they are.
+  void init_info();
+  // Stamina 4000, effort 1, recovery 1: at each "before_kick_off".
+  void init_player_state();
+  // 0 -> 1 -> 0 at each "before_kick_off".
+  void inc_match_state();
+  int get_match_state() const { return m_iMatchState; }
+  void set_penalty_play_mode(bool penalty) { m_bPenaltyPlayMode = penalty; }
+  bool get_penalty_play_mode() const { return m_bPenaltyPlayMode; }
+
+  void set_unum(int unum) { m_iUnum = unum; }
+  int get_unum() const { return m_iUnum; }
+  void set_player_port(int port) { m_iPlayerPort = port; }
+  int get_player_port() const { return m_iPlayerPort; }
+  void set_server_version(double version) { m_dServerVersion = version; }
+  double get_server_version() const { return m_dServerVersion; }
+
+  // Texts are cut to their buffers: names and address at 16 characters, paths at
+  // 256. A null text is stored as the empty text.
+  void set_server_ip(const char* ip);
+  char* get_server_ip() { return m_strServerIP; }
+  void set_our_team_name(const char* name);
+  char* get_our_team_name() { return m_strOurTeamName; }
+  // The buffer becomes '"', at most the first 16 characters of the name, '"'.
+  void set_our_team_name_with_quotes(const char* name);
+  char* get_our_team_name_with_quotes() { return m_strOurTeamNameWithQuotes; }
+  void set_opp_team_name(const char* name);
+  char* get_opp_team_name() { return m_strOppTeamName; }
+  void set_zorv_soccer_path(const char* path);
+  char* get_zorv_soccer_path() { return m_strZorvSoccerPath; }
+  void set_team_strategy_path(const char* path);
+  char* get_team_strategy_path() { return m_strTeamStrategyPath; }
+  void set_team_score_message_path(const char* path);
+  char* get_team_score_message_path() { return m_strTeamScoreMessagePath; }
+  // Stored only: no part of the player opens them.
+  void set_server_param_path(const char* path);
+  void set_player_param_path(const char* path);
+  void set_player_type_path(const char* path);
+  void set_log_directory_path(const char* path);
+  char* get_log_directory_path() { return m_strLogDirectoryPath; }
+  // The base followed by ".gml", ".kbl" or ".wml". A base too long for the buffer
+  // is cut so that the extension is always kept.
+  void set_game_log_file_path(const char* base);
+  char* get_game_log_file_path() { return m_strGameLogFilePath; }
+  void set_kick_ball_log_file_path(const char* base);
+  char* get_kick_ball_log_file_path() { return m_strKickBallLogFilePath; }
+  void set_world_model_log_file_path(const char* base);
+  char* get_world_model_log_file_path() { return m_strWorldModelLogFilePath; }
+
+  void set_init_side(_Side side) { m_InitSide = side; }
+  _Side get_init_side() const { return m_InitSide; }
+  void set_current_side(_Side side) { m_CurrentSide = side; }
+  _Side get_current_side() const { return m_CurrentSide; }
+  void set_player_type(_PlayerType type) { m_PlayerType = type; }
+  _PlayerType get_player_type() const { return m_PlayerType; }
+  void set_player_role_when_defends(_PlayerRole role) { m_PlayerRoleWhenDefends = role; }
+  _PlayerRole get_player_role_when_defends() const { return m_PlayerRoleWhenDefends; }
+  void set_player_role_when_attacks(_PlayerRole role) { m_PlayerRoleWhenAttacks = role; }
+  _PlayerRole get_player_role_when_attacks() const { return m_PlayerRoleWhenAttacks; }
+
+  void set_effort(double effort) { m_dEffort = effort; }
+  double get_effort() const { return m_dEffort; }
+  void set_recovery(double recovery) { m_dRecovery = recovery; }
+  double get_recovery() const { return m_dRecovery; }
+  void set_stamina(double stamina) { m_dStamina = stamina; }
+  double get_stamina() const { return m_dStamina; }
+  // Degrees: the body absolute, the head relative to the body.
+  void set_body_angle(double angle) { m_dBodyAngle = angle; }
+  double get_body_angle() const { return m_dBodyAngle; }
+  void set_head_angle(double angle) { m_dHeadAngle = angle; }
+  double get_head_angle() const { return m_dHeadAngle; }
+  void set_pos(_Pos pos) { m_Pos = pos; }
+  _Pos get_pos() const { return m_Pos; }
+  void set_speed(_Pos speed) { m_Speed = speed; }
+  _Pos get_speed() const { return m_Speed; }
+  void set_speed_value(double value) { m_dSpeedValue = value; }
+  double get_speed_value() const { return m_dSpeedValue; }
+  void set_speed_dir(double dir) { m_dSpeedDir = dir; }
+  void set_ball_pos(_Pos pos) { m_BallPos = pos; }
+  _Pos get_ball_pos() const { return m_BallPos; }
+  void set_ball_speed(_Pos speed) { m_BallSpeed = speed; }
+  _Pos get_ball_speed() const { return m_BallSpeed; }
+  void set_ball_speed_value(double value) { m_dBallSpeedValue = value; }
+  double get_ball_speed_value() const { return m_dBallSpeedValue; }
+  void set_ball_speed_dir(double dir) { m_dBallSpeedDir = dir; }
+  double get_ball_speed_dir() const { return m_dBallSpeedDir; }
+
+  void set_catch_info(_CatchInfo info) { m_CatchInfo = info; }
+  _CatchInfo get_catch_info() const { return m_CatchInfo; }
+  void set_tackle_info(_TackleInfo info) { m_TackleInfo = info; }
+  _TackleInfo get_tackle_info() const { return m_TackleInfo; }
+  void set_arm_info(_ArmInfo info) { m_ArmInfo = info; }
+  _ArmInfo get_arm_info() const { return m_ArmInfo; }
+  void set_focus_info(const _FocusInfo& info);
+
+  void set_view_width(_ViewWidth width) { m_ViewWidth = width; }
+  _ViewWidth get_view_width() const { return m_ViewWidth; }
+  void set_view_width_with_see_info(_ViewWidth width) { m_ViewWidthWithSeeInfo = width; }
+  _ViewWidth get_view_width_with_see_info() const { return m_ViewWidthWithSeeInfo; }
+  void set_view_quality(_ViewQuality quality) { m_ViewQuality = quality; }
+  void set_ball_view_cone(_ViewCone cone) { m_BallViewCone = cone; }
+  void set_ball_visibility(_Visibility visibility) { m_BallVisibility = visibility; }
+  _ViewCone get_player_view_cone() const { return m_PlayerViewCone; }
+  void set_player_visibility(_Visibility visibility) { m_PlayerVisibility = visibility; }
+  _Visibility get_player_visibility() const { return m_PlayerVisibility; }
+  // Bits of the last sense_body: 1 ball, 2 player, 4 post.
+  void set_collision_type(uint8_t type) { m_CollisionType = type; }
+
+  // The server's command counts of the last sense_body.
+  void set_old_say_counter(int count) { m_iOldSayCounter = count; }
+  int get_old_say_counter() const { return m_iOldSayCounter; }
+  void set_say_counter(int count) { m_CommandsCounter.say = count; }
+  int get_say_counter() const { return m_CommandsCounter.say; }
+  void set_kick_counter(int count) { m_CommandsCounter.kick = count; }
+  int get_kick_counter() const { return m_CommandsCounter.kick; }
+  void set_dash_counter(int count) { m_CommandsCounter.dash = count; }
+  int get_dash_counter() const { return m_CommandsCounter.dash; }
+  void set_turn_counter(int count) { m_CommandsCounter.turn = count; }
+  int get_turn_counter() const { return m_CommandsCounter.turn; }
+  void set_turn_neck_counter(int count) { m_CommandsCounter.turn_neck = count; }
+  int get_turn_neck_counter() const { return m_CommandsCounter.turn_neck; }
+  void set_catch_counter(int count) { m_CommandsCounter.catch_ = count; }
+  int get_catch_counter() const { return m_CommandsCounter.catch_; }
+  void set_move_counter(int count) { m_CommandsCounter.move = count; }
+  int get_move_counter() const { return m_CommandsCounter.move; }
+  void set_change_view_counter(int count) { m_CommandsCounter.change_view = count; }
+  int get_change_view_counter() const { return m_CommandsCounter.change_view; }
+  void set_tackle_counter(int count) { m_CommandsCounter.tackle = count; }
+  int get_tackle_counter() const { return m_CommandsCounter.tackle; }
+  void set_point_to_counter(int count) { m_CommandsCounter.point_to = count; }
+  int get_point_to_counter() const { return m_CommandsCounter.point_to; }
+  void set_attention_to_counter(int count) { m_CommandsCounter.attention_to = count; }
+  int get_attention_to_counter() const { return m_CommandsCounter.attention_to; }
+
+  // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
+  // buffer (each call overwrites it).
+  char* get_current_time();
+  // The same text for a given local time; buffer of CURRENT_TIME_SIZE.
+  static void format_current_time(const struct tm& local, char* buffer);
+  // The log directory, the current time, both team names with their scores (left
+  // team first), "l_" or "r_" and the unum, for example
+  // /tmp/200903051407-Alpha(1)-vs-Beta(0)_l_7, in the object's own buffer. A
+  // model longer than 256 characters is cut there.
+  char* get_log_file_path_model();
+
  private:
   CZorvClassPointers* m_pClassPointers;
+  bool m_bPenaltyPlayMode;
+  int m_iMatchState;
+  int m_iPlayerPort = 0;
+  int m_iUnum;
+  int m_iDefenceVerdictsInARow;
+  int m_iAttackVerdictsInARow;
+  char m_strOurTeamName[TEAM_NAME_SIZE] = {};
+  char m_strOurTeamNameWithQuotes[TEAM_NAME_SIZE + 2] = {};
+  char m_strOppTeamName[TEAM_NAME_SIZE] = {};
+  char m_strServerIP[SERVER_IP_SIZE] = {};
+  char m_strZorvSoccerPath[PATH_SIZE] = {};
+  char m_strTeamStrategyPath[PATH_SIZE] = {};
+  char m_strTeamScoreMessagePath[PATH_SIZE] = {};
+  char m_strServerParamPath[PATH_SIZE] = {};
+  char m_strPlayerParamPath[PATH_SIZE] = {};
+  char m_strPlayerTypePath[PATH_SIZE] = {};
+  char m_strLogDirectoryPath[PATH_SIZE] = {};
+  char m_strGameLogFilePath[PATH_SIZE] = {};
+  char m_strKickBallLogFilePath[PATH_SIZE] = {};
+  char m_strWorldModelLogFilePath[PATH_SIZE] = {};
+  char m_strLogFilePathModel[PATH_SIZE] = {};
+  char m_strCurrentTime[CURRENT_TIME_SIZE] = {};
+  double m_dEffort;
+  double m_dRecovery;
+  double m_dStamina;
+  double m_dServerVersion = 0.0;
+  double m_dBodyAngle;
+  double m_dHeadAngle;
+  double m_dBallSpeedValue;
+  double m_dBallSpeedDir;
+  double m_dSpeedValue;
+  double m_dSpeedDir;
+  int m_iOldSayCounter;
+  uint8_t m_CollisionType;
+  _Pos m_BallPos;
+  _Pos m_BallSpeed;
+  _Pos m_Pos;
+  _Pos m_Speed;
+  _Side m_InitSide = 0;
+  _Side m_CurrentSide = 0;
+  _CommandsCounter m_CommandsCounter = {};
+  _CatchInfo m_CatchInfo;
+  _TackleInfo m_TackleInfo;
+  _ArmInfo m_ArmInfo;
+  _FocusInfo m_FocusInfo;
+  _ViewWidth m_ViewWidth;
+  _ViewWidth m_ViewWidthWithSeeInfo;
+  _ViewQuality m_ViewQuality;
+  _ViewCone m_BallViewCone;
+  _Visibility m_BallVisibility;
+  _ViewCone m_PlayerViewCone;
+  _Visibility m_PlayerVisibility;
+  _PlayerType m_PlayerType;
+  _PlayerRole m_PlayerRoleWhenDefends = 512;
+  _PlayerRole m_PlayerRoleWhenAttacks = 512;
 };

@@ -1,8 +1,111 @@
 #include "world_model/ZorvWorldModel.h"
 
-CZorvWorldModel::CZorvWorldModel(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+CZorvWorldModel::CZorvWorldModel(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  // The start-up initialises the ring once the parameters are known; until then
+  // the records already hold the initial markers, so nothing reads garbage.
+  init_world_model();
+}
 
 CZorvWorldModel::~CZorvWorldModel() = default;
 
-// Nothing to initialise until the world-model ring is built.
-void CZorvWorldModel::init_world_model() {}
+void CZorvWorldModel::init_world_model() {
+  for (int n = 0; n < RING_SIZE; n++) {
+    init_world_model(n);
+  }
+  for (int i = 0; i < 11; i++) {
+    m_TmateTrackerModes[i] = BODY_NOT_TRACKED;
+    m_OppTrackerModes[i] = BODY_NOT_TRACKED;
+    m_TmateTrackers[i] = {};
+    m_OppTrackers[i] = {};
+  }
+  m_iCurrentIndex = 0;
+  m_iProcessedCycles = 0;
+}
+
+namespace {
+
+// Every pair of a player unknown; the values are zeroed so that even a value
+// read by mistake is defined.
+void init_player_model(_PlayerModel* player) {
+  *player = {};
+  player->last_update_time = UNKNOWN_TIME;
+  player->view_cone = {UNKNOWN_TIME, VIEW_CONE_NOT_SET};
+  player->visibility = {UNKNOWN_TIME, VISIBILITY_LOST};
+  player->type = {UNKNOWN_TIME, static_cast<_PlayerType>(19)};
+  player->pos.time = UNKNOWN_TIME;
+  player->vel.time = UNKNOWN_TIME;
+  player->body_angle.time = UNKNOWN_TIME;
+  player->head_angle.time = UNKNOWN_TIME;
+  player->catch_info.time = UNKNOWN_TIME;
+  player->tackle_info.time = UNKNOWN_TIME;
+  player->arm_info.time = UNKNOWN_TIME;
+  player->focus_info.time = UNKNOWN_TIME;
+  player->view_width_with_see.time = UNKNOWN_TIME;
+  player->view_width.time = UNKNOWN_TIME;
+  player->view_quality.time = UNKNOWN_TIME;
+  player->stamina.time = UNKNOWN_TIME;
+  player->effort.time = UNKNOWN_TIME;
+  player->recovery.time = UNKNOWN_TIME;
+  player->collision.time = UNKNOWN_TIME;
+}
+
+}  // namespace
+
+void CZorvWorldModel::init_world_model(int n) {
+  if (n < 0 || n >= RING_SIZE) {
+    return;
+  }
+  _WorldModel* wm = &m_Ring[n];
+  *wm = {};
+  wm->time = UNKNOWN_TIME;
+  wm->cycle = UNKNOWN_TIME;
+  wm->play_mode_info.time = UNKNOWN_TIME;
+  wm->score_info.our_time = UNKNOWN_TIME;
+  wm->score_info.opp_time = UNKNOWN_TIME;
+  wm->ball_view_cone = {UNKNOWN_TIME, VIEW_CONE_NOT_SET};
+  wm->ball_visibility = {UNKNOWN_TIME, VISIBILITY_LOST};
+  wm->ball_pos.time = UNKNOWN_TIME;
+  wm->ball_vel.time = UNKNOWN_TIME;
+  for (int i = 0; i < 11; i++) {
+    init_player_model(&wm->tmates[i]);
+    init_player_model(&wm->opps[i]);
+  }
+}
+
+_WorldModel* CZorvWorldModel::get_world_model() {
+  return &m_Ring[m_iCurrentIndex];
+}
+
+_WorldModel* CZorvWorldModel::get_world_model(int n) {
+  int index = n % RING_SIZE;
+  if (index < 0) {
+    index += RING_SIZE;
+  }
+  return &m_Ring[index];
+}
+
+_BodyTracker* CZorvWorldModel::get_body_tracker(int team, int index) {
+  if (index < 0 || index >= 11) {
+    return nullptr;
+  }
+  if (team == 0) {
+    return &m_TmateTrackers[index];
+  }
+  if (team == 1) {
+    return &m_OppTrackers[index];
+  }
+  return nullptr;
+}
+
+_BodyTrackerMode* CZorvWorldModel::get_body_tracker_mode(int team, int index) {
+  if (index < 0 || index >= 11) {
+    return nullptr;
+  }
+  if (team == 0) {
+    return &m_TmateTrackerModes[index];
+  }
+  if (team == 1) {
+    return &m_OppTrackerModes[index];
+  }
+  return nullptr;
+}

@@ -1,0 +1,133 @@
+#include "server/ZorvPlayMode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvClassPointers.h"
+#include "server/ZorvScoreInfo.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+struct Referee {
+  const char* text;
+  int time;
+};
+
+struct Match {
+  CZorvClassPointers registry;
+  CZorvInfo info{&registry};
+  CZorvScoreInfo score{&registry};
+  CZorvStrategy strategy{&registry};
+  CZorvPlayMode play_mode{&registry};
+  Match(_Side init_side, _PlayerType type) {
+    registry.SetInfoPointer(&info);
+    registry.SetScoreInfoPointer(&score);
+    registry.SetStrategyPointer(&strategy);
+    registry.SetPlayModePointer(&play_mode);
+    info.set_init_side(init_side);
+    info.set_current_side(init_side);
+    info.set_player_type(type);
+  }
+};
+
+}  // namespace
+
+TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
+  struct Case {
+    const char* label;
+    _Side init_side;
+    _PlayerType type;
+    std::vector<Referee> messages;
+    int mode;
+    _ScoreInfo score;
+    _Side current_side;
+    bool penalty;
+  };
+  const Case cases[] = {
+      {"kick-off", 0, 0, {{"kick_off_l", 0}, {"play_on", 1}}, 54, {0, 0, 0, 0}, 0, false},
+      {"our goal on the left", 0, 0, {{"goal_l_1", 300}}, 23, {300, 1, 0, 0}, 0, false},
+      {"their goal on the left", 1, 0, {{"goal_l_1", 300}}, 23, {0, 0, 300, 1}, 1, false},
+      {"our goal on the right", 1, 0, {{"goal_r_3", 1200}}, 24, {1200, 3, 0, 0}, 1, false},
+      {"goals of both",
+       0,
+       0,
+       {{"goal_l_1", 100}, {"goal_r_1", 200}, {"goal_l_2", 300}},
+       23,
+       {300, 2, 200, 1},
+       0,
+       false},
+      {"two-digit score", 0, 0, {{"goal_r_12", 900}}, 24, {0, 0, 900, 12}, 0, false},
+      {"goal without number", 0, 0, {{"goal_l_", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"goal with junk number", 0, 0, {{"goal_l_1x", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"goal with sign", 0, 0, {{"goal_l_-3", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"goal with huge number", 0, 0, {{"goal_l_99999999999999", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"goal of no side", 0, 0, {{"goal_x_1", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"goal without separator", 0, 0, {{"goal_l1", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"short goal", 0, 0, {{"goal_", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"card", 0, 0, {{"yellow_card_l_5", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"empty text", 0, 0, {{"", 100}}, 59, {0, 0, 0, 0}, 0, false},
+      {"penalty, field player", 0, 0, {{"penalty_onfield_l", 6000}}, 38, {0, 0, 0, 0}, 1, true},
+      {"penalty, goalie", 0, 18, {{"penalty_onfield_l", 6000}}, 38, {0, 0, 0, 0}, 0, true},
+      {"penalty right, field player", 1, 0, {{"penalty_onfield_r", 6000}}, 39, {0, 0, 0, 0}, 0, true},
+      {"penalty right, goalie", 0, 18, {{"penalty_onfield_r", 6000}}, 39, {0, 0, 0, 0}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Match m(c.init_side, c.type);
+    for (const Referee& r : c.messages) {
+      m.play_mode.analyze_play_mode(r.text, r.time);
+    }
+    const _PlayModeInfo info = m.play_mode.get_play_mode_info();
+    EXPECT_EQ(info.play_mode, c.mode);
+    EXPECT_EQ(info.time, c.messages.back().time);
+    const _ScoreInfo score = m.score.get_score_info();
+    EXPECT_EQ(score.our_time, c.score.our_time);
+    EXPECT_EQ(score.our_score, c.score.our_score);
+    EXPECT_EQ(score.opp_time, c.score.opp_time);
+    EXPECT_EQ(score.opp_score, c.score.opp_score);
+    EXPECT_EQ(m.info.get_current_side(), c.current_side);
+    EXPECT_EQ(m.info.get_penalty_play_mode(), c.penalty);
+  }
+}
+
+TEST(PlayMode, BeforeKickOffResetsThePlayerAndTogglesTheMatchState) {
+  Match m(0, 0);
+  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode, 2);  // before_kick_off at construction
+  m.info.set_stamina(1200.0);
+  m.info.set_effort(0.7);
+  m.play_mode.analyze_play_mode("before_kick_off", 3000);
+  EXPECT_EQ(m.info.get_stamina(), 4000.0);
+  EXPECT_EQ(m.info.get_effort(), 1.0);
+  EXPECT_EQ(m.info.get_match_state(), 1);
+  m.play_mode.analyze_play_mode("before_kick_off", 3000);
+  EXPECT_EQ(m.info.get_match_state(), 0);
+}
+
+TEST(PlayMode, AnnouncementsOfOneTimeAreKeptUntilANewTime) {
+  Match m(0, 0);
+  m.play_mode.analyze_play_mode("foul_charge_l", 100);
+  m.play_mode.analyze_play_mode("free_kick_r", 100);
+  _PlayModeInfoArray a = m.play_mode.get_play_mode_info_array();
+  ASSERT_EQ(a.count, 2);
+  EXPECT_EQ(a.items[0].play_mode, 9);
+  EXPECT_EQ(a.items[1].play_mode, 20);
+  m.play_mode.analyze_play_mode("play_on", 101);
+  a = m.play_mode.get_play_mode_info_array();
+  ASSERT_EQ(a.count, 1);
+  EXPECT_EQ(a.items[0].play_mode, 54);
+  EXPECT_EQ(a.items[0].time, 101);
+  // A flood at one time keeps the newest announcements and stays in bounds.
+  for (int i = 0; i < 3 * PLAY_MODE_INFO_ARRAY_SIZE; ++i) {
+    m.play_mode.analyze_play_mode(i % 2 == 0 ? "drop_ball" : "play_on", 200);
+  }
+  a = m.play_mode.get_play_mode_info_array();
+  EXPECT_EQ(a.count, PLAY_MODE_INFO_ARRAY_SIZE);
+  EXPECT_EQ(a.items[a.count - 1].play_mode, 54);
+  // The start-up record replaces the current one but not the announcements.
+  m.play_mode.set_play_mode_info({0, 33});
+  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode, 33);
+  EXPECT_EQ(m.play_mode.get_play_mode_info_array().count, PLAY_MODE_INFO_ARRAY_SIZE);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/ZorvClassPointers.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvScanInfo.h"
+#include "server/ZorvScoreInfo.h"
+#include "world_model/ZorvInfo.h"
+
+// The objects the message parsers reach, registered in a registry of their own.
+struct ParserRig {
+  explicit ParserRig(int iInitSide = 0, int iUnum = 9, const char* pTeam = "Zorv");
+
+  CZorvClassPointers registry;
+  CZorvParameters parameters{&registry};
+  CZorvInfo info{&registry};
+  CZorvScoreInfo score{&registry};
+  CZorvScanInfo scan{&registry};
+};
+
+// The datagrams of a recording, in arrival order: the text after the tab of a
+// .tsv line, or the whole line of a .txt file.
+std::vector<std::string> recorded_messages(const std::string& file);
+
+// The first word of a message: "see" for "(see 12 ...)".
+std::string message_kind(const std::string& message);

@@ -1,0 +1,357 @@
+// Self-localisation on every see that uniform number 9 received in a real
+// match, compared with the server's own record of the true positions.
+//
+// The bound. The server reports a landmark at true distance x as
+// Q(exp(Q(ln x, q)), 0.1) with q = quantize_step_l (0.01), and every direction
+// rounded to a whole degree. A reported distance d therefore comes from a true
+// distance within delta(d) = d (e^(q/2) - 1) + 0.05 of it, and a reported
+// direction from one within 0.5 degrees.
+// - With a line: the head direction comes from the line's direction alone, so
+//   its error is at most 0.5 degrees. The coordinate the line fixes is off by
+//   at most delta(d) + d 0.5 deg (d the distance to the line along the view
+//   ray); a coordinate taken from a flag or goal at distance d by at most
+//   delta(d) + d 1.0 deg (its own direction and the head's). The position error
+//   is at most the hypotenuse of the two coordinate bounds.
+// - From two landmarks without a line: the two distance circles cross at an
+//   angle theta, the difference of the two seen directions, so the position is
+//   off by at most (delta(d1) + delta(d2)) / |sin theta| (to first order), and
+//   the head direction by 0.5 degrees plus that error seen from the nearer
+//   landmark.
+// Each see is checked against its own bound; the median and 95th percentile
+// of the errors are reported with those of the bounds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvScanInfo.h"
+#include "server/ZorvScoreInfo.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvPositions.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+constexpr double DEG = M_PI / 180.0;
+
+struct Truth {
+  double x, y, head;  // server frame, head = body + neck
+};
+
+// The true state of uniform number 9 of the left side, per time, one entry per
+// step of that time (several while the clock stands still).
+std::map<int, std::vector<Truth>> load_truth() {
+  std::map<int, std::vector<Truth>> truth;
+  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/match_truth.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, '\t')) {
+      f.push_back(cell);
+    }
+    for (size_t i = 5; i + 8 < f.size(); i += 9) {
+      if (f[i] == "l" && f[i + 1] == "9") {
+        const double body = std::stod(f[i + 7]);
+        const double neck = std::stod(f[i + 8]);
+        double head = std::remainder(body + neck, 360.0);
+        truth[std::stoi(f[0])].push_back({std::stod(f[i + 3]), std::stod(f[i + 4]), head});
+      }
+    }
+  }
+  return truth;
+}
+
+std::vector<std::string> load_messages() {
+  std::vector<std::string> messages;
+  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/match_player.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      messages.push_back(line.substr(tab + 1));
+    }
+  }
+  return messages;
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+double angle_diff(double a, double b) {
+  return std::fabs(std::remainder(a - b, 360.0));
+}
+
+// The uncertainty of a reported landmark distance.
+double delta(double d, double q) {
+  return d * (std::exp(q / 2.0) - 1.0) + 0.05;
+}
+
+bool is_landmark(const _SeeObject& o) {
+  if (o.dist == -32768.0 || (o.kind != SEE_FLAG && o.kind != SEE_GOAL)) {
+    return false;
+  }
+  if (o.close != 0) {
+    return true;  // placed from the estimate
+  }
+  return (o.kind == SEE_FLAG && o.id >= 0 && o.id < 53) || (o.kind == SEE_GOAL && (o.id == 0 || o.id == 1));
+}
+
+struct Bound {
+  double pos;
+  double head;
+};
+
+// The objects that fix the coordinates, in the order localisation weighs them:
+// the least uncertain distance first, the first of equals, a line keeping its
+// coordinate against equal flags.
+Bound bound_with_line(const _SeeInfo& see, const CZorvPositions& positions, double q) {
+  int nearest = -1;
+  for (int i = 0; i < see.count; i++) {
+    const _SeeObject& o = see.objects[i];
+    if (o.kind == SEE_LINE && o.dist != -32768.0 && (nearest < 0 || o.dist < see.objects[nearest].dist)) {
+      nearest = i;
+    }
+  }
+  const _SeeObject& line = see.objects[nearest];
+  const bool line_fixes_x = line.id == 0 || line.id == 3;
+  double err[2] = {32767.0, 32767.0};
+  double bound[2] = {0.0, 0.0};
+  const int fixed = line_fixes_x ? 0 : 1;
+  err[fixed] = positions.get_max_error(line.dist, q, 0.7);
+  bound[fixed] = delta(line.dist, q) + line.dist * 0.5 * DEG;
+  for (int i = 0; i < see.count; i++) {
+    const _SeeObject& o = see.objects[i];
+    if (!is_landmark(o)) {
+      continue;
+    }
+    const double e = positions.get_max_error(o.dist, q, 0.7);
+    for (int c = 0; c < 2; c++) {
+      if (e < err[c]) {
+        err[c] = e;
+        bound[c] = delta(o.dist, q) + o.dist * 1.0 * DEG;
+      }
+    }
+    if (err[0] < 0.05 && err[1] < 0.05) {
+      break;
+    }
+  }
+  return {std::hypot(bound[0], bound[1]), 0.5};
+}
+
+Bound bound_with_flags(const _SeeInfo& see, const CZorvPositions& positions, double q) {
+  int first = -1;
+  int second = -1;
+  double e1 = 32767.0;
+  double e2 = 32767.0;
+  for (int i = 0; i < see.count; i++) {
+    const _SeeObject& o = see.objects[i];
+    if (!is_landmark(o) || o.close != 0 || o.dist <= 0.0) {
+      continue;
+    }
+    const double e = positions.get_max_error(o.dist, q, 0.7);
+    if (e < e1) {
+      second = first;
+      e2 = e1;
+      first = i;
+      e1 = e;
+    } else if (e < e2) {
+      second = i;
+      e2 = e;
+    }
+    if (e1 < 0.05 && e2 < 0.05) {
+      break;
+    }
+  }
+  const _SeeObject& a = see.objects[first];
+  const _SeeObject& b = see.objects[second];
+  const double pos = (delta(a.dist, q) + delta(b.dist, q)) / std::fabs(std::sin((b.dir - a.dir) * DEG));
+  return {pos, 0.5 + pos / std::min(a.dist, b.dist) / DEG};
+}
+
+struct Sample {
+  double pos_error, head_error;
+  Bound bound;
+};
+
+struct RecordedFixture : ::testing::Test {
+  CZorvClassPointers registry;
+  CZorvParameters params{&registry};
+  CZorvUtility utility{&registry};
+  CZorvInfo info{&registry};
+  CZorvScoreInfo score{&registry};
+  CZorvScanInfo scan{&registry};
+  CZorvPositions positions{&registry};
+  std::unique_ptr<CZorvWorldModel> world = std::make_unique<CZorvWorldModel>(&registry);
+  std::unique_ptr<_SensorInfo> sensor = std::make_unique<_SensorInfo>();
+  std::map<int, std::vector<Truth>> truth = load_truth();
+  std::vector<std::string> messages = load_messages();
+
+  RecordedFixture() {
+    registry.SetParametersPointer(&params);
+    registry.SetUtilityPointer(&utility);
+    registry.SetInfoPointer(&info);
+    registry.SetScoreInfoPointer(&score);
+    registry.SetScanInfoPointer(&scan);
+    registry.SetPositionsPointer(&positions);
+    registry.SetWorldModelPointer(world.get());
+    info.set_unum(9);
+    info.set_init_side(0);
+    info.set_current_side(0);
+    info.set_our_team_name("Zorv");
+    info.set_our_team_name_with_quotes("Zorv");
+    // The match's server parameters (only the landmark step and visible
+    // distance matter here; both are the defaults).
+  }
+
+  // Every recorded see in order, parsed, with the truth of its step when the
+  // server recorded one (not before the first kick-off, not at half time).
+  template <class F>
+  void for_each_see(F f) {
+    std::map<int, int> sense_bodies;
+    for (const std::string& m : messages) {
+      int t = 0;
+      if (std::sscanf(m.c_str(), "(sense_body %d", &t) == 1) {
+        sense_bodies[t]++;
+        continue;
+      }
+      if (std::sscanf(m.c_str(), "(see %d", &t) != 1) {
+        continue;
+      }
+      std::vector<char> text(m.begin(), m.end());
+      text.push_back('\0');
+      ASSERT_TRUE(scan.scan_info(text.data(), sensor.get(), info.get_our_team_name_with_quotes())) << m;
+      const Truth* step = nullptr;
+      auto it = truth.find(t);
+      const int sub = sense_bodies[t] - 1;
+      if (it != truth.end() && sub >= 0 && sub < static_cast<int>(it->second.size())) {
+        step = &it->second[sub];
+      }
+      f(m, sensor->see, step);
+    }
+  }
+};
+
+void report(const char* what, const std::vector<Sample>& samples) {
+  std::vector<double> pos, head, pos_bound, head_bound;
+  for (const Sample& s : samples) {
+    pos.push_back(s.pos_error);
+    head.push_back(s.head_error);
+    pos_bound.push_back(s.bound.pos);
+    head_bound.push_back(s.bound.head);
+  }
+  std::printf(
+      "%s: %zu sees; position error median %.3f m, 95th percentile %.3f m (bound %.3f, %.3f); "
+      "head error median %.3f deg, 95th percentile %.3f deg (bound %.3f, %.3f)\n",
+      what, samples.size(), percentile(pos, 0.5), percentile(pos, 0.95), percentile(pos_bound, 0.5),
+      percentile(pos_bound, 0.95), percentile(head, 0.5), percentile(head, 0.95), percentile(head_bound, 0.5),
+      percentile(head_bound, 0.95));
+  EXPECT_LE(percentile(pos, 0.5), percentile(pos_bound, 0.5));
+  EXPECT_LE(percentile(pos, 0.95), percentile(pos_bound, 0.95));
+  EXPECT_LE(percentile(head, 0.5), percentile(head_bound, 0.5));
+  EXPECT_LE(percentile(head, 0.95), percentile(head_bound, 0.95));
+}
+
+}  // namespace
+
+TEST_F(RecordedFixture, LocalisesEverySeeOfTheMatchWithinTheQuantisationBound) {
+  const double q = params.get_land_qstep();
+  std::vector<Sample> samples;
+  int sees = 0;
+  _PlayerState state = {-32768.0, -32768.0, 0.0, 0.0, -32768.0};
+  for_each_see([&](const std::string& m, const _SeeInfo& see, const Truth* step) {
+    sees++;
+    _SeeInfo copy = see;
+    _Pos errors;
+    // The estimate of the previous see places the close landmarks, as the see
+    // merge passes it.
+    ASSERT_TRUE(positions.estimate_current_pos(&copy, 0, &state, &errors)) << m;
+    if (step == nullptr) {
+      return;
+    }
+    Sample s;
+    s.pos_error = std::hypot(state.x - step->x, state.y - step->y);
+    s.head_error = angle_diff(state.head_dir, step->head);
+    s.bound = bound_with_line(see, positions, q);
+    EXPECT_LE(s.pos_error, s.bound.pos) << m;
+    EXPECT_LE(s.head_error, s.bound.head + 1e-9) << m;
+    samples.push_back(s);
+  });
+  EXPECT_GT(sees, 700);
+  ASSERT_GT(samples.size(), 700u);
+  report("with lines", samples);
+}
+
+// The same sees without their lines: triangulation from two flags or goals.
+TEST_F(RecordedFixture, TriangulatesEverySeeWithoutLinesWithinTheQuantisationBound) {
+  const double q = params.get_land_qstep();
+  std::vector<Sample> samples;
+  for_each_see([&](const std::string& m, const _SeeInfo& see, const Truth* step) {
+    auto copy = std::make_unique<_SeeInfo>();
+    copy->time = see.time;
+    copy->count = 0;
+    int landmarks = 0;
+    for (int i = 0; i < see.count; i++) {
+      if (see.objects[i].kind != SEE_LINE) {
+        copy->objects[copy->count++] = see.objects[i];
+        landmarks += is_landmark(see.objects[i]) && see.objects[i].close == 0 ? 1 : 0;
+      }
+    }
+    // No estimate is passed: close landmarks cannot be placed.
+    _PlayerState state = {-32768.0, -32768.0, 0.0, 0.0, -32768.0};
+    _Pos errors;
+    const bool ok = positions.estimate_current_pos(copy.get(), 0, &state, &errors);
+    ASSERT_EQ(ok, landmarks >= 2) << m;
+    if (!ok || step == nullptr) {
+      return;
+    }
+    Sample s;
+    s.pos_error = std::hypot(state.x - step->x, state.y - step->y);
+    s.head_error = angle_diff(state.head_dir, step->head);
+    s.bound = bound_with_flags(*copy, positions, q);
+    EXPECT_LE(s.pos_error, s.bound.pos) << m;
+    EXPECT_LE(s.head_error, s.bound.head) << m;
+    samples.push_back(s);
+  });
+  ASSERT_GT(samples.size(), 700u);
+  report("without lines", samples);
+}
+
+// Read as the right side's player, the same see texts give the half turn of
+// the left side's result: (x, y) becomes (-x, -y) and the head turns by 180.
+TEST_F(RecordedFixture, TheRightSideReadsTheMirroredFrame) {
+  _PlayerState left = {-32768.0, -32768.0, 0.0, 0.0, -32768.0};
+  _PlayerState right = left;
+  int compared = 0;
+  for_each_see([&](const std::string& m, const _SeeInfo& see, const Truth*) {
+    _SeeInfo copy = see;
+    _Pos errors;
+    ASSERT_TRUE(positions.estimate_current_pos(&copy, 0, &left, &errors)) << m;
+    ASSERT_TRUE(positions.estimate_current_pos(&copy, 1, &right, &errors)) << m;
+    EXPECT_NEAR(right.x, -left.x, 1e-9) << m;
+    EXPECT_NEAR(right.y, -left.y, 1e-9) << m;
+    EXPECT_NEAR(angle_diff(right.head_dir, left.head_dir), 180.0, 1e-9) << m;
+    EXPECT_GE(right.head_dir, -180.0);
+    EXPECT_LE(right.head_dir, 180.0);
+    compared++;
+  });
+  EXPECT_GT(compared, 700);
+}
