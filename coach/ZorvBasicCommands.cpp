@@ -1,0 +1,182 @@
+#include "coach/ZorvBasicCommands.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "coach/ZorvClassPointers.h"
+#include "coach/ZorvInfo.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
+
+namespace {
+
+// Writes a formatted command into text; -1, with text empty, when it does not fit.
+template <typename... Args>
+int format_bounded(char* text, int size, const char* format, Args... args) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
+  int length = std::snprintf(text, size, format, args...);
+  if (length < 0 || length >= size) {
+    text[0] = '\0';
+    return -1;
+  }
+  return length;
+}
+
+int refuse(char* text, int size) {
+  if (text != nullptr && size > 0) {
+    text[0] = '\0';
+  }
+  return -1;
+}
+
+// The server takes team names of letters, digits, '_' and '-'.
+bool is_team_name(const char* name) {
+  if (name == nullptr || name[0] == '\0' ||
+      std::strlen(name) > static_cast<size_t>(CZorvBasicCommands::TEAM_NAME_LENGTH)) {
+    return false;
+  }
+  for (const char* c = name; *c != '\0'; c++) {
+    bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_' ||
+              *c == '-';
+    if (!ok) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CZorvBasicCommands::CZorvBasicCommands(CZorvClassPointers* pClassPointers)
+    : m_pClassPointers(pClassPointers) {}
+
+CZorvBasicCommands::~CZorvBasicCommands() = default;
+
+int CZorvBasicCommands::format_init_online_coach(char* text, int size, const char* team_name,
+                                                 double version) {
+  if (!is_team_name(team_name) || !std::isfinite(version) || version <= 0.0 || version >= 1e7) {
+    return refuse(text, size);
+  }
+  return format_bounded(text, size, "(init %s (version %3.2f))", team_name, version);
+}
+
+// The free-form text is said between double quotes: a quote inside it would end it.
+int CZorvBasicCommands::format_say(char* text, int size, const char* message) {
+  if (message == nullptr || message[0] == '\0' || std::strchr(message, '"') != nullptr) {
+    return refuse(text, size);
+  }
+  return format_bounded(text, size, "(say (freeform \"%s\"))", message);
+}
+
+int CZorvBasicCommands::format_eye(char* text, int size, const char* mode) {
+  if (mode == nullptr || (std::strcmp(mode, "on") != 0 && std::strcmp(mode, "off") != 0)) {
+    return refuse(text, size);
+  }
+  return format_bounded(text, size, "(eye %s)", mode);
+}
+
+int CZorvBasicCommands::format_team_graphic(char* text, int size, int column, int row, const char* tile) {
+  if (tile == nullptr) {
+    return refuse(text, size);
+  }
+  return format_bounded(text, size, "(team_graphic (%d %d %s))", column, row, tile);
+}
+
+int CZorvBasicCommands::get_team_graphic_command_length(int column, int row, int tile_length) {
+  return std::snprintf(nullptr, 0, "(team_graphic (%d %d ))", column, row) + tile_length;
+}
+
+int CZorvBasicCommands::format_change_player_type(char* text, int size, int unum, int type) {
+  if (type == 0) {
+    return refuse(text, size);
+  }
+  return format_bounded(text, size, "(change_player_type %d %d)", unum, type);
+}
+
+int CZorvBasicCommands::format_bye(char* text, int size) {
+  return format_bounded(text, size, "(bye)");
+}
+
+int CZorvBasicCommands::read_init_reply(const char* reply) {
+  if (reply == nullptr || std::strncmp(reply, "(init ", 6) != 0) {
+    return 2;
+  }
+  if (reply[6] == 'l') {
+    return 0;
+  }
+  if (reply[6] == 'r') {
+    return 1;
+  }
+  return 2;
+}
+
+bool CZorvBasicCommands::send_text(const char* text) {
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  return m_pClassPointers->GetSocketCommandsPointer()->send_message(pSocket->get_socket(), text);
+}
+
+int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double version) {
+  char command[INIT_COMMAND_SIZE];
+  if (format_init_online_coach(command, sizeof(command), team_name, version) < 0) {
+    return 2;
+  }
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  _Socket socket = pCommands->init_connection(pInfo->get_server_ip(), pInfo->get_coach_port());
+  if (socket.descriptor == -1) {
+    return 2;
+  }
+  pSocket->set_socket(socket);
+  if (!pCommands->send_message(pSocket->get_socket(), command)) {
+    return 2;
+  }
+  // The parameters have not come yet: the step is still its default here.
+  const int limit = m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10 * 50;
+  char reply[INIT_REPLY_SIZE + 1];
+  int misses = 0;
+  while (!pCommands->receive_message(pSocket->get_socket(), reply, INIT_REPLY_SIZE)) {
+    misses++;
+    if (misses > limit) {
+      return 2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  int side = read_init_reply(reply);
+  if (side != 2) {
+    // From now on only the port the reply came from is listened to.
+    pSocket->get_socket()->port_fixed = true;
+  }
+  return side;
+}
+
+bool CZorvBasicCommands::send_com_say(const char* text) {
+  char command[SAY_COMMAND_SIZE];
+  return format_say(command, sizeof(command), text) >= 0 && send_text(command);
+}
+
+bool CZorvBasicCommands::send_com_eye(const char* mode) {
+  char command[EYE_COMMAND_SIZE];
+  return format_eye(command, sizeof(command), mode) >= 0 && send_text(command);
+}
+
+bool CZorvBasicCommands::send_com_team_graphic(int column, int row, const char* tile) {
+  char command[TEAM_GRAPHIC_COMMAND_SIZE];
+  return format_team_graphic(command, sizeof(command), column, row, tile) >= 0 && send_text(command);
+}
+
+bool CZorvBasicCommands::send_com_change_player_type(int unum, int type) {
+  char command[CHANGE_PLAYER_TYPE_COMMAND_SIZE];
+  return format_change_player_type(command, sizeof(command), unum, type) >= 0 && send_text(command);
+}
+
+bool CZorvBasicCommands::send_com_bye() {
+  char command[BYE_COMMAND_SIZE];
+  return format_bye(command, sizeof(command)) >= 0 && send_text(command);
+}

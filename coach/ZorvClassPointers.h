@@ -1,0 +1,105 @@
+#pragma once
+
+class CZorvBasicCommands;
+class CZorvCommandsList;
+class CZorvCyclesInfo;
+class CZorvInfo;
+class CZorvLogger;
+class CZorvMessage;
+class CZorvParameters;
+class CZorvPlay;
+class CZorvPlayMode;
+class CZorvScanInfo;
+class CZorvScoreInfo;
+class CZorvSensorInfo;
+class CZorvSocket;
+class CZorvSocketCommands;
+class CZorvStrategy;
+class CZorvTime;
+class CZorvUtility;
+class CZorvWorldModel;
+
+// The coach's registry: one slot per class of the coach program, 18 in all. It
+// does not own the objects; CZorvMain creates, registers and deletes them. Slots
+// are written on the main thread before any other thread starts and only read
+// afterwards. Shared sources that include "frame/ZorvClassPointers.h" get this
+// class when they are built for the coach (see coach/overlay).
+class CZorvClassPointers {
+ public:
+  CZorvClassPointers() = default;
+  virtual ~CZorvClassPointers() = default;
+
+  void SetBasicCommandsPointer(CZorvBasicCommands* pBasicCommands) { m_pBasicCommands = pBasicCommands; }
+  CZorvBasicCommands* GetBasicCommandsPointer() const { return m_pBasicCommands; }
+
+  void SetCommandsListPointer(CZorvCommandsList* pCommandsList) { m_pCommandsList = pCommandsList; }
+  CZorvCommandsList* GetCommandsListPointer() const { return m_pCommandsList; }
+
+  void SetCyclesInfoPointer(CZorvCyclesInfo* pCyclesInfo) { m_pCyclesInfo = pCyclesInfo; }
+  CZorvCyclesInfo* GetCyclesInfoPointer() const { return m_pCyclesInfo; }
+
+  void SetInfoPointer(CZorvInfo* pInfo) { m_pInfo = pInfo; }
+  CZorvInfo* GetInfoPointer() const { return m_pInfo; }
+
+  void SetLoggerPointer(CZorvLogger* pLogger) { m_pLogger = pLogger; }
+  CZorvLogger* GetLoggerPointer() const { return m_pLogger; }
+
+  void SetMessagePointer(CZorvMessage* pMessage) { m_pMessage = pMessage; }
+  CZorvMessage* GetMessagePointer() const { return m_pMessage; }
+
+  void SetParametersPointer(CZorvParameters* pParameters) { m_pParameters = pParameters; }
+  CZorvParameters* GetParametersPointer() const { return m_pParameters; }
+
+  void SetPlayPointer(CZorvPlay* pPlay) { m_pPlay = pPlay; }
+  CZorvPlay* GetPlayPointer() const { return m_pPlay; }
+
+  void SetPlayModePointer(CZorvPlayMode* pPlayMode) { m_pPlayMode = pPlayMode; }
+  CZorvPlayMode* GetPlayModePointer() const { return m_pPlayMode; }
+
+  void SetScanInfoPointer(CZorvScanInfo* pScanInfo) { m_pScanInfo = pScanInfo; }
+  CZorvScanInfo* GetScanInfoPointer() const { return m_pScanInfo; }
+
+  void SetScoreInfoPointer(CZorvScoreInfo* pScoreInfo) { m_pScoreInfo = pScoreInfo; }
+  CZorvScoreInfo* GetScoreInfoPointer() const { return m_pScoreInfo; }
+
+  void SetSensorInfoPointer(CZorvSensorInfo* pSensorInfo) { m_pSensorInfo = pSensorInfo; }
+  CZorvSensorInfo* GetSensorInfoPointer() const { return m_pSensorInfo; }
+
+  void SetSocketPointer(CZorvSocket* pSocket) { m_pSocket = pSocket; }
+  CZorvSocket* GetSocketPointer() const { return m_pSocket; }
+
+  void SetSocketCommandsPointer(CZorvSocketCommands* pSocketCommands) { m_pSocketCommands = pSocketCommands; }
+  CZorvSocketCommands* GetSocketCommandsPointer() const { return m_pSocketCommands; }
+
+  void SetStrategyPointer(CZorvStrategy* pStrategy) { m_pStrategy = pStrategy; }
+  CZorvStrategy* GetStrategyPointer() const { return m_pStrategy; }
+
+  void SetTimePointer(CZorvTime* pTime) { m_pTime = pTime; }
+  CZorvTime* GetTimePointer() const { return m_pTime; }
+
+  void SetUtilityPointer(CZorvUtility* pUtility) { m_pUtility = pUtility; }
+  CZorvUtility* GetUtilityPointer() const { return m_pUtility; }
+
+  void SetWorldModelPointer(CZorvWorldModel* pWorldModel) { m_pWorldModel = pWorldModel; }
+  CZorvWorldModel* GetWorldModelPointer() const { return m_pWorldModel; }
+
+ private:
+  CZorvBasicCommands* m_pBasicCommands = nullptr;
+  CZorvCommandsList* m_pCommandsList = nullptr;
+  CZorvCyclesInfo* m_pCyclesInfo = nullptr;
+  CZorvInfo* m_pInfo = nullptr;
+  CZorvLogger* m_pLogger = nullptr;
+  CZorvMessage* m_pMessage = nullptr;
+  CZorvParameters* m_pParameters = nullptr;
+  CZorvPlay* m_pPlay = nullptr;
+  CZorvPlayMode* m_pPlayMode = nullptr;
+  CZorvScanInfo* m_pScanInfo = nullptr;
+  CZorvScoreInfo* m_pScoreInfo = nullptr;
+  CZorvSensorInfo* m_pSensorInfo = nullptr;
+  CZorvSocket* m_pSocket = nullptr;
+  CZorvSocketCommands* m_pSocketCommands = nullptr;
+  CZorvStrategy* m_pStrategy = nullptr;
+  CZorvTime* m_pTime = nullptr;
+  CZorvUtility* m_pUtility = nullptr;
+  CZorvWorldModel* m_pWorldModel = nullptr;
+};

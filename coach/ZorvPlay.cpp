@@ -1,0 +1,227 @@
+#include "coach/ZorvPlay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "coach/ZorvBasicCommands.h"
+#include "coach/ZorvClassPointers.h"
+#include "coach/ZorvCommandsList.h"
+#include "coach/ZorvInfo.h"
+#include "coach/ZorvMain.h"
+#include "coach/ZorvMessage.h"
+#include "coach/ZorvPlayMode.h"
+#include "coach/ZorvScanInfo.h"
+#include "coach/ZorvSensorInfo.h"
+#include "coach/ZorvStrategy.h"
+#include "coach/ZorvWorldModel.h"
+#include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvTime.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
+
+namespace {
+
+constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
+constexpr _PlayMode TIME_OVER = CZorvStatics::play_mode_value("time_over");
+static_assert(PLAY_ON == 54 && TIME_OVER == 56);
+
+// "(ok team_graphic X Y)" exactly; false for any other text.
+bool read_team_graphic_ok(const char* text, int* column, int* row) {
+  int x = 0;
+  int y = 0;
+  int end = 0;
+  if (std::sscanf(text, "(ok team_graphic %d %d)%n", &x, &y, &end) != 2 || end == 0 || text[end] != '\0') {
+    return false;
+  }
+  *column = x;
+  *row = y;
+  return true;
+}
+
+}  // namespace
+
+CZorvPlay::CZorvPlay(CZorvClassPointers* pClassPointers)
+    : m_pClassPointers(pClassPointers), m_nSemaphoreState(0), m_nSayCoachCnt(0) {
+  init_play();
+}
+
+CZorvPlay::~CZorvPlay() = default;
+
+void CZorvPlay::init_play() {
+  for (_ProbablePlayerTypeInfo& info : m_ProbablePlayerTypes) {
+    info.changed = false;
+    for (int& c : info.count) {
+      c = 0;
+    }
+    info.probable_type = 19;
+  }
+  m_nSayCoachCnt = 0;
+}
+
+bool CZorvPlay::SendTeamGraphic(int column, int row) {
+  char tile[CZorvBasicCommands::TEAM_GRAPHIC_COMMAND_SIZE];
+  if (!m_pClassPointers->GetStrategyPointer()->get_tile_text(column, row, tile, sizeof(tile))) {
+    return false;
+  }
+  return m_pClassPointers->GetCommandsListPointer()->Team_Graphic(column, row, tile);
+}
+
+bool CZorvPlay::TeamGraphicAcknowledged(int column, int row) {
+  CZorvStrategy* pStrategy = m_pClassPointers->GetStrategyPointer();
+  const int columns = pStrategy->get_tile_columns();
+  const int rows = pStrategy->get_tile_rows();
+  // Only an acknowledgement of one of our tiles moves the upload on.
+  if (column < 0 || row < 0 || column >= columns || row >= rows) {
+    return false;
+  }
+  column++;
+  if (column >= columns) {
+    column = 0;
+    row++;
+  }
+  if (row >= rows) {
+    return false;
+  }
+  return SendTeamGraphic(column, row);
+}
+
+bool CZorvPlay::ReceiveMessage(char* text) {
+  int column = 0;
+  int row = 0;
+  if (read_team_graphic_ok(text, &column, &row)) {
+    TeamGraphicAcknowledged(column, row);
+    return false;
+  }
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  _SensorInfo info;
+  info.kind = -1;
+  if (!m_pClassPointers->GetScanInfoPointer()->scan_info(text, &info,
+                                                         pInfo->get_our_team_name_with_quotes())) {
+    return false;
+  }
+  if (info.kind == 0) {
+    CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
+    pSensor->set_see_global_info(info.see_global);
+    pSensor->set_received_see_global_info_this_cycle(true);
+    m_pClassPointers->GetTimePointer()->set_time(info.see_global.time);
+    m_pClassPointers->GetCyclesInfoPointer()->cycle();
+    return true;
+  }
+  if (info.kind == 1 && info.hear.sender == 2) {
+    m_pClassPointers->GetPlayModePointer()->analyze_play_mode(info.hear.message, info.hear.time);
+  }
+  return false;
+}
+
+void CZorvPlay::CloseCycle() {
+  CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
+  if (GetSemaphoreState() == 1) {
+    std::printf("%d Busy..  Coach\n", m_pClassPointers->GetTimePointer()->get_time());
+    std::fflush(stdout);
+  } else {
+    m_pClassPointers->GetWorldModelPointer()->make_world_model();
+    SetEvent(CZorvMain::m_hSCCEvent);
+  }
+  pSensor->set_received_see_global_info_this_cycle(false);
+}
+
+void CZorvPlay::ReceiveInformation() {
+  const int limit = m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10 * 50;
+  int idle = 0;
+  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
+  _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
+  if (m_pClassPointers->GetStrategyPointer()->get_xpm()->loaded) {
+    SendTeamGraphic(0, 0);
+  }
+  SetSemaphoreState(0);
+  char buffer[RECEIVE_BUFFER_SIZE + 1];
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    idle++;
+    if (idle > limit || m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == TIME_OVER) {
+      break;
+    }
+    bool see_global = false;
+    while (pCommands->receive_message(pSocket, buffer, RECEIVE_BUFFER_SIZE)) {
+      idle = 0;
+      if (ReceiveMessage(buffer)) {
+        see_global = true;
+      }
+    }
+    if (see_global) {
+      CloseCycle();
+    }
+  }
+  PrintProbablePlayerTypes();
+}
+
+void CZorvPlay::SimulationCycleControler() {
+  for (;;) {
+    CZorvMain::m_hSCCEvent.WaitEvent(nullptr);
+    if (!CZorvMain::m_bServerIsAlive.load()) {
+      return;
+    }
+    SetSemaphoreState(1);
+    Play();
+    SetSemaphoreState(0);
+  }
+}
+
+void CZorvPlay::PrintProbablePlayerTypes() {}
+
+void CZorvPlay::Play() {
+  _WorldModel previous;
+  _WorldModel current;
+  m_pClassPointers->GetWorldModelPointer()->get_newest_world_models(&previous, &current);
+  Play(&previous, &current);
+}
+
+void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
+  if (previous->play_mode.play_mode == PLAY_ON && current->play_mode.play_mode == PLAY_ON) {
+    CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+    for (int i = 0; i < 11; i++) {
+      const _GlobalPlayerModel& before = previous->opponents[i];
+      const _GlobalPlayerModel& after = current->opponents[i];
+      // Only two consecutive server cycles tell a one-cycle move.
+      if (before.pos.time == -32768 || after.pos.time != before.pos.time + 1 ||
+          after.vel.time != before.vel.time + 1 || after.body_dir.time != before.body_dir.time + 1 ||
+          after.type.value == 18) {
+        continue;
+      }
+      _PlayerType t = pInfo->get_probable_player_type(previous, current, i, TYPE_TOLERANCE);
+      if (t >= 0 && t < 18) {
+        m_ProbablePlayerTypes[i].count[t]++;
+      }
+    }
+  }
+  if (current->play_mode.play_mode == PLAY_ON) {
+    return;
+  }
+  CZorvMessage* pMessage = m_pClassPointers->GetMessagePointer();
+  if (m_nSayCoachCnt < m_pClassPointers->GetParametersPointer()->get_say_coach_cnt_max() &&
+      pMessage->make_say_model() &&
+      m_pClassPointers->GetCommandsListPointer()->Say(pMessage->get_say_message())) {
+    m_nSayCoachCnt++;
+  }
+}
+
+void CZorvPlay::UpdateProbablePlayerTypes() {
+  for (_ProbablePlayerTypeInfo& info : m_ProbablePlayerTypes) {
+    _PlayerType best = 19;
+    int best_count = 0;
+    for (int t = 0; t < 18; t++) {
+      if (info.count[t] > best_count) {
+        best_count = info.count[t];
+        best = t;
+      }
+    }
+    if (best != info.probable_type) {
+      info.probable_type = best;
+      info.changed = true;
+    }
+  }
+}

@@ -1,0 +1,14 @@
+#include "coach/ZorvSensorInfo.h"
+
+CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  m_SeeGlobalInfo = _SeeGlobalInfo{};
+  init_sensor_info();
+}
+
+CZorvSensorInfo::~CZorvSensorInfo() = default;
+
+void CZorvSensorInfo::init_sensor_info() {
+  m_SeeGlobalInfo.time = -32768;
+  m_SeeGlobalInfo.count = 0;
+  m_bReceivedSeeGlobalInfoThisCycle = false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+class CZorvClassPointers;
+
+// Our team graphic as read from its XPM file.
+struct _XpmInfo {
+  bool loaded;          // a picture was read completely
+  int width;            // pixels, 8..256
+  int height;           // pixels, 8..64
+  int colours;          // number of colour lines, 1..256
+  int chars_per_pixel;  // 1 or 2
+  char** colour_lines;  // `colours` texts, each allocated on its own
+  char** pixel_rows;    // `height` texts, each width * chars_per_pixel characters or more
+};
+
+// The coach's strategy: nothing but the store of our team graphic, read at
+// start-up and sent to the server tile by tile by the receive thread.
+class CZorvStrategy {
+ public:
+  static constexpr int TILE_SIZE = 8;          // pixels a tile is wide and high
+  static constexpr int MAX_TEXT_LENGTH = 512;  // characters of one quoted text of the file
+
+  explicit CZorvStrategy(CZorvClassPointers* pClassPointers);
+  virtual ~CZorvStrategy();
+  CZorvStrategy(const CZorvStrategy&) = delete;
+  CZorvStrategy& operator=(const CZorvStrategy&) = delete;
+
+  void init_strategy();
+
+  // Reads the XPM file at path. Only the texts between double quotes count: the
+  // values text "width height colours chars_per_pixel", the colour lines, then
+  // the pixel rows, for example
+  //   static char* zorv[] = { "16 8 2 1", "a c #ffffff", "b c #000000",
+  //                           "aaaaaaaabbbbbbbb", ... };
+  // True when the whole picture was read; on false the caller frees what was
+  // built with clean_xpm(). A row shorter than width * chars_per_pixel, or a
+  // picture whose tile command would not fit the command buffer, is refused.
+  bool read_xpm_file(const char* path);
+
+  // Frees the picture and returns the record to its empty state.
+  void clean_xpm();
+
+  _XpmInfo* get_xpm() { return &m_XpmInfo; }
+
+  // Number of whole tiles in a row of tiles and of rows of tiles; 0 when no
+  // picture is loaded. A rest of fewer than 8 pixels is never sent.
+  int get_tile_columns() const;
+  int get_tile_rows() const;
+
+  // Writes the XPM text of tile (column, row) into text: the values text
+  // "8 8 colours chars_per_pixel", every colour line and the tile's 8 pixel rows,
+  // each between double quotes, without blanks between them. False, with text
+  // empty, when no picture is loaded, the tile lies outside the picture or the
+  // text would not fit in size bytes.
+  bool get_tile_text(int column, int row, char* text, int size) const;
+
+ private:
+  bool store_text(int index, const char* text, int length);
+  bool tile_commands_fit() const;
+
+  CZorvClassPointers* m_pClassPointers;
+  _XpmInfo m_XpmInfo;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Shared sources built for the coach reach the tokenizers through the coach's
+// own message parser class.
+#include "coach/ZorvScanInfo.h"

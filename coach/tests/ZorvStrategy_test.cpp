@@ -1,0 +1,163 @@
+#include "coach/ZorvStrategy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZorvCoach_support.h"
+
+namespace {
+
+// An XPM picture of width x height with the given colour lines, every pixel
+// row built by row(y).
+template <typename Row>
+std::string make_xpm(const std::string& values, const std::vector<std::string>& colours, int height,
+                     Row row) {
+  std::string text = "/* XPM */\nstatic char *zorv[] = {\n/* values */\n\"" + values + "\",\n";
+  for (const std::string& c : colours) {
+    text += "\"" + c + "\",\n";
+  }
+  for (int y = 0; y < height; y++) {
+    text += "\"" + row(y) + "\",\n";
+  }
+  return text + "};\n";
+}
+
+std::string plain_row(int width) {
+  return std::string(width, 'a');
+}
+
+}  // namespace
+
+TEST(TeamGraphicReader, ReadsValidPicturesInTheirForms) {
+  CZorvStrategy strategy(nullptr);
+  // One character per pixel, texts split over lines, comments and commas outside quotes.
+  std::string path =
+      write_temp_file("xpm_ok1.xpm", make_xpm("16 8 2 1", {"a c #FFFFFF", "b c None"}, 8,
+                                              [](int) { return std::string("aaaaaaaabbbbbbbb"); }));
+  ASSERT_TRUE(strategy.read_xpm_file(path.c_str()));
+  _XpmInfo* xpm = strategy.get_xpm();
+  EXPECT_TRUE(xpm->loaded);
+  EXPECT_EQ(xpm->width, 16);
+  EXPECT_EQ(xpm->height, 8);
+  EXPECT_EQ(xpm->colours, 2);
+  EXPECT_EQ(xpm->chars_per_pixel, 1);
+  EXPECT_STREQ(xpm->colour_lines[1], "b c None");
+  EXPECT_STREQ(xpm->pixel_rows[7], "aaaaaaaabbbbbbbb");
+  EXPECT_EQ(strategy.get_tile_columns(), 2);
+  EXPECT_EQ(strategy.get_tile_rows(), 1);
+
+  // Two characters per pixel; the largest picture.
+  path = write_temp_file("xpm_ok2.xpm",
+                         make_xpm("256 64 1 2", {"aa c #000000"}, 64, [](int) { return plain_row(512); }));
+  ASSERT_TRUE(strategy.read_xpm_file(path.c_str()));
+  EXPECT_EQ(strategy.get_tile_columns(), 32);
+  EXPECT_EQ(strategy.get_tile_rows(), 8);
+
+  // A quoted text that runs over a line end keeps the line end; the 256-byte
+  // line buffer does not cut a long line's texts.
+  path = write_temp_file("xpm_ok3.xpm", "\"8 8\n 1 1\" " + std::string(300, ' ') + "\"a c red\"" +
+                                            std::string(8 * 11, ' ') +
+                                            "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\""
+                                            "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"");
+  EXPECT_TRUE(strategy.read_xpm_file(path.c_str()));
+}
+
+TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
+  auto rows = [](int width) { return [width](int) { return plain_row(width); }; };
+  const std::string many_colours = [] {
+    std::string s;
+    for (int i = 0; i < 40; i++)
+      s += "\"" + std::string(100, 'c') + "\"";
+    return s;
+  }();
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"width 7", make_xpm("7 8 1 1", {"a c red"}, 8, rows(7))},
+      {"width 257", make_xpm("257 8 1 1", {"a c red"}, 8, rows(257))},
+      {"height 65", make_xpm("8 65 1 1", {"a c red"}, 65, rows(8))},
+      {"height 7", make_xpm("8 7 1 1", {"a c red"}, 7, rows(8))},
+      {"no colour", make_xpm("8 8 0 1", {}, 8, rows(8))},
+      {"257 colours", make_xpm("8 8 257 1", std::vector<std::string>(257, "a c red"), 8, rows(8))},
+      {"3 characters per pixel", make_xpm("8 8 1 3", {"aaa c red"}, 8, rows(24))},
+      {"three values", make_xpm("8 8 1", {"a c red"}, 8, rows(8))},
+      {"five values", make_xpm("8 8 1 1 0", {"a c red"}, 8, rows(8))},
+      {"values not numbers", make_xpm("8 x 1 1", {"a c red"}, 8, rows(8))},
+      {"one row fewer", make_xpm("8 8 1 1", {"a c red"}, 7, rows(8))},
+      {"an extra text", make_xpm("8 8 1 1", {"a c red"}, 9, rows(8))},
+      {"a row shorter than the width",
+       make_xpm("16 8 1 1", {"a c red"}, 8, [](int y) { return plain_row(y == 3 ? 15 : 16); })},
+      {"rows shorter for 2 characters per pixel", make_xpm("8 8 1 2", {"aa c red"}, 8, rows(8))},
+      {"a text over 512 characters", make_xpm("8 8 1 1", {std::string(513, 'c')}, 8, rows(8))},
+      {"an unterminated text", make_xpm("8 8 1 1", {"a c red"}, 8, rows(8)) + "\"abc"},
+      {"tile command over 4096 bytes", "\"8 8 40 1\"" + many_colours + std::string(8 * 10, ' ') +
+                                           [] {
+                                             std::string s;
+                                             for (int i = 0; i < 8; i++)
+                                               s += "\"aaaaaaaa\"";
+                                             return s;
+                                           }()},
+      {"no text at all", "static char* x[] = {};\n"},
+      {"empty file", ""},
+  };
+  CZorvStrategy strategy(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = write_temp_file("xpm_bad.xpm", c.text);
+    EXPECT_FALSE(strategy.read_xpm_file(path.c_str()));
+    strategy.clean_xpm();
+    EXPECT_FALSE(strategy.get_xpm()->loaded);
+    EXPECT_EQ(strategy.get_xpm()->colour_lines, nullptr);
+    EXPECT_EQ(strategy.get_tile_columns(), 0);
+  }
+  EXPECT_FALSE(strategy.read_xpm_file("/nonexistent/zorvgraphic.xpm"));
+}
+
+TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {
+  // 16 by 16, 2 colours, a checker board; column 8 of rows 8..15 is marked
+  // so that a tile cut from the wrong place shows.
+  auto row = [](int y) {
+    std::string s;
+    for (int x = 0; x < 16; x++)
+      s += static_cast<char>((x + y) % 2 == 0 ? 'a' : 'b');
+    if (y >= 8)
+      s[8] = 'c';
+    return s;
+  };
+  std::string path = write_temp_file("xpm_tile.xpm", make_xpm("16 16 2 1", {"a c red", "b c blue"}, 16, row));
+  CZorvStrategy strategy(nullptr);
+  ASSERT_TRUE(strategy.read_xpm_file(path.c_str()));
+  char text[4096];
+  ASSERT_TRUE(strategy.get_tile_text(1, 1, text, sizeof(text)));
+  std::string expected = "\"8 8 2 1\"\"a c red\"\"b c blue\"";
+  for (int y = 8; y < 16; y++)
+    expected += "\"" + row(y).substr(8, 8) + "\"";
+  EXPECT_EQ(std::string(text), expected);
+  EXPECT_EQ(std::string(text).substr(28, 10), "\"cbababab\"");
+
+  ASSERT_TRUE(strategy.get_tile_text(0, 0, text, sizeof(text)));
+  EXPECT_EQ(std::string(text).substr(28, 10), "\"abababab\"");
+
+  // Outside the picture, or a buffer too small: refused, text empty.
+  for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 0}, std::pair{0, -1}}) {
+    EXPECT_FALSE(strategy.get_tile_text(x, y, text, sizeof(text)));
+    EXPECT_STREQ(text, "");
+  }
+  EXPECT_FALSE(strategy.get_tile_text(0, 0, text, 40));
+  EXPECT_STREQ(text, "");
+}
+
+TEST(TeamGraphicReader, RestOfFewerThanEightPixelsIsNoTile) {
+  std::string path = write_temp_file(
+      "xpm_rest.xpm", make_xpm("20 10 1 1", {"a c red"}, 10, [](int) { return plain_row(20); }));
+  CZorvStrategy strategy(nullptr);
+  ASSERT_TRUE(strategy.read_xpm_file(path.c_str()));
+  EXPECT_EQ(strategy.get_tile_columns(), 2);
+  EXPECT_EQ(strategy.get_tile_rows(), 1);
+  char text[4096];
+  EXPECT_TRUE(strategy.get_tile_text(1, 0, text, sizeof(text)));
+  EXPECT_FALSE(strategy.get_tile_text(2, 0, text, sizeof(text)));
+  EXPECT_FALSE(strategy.get_tile_text(0, 1, text, sizeof(text)));
+}
