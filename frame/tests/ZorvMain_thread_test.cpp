@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,13 +36,7 @@ TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {
     std::string init_text;
     if (well_known.receive(init_text, &client)) {
       per_client.send_to(client, "(init r 9 play_on)");
-      // The parameter messages a real server sends next (the recording's init
-      // reply, its first line, aside).
-      std::ifstream recorded(std::string(ZORV_RECORDED_DIR) + "/params_v12.txt");
-      std::string line;
-      std::getline(recorded, line);
-      while (std::getline(recorded, line))
-        per_client.send_to(client, line.c_str());
+      per_client.send_recorded_parameters_to(client);
     }
   });
   start_up({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha"});
