@@ -67,7 +67,8 @@ TEST(StandinField, KickNeedsTheBallInReachAndAddsItsEffectivePower) {
   f.player(1).pos = {-40, 0};
   f.PlaceBall(-39.2, 0.2);
   EXPECT_TRUE(f.Catch(1, 0));
-  EXPECT_NEAR(std::hypot(f.ball().pos.x - f.player(1).pos.x, f.ball().pos.y - f.player(1).pos.y), 0.385, 1e-9);
+  EXPECT_NEAR(std::hypot(f.ball().pos.x - f.player(1).pos.x, f.ball().pos.y - f.player(1).pos.y), 0.385,
+              1e-9);
   f.PlaceBall(-42, 0);
   EXPECT_FALSE(f.Catch(1, 0));  // behind it
 }
@@ -75,7 +76,8 @@ TEST(StandinField, KickNeedsTheBallInReachAndAddsItsEffectivePower) {
 // Messages the given client got that contain `part`.
 int Count(const std::vector<std::string>& got, const std::string& part) {
   int n = 0;
-  for (const std::string& t : got) n += t.find(part) != std::string::npos;
+  for (const std::string& t : got)
+    n += t.find(part) != std::string::npos;
   return n;
 }
 
@@ -122,10 +124,10 @@ TEST(StandinReferee, BallOutOfTheField) {
     double bx, by;  // where the ball is put
   };
   const SCase cases[] = {
-      {10, 33.9, 0, 1, 0, "kick_in_r", 10, 34},          // over the bottom touch line
-      {-20, -33.9, 0, -1, 1, "kick_in_l", -20, -34},     // over the top one
-      {52.4, 20, 1, 0, 0, "goal_kick_r", 47, 9.16},      // the attackers last: goal kick
-      {52.4, 20, 1, 0, 1, "corner_kick_l", 51.5, 33},    // the defenders last: corner
+      {10, 33.9, 0, 1, 0, "kick_in_r", 10, 34},        // over the bottom touch line
+      {-20, -33.9, 0, -1, 1, "kick_in_l", -20, -34},   // over the top one
+      {52.4, 20, 1, 0, 0, "goal_kick_r", 47, 9.16},    // the attackers last: goal kick
+      {52.4, 20, 1, 0, 1, "corner_kick_l", 51.5, 33},  // the defenders last: corner
       {-52.4, -20, -1, 0, 1, "goal_kick_l", -47, -9.16},
   };
   for (const SCase& c : cases) {
@@ -163,7 +165,8 @@ TEST(StandinReferee, HalvesAndTheEndOfTheMatch) {
   s.Run(2500);
   std::vector<std::string> hears;
   for (const std::string& t : s.Take(a)) {
-    if (StartsWith(t, "(hear ")) hears.push_back(t);
+    if (StartsWith(t, "(hear "))
+      hears.push_back(t);
   }
   const std::vector<std::string> expected = {
       "(hear 0 referee kick_off_l)", "(hear 5 referee half_time)", "(hear 5 referee before_kick_off)",
@@ -181,7 +184,8 @@ TEST(StandinCoach, TypesAssignedAtTheFirstKickOffAndAnnounced) {
   s.InitPlayer("(init Rival (version 12.10))");
   int coach = s.InitCoach("(init Zorv (version 12.10))");
   s.Send(coach, "(change_player_type 2 3)");
-  EXPECT_EQ(s.Take(coach), (std::vector<std::string>{"(change_player_type 2 3)", "(ok change_player_type 2 3)"}));
+  EXPECT_EQ(s.Take(coach),
+            (std::vector<std::string>{"(change_player_type 2 3)", "(ok change_player_type 2 3)"}));
   s.Take(l1);
   EXPECT_EQ(s.Take(r1), std::vector<std::string>{"(change_player_type 2)"});
   s.game().KickOff();
@@ -233,7 +237,9 @@ TEST(StandinCoach, TeamGraphicTiles) {
   CSession s;
   s.InitPlayer("(init Zorv (version 12.10))");
   int coach = s.InitCoach("(init Zorv (version 12.10))");
-  const std::string rows = " \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\"";
+  const std::string rows =
+      " \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" \"aaaaaaaa\" "
+      "\"aaaaaaaa\"";
   struct SCase {
     std::string text;
     std::vector<std::string> replies;
@@ -242,7 +248,8 @@ TEST(StandinCoach, TeamGraphicTiles) {
       {"(team_graphic (3 2 \"8 8 1 1\" \"a c None\"" + rows + "))", {"(ok team_graphic 3 2)"}},
       {"(team_graphic (40 0 \"8 8 1 1\" \"a c None\"" + rows + "))",
        {"(warning invalid_tile_location)", "(ok team_graphic 40 0)"}},
-      {"(team_graphic (0 0 \"4 8 1 1\" \"a c None\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" "
+      {"(team_graphic (0 0 \"4 8 1 1\" \"a c None\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" \"aaaa\" "
+       "\"aaaa\" "
        "\"aaaa\"))",
        {"(warning invalid_tile_size)"}},
       {"(team_graphic (0 0 \"8 8 1 1\" \"a c None\" \"aaaa\"))", {"(error invalid_xpm_data)"}},

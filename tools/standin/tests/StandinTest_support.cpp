@@ -52,7 +52,8 @@ int CSession::InitPlayer(const std::string& text, std::vector<std::string>* repl
       id = i;
   }
   std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
-  if (replies) *replies = std::move(got);
+  if (replies)
+    *replies = std::move(got);
   return id;
 }
 
@@ -67,7 +68,8 @@ int CSession::InitCoach(const std::string& text, std::vector<std::string>* repli
       id = i;
   }
   std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
-  if (replies) *replies = std::move(got);
+  if (replies)
+    *replies = std::move(got);
   return id;
 }
 
