@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
@@ -11,6 +13,22 @@ struct _LastKicker {
   int cycle;        // sub-cycle of stopped time, -32768 none
   _WhichTeam team;  // 0 ours, 1 opponents, 2 undecided
   int index;        // player index 0..10, -32768 none
+};
+
+// The role-shift handshake between two teammates. Bits of flags: 0x01 a shift
+// request is to be said, 0x02 an acceptance is to be said, 0x04 shifted as the
+// accepting side, 0x08 shifted as the requesting side, 0x10 attend to the
+// partner's messages, 0x20 roles are shifted.
+struct _ShiftRolesStrategy {
+  uint8_t flags;
+  int partner;  // player index 0..10, -32768 none
+};
+
+// An opponent's player type as our online coach told it.
+struct _OppPlayerTypeFromCoach {
+  bool received;     // told and not yet taken into the world model
+  int time;          // server time of the hear, -32768 none
+  _PlayerType type;  // 19 not yet known
 };
 
 // The team strategy: strategy and score-message files, roles, penalty order and
@@ -34,8 +52,18 @@ class CZorvStrategy {
   void SetOrderOfPenaltyTakers();
   // The record in place; callers write it directly.
   _LastKicker* GetLastKicker() { return &m_LastKicker; }
+  _ShiftRolesStrategy* GetShiftRolesStrategy() { return &m_ShiftRolesStrategy; }
+  // The coach's type of opponent index 0..10, in place; null for any other index.
+  _OppPlayerTypeFromCoach* GetOppPlayerTypeFromCoach(int index) {
+    return index >= 0 && index < 11 ? &m_OppPlayerTypesFromCoach[index] : nullptr;
+  }
 
  private:
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _LastKicker m_LastKicker = {-32768, -32768, 2, -32768};
+  _ShiftRolesStrategy m_ShiftRolesStrategy = {0, -32768};
+  _OppPlayerTypeFromCoach m_OppPlayerTypesFromCoach[11] = {
+      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19},
+      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19},
+      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}};
 };

@@ -6,6 +6,7 @@
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
+struct _HearInfo;
 
 // The player's store of facts about itself: who and where it is (uniform number,
 // sides, team names, server address, file paths), its latest physical state as
@@ -158,6 +159,24 @@ class CZorvInfo {
   int get_point_to_counter() const { return m_CommandsCounter.point_to; }
   void set_attention_to_counter(int count) { m_CommandsCounter.attention_to = count; }
   int get_attention_to_counter() const { return m_CommandsCounter.attention_to; }
+
+  // ---- World-model merge support (world_model/ZorvInfoQueries.cpp) ----
+  // The ball velocity after this cycle's commands, without decay: a kick or a
+  // tackle accelerates it, a catch stops it; (-32768, -32768) when the ball's
+  // velocity is not known.
+  _Pos get_next_ball_speed(const _CommandsArray* commands) const;
+  // The fewest cycles a player needs from a to b at player_speed_max, after
+  // taking off an observation tolerance of max((|a - observer| + |b -
+  // observer|) / 20, 0.2); 0 when b lies within the tolerance of a.
+  int get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _Pos a, _Pos b) const;
+  // The nearest recent teammate (self excluded) and opponent to pos: at most
+  // one of the two indices is set, the other is -32768; a teammate keeps a tie.
+  void get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) const;
+  // Decodes our coach's message of opponent types into the strategy's coach
+  // records. False for an empty text, one above 128 characters or one with a
+  // character outside the say alphabet; true otherwise.
+  bool get_opp_player_types_from_coach_message(const _HearInfo* hear);
+  // ---- end of world-model merge support ----
 
   // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
   // buffer (each call overwrites it).
