@@ -22,6 +22,9 @@ class CZorvMain {
   static void InitZorvCoachVariables();
   static void LoadZorvSoccerFile(const char* path);
   static bool StartZorvCoach();
+  // The parameter messages, read by the shared parameter store from the
+  // coach's connection; a kind that never came is named on standard output.
+  static bool ReceiveParameters();
   static void ExitZorvCoach();
   static bool CreateCoachLogFile();
   static void CloseCoachLogFile();
