@@ -96,7 +96,8 @@ class CoachProcess {
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+      argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -137,11 +138,12 @@ class CoachProcess {
 };
 
 std::string make_graphic(int width, int height) {
-  std::string text = "/* XPM */\nstatic char *g[] = {\n\"" + std::to_string(width) + " " + std::to_string(height) +
-                     " 2 1\",\n\"a c #FFFFFF\",\n\"b c #000000\",\n";
+  std::string text = "/* XPM */\nstatic char *g[] = {\n\"" + std::to_string(width) + " " +
+                     std::to_string(height) + " 2 1\",\n\"a c #FFFFFF\",\n\"b c #000000\",\n";
   for (int y = 0; y < height; y++) {
     std::string row;
-    for (int x = 0; x < width; x++) row += (x / 8 + y / 8) % 2 ? 'b' : 'a';
+    for (int x = 0; x < width; x++)
+      row += (x / 8 + y / 8) % 2 ? 'b' : 'a';
     text += "\"" + row + "\",\n";
   }
   return text + "};\n";
@@ -152,8 +154,8 @@ std::string make_graphic(int width, int height) {
 TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
   Peer server;
   std::string graphic = write_temp_file("graphic.xpm", make_graphic(256, 64));
-  std::string config = write_temp_file("coach.conf", "# coach settings\nteam_graphic_path " + graphic +
-                                                         "\nlog_directory_path /tmp/\n");
+  std::string config = write_temp_file(
+      "coach.conf", "# coach settings\nteam_graphic_path " + graphic + "\nlog_directory_path /tmp/\n");
   CoachProcess coach({"-server_ip", "127.0.0.1", "-coach_port", std::to_string(server.listen_port()),
                       "-zorv_soccer_path", config},
                      "match");
@@ -162,7 +164,8 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
   EXPECT_EQ(server.last_length(), 28);
   server.send("(init l ok)");
   for (const std::string& line : read_recorded_lines("params_v12.txt")) {
-    if (line.rfind("(init ", 0) != 0) server.send(line);
+    if (line.rfind("(init ", 0) != 0)
+      server.send(line);
   }
 
   // The type orders: the forwards first, at most pt_max (1) player per type,
@@ -177,7 +180,8 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
     EXPECT_EQ(u, unum);
     EXPECT_GT(t, 0);
     EXPECT_LT(t, 18);
-    for (int seen : types) EXPECT_NE(seen, t);
+    for (int seen : types)
+      EXPECT_NE(seen, t);
     types.push_back(t);
   }
   EXPECT_EQ(server.receive(3000), "(eye on)");
@@ -227,7 +231,8 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
   {
     // Nobody answers the handshake.
     Peer server;
-    CoachProcess coach({"-coach_port", std::to_string(server.listen_port()), "-team_name", "Zorv_B"}, "silent");
+    CoachProcess coach({"-coach_port", std::to_string(server.listen_port()), "-team_name", "Zorv_B"},
+                       "silent");
     EXPECT_EQ(server.receive(5000, false), "(init Zorv_B (version 12.10))");
     EXPECT_EQ(coach.wait_exit(15000), 1);
     EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");

@@ -12,8 +12,9 @@
 namespace {
 
 void set_player_param(CZorvClassPointers* p, bool allow_mult_default_type, int pt_max) {
-  std::string m = "(player_param (allow_mult_default_type " + std::to_string(allow_mult_default_type ? 1 : 0) +
-                  ")(pt_max " + std::to_string(pt_max) + "))";
+  std::string m = "(player_param (allow_mult_default_type " +
+                  std::to_string(allow_mult_default_type ? 1 : 0) + ")(pt_max " + std::to_string(pt_max) +
+                  "))";
   std::vector<char> text(m.begin(), m.end());
   text.push_back('\0');
   p->GetParametersPointer()->GetPlayerParameters(text.data());
@@ -94,14 +95,16 @@ TEST(PlayerTypeAssignment, RecordedTypesRunTensOfMetresAndTheFastestGoForward) {
   std::vector<int> types = assignment(objects.p());
   for (size_t k = 0; k < types.size(); k++) {
     EXPECT_NE(types[k], 0);
-    for (size_t j = 0; j < k; j++) EXPECT_NE(types[j], types[k]);
+    for (size_t j = 0; j < k; j++)
+      EXPECT_NE(types[j], types[k]);
   }
 }
 
 TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
-  std::string config = write_temp_file("cmdline.conf",
-                                       "# settings\nlog_directory_path /var/log/zorv/\n team_graphic_path /indented\n"
-                                       "team_graphic_path /srv/zorv.xpm\nunknown_key value\nlog_directory_path\n");
+  std::string config =
+      write_temp_file("cmdline.conf",
+                      "# settings\nlog_directory_path /var/log/zorv/\n team_graphic_path /indented\n"
+                      "team_graphic_path /srv/zorv.xpm\nunknown_key value\nlog_directory_path\n");
   struct Case {
     std::vector<std::string> words;
     const char* team;
@@ -113,19 +116,36 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
   } cases[] = {
       {{"./bin/coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "./bin/zorvsoccer.conf", "/zorvgraphic.xpm"},
       {{"coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "coach/zorvsoccer.conf", "/zorvgraphic.xpm"},
-      {{"/opt/coach", "-team_name"}, "Zorv", "127.0.0.1", 6002, 12.1, "/opt/zorvsoccer.conf", "/zorvgraphic.xpm"},
-      {{"/opt/coach", "-team_name", "Rival", "-server_ip", "10.0.0.2", "-coach_port", "7002", "-server_version", "9.3",
-        "-zorv_soccer_path", config, "stray"},
-       "Rival", "10.0.0.2", 7002, 9.3, config, "/srv/zorv.xpm"},
+      {{"/opt/coach", "-team_name"},
+       "Zorv",
+       "127.0.0.1",
+       6002,
+       12.1,
+       "/opt/zorvsoccer.conf",
+       "/zorvgraphic.xpm"},
+      {{"/opt/coach", "-team_name", "Rival", "-server_ip", "10.0.0.2", "-coach_port", "7002",
+        "-server_version", "9.3", "-zorv_soccer_path", config, "stray"},
+       "Rival",
+       "10.0.0.2",
+       7002,
+       9.3,
+       config,
+       "/srv/zorv.xpm"},
       {{"/opt/coach", "stray", "-coach_port", "6102", "-team_name", "A_name_much_longer_than_sixteen"},
-       "A_name_much_long", "127.0.0.1", 6102, 12.1, "/opt/zorvsoccer.conf", "/zorvgraphic.xpm"},
+       "A_name_much_long",
+       "127.0.0.1",
+       6102,
+       12.1,
+       "/opt/zorvsoccer.conf",
+       "/zorvgraphic.xpm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());
     CZorvMain::ResetCommandLine();
     std::vector<std::string> words = c.words;
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+      argv.push_back(w.data());
     CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
     CoachObjects objects;
     CZorvMain::InitZorvCoachVariables();
