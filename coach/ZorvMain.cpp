@@ -44,6 +44,7 @@ ZorvLinuxEvent CZorvMain::m_hSCCEvent;
 pthread_t CZorvMain::m_hRIThread;
 pthread_t CZorvMain::m_hSCCThread;
 bool CZorvMain::m_bThreadsStarted = false;
+bool CZorvMain::m_bHandshakeDone = false;
 
 namespace {
 
@@ -214,6 +215,7 @@ bool CZorvMain::StartZorvCoach() {
     return false;
   }
   pInfo->set_init_side(side);
+  m_bHandshakeDone = true;
   m_bServerIsAlive.store(true);
   char path[CZorvInfo::PATH_SIZE];
   const int length = std::snprintf(path, sizeof(path), "%s%s-Zorv_Coach.gml", pInfo->get_log_directory_path(),
@@ -328,11 +330,16 @@ void CZorvMain::ExitZorvCoach() {
     pthread_join(m_hSCCThread, nullptr);
     m_bThreadsStarted = false;
   }
+  // Only a server that accepted us is told goodbye; a refused or unanswered
+  // handshake leaves nothing to end.
   _Socket* pSocket = p->GetSocketPointer()->get_socket();
   if (pSocket->descriptor != -1) {
-    p->GetCommandsListPointer()->Bye();
+    if (m_bHandshakeDone) {
+      p->GetCommandsListPointer()->Bye();
+    }
     p->GetSocketCommandsPointer()->close_connection(pSocket);
   }
+  m_bHandshakeDone = false;
   CloseCoachLogFile();
   if (m_hSCCEvent.is_initialised()) {
     m_hSCCEvent.destroy();

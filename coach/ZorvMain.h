@@ -65,4 +65,5 @@ class CZorvMain {
   static pthread_t m_hRIThread;
   static pthread_t m_hSCCThread;
   static bool m_bThreadsStarted;
+  static bool m_bHandshakeDone;  // the server accepted our init
 };

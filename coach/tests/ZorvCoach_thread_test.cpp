@@ -236,6 +236,7 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
     EXPECT_EQ(server.receive(5000, false), "(init Zorv_B (version 12.10))");
     EXPECT_EQ(coach.wait_exit(15000), 1);
     EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(server.receive(100, false), "");  // no goodbye without a handshake
   }
   {
     // The server refuses the coach.
@@ -245,6 +246,7 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
     server.send("(error no_more_team_or_player_or_goalie)");
     EXPECT_EQ(coach.wait_exit(5000), 1);
     EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(server.receive(100), "");
   }
   {
     // The handshake is answered, the parameters never come.
