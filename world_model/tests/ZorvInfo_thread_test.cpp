@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -55,7 +56,7 @@ TEST(InfoConcurrency, SingleValuesWrittenOnOneThreadAreReadOnAnother) {
                info.get_player_type() + info.get_unum() + info.get_current_side();
       });
   EXPECT_EQ(bad, 0);
-  EXPECT_GE(sum, 0.0);
+  EXPECT_TRUE(std::isfinite(sum));
   EXPECT_EQ(info.get_stamina(), kRounds - 1.0);
 }
 
