@@ -180,6 +180,7 @@ class CStandinGame {
   void ResetForKickOff(int kicking_side);
   void ReleaseCoachSays();
   void BallRules();
+  void KeepPositions();
   bool ClockRuns() const;
 
   SGameOptions options_;
