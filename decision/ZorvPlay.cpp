@@ -1,6 +1,8 @@
 #include "decision/ZorvPlay.h"
 
+#include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
+#include "server/ZorvCommandsList.h"
 
 CZorvPlay::CZorvPlay(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
 
@@ -27,3 +29,7 @@ void CZorvPlay::LogWorldModel() {
 }
 
 void CZorvPlay::Play() {}
+
+void CZorvPlay::ExecuteCommands() {
+  m_pClassPointers->GetCommandsListPointer()->ExecuteCommands(m_Commands);
+}

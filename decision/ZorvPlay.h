@@ -24,6 +24,10 @@ class CZorvPlay {
   void LogWorldModel();
   // One decision. Placeholder: decides nothing.
   void Play();
+  // Queues and sends every command of the cycle's array; the array is unchanged.
+  void ExecuteCommands();
+  // The cycle's commands: the decision resets the count and appends.
+  _CommandsArray* GetCommandsArray() { return &m_Commands; }
 
   double GetViewAngle() const { return m_dViewAngle; }
   void SetViewAngle(double angle) { m_dViewAngle = angle; }
