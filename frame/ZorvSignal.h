@@ -8,5 +8,5 @@ class CZorvSignal {
   virtual ~CZorvSignal();
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };
