@@ -66,23 +66,6 @@ _Pos unit(double dir) {
   return {std::cos(dir * DEG_TO_RAD), std::sin(dir * DEG_TO_RAD)};
 }
 
-// Temporary, until the geometry operations of CZorvUtility are in the tree.
-double speed_value(_Pos v) {
-  return std::hypot(v.x, v.y);
-}
-double speed_dir(_Pos v) {
-  if (v.x == 0.0 && v.y == 0.0) {
-    return 0.0;
-  }
-  return std::atan2(v.y, v.x) / DEG_TO_RAD;
-}
-double pp_dist(_Pos a, _Pos b) {
-  return speed_value({b.x - a.x, b.y - a.y});
-}
-double pp_dir(_Pos a, _Pos b) {
-  return speed_dir({b.x - a.x, b.y - a.y});
-}
-
 }  // namespace
 
 void CZorvWorldModel::make_world_model_with_cycle_step(_WorldModel* prev, _WorldModel* cur,
@@ -177,8 +160,8 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
     touch_ball();
     if (self_placed && ball_placed) {
       const double body = me.body_angle.value;
-      const double rel = util->sub_dir(pp_dir(me.pos.value, cur->ball_pos.value), body);
-      const double d = pp_dist(me.pos.value, cur->ball_pos.value);
+      const double rel = util->sub_dir(util->pp_dir(me.pos.value, cur->ball_pos.value), body);
+      const double d = util->pp_dist(me.pos.value, cur->ball_pos.value);
       const double gap = d - params->get_player_size() - params->get_ball_size();
       const double effect =
           cmd.power * params->get_kick_power_rate() *
@@ -206,7 +189,7 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
       const double back = params->get_max_back_tackle_power();
       double power = params->get_tackle_power_rate() *
                      (back + (params->get_max_tackle_power() - back) * (1.0 - std::fabs(cmd.dir) / 180.0));
-      const double rel = util->sub_dir(pp_dir(me.pos.value, cur->ball_pos.value), body);
+      const double rel = util->sub_dir(util->pp_dir(me.pos.value, cur->ball_pos.value), body);
       power *= 1.0 - 0.5 * std::fabs(rel) / 180.0;
       const _Pos u = unit(util->add_dir(body, cmd.dir));
       const _Pos v = {cur->ball_vel.value.x + power * u.x, cur->ball_vel.value.y + power * u.y};
@@ -215,7 +198,7 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   } else if (confirm.executed(COMMAND_TURN, counts.turn, info->get_turn_counter(), &cmd)) {
     if (known(me.body_angle.time) && known(me.vel.time)) {
       const double inertia = params->get_h_inertia_moment(type_of(me));
-      const double speed = speed_value(me.vel.value);
+      const double speed = util->speed_value(me.vel.value);
       me.body_angle.value = util->add_dir(me.body_angle.value, cmd.dir / (1.0 + inertia * speed));
       info->set_body_angle(me.body_angle.value);
     }
@@ -272,6 +255,7 @@ void CZorvWorldModel::apply_other_commands(const _WorldModel* prev, _WorldModel*
 void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
 
   if (known(cur->ball_vel.time)) {
     _Pos& vel = cur->ball_vel.value;
@@ -283,8 +267,8 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
     const double decay = params->get_ball_decay();
     vel = {vel.x * decay, vel.y * decay};
     info->set_ball_speed(vel);
-    info->set_ball_speed_value(speed_value(vel));
-    info->set_ball_speed_dir(speed_dir(vel));
+    info->set_ball_speed_value(util->speed_value(vel));
+    info->set_ball_speed_dir(util->speed_dir(vel));
   }
 
   for (int i = 0; i < 11; i++) {
@@ -325,8 +309,8 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
       mate.vel.value = {v.x * decay, v.y * decay};
       if (i == self) {
         info->set_speed(mate.vel.value);
-        info->set_speed_value(speed_value(mate.vel.value));
-        info->set_speed_dir(speed_dir(mate.vel.value));
+        info->set_speed_value(util->speed_value(mate.vel.value));
+        info->set_speed_dir(util->speed_dir(mate.vel.value));
       }
     }
 
@@ -375,8 +359,8 @@ void CZorvWorldModel::count_down_timers(const _WorldModel* prev, _WorldModel* cu
             util->add_dir(util->add_dir(was.body_angle.value, was.head_angle.value), arm.target[1]);
         const _Pos u = unit(a);
         const _Pos spot = {was.pos.value.x + arm.target[0] * u.x, was.pos.value.y + arm.target[0] * u.y};
-        arm.target[0] = pp_dist(me.pos.value, spot);
-        arm.target[1] = util->sub_dir(pp_dir(me.pos.value, spot),
+        arm.target[0] = util->pp_dist(me.pos.value, spot);
+        arm.target[1] = util->sub_dir(util->pp_dir(me.pos.value, spot),
                                       util->add_dir(me.body_angle.value, me.head_angle.value));
       }
       if (arm.expires > 0) {
