@@ -4,8 +4,10 @@
 
 #include "world_model/ZorvWorldModelRecords.h"
 
+#include "server/ZorvSensorRecords.h"
+#include "world_model/ZorvMessage.h"
+
 class CZorvClassPointers;
-struct _SenseBodyInfo;
 
 // The ring of ten per-cycle world models and the operations that fill it. The
 // records are written on the receive thread and read by the decision thread and
@@ -41,7 +43,68 @@ class CZorvWorldModel {
   // stamina model. cur's time, cycle, play mode and score are set by the caller.
   void make_world_model_with_cycle_step(_WorldModel* prev, _WorldModel* cur, _SenseBodyInfo* sense_body);
 
+  // ---- Per-cycle update and sensor merges ----
+  // At the close of a cycle, while the decision is idle: steps the ring over
+  // every cycle counted since the last call, then merges the cycle's hear,
+  // sense_body, see and fullstate. Returns at once when no cycle was counted.
+  void make_world_model();
+  // At a sense_body's arrival, before it is stored: keeps the hear and see that
+  // came after the last cycle's model was built. They are merged by the next
+  // make_world_model into the record of their own cycle (so nothing is written
+  // while the decision may read, nor into a record of another cycle).
+  void make_world_model_with_over_time_info();
+  // A teammate's message into wm (entries fresh for the previous cycle only).
+  void make_world_model_with_hear_info(_WorldModel* wm, _HearInfo* hear);
+  void make_world_model_with_fullstate_info(_WorldModel* wm, _FullStateInfo* fullstate);
+  // The player's own bodily state and the server's command counts into cur.
+  void make_world_model_with_sensebody_info(_WorldModel* cur, _SenseBodyInfo* sense_body);
+  // A see into cur: localisation, ball, players (identified when needed), lost
+  // objects and collision rebounds; prev is the record of the cycle before.
+  void make_world_model_with_see_info(_WorldModel* prev, _WorldModel* cur, _SenseBodyInfo* sense_body,
+                                      _SeeInfo* see);
+  // The entry a player seen without number (or side) belongs to: true with
+  // out_team 0/1 and out_unum 1..11 when one was chosen. The taken flags
+  // (index number - 1) are only read.
+  bool identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
+                       bool* taken_ours, bool* taken_opps, _WhichTeam* out_team, int* out_unum);
+  // Formation estimates, set-play corrections and the coach's types: still to
+  // be built; they leave the record unchanged.
+  void make_world_model_with_strategy_file(_WorldModel* wm);
+  void make_correction_of_movable_objects_world_model(_WorldModel* wm);
+  void make_world_model_with_coach_hear_info(_WorldModel* wm);
+  // ---- end of per-cycle update ----
+
  private:
+  // State shared by the steps of one see merge.
+  struct _SeeMerge {
+    int t;
+    _WorldModel* prev;
+    _WorldModel* cur;
+    _Pos self_pos;
+    _Pos self_vel;
+    double head;  // the head direction every seen object is placed with
+    bool displacement_known;
+    _Pos displacement;  // own position minus the cycle step's prediction
+    bool taken_ours[11];
+    bool taken_opps[11];
+  };
+  void merge_seen_ball(_SeeMerge& merge, const _SeeObject& o);
+  void merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,
+                         _Visibility visibility);
+  void set_ball_speed_info(_Pos vel);
+  // The decoded hear model into wm, fresh for (last_time, last_cycle).
+  void merge_hear_model(_WorldModel* wm, const _MessageModel* model, int last_time, int last_cycle);
+  // The late information kept for the next make_world_model.
+  void merge_late_information();
+  bool m_bLateSee = false;
+  _SeeInfo m_LateSee;
+  _SenseBodyInfo m_LateSeeSenseBody;
+  bool m_bLateHear = false;
+  int m_iLateHearTime = 0;
+  int m_iLateHearCycle = 0;
+  _MessageModel m_LateHearModel = {};  // the late hear as decoded at its cycle's end
+  // ---- end of per-cycle update state ----
+
   // Steps of the cycle step (world_model/ZorvWorldModelCycleStep.cpp).
   void carry_forward(const _WorldModel* prev, _WorldModel* cur);
   void apply_main_command(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,

@@ -1,0 +1,117 @@
+// Which entry of the world model a player seen without number or team belongs to.
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvUtility.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+constexpr double PITCH_DIAGONAL_WITH_MARK = 138.95682782792647;  // sqrt(115^2 + 78^2)
+
+// Numbers of one side, by what its last known position allows.
+struct Candidates {
+  int unseen[11];
+  int n_unseen = 0;
+  int reachable[11];
+  int n_reachable = 0;
+  int unreachable[11];
+  int n_unreachable = 0;
+};
+
+}  // namespace
+
+bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
+                                      bool* taken_ours, bool* taken_opps, _WhichTeam* out_team,
+                                      int* out_unum) {
+  *out_team = 2;
+  *out_unum = -32768;
+  if (wm == nullptr || ours == nullptr || opps == nullptr || taken_ours == nullptr || taken_opps == nullptr) {
+    return false;
+  }
+  const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : pos;
+
+  auto build = [&](const _PlayerModel* players, const _Range* range, const bool* taken, Candidates* c) {
+    // The parser's range, kept within the numbers that exist.
+    int lo = range->min < 1 ? 1 : range->min;
+    int hi = range->max > 11 ? 11 : range->max;
+    for (int k = lo; k <= hi; k++) {
+      if (taken[k - 1]) {
+        continue;
+      }
+      const _PlayerModel& e = players[k - 1];
+      if (e.visibility.time == UNKNOWN_TIME) {
+        c->unseen[c->n_unseen++] = k;
+        continue;
+      }
+      int since = cycles->get_cycles_between(e.visibility.time, wm->time);
+      int steps = info->get_minimal_steps_made_by_player_between_two_pos(observer, e.pos.value, pos);
+      if (since < steps) {
+        c->unreachable[c->n_unreachable++] = k;
+      } else {
+        c->reachable[c->n_reachable++] = k;
+      }
+    }
+  };
+
+  double best = PITCH_DIAGONAL_WITH_MARK;
+  auto nearest = [&](const _PlayerModel* players, const int* list, int n, bool skip_goalie, _WhichTeam side) {
+    for (int j = 0; j < n; j++) {
+      const _PlayerModel& e = players[list[j] - 1];
+      if (skip_goalie && e.type.value == 18) {
+        continue;
+      }
+      double d = CZorvUtility::pp_dist(e.pos.value, pos);
+      if (d < best) {
+        best = d;
+        *out_team = side;
+        *out_unum = list[j];
+      }
+    }
+  };
+
+  Candidates our_list;
+  Candidates opp_list;
+  if (team == 0 || team == 1) {
+    const _PlayerModel* players = team == 0 ? wm->tmates : wm->opps;
+    Candidates& c = team == 0 ? our_list : opp_list;
+    build(players, team == 0 ? ours : opps, team == 0 ? taken_ours : taken_opps, &c);
+    *out_team = team;
+    nearest(players, c.reachable, c.n_reachable, false, team);
+    if (best == PITCH_DIAGONAL_WITH_MARK && c.n_unseen > 0) {
+      best = 0.0;
+      *out_unum = c.unseen[0];
+    }
+    if (best == PITCH_DIAGONAL_WITH_MARK) {
+      nearest(players, c.unreachable, c.n_unreachable, true, team);
+    }
+  } else {
+    build(wm->tmates, ours, taken_ours, &our_list);
+    build(wm->opps, opps, taken_opps, &opp_list);
+    nearest(wm->tmates, our_list.reachable, our_list.n_reachable, false, 0);
+    nearest(wm->opps, opp_list.reachable, opp_list.n_reachable, false, 1);
+    if (best == PITCH_DIAGONAL_WITH_MARK) {
+      const Candidates& first = pos.x > 0.0 ? opp_list : our_list;
+      const Candidates& second = pos.x > 0.0 ? our_list : opp_list;
+      const _WhichTeam first_side = pos.x > 0.0 ? 1 : 0;
+      if (first.n_unseen > 0) {
+        best = 0.0;
+        *out_team = first_side;
+        *out_unum = first.unseen[0];
+      } else if (second.n_unseen > 0) {
+        best = 0.0;
+        *out_team = 1 - first_side;
+        *out_unum = second.unseen[0];
+      }
+    }
+    if (best == PITCH_DIAGONAL_WITH_MARK) {
+      nearest(wm->tmates, our_list.unreachable, our_list.n_unreachable, true, 0);
+      nearest(wm->opps, opp_list.unreachable, opp_list.n_unreachable, true, 1);
+    }
+  }
+  return best != PITCH_DIAGONAL_WITH_MARK;
+}

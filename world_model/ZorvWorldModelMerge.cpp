@@ -1,0 +1,414 @@
+// The merges of the cycle's body sensation and visual information into the
+// current record.
+
+#include <cmath>
+#include <cstdio>
+
+#include "decision/ZorvConditions.h"
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvPlayMode.h"
+#include "server/ZorvSensorInfo.h"
+#include "server/ZorvSensorRecords.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvPositions.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+constexpr double DEG = 3.141592653589793 / 180.0;
+constexpr double MISSING = -32768.0;
+
+bool known(int32_t time) {
+  return time != UNKNOWN_TIME;
+}
+
+bool given(double v) {
+  return v != MISSING && std::isfinite(v);
+}
+
+_Pos along(double length, double dir) {
+  return {length * std::cos(dir * DEG), length * std::sin(dir * DEG)};
+}
+
+_Pos scaled(_Pos v, double k) {
+  return {v.x * k, v.y * k};
+}
+
+// The play modes that follow a goal or a decided penalty: the ball may then lie
+// beyond the goal line.
+bool ball_may_be_out(_PlayMode mode) {
+  return mode == 23 || mode == 24 || mode == 42 || mode == 43 || mode == 46 || mode == 47;
+}
+
+}  // namespace
+
+void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _SenseBodyInfo* sense_body) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  if (cur == nullptr || sense_body == nullptr || unum < 1 || unum > 11) {
+    return;
+  }
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const int t = sense_body->time;
+  _PlayerModel& self = cur->tmates[unum - 1];
+
+  _ArmInfo arm = {sense_body->arm_movable,
+                  sense_body->arm_expires,
+                  {sense_body->arm_target[0], sense_body->arm_target[1]}};
+  _FocusInfo focus = {};
+  std::snprintf(focus.side, sizeof(focus.side), "%s", sense_body->focus_side);
+  focus.unum = sense_body->focus_unum;
+
+  self.view_quality = {t, sense_body->view_quality};
+  self.view_width = {t, sense_body->view_width};
+  self.stamina = {t, sense_body->stamina};
+  self.effort = {t, sense_body->effort};
+  self.head_angle = {t, sense_body->head_angle};
+  self.arm_info = {t, arm};
+  self.focus_info = {t, focus};
+  self.tackle_info = {t, sense_body->tackle_expires};
+  self.collision = {t, sense_body->collision};
+
+  const _CommandsCounter& n = sense_body->counts;
+  info->set_old_say_counter(info->get_say_counter());
+  info->set_view_quality(sense_body->view_quality);
+  info->set_view_width(sense_body->view_width);
+  info->set_stamina(sense_body->stamina);
+  info->set_effort(sense_body->effort);
+  info->set_speed_value(sense_body->speed_amount);
+  info->set_head_angle(sense_body->head_angle);
+  info->set_kick_counter(n.kick);
+  info->set_dash_counter(n.dash);
+  info->set_turn_counter(n.turn);
+  info->set_say_counter(n.say);
+  info->set_turn_neck_counter(n.turn_neck);
+  info->set_catch_counter(n.catch_);
+  info->set_move_counter(n.move);
+  info->set_change_view_counter(n.change_view);
+  info->set_arm_info(arm);
+  info->set_point_to_counter(n.point_to);
+  info->set_focus_info(focus);
+  info->set_attention_to_counter(n.attention_to);
+  info->set_tackle_info(sense_body->tackle_expires);
+  info->set_tackle_counter(n.tackle);
+  info->set_collision_type(sense_body->collision);
+
+  // Without a see in this cycle the collisions are applied here; with one, the
+  // see merge applies them to the objects it felt.
+  if (!m_pClassPointers->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
+    if ((sense_body->collision & COLLISION_BALL) != 0 && known(cur->ball_vel.time)) {
+      cur->ball_vel.value = scaled(cur->ball_vel.value, -0.1);
+    }
+    if ((sense_body->collision & COLLISION_PLAYER) != 0 && known(self.pos.time)) {
+      int tmate = -32768;
+      int opp = -32768;
+      info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
+      _PlayerModel* other =
+          opp != -32768 ? &cur->opps[opp] : (tmate != -32768 ? &cur->tmates[tmate] : nullptr);
+      if (other != nullptr && known(other->vel.time)) {
+        other->vel.value = scaled(other->vel.value, -0.1);
+      }
+    }
+  }
+
+  if (known(self.body_angle.time)) {
+    double d = utility->add_dir(utility->add_dir(self.body_angle.value, self.head_angle.value),
+                                sense_body->speed_dir);
+    self.vel = {t, along(sense_body->speed_amount, d)};
+    info->set_speed(self.vel.value);
+    info->set_speed_dir(d);
+  }
+}
+
+void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldModel* cur,
+                                                     _SenseBodyInfo* sense_body, _SeeInfo* see) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  if (prev == nullptr || cur == nullptr || sense_body == nullptr || see == nullptr || unum < 1 || unum > 11) {
+    return;
+  }
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const int t = see->time;
+  const int count = see->count < 0 ? 0 : (see->count > SEE_OBJECTS ? SEE_OBJECTS : see->count);
+  _PlayerModel& self = cur->tmates[unum - 1];
+
+  _SeeMerge merge = {};
+  merge.t = t;
+  merge.prev = prev;
+  merge.cur = cur;
+
+  // 1, 2: localise from the landmarks.
+  _PlayerState state = {};
+  state.x = known(self.pos.time) ? self.pos.value.x : MISSING;
+  state.y = known(self.pos.time) ? self.pos.value.y : MISSING;
+  state.head_dir =
+      known(self.body_angle.time) ? utility->add_dir(self.body_angle.value, sense_body->head_angle) : MISSING;
+  _Pos errors = {};
+  if (!m_pClassPointers->GetPositionsPointer()->estimate_current_pos(see, info->get_current_side(), &state,
+                                                                     &errors)) {
+    self.visibility.value = VISIBILITY_LOST;
+    return;
+  }
+
+  // 3: a ball that would lie off the pitch moves the player instead.
+  if (!ball_may_be_out(m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode)) {
+    for (int i = 0; i < count; i++) {
+      const _SeeObject& o = see->objects[i];
+      if (o.kind != SEE_BALL) {
+        continue;
+      }
+      if (given(o.dist) && given(o.dir)) {
+        _Pos r = along(o.dist, utility->add_dir(o.dir, state.head_dir));
+        _Pos b = {state.x + r.x, state.y + r.y};
+        _Pos c = CZorvUtility::normalized_pos_inside_pitch(b);
+        if (std::fabs(c.x - b.x) > 1e-10 || std::fabs(c.y - b.y) > 1e-10) {
+          state.x += c.x - b.x;
+          state.y += c.y - b.y;
+        }
+      }
+      break;
+    }
+  }
+
+  // 4: self.
+  merge.taken_ours[unum - 1] = true;
+  self.last_update_time = t;
+  self.view_cone = {t, info->get_player_view_cone()};
+  self.visibility = {t, info->get_player_visibility()};
+  self.type = {t, info->get_player_type()};
+  merge.displacement_known = known(self.pos.time);
+  const _Pos old = self.pos.value;
+  self.pos = {t, {state.x, state.y}};
+  merge.displacement = merge.displacement_known ? _Pos{state.x - old.x, state.y - old.y} : _Pos{0.0, 0.0};
+  self.vel = {t, along(sense_body->speed_amount, utility->add_dir(state.head_dir, sense_body->speed_dir))};
+  self.body_angle = {t, utility->sub_dir(state.head_dir, sense_body->head_angle)};
+  self.view_width_with_see = {t, info->get_view_width_with_see_info()};
+  info->set_pos(self.pos.value);
+  info->set_body_angle(self.body_angle.value);
+  info->set_speed(self.vel.value);
+  info->set_speed_value(CZorvUtility::speed_value(self.vel.value));
+  info->set_speed_dir(utility->speed_dir(self.vel.value));
+  merge.self_pos = self.pos.value;
+  merge.self_vel = self.vel.value;
+  merge.head = utility->add_dir(self.body_angle.value, self.head_angle.value);
+
+  // 5: the ball and the players seen with side and number.
+  bool ball_seen = false;
+  for (int i = 0; i < count; i++) {
+    const _SeeObject& o = see->objects[i];
+    if (!given(o.dist) || !given(o.dir)) {
+      continue;
+    }
+    if (o.kind == SEE_BALL) {
+      ball_seen = true;
+      merge_seen_ball(merge, o);
+    } else if (o.kind == SEE_PLAYER && (o.id == 0 || o.id == 1) && o.unum >= 1 && o.unum <= 11) {
+      merge_seen_player(merge, o, o.id, o.unum, VISIBILITY_PLAYER_SEEN);
+    }
+  }
+  // 6: with a side and without a number; 7: without a side.
+  for (int pass = 0; pass < 2; pass++) {
+    for (int i = 0; i < count; i++) {
+      const _SeeObject& o = see->objects[i];
+      if (o.kind != SEE_PLAYER || !given(o.dist) || !given(o.dir)) {
+        continue;
+      }
+      bool with_side = (o.id == 0 || o.id == 1) && o.unum == -32768;
+      if ((pass == 0 && !with_side) || (pass == 1 && o.id != 2)) {
+        continue;
+      }
+      _Pos r = along(o.dist, utility->add_dir(o.dir, merge.head));
+      _Pos p = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
+      _Range ours = o.our;
+      _Range opps = o.opp;
+      _WhichTeam team = 2;
+      int number = -32768;
+      if (identify_player(p, o.id, cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team, &number)) {
+        merge_seen_player(merge, o, team, number,
+                          pass == 0 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
+      }
+    }
+  }
+
+  // 8: what should have been seen and was not is lost.
+  const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
+  if (!ball_seen && cur->ball_visibility.value != VISIBILITY_LOST && known(cur->ball_pos.time) &&
+      conditions->is_pos_visible(cur->ball_pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+    cur->ball_visibility.value = VISIBILITY_LOST;
+    info->set_ball_visibility(VISIBILITY_LOST);
+  }
+  for (int i = 0; i < 11; i++) {
+    _PlayerModel& mate = cur->tmates[i];
+    if (!merge.taken_ours[i] && mate.visibility.value != VISIBILITY_LOST && known(mate.pos.time) &&
+        conditions->is_pos_visible(mate.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+      mate.visibility.value = VISIBILITY_LOST;
+    }
+  }
+  for (int i = 0; i < 11; i++) {
+    _PlayerModel& opp = cur->opps[i];
+    if (!merge.taken_opps[i] && opp.visibility.value != VISIBILITY_LOST && known(opp.pos.time) &&
+        conditions->is_pos_visible(opp.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+      opp.visibility.value = VISIBILITY_LOST;
+    }
+  }
+
+  // 9: the rebound of collisions with objects felt in this see.
+  if ((sense_body->collision & COLLISION_BALL) != 0 && cur->ball_view_cone.time == t &&
+      cur->ball_view_cone.value == VIEW_CONE_CLOSE && known(cur->ball_vel.time)) {
+    cur->ball_vel.value = scaled(cur->ball_vel.value, -0.1);
+    set_ball_speed_info(cur->ball_vel.value);
+  }
+  if ((sense_body->collision & COLLISION_PLAYER) != 0) {
+    int tmate = -32768;
+    int opp = -32768;
+    info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
+    auto felt = [t](const _PlayerModel& p) {
+      return p.view_cone.time == t && p.view_cone.value == VIEW_CONE_CLOSE && known(p.vel.time);
+    };
+    if (opp != -32768 && felt(cur->opps[opp])) {
+      cur->opps[opp].vel.value = scaled(cur->opps[opp].vel.value, -0.1);
+    } else if (tmate != -32768 && felt(cur->tmates[tmate])) {
+      cur->tmates[tmate].vel.value = scaled(cur->tmates[tmate].vel.value, -0.1);
+    }
+  }
+  (void)params;
+}
+
+void CZorvWorldModel::set_ball_speed_info(_Pos vel) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  info->set_ball_speed(vel);
+  info->set_ball_speed_value(CZorvUtility::speed_value(vel));
+  info->set_ball_speed_dir(m_pClassPointers->GetUtilityPointer()->speed_dir(vel));
+}
+
+// The velocity from the distance and direction changes: the own velocity plus
+// the radial and tangential parts of the relative motion. False when the
+// distance is zero.
+static bool velocity_from_changes(_Pos self_vel, _Pos rel, double dist, double dist_change, double dir_change,
+                                  _Pos* vel) {
+  if (!(dist > 0.0)) {
+    return false;
+  }
+  *vel = {self_vel.x + rel.x * dist_change / dist - rel.y * dir_change * DEG,
+          self_vel.y + rel.y * dist_change / dist + rel.x * dir_change * DEG};
+  return true;
+}
+
+void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const double decay = m_pClassPointers->GetParametersPointer()->get_ball_decay();
+  _WorldModel* cur = merge.cur;
+  const int t = merge.t;
+  _Pos r = along(o.dist, utility->add_dir(o.dir, merge.head));
+  _Pos pos = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
+
+  cur->ball_view_cone = {t, o.close};
+  info->set_ball_view_cone(o.close);
+  cur->ball_visibility = {t, VISIBILITY_BALL_SEEN};
+  info->set_ball_visibility(VISIBILITY_BALL_SEEN);
+  const bool old_known = known(cur->ball_pos.time);
+  const _Pos old = cur->ball_pos.value;
+  cur->ball_pos = {t, pos};
+  info->set_ball_pos(pos);
+
+  _Pos vel;
+  if (given(o.dist_change) && given(o.dir_change) &&
+      velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
+    cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
+    set_ball_speed_info(cur->ball_vel.value);
+  } else if (o.close == 1 && merge.displacement_known) {
+    _Pos z = {pos.x - merge.displacement.x, pos.y - merge.displacement.y};
+    cur->ball_vel.time = t;
+    const _WorldModel* prev = merge.prev;
+    if (old_known && CZorvUtility::pp_dist(old, z) > 0.3 && prev->ball_view_cone.time >= t - 1 &&
+        known(prev->ball_pos.time)) {
+      vel = {(z.x - prev->ball_pos.value.x) * decay, (z.y - prev->ball_pos.value.y) * decay};
+      cur->ball_vel.value = utility->normalized_ball_speed(vel, decay);
+      set_ball_speed_info(cur->ball_vel.value);
+    }
+  }
+}
+
+void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,
+                                        _Visibility visibility) {
+  if ((team != 0 && team != 1) || number < 1 || number > 11) {
+    return;
+  }
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const int t = merge.t;
+  const int index = number - 1;
+  _PlayerModel& q = team == 0 ? merge.cur->tmates[index] : merge.cur->opps[index];
+  const _PlayerModel& before = team == 0 ? merge.prev->tmates[index] : merge.prev->opps[index];
+  _BodyTracker* tracker = get_body_tracker(team, index);
+  _BodyTrackerMode* mode = get_body_tracker_mode(team, index);
+
+  // 1, 2: identity and position.
+  (team == 0 ? merge.taken_ours : merge.taken_opps)[index] = true;
+  if (team == 0) {
+    q.last_update_time = t;
+  }
+  const double h = utility->add_dir(o.dir, merge.head);
+  _Pos r = along(o.dist, h);
+  _Pos p = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
+  q.view_cone = {t, o.close};
+  q.visibility = {t, visibility};
+  const bool old_known = known(q.pos.time);
+  const _Pos old = q.pos.value;
+  q.pos = {t, p};
+  if (o.type != 19) {
+    q.type = {t, o.type};
+  }
+
+  // 3: velocity.
+  const double k = params->get_h_player_decay(q.type.value);
+  const _Pos z = {p.x - merge.displacement.x, p.y - merge.displacement.y};
+  const bool moved = merge.displacement_known && old_known && CZorvUtility::pp_dist(old, z) > 0.2;
+  _Pos vel;
+  if (given(o.dist_change) && given(o.dir_change) &&
+      velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
+    q.vel = {t, utility->normalized_player_speed(vel, k)};
+  } else if (o.close == 1 && merge.displacement_known) {
+    q.vel.time = t;
+    if (moved && known(before.pos.time)) {
+      vel = {(z.x - before.pos.value.x) * k, (z.y - before.pos.value.y) * k};
+      q.vel.value = utility->normalized_player_speed(vel, k);
+    }
+  }
+
+  // 4: body direction, seen or from the movement.
+  if (given(o.body_dir)) {
+    *mode = BODY_SEEN;
+    q.body_angle = {t, utility->add_dir(o.body_dir, merge.head)};
+    if (given(o.head_dir)) {
+      q.head_angle = {t, utility->sub_dir(utility->add_dir(o.head_dir, merge.head), q.body_angle.value)};
+    }
+  } else if (o.close == 1 && moved) {
+    q.body_angle.time = t;
+    if (!known(before.body_angle.time) || before.body_angle.time < merge.prev->time) {
+      *mode = BODY_FROM_MOVEMENT;
+      *tracker = {merge.self_pos, q.pos.value, q.vel.value};
+      q.body_angle.value = utility->pp_dir(old, z);
+    } else if (*mode == BODY_FROM_MOVEMENT) {
+      _Pos s = along(o.dist, h);
+      s = {tracker->observer.x + s.x, tracker->observer.y + s.y};
+      q.body_angle.value = utility->pp_dir(tracker->pos, s);
+    }
+  }
+
+  // 5: pointing; 6: tackling.
+  if (given(o.point_dir) && known(q.body_angle.time) && known(q.head_angle.time)) {
+    _ArmInfo arm = {-32768, -32768, {MISSING, 0.0}};
+    arm.target[1] = utility->sub_dir(utility->add_dir(o.point_dir, merge.head),
+                                     utility->add_dir(q.body_angle.value, q.head_angle.value));
+    q.arm_info = {t, arm};
+  }
+  if (o.tackling != 0) {
+    q.tackle_info = {t, -32768};
+  }
+}

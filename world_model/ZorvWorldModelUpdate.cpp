@@ -1,0 +1,293 @@
+// The per-cycle update driver, the late information, and the merges of a
+// teammate's message and of the fullstate.
+
+#include <cstring>
+
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvPlayMode.h"
+#include "server/ZorvScoreInfo.h"
+#include "server/ZorvSensorInfo.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvMessage.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+bool known(int32_t time) {
+  return time != UNKNOWN_TIME;
+}
+
+}  // namespace
+
+void CZorvWorldModel::make_world_model() {
+  CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  CZorvSensorInfo* sensors = m_pClassPointers->GetSensorInfoPointer();
+  int time = 0;
+  int cycle = 0;
+  cycles->get_current_time_and_cycle(time, cycle);
+  const _PlayModeInfo play_mode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info();
+  const _ScoreInfo score = m_pClassPointers->GetScoreInfoPointer()->get_score_info();
+  _HearInfo* hear = sensors->get_hear_info();
+  _SenseBodyInfo* sense_body = sensors->get_sensebody_info();
+  _SeeInfo* see = sensors->get_see_info();
+  _FullStateInfo* fullstate = sensors->get_fullstate_info();
+
+  const int total = cycles->get_total_cycles();
+  const int n = total - m_iProcessedCycles;
+  if (n <= 0) {
+    return;
+  }
+  // What came late in the cycles since the last call goes into its own record
+  // first, so that the steps below carry it forward.
+  merge_late_information();
+
+  _WorldModel* prev = nullptr;
+  _WorldModel* cur = get_world_model();
+  for (int k = 1; k <= n; k++) {
+    prev = cur;
+    m_iCurrentIndex = (m_iCurrentIndex + 1) % RING_SIZE;
+    cur = &m_Ring[m_iCurrentIndex];
+    if (k == n) {
+      cur->time = time;
+      cur->cycle = cycle;
+      cur->play_mode_info = play_mode;
+      cur->score_info = score;
+      if (sensors->is_received_hear_info_this_cycle()) {
+        make_world_model_with_hear_info(prev, hear);
+      }
+    } else {
+      // A missed cycle: its time and sub-cycle follow from the one before.
+      if (prev->cycle == cycles->get_cycles_between(prev->time, prev->time)) {
+        cur->time = prev->time + 1;
+        cur->cycle = 0;
+      } else {
+        cur->time = prev->time;
+        cur->cycle = prev->cycle + 1;
+      }
+      cur->play_mode_info = prev->play_mode_info;
+      cur->score_info = prev->score_info;
+    }
+    make_world_model_with_cycle_step(prev, cur, sense_body);
+  }
+  if (sensors->is_received_sensebody_info_this_cycle()) {
+    make_world_model_with_sensebody_info(cur, sense_body);
+  }
+  if (sensors->is_received_see_info_this_cycle()) {
+    make_world_model_with_see_info(prev, cur, sense_body, see);
+  }
+  if (sensors->is_received_fullstate_info_this_cycle()) {
+    make_world_model_with_fullstate_info(cur, fullstate);
+  }
+  make_world_model_with_strategy_file(cur);
+  make_correction_of_movable_objects_world_model(cur);
+  if (m_pClassPointers->GetCachePointer()->get_count_of_unknown_opp_player_types() < 2) {
+    make_world_model_with_coach_hear_info(cur);
+  }
+  m_iProcessedCycles = total;
+}
+
+void CZorvWorldModel::make_world_model_with_over_time_info() {
+  CZorvSensorInfo* sensors = m_pClassPointers->GetSensorInfoPointer();
+  if (sensors->is_received_hear_info_over_time_this_cycle() && !sensors->is_received_hear_info_this_cycle()) {
+    // Decoded now, while the cycle bookkeeping still stands at the hear's cycle.
+    CZorvMessage* message = m_pClassPointers->GetMessagePointer();
+    if (message->make_hear_model(sensors->get_hear_info_over_time())) {
+      const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+      m_LateHearModel = *message->get_hear_model();
+      m_iLateHearTime = cycles->get_last_time();
+      m_iLateHearCycle = cycles->get_last_cycle();
+      m_bLateHear = true;
+    }
+  }
+  if (sensors->is_received_see_info_over_time_this_cycle() && !sensors->is_received_see_info_this_cycle()) {
+    m_LateSee = *sensors->get_see_info_over_time();
+    m_LateSeeSenseBody = *sensors->get_sensebody_info();
+    m_bLateSee = true;
+  }
+}
+
+void CZorvWorldModel::merge_late_information() {
+  _WorldModel* cur = get_world_model();
+  _WorldModel* before = get_world_model(m_iCurrentIndex + RING_SIZE - 1);
+  if (m_bLateHear) {
+    m_bLateHear = false;
+    // Into the record of the cycle the message describes, when the ring still
+    // holds it as the current record or the one before.
+    for (_WorldModel* wm : {cur, before}) {
+      if (wm->time == m_iLateHearTime && wm->cycle == m_iLateHearCycle) {
+        merge_hear_model(wm, &m_LateHearModel, m_iLateHearTime, m_iLateHearCycle);
+        break;
+      }
+    }
+  }
+  if (m_bLateSee) {
+    m_bLateSee = false;
+    // A see belongs to the record of its time; when the decision was busy and
+    // that record was never built, the see is dropped.
+    if (cur->time == m_LateSee.time) {
+      make_world_model_with_see_info(before, cur, &m_LateSeeSenseBody, &m_LateSee);
+    }
+  }
+}
+
+void CZorvWorldModel::make_world_model_with_hear_info(_WorldModel* wm, _HearInfo* hear) {
+  if (wm == nullptr || hear == nullptr) {
+    return;
+  }
+  CZorvMessage* message = m_pClassPointers->GetMessagePointer();
+  if (!message->make_hear_model(hear)) {
+    return;
+  }
+  const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  merge_hear_model(wm, message->get_hear_model(), cycles->get_last_time(), cycles->get_last_cycle());
+}
+
+void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* model, int L, int Lc) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  if ((model->parts & MESSAGE_OBJECTS_PART) == 0 || unum < 1 || unum > 11) {
+    return;
+  }
+  const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
+  const _Pos self = wm->tmates[unum - 1].pos.value;
+  auto fresh = [L, Lc](const _MessageEntry& e) {
+    return e.time == L && e.cycle == Lc && e.teller >= 1 && e.teller <= 11;
+  };
+  auto teller_pos = [wm](const _MessageEntry& e) { return wm->tmates[e.teller - 1].pos.value; };
+  // Refused when the entry describes what we placed ourselves in that cycle and
+  // we stand nearer to it than the teller.
+  auto refused = [&](const _MessageEntry& e, int32_t our_time, _Pos ours) {
+    return our_time == L && CZorvUtility::pp_dist(self, ours) < CZorvUtility::pp_dist(teller_pos(e), ours);
+  };
+
+  const _Pos ball = wm->ball_pos.value;
+  bool overwrite = !known(wm->ball_pos.time) || CZorvUtility::pp_dist(self, ball) > visible ||
+                   wm->ball_visibility.value == VISIBILITY_LOST;
+  if (overwrite && m_pClassPointers->GetCachePointer()->get_action_do_keep_ball() && fresh(model->ball_pos)) {
+    _Pos teller = teller_pos(model->ball_pos);
+    const _MessageEntry& own = model->tmates[model->ball_pos.teller - 1];
+    if (fresh(own)) {
+      teller = own.value;
+    }
+    if (CZorvUtility::pp_dist(teller, model->ball_pos.value) > visible && known(wm->ball_pos.time) &&
+        CZorvUtility::pp_dist(ball, model->ball_pos.value) <= 3.0) {
+      overwrite = false;
+    }
+  }
+  if (fresh(model->ball_pos) && !refused(model->ball_pos, wm->ball_pos.time, ball)) {
+    wm->ball_visibility = {L, VISIBILITY_BALL_SEEN};
+    info->set_ball_visibility(VISIBILITY_BALL_SEEN);
+    wm->ball_pos.time = L;
+    if (overwrite) {
+      wm->ball_pos.value = model->ball_pos.value;
+      info->set_ball_pos(model->ball_pos.value);
+    }
+  }
+  if (fresh(model->ball_vel) && !refused(model->ball_vel, wm->ball_vel.time, ball)) {
+    wm->ball_vel.time = L;
+    if (overwrite) {
+      wm->ball_vel.value = model->ball_vel.value;
+      set_ball_speed_info(model->ball_vel.value);
+    }
+  }
+  for (int i = 0; i < 11; i++) {
+    const _MessageEntry& e = model->tmates[i];
+    _PlayerModel& mate = wm->tmates[i];
+    if (i == unum - 1 || !fresh(e) || refused(e, mate.pos.time, mate.pos.value)) {
+      continue;
+    }
+    mate.last_update_time = L;
+    mate.visibility = {L, VISIBILITY_PLAYER_SEEN};
+    mate.pos = {L, e.value};
+  }
+  for (int i = 0; i < 11; i++) {
+    const _MessageEntry& e = model->opps[i];
+    _PlayerModel& opp = wm->opps[i];
+    if (!fresh(e) || refused(e, opp.pos.time, opp.pos.value)) {
+      continue;
+    }
+    opp.visibility = {L, VISIBILITY_PLAYER_SEEN};
+    opp.pos = {L, e.value};
+  }
+}
+
+void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _FullStateInfo* fullstate) {
+  if (wm == nullptr || fullstate == nullptr) {
+    return;
+  }
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const int unum = info->get_unum();
+  const int T = fullstate->time;
+  const int count = fullstate->count < 0
+                        ? 0
+                        : (fullstate->count > FULLSTATE_OBJECTS ? FULLSTATE_OBJECTS : fullstate->count);
+  for (int i = 0; i < count; i++) {
+    const _FullStateObject& o = fullstate->objects[i];
+    if (o.kind == 0) {
+      wm->ball_visibility = {T, VISIBILITY_BALL_SEEN};
+      info->set_ball_visibility(VISIBILITY_BALL_SEEN);
+      wm->ball_pos = {T, {o.x, o.y}};
+      info->set_ball_pos(wm->ball_pos.value);
+      wm->ball_vel = {T, {o.vx, o.vy}};
+      set_ball_speed_info(wm->ball_vel.value);
+      continue;
+    }
+    if (o.kind != 1 || (o.side != 0 && o.side != 1) || o.unum < 1 || o.unum > 11) {
+      continue;
+    }
+    _PlayerModel& p = o.side == 0 ? wm->tmates[o.unum - 1] : wm->opps[o.unum - 1];
+    const bool self = o.side == 0 && o.unum == unum;
+    if (o.side == 0) {
+      p.last_update_time = T;
+    }
+    p.visibility = {T, VISIBILITY_PLAYER_SEEN};
+    p.type = {T, o.type};
+    p.pos = {T, {o.x, o.y}};
+    p.vel = {T, {o.vx, o.vy}};
+    p.body_angle = {T, o.body};
+    p.head_angle = {T, o.neck};
+    if (!self) {
+      p.arm_info = {T, {-32768, -32768, {o.point_dist, o.point_dir}}};
+    }
+    p.stamina = {T, o.stamina};
+    p.effort = {T, o.effort};
+    p.recovery = {T, o.recovery};
+    if (self) {
+      info->set_player_visibility(VISIBILITY_PLAYER_SEEN);
+      info->set_player_type(o.type);
+      info->set_pos(p.pos.value);
+      info->set_speed(p.vel.value);
+      info->set_speed_value(CZorvUtility::speed_value(p.vel.value));
+      info->set_speed_dir(utility->speed_dir(p.vel.value));
+      info->set_body_angle(o.body);
+      info->set_head_angle(o.neck);
+      info->set_stamina(o.stamina);
+      info->set_effort(o.effort);
+      info->set_recovery(o.recovery);
+    }
+  }
+}
+
+void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* /*wm*/) {}
+
+void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel* /*wm*/) {}
+
+void CZorvWorldModel::make_world_model_with_coach_hear_info(_WorldModel* wm) {
+  if (wm == nullptr) {
+    return;
+  }
+  CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
+  for (int i = 0; i < 11; i++) {
+    _OppPlayerTypeFromCoach* told = strategy->GetOppPlayerTypeFromCoach(i);
+    if (told->received) {
+      told->received = false;
+      wm->opps[i].type = {told->time, told->type};
+    }
+  }
+}

@@ -1,0 +1,130 @@
+#include "world_model/tests/ZorvWorldModelReplay_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+std::vector<RecordedLine> recorded_file(const char* file) {
+  std::vector<RecordedLine> lines;
+  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      lines.push_back({std::atoi(line.substr(0, tab).c_str()), line.substr(tab + 1)});
+    }
+  }
+  return lines;
+}
+
+ReplayRig::ReplayRig() {
+  play_mode = std::make_unique<CZorvPlayMode>(&registry);
+  registry.SetPlayModePointer(play_mode.get());
+  sensors = std::make_unique<CZorvSensorInfo>(&registry);
+  registry.SetSensorInfoPointer(sensors.get());
+  conditions = std::make_unique<CZorvConditions>(&registry);
+  registry.SetConditionsPointer(conditions.get());
+  message = std::make_unique<CZorvMessage>(&registry);
+  registry.SetMessagePointer(message.get());
+  parsed = std::make_unique<_SensorInfo>();
+  info->set_unum(9);
+  info->set_init_side(0);
+  info->set_current_side(0);
+  info->set_our_team_name("Zorv");
+  info->set_our_team_name_with_quotes("Zorv");
+}
+
+void ReplayRig::close_cycle() {
+  if (!m_bOpen) {
+    return;
+  }
+  m_bOpen = false;
+  world->make_world_model();
+  if (m_Closed) {
+    m_Closed(m_iSub);
+  }
+}
+
+void ReplayRig::replay(const std::vector<RecordedLine>& lines, const std::function<void(int)>& closed,
+                       int wait_ms) {
+  m_Closed = closed;
+  for (const RecordedLine& line : lines) {
+    std::vector<char> text(line.text.begin(), line.text.end());
+    text.push_back('\0');
+    if (line.text.rfind("(server_param", 0) == 0) {
+      params->GetServerParameters(text.data());
+      continue;
+    }
+    if (line.text.rfind("(player_param", 0) == 0) {
+      params->GetPlayerParameters(text.data());
+      continue;
+    }
+    if (line.text.rfind("(player_type", 0) == 0) {
+      int id = -1;
+      if (std::sscanf(line.text.c_str(), "(player_type (id %d)", &id) == 1 && id >= 0 && id < 18) {
+        params->GetPlayerTypeParameters(text.data(), id);
+      }
+      continue;
+    }
+    if (m_bOpen && sensors->is_received_see_info_this_cycle() && line.ms - m_iOpenedAt >= wait_ms) {
+      close_cycle();
+    }
+    if (!scan->scan_info(text.data(), parsed.get(), info->get_our_team_name_with_quotes())) {
+      continue;
+    }
+    switch (parsed->kind) {
+      case SENSOR_SENSE_BODY: {
+        close_cycle();
+        world->make_world_model_with_over_time_info();
+        sensors->set_received_hear_info_this_cycle(false);
+        sensors->set_received_hear_info_over_time_this_cycle(false);
+        sensors->set_received_see_info_this_cycle(false);
+        sensors->set_received_see_info_over_time_this_cycle(false);
+        sensors->set_received_fullstate_info_this_cycle(false);
+        sensors->set_sense_body_info(parsed->sense_body);
+        sensors->set_received_sensebody_info_this_cycle(true);
+        time->set_time(parsed->sense_body.time);
+        cycles->cycle();
+        m_iSub = parsed->sense_body.time == m_iLastTime ? m_iSub + 1 : 0;
+        m_iLastTime = parsed->sense_body.time;
+        m_bOpen = true;
+        m_iOpenedAt = line.ms;
+        break;
+      }
+      case SENSOR_SEE:
+        if (m_bOpen) {
+          sensors->set_see_info(parsed->see);
+          sensors->set_received_see_info_this_cycle(true);
+          if (sensors->is_received_hear_info_this_cycle()) {
+            close_cycle();
+          }
+        } else {
+          sensors->set_see_info_over_time(parsed->see);
+          sensors->set_received_see_info_over_time_this_cycle(true);
+        }
+        break;
+      case SENSOR_HEAR:
+        if (parsed->hear.sender == SENDER_REFEREE) {
+          play_mode->analyze_play_mode(parsed->hear.message, parsed->hear.time);
+        } else if (parsed->hear.sender == SENDER_OUR) {
+          if (m_bOpen) {
+            sensors->set_hear_info(parsed->hear);
+            sensors->set_received_hear_info_this_cycle(true);
+          } else {
+            sensors->set_hear_info_over_time(parsed->hear);
+            sensors->set_received_hear_info_over_time_this_cycle(true);
+          }
+        } else if (parsed->hear.sender == SENDER_OUR_COACH) {
+          info->get_opp_player_types_from_coach_message(&parsed->hear);
+        }
+        break;
+      case SENSOR_FULLSTATE:
+        sensors->set_fullstate_info(parsed->fullstate);
+        sensors->set_received_fullstate_info_this_cycle(true);
+        break;
+      default:
+        break;
+    }
+  }
+  close_cycle();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// A recorded match replayed through the parsers and the world-model update as
+// the receive loop drives them: each sense_body opens a cycle, the see and a
+// teammate's hear that come before the cycle's close are its own, what comes
+// after is late information, and the model is built at the close.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decision/ZorvConditions.h"
+#include "server/ZorvPlayMode.h"
+#include "server/ZorvSensorInfo.h"
+#include "world_model/ZorvMessage.h"
+#include "world_model/tests/ZorvWorldModelRig_support.h"
+
+struct RecordedLine {
+  int ms;
+  std::string text;
+};
+
+std::vector<RecordedLine> recorded_file(const char* file);
+
+struct ReplayRig : WorldModelRig {
+  std::unique_ptr<CZorvPlayMode> play_mode;
+  std::unique_ptr<CZorvSensorInfo> sensors;
+  std::unique_ptr<CZorvConditions> conditions;
+  std::unique_ptr<CZorvMessage> message;
+  std::unique_ptr<_SensorInfo> parsed;
+
+  ReplayRig();
+
+  // Replays every line; after each model is built, closed(sub) is called with
+  // the sub-cycle index of its time (0 for the first sense_body of a time).
+  // The cycle closes once its see is in and either a teammate's hear is in or
+  // wait_ms have passed since the sense_body, or at the next sense_body.
+  void replay(const std::vector<RecordedLine>& lines, const std::function<void(int sub)>& closed,
+              int wait_ms = 20);
+
+ private:
+  void close_cycle();
+  bool m_bOpen = false;
+  int m_iOpenedAt = 0;
+  std::function<void(int)> m_Closed;
+  int m_iSub = 0;
+  int m_iLastTime = -32768;
+};
