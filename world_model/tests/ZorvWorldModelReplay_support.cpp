@@ -1,5 +1,6 @@
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,7 +40,12 @@ void ReplayRig::close_cycle() {
     return;
   }
   m_bOpen = false;
+  auto start = std::chrono::steady_clock::now();
   world->make_world_model();
+  if (update_ns != nullptr) {
+    update_ns->push_back(
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+  }
   if (m_Closed) {
     m_Closed(m_iSub);
   }

@@ -29,6 +29,8 @@ struct ReplayRig : WorldModelRig {
   std::unique_ptr<CZorvConditions> conditions;
   std::unique_ptr<CZorvMessage> message;
   std::unique_ptr<_SensorInfo> parsed;
+  // When set, the duration of every make_world_model call, in nanoseconds.
+  std::vector<double>* update_ns = nullptr;
 
   ReplayRig();
 

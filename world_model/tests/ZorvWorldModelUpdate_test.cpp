@@ -1,0 +1,208 @@
+// The per-cycle update driver: missed cycles, stopped time, late see and hear,
+// and the merge of a teammate's message.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "frame/ZorvSayBits.h"
+#include "world_model/tests/ZorvWorldModelReplay_support.h"
+
+namespace {
+
+struct UpdateRig : ReplayRig {
+  // A sense_body of time t as the receive loop stores it.
+  void sense_body(int t) {
+    world->make_world_model_with_over_time_info();
+    sensors->set_received_hear_info_this_cycle(false);
+    sensors->set_received_hear_info_over_time_this_cycle(false);
+    sensors->set_received_see_info_this_cycle(false);
+    sensors->set_received_see_info_over_time_this_cycle(false);
+    sensors->set_received_fullstate_info_this_cycle(false);
+    sensors->set_sense_body_info(empty_sense_body(t));
+    sensors->set_received_sensebody_info_this_cycle(true);
+    sense_body_at(t);
+  }
+};
+
+// The first recorded see after the kick-off, parsed.
+bool recorded_see(UpdateRig* rig, _SeeInfo* see) {
+  for (const RecordedLine& line : recorded_file("match_player.tsv")) {
+    int t = 0;
+    if (std::sscanf(line.text.c_str(), "(see %d", &t) != 1 || t < 20) {
+      continue;
+    }
+    std::vector<char> text(line.text.begin(), line.text.end());
+    text.push_back('\0');
+    if (rig->scan->scan_info(text.data(), rig->parsed.get(), "Zorv")) {
+      *see = rig->parsed->see;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
+  struct Case {
+    const char* name;
+    std::vector<int> before;  // sense_body times, one model built after them
+    std::vector<int> after;   // sense_body times counted before the next model
+    std::vector<std::pair<int, int>> records;  // (time, cycle) of the new records
+  };
+  const Case cases[] = {
+      {"one cycle", {10}, {11}, {{11, 0}}},
+      {"two missed cycles", {10}, {11, 12, 13}, {{11, 0}, {12, 0}, {13, 0}}},
+      {"stopped time", {10}, {10, 10}, {{10, 1}, {10, 2}}},
+      {"stopped time, then running", {10}, {10, 11}, {{10, 1}, {11, 0}}},
+      {"missed cycle after stopped time", {10, 10}, {11, 12}, {{11, 0}, {12, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    for (int t : c.before) {
+      rig.sense_body(t);
+    }
+    rig.world->make_world_model();
+    const int start = rig.world->get_world_model_index();
+    rig.play_mode->set_play_mode_info({c.before.back(), 5});
+    for (int t : c.after) {
+      rig.sense_body(t);
+    }
+    rig.play_mode->set_play_mode_info({c.after.back(), 2});
+    rig.world->make_world_model();
+    ASSERT_EQ(rig.world->get_world_model_index(), (start + static_cast<int>(c.records.size())) % 10);
+    EXPECT_EQ(rig.world->get_processed_cycles(), rig.cycles->get_total_cycles());
+    for (size_t k = 0; k < c.records.size(); k++) {
+      const _WorldModel* wm = rig.world->get_world_model(start + 1 + static_cast<int>(k));
+      EXPECT_EQ(wm->time, c.records[k].first) << k;
+      EXPECT_EQ(wm->cycle, c.records[k].second) << k;
+      // Only the last record gets the current header; missed ones copy theirs.
+      bool last = k + 1 == c.records.size();
+      EXPECT_EQ(wm->play_mode_info.play_mode, last ? 2 : rig.world->get_world_model(start)->play_mode_info.play_mode);
+      // The sense_body merge runs once, on the last record; the missed ones
+      // carry the earlier sensation forward.
+      EXPECT_EQ(wm->tmates[8].view_width.time, last ? c.after.back() : c.before.back()) << k;
+    }
+    // No counted cycle: nothing moves.
+    rig.world->make_world_model();
+    EXPECT_EQ(rig.world->get_world_model_index(), (start + static_cast<int>(c.records.size())) % 10);
+  }
+}
+
+// A see that came after its cycle's model was built goes into that cycle's
+// record at the next update, and is carried forward; one whose record is not
+// the current one any more is dropped. The decision being busy for a cycle
+// (no model built) keeps the late see for the next update.
+TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
+  struct Case {
+    const char* name;
+    int see_shift;   // the late see's time minus the time of the last model
+    bool busy;       // one cycle skipped before the next model
+    bool regular;    // a regular see was merged in that cycle too
+    bool merged;
+  };
+  const Case cases[] = {
+      {"late see of the last model's cycle", 0, false, false, true},
+      {"late see while the decision was busy", 0, true, false, true},
+      {"late see of an older cycle", -1, false, false, false},
+      {"a regular see came already", 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    _SeeInfo see;
+    ASSERT_TRUE(recorded_see(&rig, &see));
+    const int T = see.time - c.see_shift;
+    rig.sense_body(T);
+    rig.world->make_world_model();
+    if (c.regular) {
+      rig.sensors->set_received_see_info_this_cycle(true);
+    }
+    see.time = T + c.see_shift;
+    rig.sensors->set_see_info_over_time(see);
+    rig.sensors->set_received_see_info_over_time_this_cycle(true);
+    rig.sense_body(T + 1);
+    if (c.busy) {
+      rig.sense_body(T + 2);
+    }
+    const int before = rig.world->get_world_model_index();
+    rig.world->make_world_model();
+    const _WorldModel* own = rig.world->get_world_model(before);
+    const _WorldModel* now = rig.world->get_world_model();
+    EXPECT_EQ(own->time, T);
+    EXPECT_EQ(own->tmates[8].pos.time == T, c.merged);
+    EXPECT_EQ(now->tmates[8].pos.time == T, c.merged);
+  }
+}
+
+std::string text_of(std::initializer_list<std::pair<unsigned, int>> fields) {
+  CZorvSayBits bits;
+  for (auto [value, width] : fields) {
+    bits.append(value, width);
+  }
+  char text[CZorvSayBits::MAX_CHARACTERS + 1];
+  bits.make_say_message(text, sizeof(text));
+  return text;
+}
+
+// A teammate's message of the ball and of teammate 4, heard in cycle 31 (it
+// describes cycle 30), merged into the record of cycle 30.
+TEST(WorldModelUpdate, HeardBallAndTeammate) {
+  struct Case {
+    const char* name;
+    _Pos our_ball;
+    _Visibility ball_visibility;
+    bool placed_tmate;  // teammate 4 placed by us in cycle 30, nearer to us than to the teller
+    bool ball_value_heard;
+    bool tmate_heard;
+  };
+  const Case cases[] = {
+      {"our ball 10 m away", {10.0, 0.0}, 0, false, true, true},
+      {"our ball 2 m away, seen", {2.0, 0.0}, 0, false, false, true},
+      {"our ball 2 m away, lost", {2.0, 0.0}, 5, false, true, true},
+      {"teammate placed by us, nearer to us", {10.0, 0.0}, 0, true, true, false},
+  };
+  const _Pos heard_ball = {20.5, 3.0};
+  const _Pos heard_tmate = {1.5, 1.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    char param[] = "(server_param (visible_distance 3.0))";
+    rig.params->GetServerParameters(param);
+    rig.sense_body_at(30);
+    rig.sense_body_at(31);
+    _WorldModel wm = *rig.world->get_world_model();
+    wm.time = 30;
+    wm.tmates[8].pos = {30, {0.0, 0.0}};
+    wm.tmates[1].pos = {30, {30.0, 0.0}};  // the teller, number 2
+    wm.ball_pos = {28, c.our_ball};
+    wm.ball_visibility = {28, c.ball_visibility};
+    if (c.placed_tmate) {
+      wm.tmates[3].pos = {30, {1.0, 1.0}};
+    }
+    std::string text = text_of({{0, 2},
+                                {0, 5},
+                                {CZorvMessage::encode_pos(heard_ball), 14},
+                                {4, 5},
+                                {CZorvMessage::encode_pos(heard_tmate), 14},
+                                {0, 1}});
+    _HearInfo hear = {};
+    hear.time = 31;
+    hear.sender = SENDER_OUR;
+    hear.unum = 2;
+    std::snprintf(hear.message, sizeof(hear.message), "%s", text.c_str());
+    rig.world->make_world_model_with_hear_info(&wm, &hear);
+    EXPECT_EQ(wm.ball_visibility.time, 30);
+    EXPECT_EQ(wm.ball_visibility.value, 0);
+    EXPECT_EQ(wm.ball_pos.time, 30);
+    EXPECT_DOUBLE_EQ(wm.ball_pos.value.x, c.ball_value_heard ? 20.5 : c.our_ball.x);
+    EXPECT_EQ(wm.tmates[3].visibility.time == 30, c.tmate_heard);
+    EXPECT_DOUBLE_EQ(wm.tmates[3].pos.value.x, c.tmate_heard ? 1.5 : (c.placed_tmate ? 1.0 : 0.0));
+  }
+}
+
+}  // namespace
