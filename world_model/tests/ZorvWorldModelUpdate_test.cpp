@@ -49,8 +49,8 @@ bool recorded_see(UpdateRig* rig, _SeeInfo* see) {
 TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
   struct Case {
     const char* name;
-    std::vector<int> before;  // sense_body times, one model built after them
-    std::vector<int> after;   // sense_body times counted before the next model
+    std::vector<int> before;                   // sense_body times, one model built after them
+    std::vector<int> after;                    // sense_body times counted before the next model
     std::vector<std::pair<int, int>> records;  // (time, cycle) of the new records
   };
   const Case cases[] = {
@@ -82,7 +82,8 @@ TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
       EXPECT_EQ(wm->cycle, c.records[k].second) << k;
       // Only the last record gets the current header; missed ones copy theirs.
       bool last = k + 1 == c.records.size();
-      EXPECT_EQ(wm->play_mode_info.play_mode, last ? 2 : rig.world->get_world_model(start)->play_mode_info.play_mode);
+      EXPECT_EQ(wm->play_mode_info.play_mode,
+                last ? 2 : rig.world->get_world_model(start)->play_mode_info.play_mode);
       // The sense_body merge runs once, on the last record; the missed ones
       // carry the earlier sensation forward.
       EXPECT_EQ(wm->tmates[8].view_width.time, last ? c.after.back() : c.before.back()) << k;
@@ -100,9 +101,9 @@ TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
 TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
   struct Case {
     const char* name;
-    int see_shift;   // the late see's time minus the time of the last model
-    bool busy;       // one cycle skipped before the next model
-    bool regular;    // a regular see was merged in that cycle too
+    int see_shift;  // the late see's time minus the time of the last model
+    bool busy;      // one cycle skipped before the next model
+    bool regular;   // a regular see was merged in that cycle too
     bool merged;
   };
   const Case cases[] = {
@@ -136,6 +137,33 @@ TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
     EXPECT_EQ(own->time, T);
     EXPECT_EQ(own->tmates[8].pos.time == T, c.merged);
     EXPECT_EQ(now->tmates[8].pos.time == T, c.merged);
+  }
+}
+
+// At a sense_body's arrival the decision may still read the ring: keeping the
+// late see and hear must not write any record.
+TEST(WorldModelUpdate, LateInformationWritesNoRecordAtTheSenseBody) {
+  UpdateRig rig;
+  _SeeInfo see;
+  ASSERT_TRUE(recorded_see(&rig, &see));
+  rig.sense_body(see.time);
+  rig.world->make_world_model();
+  rig.sensors->set_see_info_over_time(see);
+  rig.sensors->set_received_see_info_over_time_this_cycle(true);
+  _HearInfo hear = {};
+  hear.time = see.time;
+  hear.sender = SENDER_OUR;
+  hear.unum = 2;
+  std::snprintf(hear.message, sizeof(hear.message), "%s", "RIqJqxBd>4");
+  rig.sensors->set_hear_info_over_time(hear);
+  rig.sensors->set_received_hear_info_over_time_this_cycle(true);
+  std::vector<_WorldModel> ring(10);
+  for (int i = 0; i < 10; i++) {
+    std::memcpy(&ring[i], rig.world->get_world_model(i), sizeof(_WorldModel));
+  }
+  rig.world->make_world_model_with_over_time_info();
+  for (int i = 0; i < 10; i++) {
+    EXPECT_EQ(std::memcmp(&ring[i], rig.world->get_world_model(i), sizeof(_WorldModel)), 0) << i;
   }
 }
 
