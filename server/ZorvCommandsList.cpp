@@ -1,12 +1,15 @@
 #include "server/ZorvCommandsList.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
+#include "server/ZorvParameters.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "world_model/ZorvInfo.h"
@@ -172,6 +175,111 @@ bool CZorvCommandsList::is_side_word(const char* team) const {
          (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
 }
 
+int CZorvCommandsList::Catch(double dir) {
+  if (!std::isfinite(dir)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_CATCH);
+  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Dash(double power) {
+  if (!std::isfinite(power)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_DASH);
+  command.power = m_pClassPointers->GetUtilityPointer()->normalized_power(power);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Kick(double power, double dir) {
+  if (!std::isfinite(power) || !std::isfinite(dir)) {
+    return 0;
+  }
+  const CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
+  _Command command = make_command(COMMAND_KICK);
+  command.power = pUtility->normalized_power(power);
+  command.dir = pUtility->normalized_dir(dir);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Move(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_MOVE);
+  command.x = CZorvUtility::normalized_pos_x_inside_pitch(x);
+  command.y = CZorvUtility::normalized_pos_y_inside_pitch(y);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Tackle(double dir) {
+  if (!std::isfinite(dir)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_TACKLE);
+  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Turn(double angle) {
+  const CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  const double speed = pInfo->get_speed_value();
+  const double inertia = pParameters->get_h_inertia_moment(pInfo->get_player_type());
+  const double moment = angle * (1.0 + speed * inertia);
+  if (!std::isfinite(moment)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_TURN);
+  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(moment);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Turn_Neck(double angle) {
+  const double head = m_pClassPointers->GetInfoPointer()->get_head_angle();
+  if (!std::isfinite(angle) || !std::isfinite(head)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_TURN_NECK);
+  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_turn_neck_dir(head, angle);
+  if (!std::isfinite(command.dir)) {
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Point_To(double dist, double dir) {
+  if (!std::isfinite(dist) || !std::isfinite(dir)) {
+    return 0;
+  }
+  _Command command = make_command(COMMAND_POINT_TO);
+  command.dist = dist;
+  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
+int CZorvCommandsList::Point_To_Off() {
+  return Point_To(0.0, 0.0);
+}
+
 int CZorvCommandsList::Attention_To(const char* team, int unum) {
   const bool off = is_empty(team) && unum == 0;
   if (!off && !(is_side_word(team) && unum >= 1 && unum <= 11)) {
@@ -278,6 +386,97 @@ ZORV_PLAIN_COMMAND(CLang, COMMAND_CLANG)
 
 #undef ZORV_PLAIN_COMMAND
 
+void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
+  const int count = commands.count < 0                     ? 0
+                    : commands.count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE
+                                                           : commands.count;
+  for (int i = 0; i < count; ++i) {
+    const _Command& c = commands.commands[i];
+    switch (c.name) {
+      case COMMAND_CATCH:
+        Catch(c.dir);
+        break;
+      case COMMAND_DASH:
+        Dash(c.power);
+        break;
+      case COMMAND_KICK:
+        Kick(c.power, c.dir);
+        break;
+      case COMMAND_MOVE:
+        Move(c.x, c.y);
+        break;
+      case COMMAND_TACKLE:
+        Tackle(c.dir);
+        break;
+      case COMMAND_TURN:
+        Turn(c.dir);
+        break;
+      case COMMAND_ATTENTION_TO:
+        Attention_To(c.team, c.unum);
+        break;
+      case COMMAND_ATTENTION_TO_OFF:
+        Attention_To_Off();
+        break;
+      case COMMAND_CHANGE_VIEW:
+        Change_View(c.width, c.quality);
+        break;
+      case COMMAND_EAR:
+        Ear(c.mode, c.team, c.detail);
+        break;
+      case COMMAND_POINT_TO:
+        Point_To(c.dist, c.dir);
+        break;
+      case COMMAND_POINT_TO_OFF:
+        Point_To_Off();
+        break;
+      case COMMAND_SAY:
+        Say(c.say_text);
+        break;
+      case COMMAND_SCORE:
+        Score();
+        break;
+      case COMMAND_SENSE_BODY:
+        Sense_Body();
+        break;
+      case COMMAND_TURN_NECK:
+        Turn_Neck(c.dir);
+        break;
+      case COMMAND_DONE:
+        Done();
+        break;
+      case COMMAND_SYNCH_SEE:
+        Synch_See();
+        break;
+      case COMMAND_BYE:
+        Bye();
+        break;
+      case COMMAND_COMPRESSION:
+        Compression(c.level);
+        break;
+      case COMMAND_EYE:
+        Eye(c.mode);
+        break;
+      case COMMAND_LOOK:
+        Look();
+        break;
+      case COMMAND_CLANG:
+        CLang();
+        break;
+      case COMMAND_INIT:
+      case COMMAND_RECONNECT:
+      case COMMAND_UNKNOWN:
+        break;
+    }
+  }
+  int time = -32768;
+  int cycle = -32768;
+  CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
+  if (pCyclesInfo != nullptr) {
+    pCyclesInfo->get_current_time_and_cycle(time, cycle);
+  }
+  Send_Commands(time, cycle);
+}
+
 _InitInfo CZorvCommandsList::Init(const char* team_name, double version, bool goalie) {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -354,6 +553,22 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
     return false;
   }
   std::lock_guard<std::mutex> lock(m_Mutex);
+  make_datagram_locked(time, cycle);
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
+  if (pSocket == nullptr || pSocketCommands == nullptr) {
+    return false;
+  }
+  return pSocketCommands->send_message(pSocket->get_socket(), m_strDatagram);
+}
+
+const char* CZorvCommandsList::make_datagram(int time, int cycle) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  make_datagram_locked(time, cycle);
+  return m_strDatagram;
+}
+
+void CZorvCommandsList::make_datagram_locked(int time, int cycle) {
   m_strDatagram[0] = '\0';
   size_t length = 0;
   // From the oldest slot (right after the head) to the newest; the head slot
@@ -375,12 +590,6 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
     length += text_length;
     slot.state = 1;
   }
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
-  if (pSocket == nullptr || pSocketCommands == nullptr) {
-    return false;
-  }
-  return pSocketCommands->send_message(pSocket->get_socket(), m_strDatagram);
 }
 
 bool CZorvCommandsList::was_command(int time, int cycle, _CommandName name, _Command* out) const {

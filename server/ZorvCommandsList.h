@@ -21,7 +21,22 @@ class CZorvCommandsList {
   virtual ~CZorvCommandsList();
 
   // Queue operations: 1 when queued, 0 when refused (a refused command is neither
-  // counted nor stored).
+  // counted nor stored). Operands are clamped to the server's limits; a
+  // non-finite operand is refused. Directions are degrees relative to the body.
+  int Catch(double dir);
+  int Dash(double power);
+  int Kick(double power, double dir);
+  // Clamped inside the pitch.
+  int Move(double x, double y);
+  int Tackle(double dir);
+  // The angle to turn the body by; the queued moment is the angle times
+  // (1 + speed x inertia moment of the own type), clamped.
+  int Turn(double angle);
+  // Limited so that the neck stays within its range.
+  int Turn_Neck(double angle);
+  int Point_To(double dist, double dir);
+  // Formatted "(pointto off)".
+  int Point_To_Off();
   int Attention_To(const char* team, int unum);
   int Attention_To_Off();
   int Change_View(_ViewWidth width, _ViewQuality quality);
@@ -37,6 +52,10 @@ class CZorvCommandsList {
   int Look();
   int CLang();
 
+  // Queues every command of the array (names 20, 21 and 25, and unknown ones,
+  // do nothing), then sends the commands of the current time and cycle.
+  void ExecuteCommands(const _CommandsArray& commands);
+
   // Counts the init and performs the handshake.
   _InitInfo Init(const char* team_name, double version, bool goalie);
   _InitInfo Reconnect(const char* team_name, int unum);
@@ -44,6 +63,9 @@ class CZorvCommandsList {
   // and sends it as one datagram (only the NUL when none is queued). Nothing is
   // sent while time or cycle is -32768.
   bool Send_Commands(int time, int cycle);
+  // The text Send_Commands sends, without sending it; the formatted slots count
+  // as sent. The text stays valid until the next call.
+  const char* make_datagram(int time, int cycle);
   // The newest sent command of that name at (time, cycle), copied into out.
   bool was_command(int time, int cycle, _CommandName name, _Command* out) const;
   _CommandsCounter GetCommandsCounter() const;
@@ -58,6 +80,7 @@ class CZorvCommandsList {
   // The text of a slot, empty for the names without a text.
   const char* format(const _Command& command);
   bool is_side_word(const char* team) const;
+  void make_datagram_locked(int time, int cycle);
 
   CZorvClassPointers* m_pClassPointers;
   mutable std::mutex m_Mutex;

@@ -1,13 +1,16 @@
 #include "server/ZorvSocketCommands.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "server/tests/ZorvUdpPeer.h"
 
@@ -112,4 +115,32 @@ TEST(SocketCommands, InvalidRecordsAreRefused) {
   EXPECT_EQ(commands.init_connection("127.0.0.1", 0).descriptor, -1);
   EXPECT_EQ(commands.init_connection("127.0.0.1", 70000).descriptor, -1);
   commands.close_connection(&none);
+}
+
+TEST(SocketCommands, ADatagramRaisesNoSigioThatCouldEndTheProcess) {
+  ZorvUdpPeer server;
+  CZorvSocketCommands commands(nullptr);
+  _Socket socket = commands.init_connection("127.0.0.1", server.port());
+  ASSERT_NE(socket.descriptor, -1);
+  const int flags = fcntl(socket.descriptor, F_GETFL, 0);
+  EXPECT_NE(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(flags & O_ASYNC, 0);
+
+  // A thread that does not block SIGIO would take the signal's default action,
+  // the end of the process, if the socket raised it.
+  std::thread listener([&] {
+    sigset_t sigio;
+    sigemptyset(&sigio);
+    sigaddset(&sigio, SIGIO);
+    pthread_sigmask(SIG_UNBLOCK, &sigio, nullptr);
+    char buffer[65];
+    EXPECT_TRUE(commands.wait_message(&socket, buffer, 64));
+  });
+  ASSERT_TRUE(commands.send_message(&socket, "(init Zorv (version 12.10))"));
+  sockaddr_in client;
+  std::string datagram;
+  ASSERT_TRUE(server.receive(datagram, &client));
+  ASSERT_TRUE(server.send_to(client, "(init l 3 before_kick_off)"));
+  listener.join();
+  commands.close_connection(&socket);
 }
