@@ -91,7 +91,8 @@ void CZorvPlay::HandleMessage(char* text) {
   // Some 8 KB: on the thread's stack, not allocated per message.
   _SensorInfo info;
   info.kind = -1;
-  if (!p->GetScanInfoPointer()->scan_info(text, &info, p->GetInfoPointer()->get_our_team_name_with_quotes())) {
+  if (!p->GetScanInfoPointer()->scan_info(text, &info,
+                                          p->GetInfoPointer()->get_our_team_name_with_quotes())) {
     ++m_iDropped;
     return;
   }
@@ -164,8 +165,8 @@ bool CZorvPlay::CloseCycle() {
   }
   if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
     CZorvParameters* pParameters = p->GetParametersPointer();
-    const int deadline =
-        pParameters->get_simulation_step() - pParameters->get_receive_step() - CZorvStatics::SECURE_TIME.load();
+    const int deadline = pParameters->get_simulation_step() - pParameters->get_receive_step() -
+                         CZorvStatics::SECURE_TIME.load();
     if (pSignal->GetElapsedTime() < deadline) {
       return false;  // the see may still come
     }
@@ -227,7 +228,8 @@ void CZorvPlay::apply_view_width(_ViewWidth width) {
   CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
   _SenseBodyInfo sense_body;
   pSensor->copy_sensebody_info(&sense_body);
-  if (width == sense_body.view_width) {
+  // Before the first sense_body no width is known to be in force.
+  if (sense_body.time == -32768 || width == sense_body.view_width) {
     return;
   }
   // Recorded as done, so that later choices start from the new width.

@@ -81,7 +81,8 @@ bool CZorvSignal::SenseBodySignal(int time) {
   m_iSeeTime = see_time;
 
   // The see period of the width in force, in milliseconds.
-  const double period = pParameters->get_send_step() * pInfo->get_view_width_factor(pInfo->get_view_width()) + 1e-10;
+  const double period =
+      pParameters->get_send_step() * pInfo->get_view_width_factor(pInfo->get_view_width()) + 1e-10;
   const int64_t next_see = static_cast<int64_t>(see_time) + static_cast<int64_t>(period);
   const int64_t deadline = static_cast<int64_t>(simulator_step) - pParameters->get_receive_step() -
                            CZorvStatics::SECURE_TIME.load();
