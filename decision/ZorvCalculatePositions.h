@@ -8,5 +8,5 @@ class CZorvCalculatePositions {
   virtual ~CZorvCalculatePositions();
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

@@ -8,5 +8,5 @@ class CZorvConditions {
   virtual ~CZorvConditions();
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

@@ -8,5 +8,5 @@ class CZorvSkills {
   virtual ~CZorvSkills();
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

@@ -36,6 +36,6 @@ class CZorvStrategy {
   _LastKicker* GetLastKicker() { return &m_LastKicker; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _LastKicker m_LastKicker = {-32768, -32768, 2, -32768};
 };

@@ -16,7 +16,7 @@ class CZorvClock {
   double get_elapsed_time() const { return m_dElapsedTime; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   double m_dElapsedTime = 0.0;
   timeval m_tvConstruction = {};
   timeval m_tvStart = {};

@@ -8,5 +8,5 @@ class CZorvLogger {
   virtual ~CZorvLogger();
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

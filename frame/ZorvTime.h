@@ -16,6 +16,6 @@ class CZorvTime {
   void set_time(int time) { m_iTime = time; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   std::atomic<int> m_iTime{0};
 };

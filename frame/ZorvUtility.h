@@ -63,6 +63,50 @@ class CZorvUtility {
   void normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dDir, double* pSpeed,
                                             double* pPower) const;
 
+  // Geometry. Positions are _Pos in metres; P ≈ Q when both coordinate
+  // differences are below EPSILON. No operation returns NaN for finite input:
+  // acos and asin arguments and square-root radicands are clamped, and a zero
+  // denominator gives the operation's degenerate result.
+  static double pp_dist(_Pos a, _Pos b);
+  static double pp_square_dist(_Pos a, _Pos b);
+  static double speed_value(_Pos v);
+  static double speed_square_value(_Pos v);
+  static bool is_same_pos(_Pos a, _Pos b);
+  double speed_dir(_Pos v) const;  // 0 for the zero vector
+  double pp_dir(_Pos a, _Pos b) const { return speed_dir({b.x - a.x, b.y - a.y}); }
+  static _Pos get_pos_relative_to_pos(_Pos p, double dDist, double dDir);
+  // p turned about c by dAngle degrees (positive from +x toward +y).
+  static _Pos rotate(_Pos c, _Pos p, double dAngle);
+  // The foot of the perpendicular from p on the line through a and b (a when a ≈ b).
+  static _Pos get_height(_Pos p, _Pos a, _Pos b);
+  static double pl_dist(_Pos p, _Pos a, _Pos b);
+  // Where the line from p in direction dDir meets the line through a and b; p
+  // itself when p lies on that line, UNKNOWN_POSITION when the two run parallel.
+  // *pDist (negative when the crossing lies behind p) is written only otherwise.
+  _Pos get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, double* pDist) const;
+  // The angle opposite side c of a triangle with sides a, b, c, in degrees.
+  static double get_angle_from_triangle(double a, double b, double c);
+  // The angle at a of the triangle a, b, c.
+  static double get_angle_from_triangle(_Pos a, _Pos b, _Pos c);
+  // asin(S / (|ab| · r1)) in degrees, with S the area (Heron) of the triangle of
+  // sides |ab|, r1, r2.
+  static double get_intersection_angle(_Pos a, _Pos b, double r1, double r2);
+  // Halfway between two directions, the short way.
+  double get_bisector_dir(double a, double b) const;
+  // The direction from p that halves the angle a-p-b.
+  double get_bisector_dir(_Pos p, _Pos a, _Pos b) const;
+  // Where that bisector meets the line through a and b.
+  _Pos get_bisector_pos(_Pos p, _Pos a, _Pos b) const;
+  _Pos get_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
+  // The bisector bent toward the perpendicular from p on the line through a and
+  // b: by up to 17.5 degrees, most when it is 45 degrees off the perpendicular,
+  // not at all when it is at most 10 or at least 80 degrees off.
+  double get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const;
+  _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
+
  private:
+  _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const;
+  double bent_toward(double dBisector, double dPerpendicular) const;
+
   CZorvClassPointers* m_pClassPointers;
 };

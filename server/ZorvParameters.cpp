@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
+#include "server/ZorvSocket.h"
+#include "server/ZorvSocketCommands.h"
+#include "world_model/ZorvInfo.h"
 
 namespace {
 
@@ -334,7 +339,151 @@ bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const 
   return true;
 }
 
-// Until parameter reception is built, the built-in defaults stand and reception "succeeds".
-bool CZorvParameters::GetParameters() {
+namespace {
+
+constexpr int RECEIVE_SIZE = 4096;
+constexpr int KEPT_PLAYER_SIZE = 1024;  // at most 1023 characters
+constexpr int KEPT_TYPE_SIZE = 512;     // at most 511 characters
+
+// The value of the "(id n)" pair of a player_type message; -1 when it has none.
+int player_type_id(const char* pMessage) {
+  const char* p = std::strstr(pMessage, "(id ");
+  if (p == nullptr)
+    return -1;
+  char* pEnd = nullptr;
+  long lId = std::strtol(p + 4, &pEnd, 10);
+  if (pEnd == p + 4 || *pEnd != ')' || lId < 0 || lId > INT_MAX)
+    return -1;
+  return static_cast<int>(lId);
+}
+
+bool keep(char* pTarget, int iSize, const char* pMessage) {
+  size_t n = std::strlen(pMessage);
+  if (n + 1 > static_cast<size_t>(iSize))
+    return false;
+  std::memcpy(pTarget, pMessage, n + 1);
   return true;
+}
+
+}  // namespace
+
+// Right after the init reply the server sends one server_param, one player_param
+// and one player_type per heterogeneous type. Collection takes one of them per
+// pass of about 10 ms (other datagrams are drained meanwhile) and ends when all
+// have come or after (simulator_step / 10) * 50 passes without one. Each block
+// that did not come whole falls back to its defaults.
+bool CZorvParameters::GetParameters(const _ParameterSource& source) {
+  char strReceive[RECEIVE_SIZE + 1];
+  char strServer[RECEIVE_SIZE + 1];
+  char strPlayer[KEPT_PLAYER_SIZE];
+  char strTypes[SERVER_PLAYER_TYPES][KEPT_TYPE_SIZE];
+  bool bServer = false;
+  bool bPlayer = false;
+  int iTypes = 0;
+  int iIdle = 0;
+  const int iIdleLimit = (get_simulation_step() / 10) * 50;
+
+  for (;;) {
+    if (++iIdle > iIdleLimit)
+      break;
+    if (bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES)
+      break;
+    while (source.receive(source.pContext, strReceive, RECEIVE_SIZE)) {
+      strReceive[RECEIVE_SIZE] = '\0';
+      bool bAccepted = false;
+      if (std::strncmp(strReceive, "(server_param ", 14) == 0) {
+        bAccepted = keep(strServer, sizeof(strServer), strReceive);
+        bServer = bServer || bAccepted;
+      } else if (std::strncmp(strReceive, "(player_param ", 14) == 0) {
+        bAccepted = keep(strPlayer, sizeof(strPlayer), strReceive);
+        bPlayer = bPlayer || bAccepted;
+      } else if (std::strncmp(strReceive, "(player_type ", 13) == 0 && iTypes < SERVER_PLAYER_TYPES) {
+        bAccepted = keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive);
+        if (bAccepted)
+          ++iTypes;
+      }
+      if (bAccepted) {
+        iIdle = 0;
+        break;
+      }
+    }
+    source.pause(source.pContext);
+  }
+
+  if (bServer) {
+    int iCount = GetServerParameters(strServer);
+    if (iCount != SERVER_KEYS_REQUIRED) {
+      std::printf("Incorrect receiving <server_param> from server.Receiving %d from %d parameters\n", iCount,
+                  SERVER_KEYS_REQUIRED);
+      bServer = false;
+    }
+  }
+  if (bPlayer) {
+    int iCount = GetPlayerParameters(strPlayer);
+    if (iCount != PLAYER_KEYS) {
+      std::printf("Incorrect receiving <player_param> from server.Receiving %d from %d parameters\n", iCount,
+                  PLAYER_KEYS);
+      bPlayer = false;
+    }
+  }
+  if (iTypes == SERVER_PLAYER_TYPES) {
+    // Each type goes to the entry of its own id, so types sent out of order keep
+    // their abilities; an id outside 0..17 or one that came before fails the block.
+    bool bPlaced[SERVER_PLAYER_TYPES] = {};
+    for (int k = 0; k < iTypes; ++k) {
+      int iId = player_type_id(strTypes[k]);
+      int iCount = 0;
+      if (iId >= 0 && iId < SERVER_PLAYER_TYPES && !bPlaced[iId]) {
+        bPlaced[iId] = true;
+        iCount = GetPlayerTypeParameters(strTypes[k], iId);
+      }
+      if (iCount != PLAYER_TYPE_KEYS) {
+        std::printf("Incorrect receiving <player_type %d> from server.Receiving %d from %d parameters\n", k,
+                    iCount, PLAYER_TYPE_KEYS);
+        iTypes = 0;
+      }
+    }
+  }
+  if (!bServer)
+    SetDefaultServerParameters();
+  if (!bPlayer)
+    SetDefaultPlayerParameters();
+  if (iTypes != SERVER_PLAYER_TYPES)
+    SetDefaultPlayerTypes();
+  if (bServer && server_version() < 9.3)
+    m_dServer[server_double("effort_init")] = 1.0;
+  return bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES;
+}
+
+double CZorvParameters::server_version() const {
+  const CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
+  return pInfo != nullptr ? pInfo->get_server_version() : 12.1;
+}
+
+namespace {
+
+struct _SocketSource {
+  CZorvSocketCommands* pCommands;
+  _Socket* pSocket;
+};
+
+bool receive_from_socket(void* pContext, char* pBuffer, int iSize) {
+  auto* s = static_cast<_SocketSource*>(pContext);
+  return s->pCommands->receive_message(s->pSocket, pBuffer, iSize);
+}
+
+void sleep_one_pass(void*) {
+  struct timespec pause = {0, 10 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+bool CZorvParameters::GetParameters() {
+  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  if (pCommands == nullptr || pSocket == nullptr)
+    return false;
+  _SocketSource socket = {pCommands, pSocket->get_socket()};
+  return GetParameters({&receive_from_socket, &sleep_one_pass, &socket});
 }

@@ -4,6 +4,15 @@
 
 class CZorvClassPointers;
 
+// Where parameter reception takes its datagrams from. receive fills a buffer that
+// has room for size + 1 bytes and returns true when a datagram was read; pause
+// waits between two passes of the collection.
+struct _ParameterSource {
+  bool (*receive)(void* pContext, char* pBuffer, int iSize);
+  void (*pause)(void* pContext);
+  void* pContext;
+};
+
 // The simulation server's parameters as the player uses them: the values of the
 // "server_param", "player_param" and "player_type" messages, each with a
 // built-in default, and a few values derived from them. Filled once at start-up
@@ -22,6 +31,8 @@ class CZorvParameters {
   // true only when the server block, the player block and all 18 types were good.
   // Every block that failed holds its defaults afterwards.
   bool GetParameters();
+  // The same from another source of datagrams (a test, a recording).
+  bool GetParameters(const _ParameterSource& source);
 
   // Parse one whole message text (cut in place); return how many keys were stored.
   int GetServerParameters(char* pMessage);
@@ -128,6 +139,7 @@ class CZorvParameters {
   bool store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow);
   int parse_player_type(char* pMessage, _PlayerTypeRow* pRow);
   void derive_server_values();
+  double server_version() const;
   void derive_player_type(int iEntry);
 
   CZorvClassPointers* m_pClassPointers;

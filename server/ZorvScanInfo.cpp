@@ -5,10 +5,12 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvTime.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfoText.h"
 #include "server/ZorvScoreInfo.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 using zorv_scan::copy_bounded;
 using zorv_scan::is_one_list;
@@ -610,9 +612,18 @@ bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
   return true;
 }
 
-// Until the world-model ring exists there is no player record to write.
 void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type) {
-  (void)bOurs;
-  (void)iUnum;
-  (void)type;
+  CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
+  if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
+    return;
+  _WorldModel* pModel = pWorldModel->get_world_model();
+  _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
+  p.type.time = current_time();
+  p.type.value = type;
+}
+
+// The server time of the last sense_body.
+int CZorvScanInfo::current_time() const {
+  const CZorvTime* pTime = m_pClassPointers->GetTimePointer();
+  return pTime != nullptr ? pTime->get_time() : 0;
 }

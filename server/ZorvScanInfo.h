@@ -44,6 +44,7 @@ class CZorvScanInfo {
   int server_player_types() const;
   // Writes a player's type into the current world model, stamped with the current time.
   void set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type);
+  int current_time() const;
 
   CZorvClassPointers* m_pClassPointers;
   // Our initial side and uniform number as rescan_visual_info reads them, once.

@@ -7,6 +7,7 @@
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScanInfoText.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 using zorv_scan::is_one_list;
 using zorv_scan::quoted_text;
@@ -250,12 +251,15 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
 
 namespace {
 
-// The type that the current world model knows for a player, 19 when none.
+// The type that the current world model knows for a player (uniform number
+// 1..11), 19 when it knows none.
 _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, int iUnum) {
-  (void)pClassPointers;
-  (void)bOurs;
-  (void)iUnum;
-  return 19;
+  CZorvWorldModel* pWorldModel = pClassPointers->GetWorldModelPointer();
+  if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
+    return 19;
+  const _WorldModel* pModel = pWorldModel->get_world_model();
+  const _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
+  return p.type.time != UNKNOWN_TIME ? p.type.value : 19;
 }
 
 }  // namespace

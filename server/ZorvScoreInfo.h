@@ -18,7 +18,7 @@ class CZorvScoreInfo {
   void set_score_info(_ScoreInfo score_info);
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   mutable std::mutex m_Mutex;
   _ScoreInfo m_ScoreInfo;
 };

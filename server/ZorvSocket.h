@@ -25,6 +25,6 @@ class CZorvSocket {
   void set_socket(const _Socket& socket) { m_Socket = socket; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _Socket m_Socket;
 };

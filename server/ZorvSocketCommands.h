@@ -30,5 +30,5 @@ class CZorvSocketCommands {
   void close_connection(_Socket* socket);
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

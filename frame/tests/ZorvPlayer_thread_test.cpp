@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,13 @@ TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
     sockaddr_in client = {};
     if (well_known.receive(init_text, &client, 20000)) {
       per_client.send_to(client, "(init r 5 before_kick_off)");
+      // The parameter messages a real server sends next (the recording's init
+      // reply, its first line, aside).
+      std::ifstream recorded(std::string(ZORV_RECORDED_DIR) + "/params_v12.txt");
+      std::string line;
+      std::getline(recorded, line);
+      while (std::getline(recorded, line))
+        per_client.send_to(client, line.c_str());
     }
   });
   const PlayerRun run = run_player({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,5 +100,217 @@ TEST(Parameters, MarginRoundingBands) {
     ASSERT_EQ(p.GetPlayerTypeParameters(text.data(), 3), 12);
     EXPECT_NEAR(p.get_h_kickable_margin(3), c[1], 1e-9) << c[0];
     EXPECT_NEAR(p.get_h_kickable_area(3), 0.385 + c[1], 1e-9) << c[0];
+  }
+}
+
+namespace {
+
+// A server that sends the given datagrams, one per receive; a null entry stands
+// for "nothing waiting" in that pass.
+struct FakeServer {
+  std::vector<std::string> datagrams;
+  size_t next = 0;
+  int pauses = 0;
+  bool nothing_waiting = false;
+
+  static bool receive(void* pContext, char* pBuffer, int iSize) {
+    auto* s = static_cast<FakeServer*>(pContext);
+    if (s->nothing_waiting || s->next >= s->datagrams.size()) {
+      s->nothing_waiting = false;
+      return false;
+    }
+    const std::string& d = s->datagrams[s->next++];
+    if (d.empty()) {
+      s->nothing_waiting = true;  // this pass finds nothing more
+      return false;
+    }
+    size_t n = std::min(d.size(), static_cast<size_t>(iSize));
+    std::memcpy(pBuffer, d.data(), n);
+    pBuffer[n] = '\0';
+    return true;
+  }
+  static void pause(void* pContext) { ++static_cast<FakeServer*>(pContext)->pauses; }
+  _ParameterSource source() { return {&FakeServer::receive, &FakeServer::pause, this}; }
+};
+
+std::vector<std::string> recorded_parameters() {
+  std::vector<std::string> messages = recorded_messages("params_v12.txt");
+  messages.erase(messages.begin());  // the init reply
+  return messages;
+}
+
+struct Reception {
+  bool result;
+  std::string output;
+};
+
+Reception receive_parameters(ParserRig& rig, FakeServer& server) {
+  testing::internal::CaptureStdout();
+  bool result = rig.parameters.GetParameters(server.source());
+  return {result, testing::internal::GetCapturedStdout()};
+}
+
+}  // namespace
+
+TEST(ParameterReception, RecordedParametersInArrivalOrder) {
+  ParserRig rig;
+  rig.info.set_server_version(12.1);
+  FakeServer server{recorded_parameters()};
+  // Hear and see datagrams in between are drained.
+  server.datagrams.insert(server.datagrams.begin() + 1, "(hear 0 referee before_kick_off)");
+  server.datagrams.insert(server.datagrams.begin() + 2, "(see 0 ((b) 1 1))");
+  Reception r = receive_parameters(rig, server);
+  EXPECT_TRUE(r.result);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(server.next, server.datagrams.size());
+  EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 8000);
+  EXPECT_DOUBLE_EQ(rig.parameters.get_player_speed_max(), 1.05);
+  EXPECT_NEAR(rig.parameters.get_h_kickable_area(0), 1.0000000001, 1e-12);
+  EXPECT_DOUBLE_EQ(rig.parameters.get_h_player_decay(1), 0.339273);
+  EXPECT_DOUBLE_EQ(rig.parameters.get_h_kickable_area(18), 1.085);
+}
+
+TEST(ParameterReception, TypesArePlacedByTheirIdsWhateverTheOrder) {
+  ParserRig inOrder;
+  FakeServer a{recorded_parameters()};
+  ASSERT_TRUE(receive_parameters(inOrder, a).result);
+  ParserRig reversed;
+  std::vector<std::string> messages = recorded_parameters();
+  std::reverse(messages.begin() + 2, messages.end());
+  FakeServer b{messages};
+  ASSERT_TRUE(receive_parameters(reversed, b).result);
+  for (int t = 0; t < 20; ++t) {
+    EXPECT_EQ(inOrder.parameters.get_h_player_decay(t), reversed.parameters.get_h_player_decay(t)) << t;
+    EXPECT_EQ(inOrder.parameters.get_h_kickable_area(t), reversed.parameters.get_h_kickable_area(t)) << t;
+    EXPECT_EQ(inOrder.parameters.get_h_id(t), reversed.parameters.get_h_id(t)) << t;
+  }
+  // Two types with one id fail the block.
+  ParserRig twice;
+  messages = recorded_parameters();
+  messages[5] = messages[4];
+  FakeServer c{messages};
+  Reception r = receive_parameters(twice, c);
+  EXPECT_FALSE(r.result);
+  EXPECT_EQ(r.output, "Incorrect receiving <player_type 3> from server.Receiving 0 from 12 parameters\n");
+  EXPECT_DOUBLE_EQ(twice.parameters.get_h_player_decay(1), 0.4);
+}
+
+TEST(ParameterReception, IncompleteBlocksFallBackToTheirDefaults) {
+  struct Case {
+    const char* name;
+    void (*edit)(std::vector<std::string>&);
+    const char* output;
+    double stamina_max;      // the server block's value afterwards
+    double type1_decay;      // the type block's value afterwards
+    double speed_max_delta;  // the player block
+  };
+  const Case cases[] = {
+      {"a 174th key",
+       [](std::vector<std::string>& m) { m[0].insert(m[0].size() - 1, "(module_dir \"/x\")"); },
+       "Incorrect receiving <server_param> from server.Receiving 174 from 173 parameters\n", 4000, 0.339273,
+       -0.1},
+      {"an unknown first key", [](std::vector<std::string>& m) { m[0].insert(14, "(brand_new 1)"); },
+       "server_param : parameter (brand_new 1) is new\n"
+       "Incorrect receiving <server_param> from server.Receiving 0 from 173 parameters\n",
+       4000, 0.339273, -0.1},
+      {"an unknown player key", [](std::vector<std::string>& m) { m[1].insert(14, "(new_key 2)"); },
+       "player_param : parameter (new_key 2) is new\n"
+       "Incorrect receiving <player_param> from server.Receiving 0 from 24 parameters\n",
+       8000, 0.339273, -0.05},
+      {"a short third player_type",
+       [](std::vector<std::string>& m) {
+         size_t at = m[4].find("(effort_min");
+         m[4].erase(at, m[4].find(')', at) + 1 - at);
+       },
+       "Incorrect receiving <player_type 2> from server.Receiving 11 from 12 parameters\n", 8000, 0.4, -0.1},
+      {"a missing player_type", [](std::vector<std::string>& m) { m.pop_back(); }, "", 8000, 0.4, -0.1},
+  };
+  for (const Case& c : cases) {
+    ParserRig rig;
+    std::vector<std::string> messages = recorded_parameters();
+    c.edit(messages);
+    FakeServer server{messages};
+    Reception r = receive_parameters(rig, server);
+    EXPECT_FALSE(r.result) << c.name;
+    EXPECT_EQ(r.output, c.output) << c.name;
+    EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), c.stamina_max) << c.name;
+    EXPECT_DOUBLE_EQ(rig.parameters.get_h_player_decay(1), c.type1_decay) << c.name;
+    double d = 0;
+    rig.parameters.get_player_double("player_decay_delta_min", &d);
+    EXPECT_DOUBLE_EQ(d, c.speed_max_delta) << c.name;
+  }
+}
+
+TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
+  ParserRig rig;
+  FakeServer server;
+  // Only other messages: they are drained without resetting the idle count.
+  for (int i = 0; i < 50; ++i)
+    server.datagrams.push_back("(hear 0 referee before_kick_off)");
+  Reception r = receive_parameters(rig, server);
+  EXPECT_FALSE(r.result);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(server.pauses, 500);
+  EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 4000);
+}
+
+TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
+  struct Case {
+    const char* pair;
+    const char* key;
+    double expected;
+  };
+  const Case cases[] = {
+      {"(simulator_step 0)", "simulator_step", 100},   {"(send_step -5)", "send_step", 150},
+      {"(slow_down_factor 0)", "slow_down_factor", 1}, {"(ball_decay 1)", "ball_decay", 0.94},
+      {"(player_decay 1.5)", "player_decay", 0.4},     {"(stamina_max nan)", "stamina_max", 4000},
+      {"(stamina_max 12abc)", "stamina_max", 4000},    {"(half_time 99999999999)", "half_time", 300},
+  };
+  for (const Case& c : cases) {
+    CZorvParameters p(nullptr);
+    std::string message = std::string("(server_param ") + c.pair + ")";
+    std::vector<char> text(message.begin(), message.end());
+    text.push_back('\0');
+    EXPECT_EQ(p.GetServerParameters(text.data()), 1) << c.pair;
+    double d = 0;
+    int i = 0;
+    if (p.get_server_double(c.key, &d)) {
+      EXPECT_DOUBLE_EQ(d, c.expected) << c.pair;
+    } else {
+      ASSERT_TRUE(p.get_server_int(c.key, &i)) << c.key;
+      EXPECT_EQ(i, c.expected) << c.pair;
+    }
+  }
+  // The slow-down product: steps multiplied, recv_step not.
+  CZorvParameters p(nullptr);
+  char text[] =
+      "(server_param (simulator_step 100)(recv_step 10)(slow_down_factor 2)(game_log_dir \"./logs\"))";
+  EXPECT_EQ(p.GetServerParameters(text), 4);
+  EXPECT_EQ(p.get_simulation_step(), 200);
+  EXPECT_EQ(p.get_send_step(), 300);
+  EXPECT_EQ(p.get_receive_step(), 10);
+  EXPECT_STREQ(p.get_server_string("game_log_dir"), "./logs");
+  // A string value without its quotes, or too long for its key, is not stored.
+  CZorvParameters q(nullptr);
+  std::string longName = "(server_param (game_log_fixed_name \"" + std::string(33, 'x') +
+                         "\")(landmark_file unquoted)(team_l_start \")";
+  std::vector<char> t(longName.begin(), longName.end());
+  t.push_back('\0');
+  EXPECT_EQ(q.GetServerParameters(t.data()), 2) << "the last pair is not closed";
+  EXPECT_STREQ(q.get_server_string("game_log_fixed_name"), "rcssserver");
+  EXPECT_STREQ(q.get_server_string("landmark_file"), "~/.rcssserver-landmark.xml");
+}
+
+TEST(ParameterReception, OldProtocolVersionsStartWithFullEffort) {
+  for (double version : {9.2, 12.1}) {
+    ParserRig rig;
+    rig.info.set_server_version(version);
+    std::vector<std::string> messages = recorded_parameters();
+    size_t at = messages[0].find("(effort_init 1)");
+    ASSERT_NE(at, std::string::npos);
+    messages[0].replace(at, 15, "(effort_init 0.5)");
+    FakeServer server{messages};
+    ASSERT_TRUE(receive_parameters(rig, server).result);
+    EXPECT_DOUBLE_EQ(rig.parameters.get_effort_init(), version < 9.3 ? 1.0 : 0.5) << version;
   }
 }

@@ -7,6 +7,8 @@ ParserRig::ParserRig(int iInitSide, int iUnum, const char* pTeam) {
   registry.SetInfoPointer(&info);
   registry.SetScoreInfoPointer(&score);
   registry.SetScanInfoPointer(&scan);
+  registry.SetWorldModelPointer(&world_model);
+  world_model.init_world_model();
   info.set_init_side(iInitSide);
   info.set_unum(iUnum);
   info.set_our_team_name(pTeam);

@@ -8,6 +8,7 @@
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 // The objects the message parsers reach, registered in a registry of their own.
 struct ParserRig {
@@ -17,6 +18,7 @@ struct ParserRig {
   CZorvParameters parameters{&registry};
   CZorvInfo info{&registry};
   CZorvScoreInfo score{&registry};
+  CZorvWorldModel world_model{&registry};
   CZorvScanInfo scan{&registry};
 };
 

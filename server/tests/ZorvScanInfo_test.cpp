@@ -303,7 +303,12 @@ TEST(ScanInfo, ScoreAndChangeOfType) {
   EXPECT_EQ(rig.info.get_player_type(), 15);
   EXPECT_TRUE(scan(rig, "(change_player_type 2 3)", &info));
   EXPECT_EQ(rig.info.get_player_type(), 15);
+  EXPECT_EQ(rig.world_model.get_world_model()->tmates[8].type.value, 15);
+  EXPECT_EQ(rig.world_model.get_world_model()->tmates[1].type.value, 3);
+  EXPECT_NE(rig.world_model.get_world_model()->tmates[1].type.time, UNKNOWN_TIME);
+  rig.world_model.get_world_model()->opps[6].type = {5, 4};
   EXPECT_TRUE(scan(rig, "(change_player_type 7)", &info));
+  EXPECT_EQ(rig.world_model.get_world_model()->opps[6].type.value, 19);
   for (const char* bad :
        {"(change_player_type 12 1)", "(change_player_type 0)", "(change_player_type 9 18)",
         "(change_player_type 9 -1)", "(change_player_type 9 1 2)", "(change_player_type)"}) {

@@ -1,0 +1,212 @@
+#include <algorithm>
+#include <cmath>
+
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double RAD = PI / 180.0;
+constexpr double DEG = 180.0 / PI;
+
+// acos and asin of a value pushed just outside [-1, 1] by rounding; a NaN
+// argument gives 0.
+double safe_acos_deg(double x) {
+  if (std::isnan(x))
+    return 0.0;
+  return std::acos(std::clamp(x, -1.0, 1.0)) * DEG;
+}
+
+double safe_asin_deg(double x) {
+  if (std::isnan(x))
+    return 0.0;
+  return std::asin(std::clamp(x, -1.0, 1.0)) * DEG;
+}
+
+}  // namespace
+
+double CZorvUtility::pp_dist(_Pos a, _Pos b) {
+  return std::sqrt(pp_square_dist(a, b));
+}
+
+double CZorvUtility::pp_square_dist(_Pos a, _Pos b) {
+  double dx = b.x - a.x;
+  double dy = b.y - a.y;
+  return dx * dx + dy * dy;
+}
+
+double CZorvUtility::speed_value(_Pos v) {
+  return std::sqrt(speed_square_value(v));
+}
+
+double CZorvUtility::speed_square_value(_Pos v) {
+  return v.x * v.x + v.y * v.y;
+}
+
+bool CZorvUtility::is_same_pos(_Pos a, _Pos b) {
+  return std::fabs(a.x - b.x) < EPSILON && std::fabs(a.y - b.y) < EPSILON;
+}
+
+double CZorvUtility::speed_dir(_Pos v) const {
+  if (v.x != 0) {
+    double d = std::atan(v.y / v.x) * DEG;
+    return v.x < 0 ? add_dir(d, 180) : d;
+  }
+  if (v.y > 0)
+    return 90;
+  if (v.y < 0)
+    return -90;
+  return 0;
+}
+
+_Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dDist, double dDir) {
+  return {p.x + dDist * std::cos(dDir * RAD), p.y + dDist * std::sin(dDir * RAD)};
+}
+
+_Pos CZorvUtility::rotate(_Pos c, _Pos p, double dAngle) {
+  if (is_same_pos(p, c))
+    return c;
+  double s = std::sin(dAngle * RAD);
+  double k = std::cos(dAngle * RAD);
+  double dx = p.x - c.x;
+  double dy = p.y - c.y;
+  return {c.x + k * dx - s * dy, c.y + s * dx + k * dy};
+}
+
+_Pos CZorvUtility::get_height(_Pos p, _Pos a, _Pos b) {
+  if (is_same_pos(a, b))
+    return a;
+  double dx = b.x - a.x;
+  double dy = b.y - a.y;
+  double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  return {a.x + t * dx, a.y + t * dy};
+}
+
+double CZorvUtility::pl_dist(_Pos p, _Pos a, _Pos b) {
+  if (is_same_pos(a, b))
+    return pp_dist(p, a);
+  return pp_dist(p, get_height(p, a, b));
+}
+
+_Pos CZorvUtility::get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, double* pDist) const {
+  _Pos h = get_height(p, a, b);
+  double d = pp_dist(p, h);
+  if (d < EPSILON)
+    return p;
+  double dDelta = sub_dir(pp_dir(p, h), dDir);
+  double dCos = std::cos(dDelta * RAD);
+  if (dDelta == 90 || dDelta == -90 || dCos == 0)
+    return CZorvStatics::UNKNOWN_POSITION;
+  double dDist = d / dCos;
+  if (pDist != nullptr)
+    *pDist = dDist;
+  return get_pos_relative_to_pos(p, dDist, dDir);
+}
+
+double CZorvUtility::get_angle_from_triangle(double a, double b, double c) {
+  double dDenominator = 2 * a * b;
+  if (dDenominator == 0)
+    return 0;
+  return safe_acos_deg((a * a + b * b - c * c) / dDenominator);
+}
+
+double CZorvUtility::get_angle_from_triangle(_Pos a, _Pos b, _Pos c) {
+  double dAB = pp_square_dist(a, b);
+  double dAC = pp_square_dist(a, c);
+  double dDenominator = 2 * std::sqrt(dAB) * std::sqrt(dAC);
+  if (dDenominator == 0)
+    return 0;
+  return safe_acos_deg((dAB + dAC - pp_square_dist(b, c)) / dDenominator);
+}
+
+// Touching circles and degenerate triangles give a radicand of 0 or just below
+// it by rounding: taken as 0.
+double CZorvUtility::get_intersection_angle(_Pos a, _Pos b, double r1, double r2) {
+  double d = pp_dist(a, b);
+  double s = (r1 + r2 + d) / 2;
+  double dRadicand = s * (s - d) * (s - r1) * (s - r2);
+  double dArea = dRadicand > 0 ? std::sqrt(dRadicand) : 0;
+  double dDenominator = d * r1;
+  if (dDenominator == 0)
+    return 0;
+  return safe_asin_deg(dArea / dDenominator);
+}
+
+double CZorvUtility::get_bisector_dir(double a, double b) const {
+  return sub_dir(a, sub_dir(a, b) / 2);
+}
+
+double CZorvUtility::get_bisector_dir(_Pos p, _Pos a, _Pos b) const {
+  if (is_same_pos(a, b))
+    return pp_dir(p, a);
+  double dA = pp_dir(p, a);
+  return sub_dir(dA, sub_dir(dA, pp_dir(p, b)) / 2);
+}
+
+double CZorvUtility::bent_toward(double dBisector, double dPerpendicular) const {
+  double dOff = sub_dir(dBisector, dPerpendicular);
+  double dAbs = std::fabs(dOff);
+  if (dAbs > 10 && dAbs < 80) {
+    double k = dAbs < 45 ? (dAbs - 10) / 2 : (80 - dAbs) / 2;
+    dBisector -= dOff > 0 ? k : -k;
+  }
+  return dBisector;
+}
+
+_Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const {
+  if (is_same_pos(a, b))
+    return a;
+  double dA = pp_dir(p, a);
+  double dB = pp_dir(p, b);
+  double dDelta = sub_dir(dA, dB);
+  if (std::fabs(dDelta) < EPSILON) {
+    // Both ends in one direction: the nearer one, b on a tie.
+    _Pos near = pp_square_dist(p, a) < pp_square_dist(p, b) ? a : b;
+    if (pDir != nullptr)
+      *pDir = pp_dir(p, near);
+    if (pDist != nullptr)
+      *pDist = pp_dist(p, near);
+    return near;
+  }
+  if (std::fabs(std::fabs(dDelta) - 180) < EPSILON) {
+    // p lies between a and b.
+    if (pDir != nullptr)
+      *pDir = sub_dir(dA, dDelta / 2);
+    if (pDist != nullptr)
+      *pDist = 0;
+    return p;
+  }
+  _Pos h = get_height(p, a, b);
+  double dH = pp_dir(p, h);
+  double dBisector = sub_dir(dA, dDelta / 2);
+  if (bBent)
+    dBisector = bent_toward(dBisector, dH);
+  double dCos = std::cos(sub_dir(dH, dBisector) * RAD);
+  double dDist = dCos != 0 ? pp_dist(p, h) / dCos : 0;
+  if (pDir != nullptr)
+    *pDir = dBisector;
+  if (pDist != nullptr)
+    *pDist = dDist;
+  return get_pos_relative_to_pos(p, dDist, dBisector);
+}
+
+_Pos CZorvUtility::get_bisector_pos(_Pos p, _Pos a, _Pos b) const {
+  return bisector_info(p, a, b, false, nullptr, nullptr);
+}
+
+_Pos CZorvUtility::get_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const {
+  return bisector_info(p, a, b, false, pDir, pDist);
+}
+
+double CZorvUtility::get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const {
+  if (is_same_pos(a, b))
+    return pp_dir(p, a);
+  double dA = pp_dir(p, a);
+  double dBisector = sub_dir(dA, sub_dir(dA, pp_dir(p, b)) / 2);
+  return bent_toward(dBisector, pp_dir(p, get_height(p, a, b)));
+}
+
+_Pos CZorvUtility::get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const {
+  return bisector_info(p, a, b, true, pDir, pDist);
+}

@@ -1,0 +1,262 @@
+#include "tools/standin/StandinField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/standin/StandinText.h"
+
+namespace standin {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+double Length(SVector v) {
+  return std::hypot(v.x, v.y);
+}
+
+SVector Polar(double len, double deg) {
+  return {len * std::cos(deg * kDeg), len * std::sin(deg * kDeg)};
+}
+
+void ClipLength(SVector& v, double max) {
+  double l = Length(v);
+  if (l > max && l > 0) {
+    v.x *= max / l;
+    v.y *= max / l;
+  }
+}
+
+// Direction of the ball seen from the player, relative to its body, in degrees.
+double BallDirFromBody(const SFieldPlayer& p, const SBall& b) {
+  double dir = std::atan2(b.pos.y - p.pos.y, b.pos.x - p.pos.x) / kDeg;
+  return NormalizeDeg(dir - p.body);
+}
+
+}  // namespace
+
+CStandinField::CStandinField() {
+  for (int i = 0; i < kPlayerSlots; ++i) {
+    players_[i].side = i / kPlayersPerSide;
+    players_[i].unum = i % kPlayersPerSide + 1;
+  }
+}
+
+void CStandinField::Enter(int slot, int side, int unum, bool goalie) {
+  SFieldPlayer& p = players_[slot];
+  p = SFieldPlayer();
+  p.on_field = true;
+  p.side = side;
+  p.unum = unum;
+  p.goalie = goalie;
+  p.pos = {side == 0 ? -3.0 * unum : 3.0 * unum, -37.0};
+  SetType(slot, 0);
+  RestoreStamina(slot);
+}
+
+void CStandinField::Leave(int slot) {
+  SFieldPlayer& p = players_[slot];
+  p.on_field = false;
+  p.vel = {};
+  p.accel = {};
+  p.pos = {p.side == 0 ? -3.0 * p.unum : 3.0 * p.unum, -37.0};
+}
+
+void CStandinField::SetType(int slot, int type) {
+  if (type < 0 || type >= kPlayerTypeCount) {
+    return;
+  }
+  players_[slot].type = type;
+}
+
+void CStandinField::RestoreStamina(int slot) {
+  SFieldPlayer& p = players_[slot];
+  p.stamina = param::stamina_max;
+  p.recovery = 1;
+  p.effort = kPlayerTypes[p.type].effort_max;
+}
+
+void CStandinField::Dash(int slot, double power, double dir) {
+  SFieldPlayer& p = players_[slot];
+  const SPlayerType& t = kPlayerTypes[p.type];
+  power = std::clamp(power, 0.0, 100.0);
+  dir = std::round(std::clamp(dir, -180.0, 180.0));
+  double available = p.stamina + t.extra_stamina;
+  if (power > available) {
+    power = std::max(0.0, available);
+  }
+  p.stamina = std::max(0.0, p.stamina - power);
+  double a = std::fabs(dir);
+  double rdir = a <= 90 ? 0.4 + 0.6 * (1 - a / 90) : 0.7 - 0.3 * (1 - (a - 90) / 90);
+  double accel = p.effort * power * rdir * t.dash_power_rate;
+  SVector add = Polar(accel, p.body + dir);
+  p.accel.x += add.x;
+  p.accel.y += add.y;
+}
+
+void CStandinField::Turn(int slot, double moment) {
+  SFieldPlayer& p = players_[slot];
+  moment = std::clamp(moment, -180.0, 180.0);
+  p.pending_turn = moment / (1 + kPlayerTypes[p.type].inertia_moment * Length(p.vel));
+}
+
+void CStandinField::TurnNeck(int slot, double moment) {
+  SFieldPlayer& p = players_[slot];
+  p.neck = std::clamp(p.neck + std::clamp(moment, -180.0, 180.0), -90.0, 90.0);
+}
+
+double CStandinField::KickableDistance(int slot) const {
+  const SFieldPlayer& p = players_[slot];
+  const SPlayerType& t = kPlayerTypes[p.type];
+  return t.player_size + param::ball_size + t.kickable_margin;
+}
+
+bool CStandinField::Kick(int slot, double power, double dir) {
+  SFieldPlayer& p = players_[slot];
+  const SPlayerType& t = kPlayerTypes[p.type];
+  double dist = std::hypot(ball_.pos.x - p.pos.x, ball_.pos.y - p.pos.y);
+  if (dist > KickableDistance(slot)) {
+    return false;
+  }
+  double dirDiff = std::fabs(BallDirFromBody(p, ball_)) * kDeg;
+  double distBall = dist - t.player_size - param::ball_size;
+  double eff = std::clamp(power, -100.0, 100.0) * param::kick_power_rate *
+               (1 - 0.25 * dirDiff / kPi - 0.25 * distBall / t.kickable_margin);
+  SVector push = Polar(eff, p.body + std::clamp(dir, -180.0, 180.0));
+  ball_.accel.x += push.x;
+  ball_.accel.y += push.y;
+  return true;
+}
+
+bool CStandinField::Tackle(int slot, double angle) {
+  SFieldPlayer& p = players_[slot];
+  double rel = BallDirFromBody(p, ball_) * kDeg;
+  double dist = std::hypot(ball_.pos.x - p.pos.x, ball_.pos.y - p.pos.y);
+  double x = dist * std::cos(rel);
+  double y = dist * std::sin(rel);
+  if (x <= 0) {
+    return false;
+  }
+  double fail = std::pow(x / param::tackle_dist, 6) + std::pow(std::fabs(y) / param::tackle_width, 6);
+  // Without noise, a tackle succeeds when its success probability is at least one half.
+  if (fail >= 0.5) {
+    return false;
+  }
+  angle = std::clamp(angle, -180.0, 180.0);
+  double eff =
+      100 * (1 - std::fabs(angle) / 180.0) * param::kick_power_rate * (1 - 0.5 * std::fabs(rel) / kPi);
+  SVector push = Polar(eff, p.body + angle);
+  ball_.accel.x += push.x;
+  ball_.accel.y += push.y;
+  return true;
+}
+
+bool CStandinField::Catch(int slot, double dir) {
+  SFieldPlayer& p = players_[slot];
+  dir = std::clamp(dir, -90.0, 90.0);
+  double frame = (p.body + dir) * kDeg;
+  double dx = ball_.pos.x - p.pos.x;
+  double dy = ball_.pos.y - p.pos.y;
+  double x = dx * std::cos(-frame) - dy * std::sin(-frame);
+  double y = dx * std::sin(-frame) + dy * std::cos(-frame);
+  if (x < 0 || x > param::catchable_area_l || std::fabs(y) > param::catchable_area_w / 2) {
+    return false;
+  }
+  double toBall = std::atan2(dy, dx) / kDeg;
+  double keep = kPlayerTypes[p.type].player_size + param::ball_size;
+  SVector back = Polar(keep, toBall);
+  p.pos = {ball_.pos.x - back.x, ball_.pos.y - back.y};
+  p.body = NormalizeDeg(toBall);
+  p.vel = {};
+  ball_.vel = {};
+  ball_.accel = {};
+  return true;
+}
+
+void CStandinField::Move(int slot, double x, double y) {
+  players_[slot].pos = {x, y};
+}
+
+void CStandinField::PlaceBall(double x, double y) {
+  ball_.pos = {x, y};
+  ball_.vel = {};
+  ball_.accel = {};
+}
+
+void CStandinField::Step(bool move_objects, bool frozen) {
+  if (frozen) {
+    for (SFieldPlayer& p : players_) {
+      p.accel = {};
+      p.pending_turn = 0;
+    }
+    ball_.accel = {};
+    return;
+  }
+  for (SFieldPlayer& p : players_) {
+    p.body = NormalizeDeg(p.body + p.pending_turn);
+    p.pending_turn = 0;
+    p.collided_ball = false;
+    p.collided_player = false;
+  }
+  if (!move_objects) {
+    for (SFieldPlayer& p : players_) {
+      p.vel = {};
+      p.accel = {};
+    }
+    ball_.vel = {};
+    ball_.accel = {};
+    return;
+  }
+  for (SFieldPlayer& p : players_) {
+    if (!p.on_field) {
+      continue;
+    }
+    const SPlayerType& t = kPlayerTypes[p.type];
+    if (p.accel.x != 0 || p.accel.y != 0) {
+      ClipLength(p.accel, param::player_accel_max);
+      p.vel.x += p.accel.x;
+      p.vel.y += p.accel.y;
+      ClipLength(p.vel, t.player_speed_max);
+    }
+    p.pos.x += p.vel.x;
+    p.pos.y += p.vel.y;
+    p.vel.x *= t.player_decay;
+    p.vel.y *= t.player_decay;
+    p.accel = {};
+  }
+  if (ball_.accel.x != 0 || ball_.accel.y != 0) {
+    ClipLength(ball_.accel, param::ball_accel_max);
+    ball_.vel.x += ball_.accel.x;
+    ball_.vel.y += ball_.accel.y;
+    ClipLength(ball_.vel, param::ball_speed_max);
+  }
+  ball_.pos.x += ball_.vel.x;
+  ball_.pos.y += ball_.vel.y;
+  ball_.vel.x *= param::ball_decay;
+  ball_.vel.y *= param::ball_decay;
+  ball_.accel = {};
+}
+
+void CStandinField::UpdateStamina() {
+  for (SFieldPlayer& p : players_) {
+    if (!p.on_field) {
+      continue;
+    }
+    const SPlayerType& t = kPlayerTypes[p.type];
+    if (p.stamina <= param::recover_dec_thr * param::stamina_max) {
+      p.recovery = std::max(param::recover_min, p.recovery - param::recover_dec);
+      p.effort = std::max(t.effort_min, p.effort - param::effort_dec);
+    }
+    if (p.stamina >= param::effort_inc_thr * param::stamina_max) {
+      p.effort = std::min(t.effort_max, p.effort + param::effort_inc);
+    }
+    double inc = std::min({p.recovery * t.stamina_inc_max, param::stamina_max - p.stamina, p.capacity});
+    if (inc > 0) {
+      p.stamina += inc;
+      p.capacity -= inc;
+    }
+  }
+}
+
+}  // namespace standin

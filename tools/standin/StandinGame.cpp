@@ -1,0 +1,368 @@
+// The stand-in's game: clients, init, reconnect, bye and the outbox.
+#include "tools/standin/StandinGame.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "tools/standin/StandinCommand.h"
+#include "tools/standin/StandinParams.h"
+#include "tools/standin/StandinText.h"
+
+namespace standin {
+
+CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* recorder)
+    : options_(options), recorder_(recorder) {
+  if (options_.half_cycles < 1)
+    options_.half_cycles = 1;
+  if (options_.halves < 1)
+    options_.halves = 1;
+  for (int i = 0; i < kPlayerSlots; ++i) {
+    field_.player(i).side = i / kPlayersPerSide;
+    field_.player(i).unum = i % kPlayersPerSide + 1;
+  }
+}
+
+std::string CStandinGame::ClientName(int id) {
+  if (id >= kCoachIdBase) {
+    return id == kCoachIdBase ? "coach_l" : "coach_r";
+  }
+  std::string n = id < kPlayersPerSide ? "l" : "r";
+  n += std::to_string(id % kPlayersPerSide + 1);
+  return n;
+}
+
+void CStandinGame::Record(std::string_view client, std::string_view dir, std::string_view text) {
+  if (recorder_) {
+    recorder_->Write(now_ms_, steps_, time_, client, dir, text);
+  }
+}
+
+void CStandinGame::Send(int id, std::string text) {
+  const SClient& c = clients_[id];
+  if (!c.connected || silent_ || c.replay) {
+    return;
+  }
+  if (text.size() >= kMaxDatagram) {
+    text.resize(kMaxDatagram - 1);
+  }
+  Record(ClientName(id), "send", text);
+  SOutgoing o;
+  o.client = id;
+  o.text = std::move(text);
+  outbox_.push_back(std::move(o));
+}
+
+void CStandinGame::SendFromPort(EPort port, SEndpoint to, std::string text) {
+  if (silent_) {
+    return;
+  }
+  Record(port == EPort::Player ? "player_port" : "coach_port", "send", text);
+  SOutgoing o;
+  o.client = -1;
+  o.port = port;
+  o.to = to;
+  o.text = std::move(text);
+  outbox_.push_back(std::move(o));
+}
+
+void CStandinGame::SendToAll(const std::string& text) {
+  for (int id = 0; id < kClientSlots; ++id) {
+    Send(id, text);
+  }
+}
+
+int CStandinGame::FindByEndpoint(SEndpoint ep) const {
+  for (int id = 0; id < kClientSlots; ++id) {
+    if (clients_[id].connected && clients_[id].ep == ep) {
+      return id;
+    }
+  }
+  return -1;
+}
+
+// The datagram's text: up to its first NUL. *terminated tells whether there was one.
+static std::string_view DatagramText(std::string_view data, bool* terminated) {
+  std::size_t nul = data.find('\0');
+  *terminated = nul != std::string_view::npos;
+  return *terminated ? data.substr(0, nul) : data;
+}
+
+void CStandinGame::OnListenDatagram(EPort port, SEndpoint from, std::string_view data, double now_ms) {
+  now_ms_ = now_ms;
+  bool terminated = false;
+  std::string_view text = DatagramText(data, &terminated);
+  Record(port == EPort::Player ? "player_port" : "coach_port", "recv", text);
+  int known = FindByEndpoint(from);
+  if (known >= 0) {
+    clients_[known].last_recv_ms = now_ms;
+    if (clients_[known].version >= 8) {
+      Send(known, "(error only_init_allowed_on_init_port)");
+    }
+    return;
+  }
+  if (port == EPort::Player) {
+    PlayerInit(from, text);
+  } else {
+    CoachInit(from, text);
+  }
+}
+
+void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms) {
+  now_ms_ = now_ms;
+  if (id < 0 || id >= kClientSlots) {
+    return;
+  }
+  SClient& c = clients_[id];
+  bool terminated = false;
+  std::string_view text = DatagramText(data, &terminated);
+  Record(ClientName(id), "recv", text);
+  if (!c.connected) {
+    return;
+  }
+  c.last_recv_ms = now_ms;
+  if (c.replay) {
+    return;
+  }
+  if (!terminated && c.version >= 8) {
+    Send(id, "(warning message_not_null_terminated)");
+  }
+  if (id < kCoachIdBase) {
+    PlayerCommands(id, text);
+  } else {
+    CoachCommands(id, text);
+  }
+}
+
+void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
+  SInitCommand init;
+  switch (ParseInitCommand(text, false, &init)) {
+    case EInitParse::Ok:
+      break;
+    case EInitParse::UnknownCommand:
+      SendFromPort(EPort::Player, from, "(error unknown_command)");
+      return;
+    case EInitParse::IllegalTeamName:
+      SendFromPort(EPort::Player, from, "(error illegal_teamname)");
+      return;
+    case EInitParse::TeamNameTooLong:
+      SendFromPort(EPort::Player, from, "(error illegal_teamname_or_too_long_teamname)");
+      return;
+    default:
+      SendFromPort(EPort::Player, from, "(error illegal_command_form)");
+      return;
+  }
+  int side = -1;
+  for (int s = 0; s < 2; ++s) {
+    if (team_names_[s] == init.team) {
+      side = s;
+      break;
+    }
+  }
+  if (side < 0 && !init.reconnect) {
+    // A team's name is claimed even when the init then fails.
+    for (int s = 0; s < 2; ++s) {
+      if (team_names_[s].empty()) {
+        team_names_[s] = std::string(init.team);
+        side = s;
+        break;
+      }
+    }
+    if (side < 0) {
+      SendFromPort(EPort::Player, from, "(error no_more_team)");
+      return;
+    }
+  }
+  if (init.reconnect) {
+    if (mode_ == EPlayMode::PlayOn) {
+      SendFromPort(EPort::Player, from, "(error cannot_reconnect_while_playon)");
+      return;
+    }
+    if (side < 0 || init.unum < 1 || init.unum > kPlayersPerSide) {
+      SendFromPort(EPort::Player, from, "(error no_such_team_or_player)");
+      return;
+    }
+    int id = side * kPlayersPerSide + init.unum - 1;
+    SClient& c = clients_[id];
+    if (!c.used) {
+      // A slot that was never used gets the old protocol.
+      c = SClient();
+      c.used = true;
+      c.version = 3;
+    }
+    c.connected = true;
+    c.ep = from;
+    c.last_recv_ms = now_ms_;
+    c.generation++;
+    c.visual_ticks = 0;
+    SFieldPlayer& fp = field_.player(id);
+    if (!fp.on_field) {
+      int type = fp.type;
+      field_.Enter(id, side, init.unum, c.goalie);
+      field_.SetType(id, type);
+      field_.RestoreStamina(id);
+    }
+    std::string reply = "(reconnect ";
+    reply += side == 0 ? 'l' : 'r';
+    reply += ' ';
+    reply += PlayModeName(mode_);
+    reply += ')';
+    Send(id, reply);
+    SendInitBurst(id);
+    return;
+  }
+  int version = static_cast<int>(std::trunc(init.version));
+  bool goalieTaken = false;
+  int free = -1;
+  for (int u = 0; u < kPlayersPerSide; ++u) {
+    const SClient& c = clients_[side * kPlayersPerSide + u];
+    if (c.used && c.goalie)
+      goalieTaken = true;
+    if (!c.used && free < 0)
+      free = side * kPlayersPerSide + u;
+  }
+  if (version < 1 || version > 19 || free < 0 || (init.goalie && goalieTaken)) {
+    SendFromPort(EPort::Player, from, "(error no_more_player_or_goalie_or_illegal_client_version)");
+    return;
+  }
+  SClient& c = clients_[free];
+  int generation = c.generation;
+  c = SClient();
+  c.used = true;
+  c.connected = true;
+  c.generation = generation + 1;
+  c.ep = from;
+  c.version = version;
+  c.goalie = init.goalie;
+  c.last_recv_ms = now_ms_;
+  int unum = free % kPlayersPerSide + 1;
+  field_.Enter(free, side, unum, init.goalie);
+  if (!options_.replay.empty() && replay_client_ < 0 && !IsCoachReplay(options_.replay)) {
+    c.replay = true;
+    replay_client_ = free;
+    replay_start_ms_ = now_ms_;
+    replay_next_ = 0;
+  }
+  std::string reply = "(init ";
+  reply += side == 0 ? 'l' : 'r';
+  reply += ' ';
+  reply += std::to_string(unum);
+  reply += ' ';
+  reply += PlayModeName(mode_);
+  reply += ')';
+  Send(free, reply);
+  SendInitBurst(free);
+}
+
+void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
+  SInitCommand init;
+  switch (ParseInitCommand(text, true, &init)) {
+    case EInitParse::Ok:
+      break;
+    case EInitParse::IllegalVersion:
+      SendFromPort(EPort::Coach, from, "(error illegal_client_version)");
+      return;
+    case EInitParse::IllegalCoachName:
+      SendFromPort(EPort::Coach, from, "(error illegal_coachname_or_too_long_coachname)");
+      return;
+    case EInitParse::IllegalTeamName:
+    case EInitParse::TeamNameTooLong:
+      SendFromPort(EPort::Coach, from, "(error no_such_team)");
+      return;
+    default:
+      SendFromPort(EPort::Coach, from, "(error illegal_command_form)");
+      return;
+  }
+  int side = -1;
+  for (int s = 0; s < 2; ++s) {
+    if (!team_names_[s].empty() && team_names_[s] == init.team) {
+      bool anyPlayer = false;
+      for (int u = 0; u < kPlayersPerSide; ++u) {
+        anyPlayer = anyPlayer || clients_[s * kPlayersPerSide + u].connected;
+      }
+      if (anyPlayer)
+        side = s;
+    }
+  }
+  if (side < 0) {
+    SendFromPort(EPort::Coach, from, "(error no_such_team)");
+    return;
+  }
+  int id = kCoachIdBase + side;
+  if (clients_[id].used) {
+    SendFromPort(EPort::Coach, from, "(error already_have_coach)");
+    return;
+  }
+  if (init.version < 5) {
+    SendFromPort(EPort::Coach, from, "(error illegal_client_version)");
+    return;
+  }
+  SClient& c = clients_[id];
+  int generation = c.generation;
+  c = SClient();
+  c.used = true;
+  c.connected = true;
+  c.generation = generation + 1;
+  c.ep = from;
+  c.version = static_cast<int>(std::trunc(init.version));
+  c.last_recv_ms = now_ms_;
+  if (!options_.replay.empty() && replay_client_ < 0 && IsCoachReplay(options_.replay)) {
+    c.replay = true;
+    replay_client_ = id;
+    replay_start_ms_ = now_ms_;
+    replay_next_ = 0;
+  }
+  Send(id, side == 0 ? "(init l ok)" : "(init r ok)");
+  SendInitBurst(id);
+}
+
+void CStandinGame::SendInitBurst(int id) {
+  Send(id, kServerParamText);
+  Send(id, kPlayerParamText);
+  for (const char* t : kPlayerTypeTexts) {
+    Send(id, t);
+  }
+  int side = id < kCoachIdBase ? id / kPlayersPerSide : id - kCoachIdBase;
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    if (!clients_[slot].used)
+      continue;
+    int type = field_.player(slot).type;
+    if (type == 0)
+      continue;
+    std::string t = "(change_player_type " + std::to_string(slot % kPlayersPerSide + 1);
+    if (slot / kPlayersPerSide == side)
+      t += " " + std::to_string(type);
+    t += ')';
+    Send(id, t);
+  }
+  if (id >= kCoachIdBase) {
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+      const SClient& p = clients_[slot];
+      if (!p.connected || p.clang_max == 0)
+        continue;
+      std::string t = "(clang (ver (p \"" + team_names_[slot / kPlayersPerSide] + "\" " +
+                      std::to_string(slot % kPlayersPerSide + 1) + (p.goalie ? " goalie" : "") + ") " +
+                      std::to_string(p.clang_min) + " " + std::to_string(p.clang_max) + "))";
+      Send(id, t);
+    }
+  }
+}
+
+void CStandinGame::Disconnect(int id) {
+  SClient& c = clients_[id];
+  if (!c.connected)
+    return;
+  c.connected = false;
+  c.generation++;
+  if (id < kCoachIdBase) {
+    field_.Leave(id);
+  } else {
+    c.used = false;
+    c.eye = false;
+  }
+  if (id == replay_client_) {
+    replay_client_ = -1;
+    c.replay = false;
+  }
+}
+
+}  // namespace standin

@@ -1,0 +1,212 @@
+// The stand-in's game: the clients, their commands, the cycle clock, the referee and
+// the messages every client gets. It knows nothing of sockets: the caller hands it each
+// datagram and the time, runs its clock with Advance, and sends what it leaves in the
+// outbox. So tests drive it in-process with an invented clock, and the server program
+// drives it with the monotonic clock and UDP sockets.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/standin/StandinField.h"
+#include "tools/standin/StandinPlayMode.h"
+#include "tools/standin/StandinRecorder.h"
+#include "tools/standin/StandinReplay.h"
+#include "tools/standin/StandinScript.h"
+
+namespace standin {
+
+inline constexpr int kCoachSlots = 2;
+inline constexpr int kClientSlots = kPlayerSlots + kCoachSlots;
+// Client ids: 0..10 the left players 1..11, 11..21 the right players, 22 and 23 the
+// left and right online coaches.
+inline constexpr int kCoachIdBase = kPlayerSlots;
+
+struct SEndpoint {
+  std::uint32_t ip = 0;    // host byte order
+  std::uint16_t port = 0;  // host byte order
+  bool operator==(const SEndpoint& o) const { return ip == o.ip && port == o.port; }
+};
+
+enum class EPort { Player, Coach };
+
+// One datagram to send. client >= 0: from that client's own socket; client < 0: from
+// the well-known port `port` to `to` (the error replies to an init).
+struct SOutgoing {
+  int client = -1;
+  EPort port = EPort::Player;
+  SEndpoint to;
+  std::string text;  // without the terminating NUL, which the sender appends
+};
+
+struct SGameOptions {
+  int half_cycles = 600;  // cycles of one half (half_time 60 s with 100 ms steps)
+  int halves = 2;
+  bool auto_kick_off = true;         // kick off on its own, as the server's auto mode does
+  int kick_off_wait = 50;            // steps to wait once all 22 players are in
+  int connect_wait = 300;            // steps to wait when not all are in
+  int game_over_wait = 20;           // steps after time_over before the game is finished
+  double client_timeout_ms = 30000;  // a client silent for longer is dropped (0: never)
+  std::vector<SScriptEvent> script;
+  std::vector<SReplayLine> replay;
+  double exit_after_replay_ms = -1;  // finish this long after the last replay line (<0: never)
+};
+
+struct SClient {
+  bool used = false;       // slot allocated (a player's slot stays allocated after bye)
+  bool connected = false;  // receives messages
+  int generation = 0;      // raised at each init or reconnect: the caller opens a new socket
+  SEndpoint ep;
+  int version = 3;
+  bool goalie = false;
+  double last_recv_ms = 0;
+  bool replay = false;  // gets the replay file instead of the game's messages
+  // view
+  int view_width = 1;    // 0 narrow, 1 normal, 2 wide
+  int view_quality = 1;  // 0 low, 1 high
+  bool synch_see = false;
+  int visual_ticks = 0;
+  // counters of executed commands, as sense_body reports them
+  int kick = 0, dash = 0, turn = 0, say = 0, turn_neck = 0, catch_count = 0, move = 0, change_view = 0;
+  int arm_count = 0, focus_count = 0, tackle_count = 0;
+  bool body_used = false;  // a body command was taken this cycle
+  bool neck_used = false;
+  int goalie_moves = 0;
+  // arm and focus
+  int arm_movable = 0;
+  int arm_expires = 0;
+  SVector arm_target;   // global point
+  int focus_side = -1;  // -1 none
+  int focus_unum = 0;
+  // hearing
+  int clang_min = 0, clang_max = 0;
+  bool ear_on[2] = {true, true};  // [own team, opponents]
+  // coach
+  bool eye = false;
+  int freeforms = 0;
+};
+
+class CStandinGame {
+ public:
+  explicit CStandinGame(const SGameOptions& options, CStandinRecorder* recorder = nullptr);
+
+  // A datagram (as received, its NUL included if the client sent one) at a
+  // well-known port.
+  void OnListenDatagram(EPort port, SEndpoint from, std::string_view data, double now_ms);
+  // A datagram at client `id`'s own socket.
+  void OnClientDatagram(int id, std::string_view data, double now_ms);
+  // Runs every 10 ms poll of the clock (steps, visual ticks, script, timeouts) and every
+  // replay line due at or before now_ms.
+  void Advance(double now_ms);
+  // The time of the next thing to do, in ms since the start.
+  double NextDeadline() const;
+
+  std::vector<SOutgoing>& outbox() { return outbox_; }
+  const SClient& client(int id) const { return clients_[id]; }
+  const CStandinField& field() const { return field_; }
+  CStandinField& field() { return field_; }
+  EPlayMode play_mode() const { return mode_; }
+  long time() const { return time_; }
+  long steps() const { return steps_; }
+  int score(int side) const { return score_[side]; }
+  const std::string& team_name(int side) const { return team_names_[side]; }
+  bool finished() const { return finished_; }
+
+  // Client names as the record and the script use them: l1 .. r11, coach_l, coach_r.
+  static std::string ClientName(int id);
+
+  // Texts the game sends (exposed for tests of their grammar).
+  std::string SenseBodyText(int id) const;
+  std::string SeeText(int id) const;
+  std::string SeeGlobalText(bool look) const;
+
+  // Starts the match now (as a referee's kick-off), whatever the waiting rules say.
+  void KickOff();
+  // Changes the play mode and tells every client "(hear T referee MODE)".
+  void ChangePlayMode(EPlayMode mode);
+  void RefereeSay(std::string_view text);
+
+ private:
+  struct SSay {
+    int speaker;  // slot
+    std::string text;
+  };
+  struct SCoachSay {
+    int side;
+    std::string clang;  // e.g. (freeform "text")
+    long received_cycle;
+    long play_on_cycles;  // cycles of play_on already seen when it was received
+  };
+
+  void Send(int id, std::string text);
+  void SendFromPort(EPort port, SEndpoint to, std::string text);
+  void Record(std::string_view client, std::string_view dir, std::string_view text);
+  void SendReplay(int id, const std::string& text);
+  void SendToAll(const std::string& text);  // players and coaches
+
+  // connection
+  void PlayerInit(SEndpoint from, std::string_view text);
+  void CoachInit(SEndpoint from, std::string_view text);
+  void SendInitBurst(int id);
+  void Disconnect(int id);
+  int FindByEndpoint(SEndpoint ep) const;
+
+  // commands
+  void PlayerCommands(int id, std::string_view text);
+  void CoachCommands(int id, std::string_view text);
+  void CoachChangePlayerType(int id, int unum, int type);
+  void CoachSay(int id, std::string_view kind, std::string_view text, std::string_view clang);
+  void CoachTeamGraphic(int id, int x, int y, std::string_view tile, bool parsed);
+  bool PlayerMove(int slot, double x, double y);
+  void PlayerKicked(int slot);
+
+  // clock
+  void Poll(long index);
+  void Step();
+  void VisualTick();
+  void RunScript();
+  void DeliverSays();
+  void Referee();
+  void CheckTimeouts();
+  void AssignTypesAtKickOff();
+  void AnnounceTypeChange(int slot, int type);
+  void ResetForKickOff(int kicking_side);
+  void ReleaseCoachSays();
+  void BallRules();
+  bool ClockRuns() const;
+
+  SGameOptions options_;
+  CStandinRecorder* recorder_;
+  SClient clients_[kClientSlots];
+  CStandinField field_;
+  std::string team_names_[2];
+  std::vector<SOutgoing> outbox_;
+  std::vector<SSay> says_;
+  std::deque<SCoachSay> coach_says_;
+  EPlayMode mode_ = EPlayMode::BeforeKickOff;
+  long time_ = 0;
+  long steps_ = 0;
+  long mode_steps_ = 0;  // steps since the mode began
+  long play_on_cycles_ = 0;
+  int half_ = 1;
+  int score_[2] = {0, 0};
+  int last_touch_side_ = -1;
+  bool kicked_off_once_ = false;
+  bool type_used_[2][kPlayerTypeCount] = {};
+  bool type_changed_[kPlayerSlots] = {};
+  int subs_[2] = {0, 0};
+  long poll_index_ = 0;
+  double next_visual_ms_ = 37.5;
+  double now_ms_ = 0;
+  std::size_t replay_next_ = 0;
+  double replay_start_ms_ = -1;
+  int replay_client_ = -1;
+  bool silent_ = false;
+  bool finished_ = false;
+  long over_steps_ = 0;
+};
+
+}  // namespace standin

@@ -1,0 +1,531 @@
+// The stand-in's game: the commands of players and online coaches, checked and
+// executed as the real server does.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/standin/StandinCommand.h"
+#include "tools/standin/StandinGame.h"
+#include "tools/standin/StandinText.h"
+
+namespace standin {
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+bool IsBodyCommand(ECommand k) {
+  return k == ECommand::Dash || k == ECommand::Turn || k == ECommand::Kick || k == ECommand::Catch ||
+         k == ECommand::Move || k == ECommand::Tackle;
+}
+
+// Modes in which a kick or a tackle moves the ball.
+bool KickAllowed(EPlayMode m) {
+  return m != EPlayMode::BeforeKickOff && m != EPlayMode::AfterGoalL && m != EPlayMode::AfterGoalR &&
+         m != EPlayMode::TimeOver;
+}
+
+}  // namespace
+
+void CStandinGame::PlayerCommands(int id, std::string_view text) {
+  SClient& c = clients_[id];
+  SFieldPlayer& fp = field_.player(id);
+  int side = id / kPlayersPerSide;
+  std::string_view rest = text;
+  // A datagram that does not even start as a command is dropped without an answer.
+  std::size_t first = rest.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || rest[first] != '(') {
+    return;
+  }
+  for (;;) {
+    SCommand cmd;
+    EParse r = ParseCommand(rest, false, &cmd);
+    if (r == EParse::End) {
+      return;
+    }
+    if (r != EParse::Ok) {
+      Send(id, "(error illegal_command_form)");
+      return;
+    }
+    if (IsBodyCommand(cmd.kind)) {
+      // One body command a cycle; none while a tackle freezes the player, none after the match.
+      if (c.body_used || fp.tackle_expires > 0 || mode_ == EPlayMode::TimeOver) {
+        continue;
+      }
+      c.body_used = true;
+    }
+    switch (cmd.kind) {
+      case ECommand::Dash:
+        field_.Dash(id, cmd.a, cmd.has_b ? cmd.b : 0.0);
+        c.dash++;
+        break;
+      case ECommand::Turn:
+        field_.Turn(id, cmd.a);
+        c.turn++;
+        break;
+      case ECommand::Kick:
+        if (KickAllowed(mode_) && field_.Kick(id, cmd.a, cmd.b)) {
+          c.kick++;
+          PlayerKicked(id);
+        }
+        break;
+      case ECommand::Catch:
+        if (c.goalie && mode_ == EPlayMode::PlayOn && fp.catch_ban == 0) {
+          fp.catch_ban = param::catch_ban_cycle;
+          if (field_.Catch(id, cmd.a)) {
+            c.catch_count++;
+            last_touch_side_ = side;
+            RefereeSay(side == 0 ? "goalie_catch_ball_l" : "goalie_catch_ball_r");
+            ChangePlayMode(side == 0 ? EPlayMode::FreeKickL : EPlayMode::FreeKickR);
+            c.goalie_moves = 0;
+          }
+        }
+        break;
+      case ECommand::Move: {
+        double x = side == 0 ? cmd.a : -cmd.a;
+        double y = side == 0 ? cmd.b : -cmd.b;
+        if (PlayerMove(id, x, y)) {
+          c.move++;
+          if (mode_ == EPlayMode::BeforeKickOff && cmd.a >= -kPlayerTypes[fp.type].player_size) {
+            Send(id, "(warning moving_to_opponent_field)");
+          }
+        }
+        break;
+      }
+      case ECommand::Tackle:
+        c.tackle_count++;
+        fp.tackle_expires = param::tackle_cycles;
+        if (KickAllowed(mode_) && field_.Tackle(id, cmd.a)) {
+          PlayerKicked(id);
+        }
+        break;
+      case ECommand::TurnNeck:
+        if (!c.neck_used) {
+          c.neck_used = true;
+          c.turn_neck++;
+          field_.TurnNeck(id, cmd.a);
+        }
+        break;
+      case ECommand::Say: {
+        if (cmd.text.size() > static_cast<std::size_t>(param::say_msg_size)) {
+          break;  // dropped silently, not counted
+        }
+        c.say++;
+        says_.push_back({id, std::string(cmd.text)});
+        std::string toCoach = "(hear " + std::to_string(time_) + " (p \"" + team_names_[side] + "\" " +
+                              std::to_string(id % kPlayersPerSide + 1) + ") \"" + std::string(cmd.text) +
+                              "\")";
+        Send(kCoachIdBase, toCoach);
+        Send(kCoachIdBase + 1, toCoach);
+        break;
+      }
+      case ECommand::ChangeView:
+        c.view_width = cmd.width;
+        if (cmd.quality >= 0 && !c.synch_see) {
+          c.view_quality = cmd.quality;
+        }
+        c.change_view++;
+        break;
+      case ECommand::PointTo:
+        if (c.arm_movable == 0) {
+          double dir = (fp.body + fp.neck + cmd.b) * kDeg;
+          c.arm_target = {fp.pos.x + cmd.a * std::cos(dir), fp.pos.y + cmd.a * std::sin(dir)};
+          c.arm_expires = static_cast<int>(param::point_to_duration);
+          c.arm_movable = static_cast<int>(param::point_to_ban);
+          c.arm_count++;
+        }
+        break;
+      case ECommand::PointToOff:
+        if (c.arm_movable == 0) {
+          c.arm_expires = 0;
+          c.arm_count++;
+        }
+        break;
+      case ECommand::AttentionTo: {
+        int target = -1;
+        if (cmd.word == "our" || cmd.word == "opp") {
+          target = cmd.word == "our" ? side : 1 - side;
+        } else if (cmd.word == "l" || cmd.word == "r") {
+          target = cmd.word == "l" ? 0 : 1;
+        } else if (cmd.word == team_names_[0] && !team_names_[0].empty()) {
+          target = 0;
+        } else if (cmd.word == team_names_[1] && !team_names_[1].empty()) {
+          target = 1;
+        }
+        if (target >= 0 && cmd.i1 >= 1 && cmd.i1 <= kPlayersPerSide) {
+          int slot = target * kPlayersPerSide + cmd.i1 - 1;
+          if (slot != id && clients_[slot].connected) {
+            c.focus_side = target;
+            c.focus_unum = cmd.i1;
+            c.focus_count++;
+          }
+        }
+        break;
+      }
+      case ECommand::AttentionToOff:
+        c.focus_side = -1;
+        c.focus_unum = 0;
+        c.focus_count++;
+        break;
+      case ECommand::Ear: {
+        int which[2] = {1, 1};  // own team, opponents
+        if (!cmd.word.empty()) {
+          int s = -1;
+          if (cmd.word == "our") {
+            s = side;
+          } else if (cmd.word == "opp") {
+            s = 1 - side;
+          } else if (cmd.word == "l" || cmd.word == "r") {
+            s = cmd.word == "l" ? 0 : 1;
+          } else if (cmd.word == team_names_[0] && !team_names_[0].empty()) {
+            s = 0;
+          } else if (cmd.word == team_names_[1] && !team_names_[1].empty()) {
+            s = 1;
+          }
+          if (s < 0) {
+            Send(id, "(error no team with name " + std::string(cmd.word) + ")");
+            return;
+          }
+          which[0] = s == side;
+          which[1] = s != side;
+        }
+        for (int k = 0; k < 2; ++k) {
+          if (which[k])
+            c.ear_on[k] = cmd.on;
+        }
+        break;
+      }
+      case ECommand::Clang: {
+        c.clang_min = cmd.i1;
+        c.clang_max = cmd.i2;
+        // The recordings show "(ok clang (ver 7 8))" for the range 7..8 and no answer for
+        // 8..8: the answer is given for a range that holds version 7.
+        if (cmd.i1 <= 7 && cmd.i2 >= 7) {
+          Send(id, "(ok clang (ver " + std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))");
+        }
+        std::string toCoach = "(clang (ver (p \"" + team_names_[side] + "\" " +
+                              std::to_string(id % kPlayersPerSide + 1) + (c.goalie ? " goalie" : "") + ") " +
+                              std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))";
+        Send(kCoachIdBase + side, toCoach);
+        break;
+      }
+      case ECommand::SenseBody:
+        Send(id, SenseBodyText(id));
+        break;
+      case ECommand::Score:
+        Send(id, "(score " + std::to_string(time_) + " " + std::to_string(score_[side]) + " " +
+                     std::to_string(score_[1 - side]) + ")");
+        break;
+      case ECommand::Bye:
+        Disconnect(id);
+        return;
+      case ECommand::Done:
+        break;
+      case ECommand::SynchSee:
+        c.synch_see = true;
+        c.view_quality = 1;
+        Send(id, "(ok synch_see)");
+        break;
+      case ECommand::GaussianSee:
+        Send(id, "(ok gaussian_see)");
+        break;
+      case ECommand::Compression:
+        Send(id, "(ok compression " + std::to_string(cmd.i1) + ")");
+        break;
+      default:
+        // An init or reconnect on the player's own port.
+        Send(id, "(error illegal_command_form)");
+        return;
+    }
+  }
+}
+
+bool CStandinGame::PlayerMove(int slot, double x, double y) {
+  SClient& c = clients_[slot];
+  bool setup =
+      mode_ == EPlayMode::BeforeKickOff || mode_ == EPlayMode::AfterGoalL || mode_ == EPlayMode::AfterGoalR;
+  int side = slot / kPlayersPerSide;
+  bool goalieFreeKick = c.goalie && ((side == 0 && mode_ == EPlayMode::FreeKickL) ||
+                                     (side == 1 && mode_ == EPlayMode::FreeKickR));
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    return false;
+  }
+  if (setup) {
+    field_.Move(slot, std::clamp(x, -60.0, 60.0), std::clamp(y, -45.0, 45.0));
+    return true;
+  }
+  if (goalieFreeKick) {
+    if (c.goalie_moves >= param::goalie_max_moves) {
+      Send(slot, "(error too_many_moves)");
+      return false;
+    }
+    c.goalie_moves++;
+    SFieldPlayer& fp = field_.player(slot);
+    double dx = field_.ball().pos.x - fp.pos.x;
+    double dy = field_.ball().pos.y - fp.pos.y;
+    field_.Move(slot, std::clamp(x, -52.5, 52.5), std::clamp(y, -34.0, 34.0));
+    field_.PlaceBall(fp.pos.x + dx, fp.pos.y + dy);
+    return true;
+  }
+  return false;
+}
+
+void CStandinGame::CoachCommands(int id, std::string_view text) {
+  std::string_view rest = text;
+  for (;;) {
+    SCommand cmd;
+    EParse r = ParseCommand(rest, true, &cmd);
+    if (r == EParse::End) {
+      return;
+    }
+    if (r == EParse::Unknown) {
+      Send(id, "(error unknown_command)");
+      return;
+    }
+    if (r != EParse::Ok) {
+      Send(id, "(error illegal_command_form)");
+      return;
+    }
+    switch (cmd.kind) {
+      case ECommand::Eye:
+        clients_[id].eye = cmd.on;
+        Send(id, cmd.on ? "(ok eye on)" : "(ok eye off)");
+        break;
+      case ECommand::ChangePlayerType:
+        CoachChangePlayerType(id, cmd.i1, cmd.i2);
+        break;
+      case ECommand::CoachSay:
+        CoachSay(id, cmd.word, cmd.text, cmd.text);
+        break;
+      case ECommand::TeamGraphic:
+        CoachTeamGraphic(id, cmd.i1, cmd.i2, cmd.text, cmd.quoted);
+        break;
+      case ECommand::Look:
+        Send(id, SeeGlobalText(true));
+        break;
+      case ECommand::TeamNames: {
+        std::string t = "(ok team_names";
+        for (int s = 0; s < 2; ++s) {
+          if (!team_names_[s].empty()) {
+            t += s == 0 ? " (team l " : " (team r ";
+            t += team_names_[s];
+            t += ')';
+          }
+        }
+        t += ")\n";
+        Send(id, t);
+        break;
+      }
+      case ECommand::CheckBall: {
+        const SBall& b = field_.ball();
+        const char* where = "in_field";
+        if (std::fabs(b.pos.x) > 52.5 + param::ball_size && std::fabs(b.pos.y) < param::goal_width / 2) {
+          where = b.pos.x < 0 ? "goal_l" : "goal_r";
+        } else if (std::fabs(b.pos.x) > 52.5 + param::ball_size ||
+                   std::fabs(b.pos.y) > 34 + param::ball_size) {
+          where = "out_of_field";
+        }
+        Send(id, "(ok check_ball " + std::to_string(time_) + " " + where + ")");
+        break;
+      }
+      case ECommand::Bye:
+        Disconnect(id);
+        return;
+      case ECommand::Compression:
+        Send(id, "(ok compression " + std::to_string(cmd.i1) + ")");
+        break;
+      case ECommand::Done:
+      case ECommand::Ear:
+        break;
+      default:
+        Send(id, "(error illegal_command_form)");
+        return;
+    }
+  }
+}
+
+void CStandinGame::CoachChangePlayerType(int id, int unum, int type) {
+  int side = id - kCoachIdBase;
+  bool afterKickOff = kicked_off_once_;
+  if (type == -1) {
+    // The goalie form.
+    if (mode_ == EPlayMode::PlayOn) {
+      Send(id, "(warning cannot_change_goalie_while_playon)");
+      return;
+    }
+    if (unum < 1 || unum > kPlayersPerSide || !clients_[side * kPlayersPerSide + unum - 1].used) {
+      Send(id, "(warning no_such_player)");
+      return;
+    }
+    for (int u = 0; u < kPlayersPerSide; ++u) {
+      if (clients_[side * kPlayersPerSide + u].goalie) {
+        Send(id, "(error goalie_already_exists)");
+        return;
+      }
+    }
+    clients_[side * kPlayersPerSide + unum - 1].goalie = true;
+    field_.player(side * kPlayersPerSide + unum - 1).goalie = true;
+    Send(id, "(ok change_player_type " + std::to_string(unum) + " goalie)");
+    return;
+  }
+  if (mode_ == EPlayMode::PlayOn) {
+    Send(id, "(warning cannot_sub_while_playon)");
+    return;
+  }
+  if (time_ >= static_cast<long>(options_.half_cycles) * options_.halves && mode_ == EPlayMode::TimeOver) {
+    Send(id, "(warning cannot_sub_while_penalty_shootouts)");
+    return;
+  }
+  if (afterKickOff && subs_[side] >= param::subs_max) {
+    Send(id, "(warning no_subs_left)");
+    return;
+  }
+  if (type < 0 || type >= kPlayerTypeCount) {
+    Send(id, "(error out_of_range_player_type)");
+    return;
+  }
+  if (afterKickOff && type_used_[side][type]) {
+    Send(id, "(warning no_left_of_that_type)");
+    return;
+  }
+  if (unum < 1 || unum > kPlayersPerSide || !clients_[side * kPlayersPerSide + unum - 1].used) {
+    Send(id, "(warning no_such_player)");
+    return;
+  }
+  int slot = side * kPlayersPerSide + unum - 1;
+  int onField = 0;
+  for (int u = 0; u < kPlayersPerSide; ++u) {
+    int s = side * kPlayersPerSide + u;
+    if (s != slot && clients_[s].used && field_.player(s).type == type &&
+        (type_changed_[s] || kicked_off_once_)) {
+      ++onField;
+    }
+  }
+  if (onField >= param::pt_max && field_.player(slot).type != type) {
+    Send(id, "(warning max_of_that_type_on_field)");
+    return;
+  }
+  if (afterKickOff) {
+    subs_[side]++;
+    type_used_[side][type] = true;
+  }
+  type_changed_[slot] = true;
+  field_.SetType(slot, type);
+  field_.RestoreStamina(slot);
+  AnnounceTypeChange(slot, type);
+  Send(id, "(ok change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")");
+}
+
+void CStandinGame::AnnounceTypeChange(int slot, int type) {
+  int side = slot / kPlayersPerSide;
+  std::string own =
+      "(change_player_type " + std::to_string(slot % kPlayersPerSide + 1) + " " + std::to_string(type) + ")";
+  std::string opp = "(change_player_type " + std::to_string(slot % kPlayersPerSide + 1) + ")";
+  for (int id = 0; id < kPlayerSlots; ++id) {
+    Send(id, id / kPlayersPerSide == side ? own : opp);
+  }
+  Send(kCoachIdBase + side, own);
+  Send(kCoachIdBase + 1 - side, opp);
+}
+
+void CStandinGame::CoachSay(int id, std::string_view kind, std::string_view text, std::string_view clang) {
+  SClient& c = clients_[id];
+  int side = id - kCoachIdBase;
+  if (kind.empty()) {
+    Send(id, "(error could_not_parse_say)");
+    return;
+  }
+  std::string message;
+  if (kind == "freeform") {
+    if (text.size() > static_cast<std::size_t>(param::say_coach_msg_size)) {
+      Send(id, "(error could_not_parse_say)");
+      return;
+    }
+    for (char ch : text) {
+      if (!IsSayCharacter(ch)) {
+        Send(id, "(error could_not_parse_say)");
+        return;
+      }
+    }
+    if (mode_ == EPlayMode::PlayOn) {
+      long cyc = play_on_cycles_;
+      if (!(cyc > 600 && cyc % 600 < 20)) {
+        Send(id, "(error cannot_say_freeform_while_playon)");
+        return;
+      }
+    }
+    if (c.freeforms >= param::say_coach_cnt_max) {
+      Send(id, "(error said_too_many_freeform_messages)");
+      return;
+    }
+    c.freeforms++;
+    message = "(freeform \"" + std::string(text) + "\")";
+  } else {
+    if (kind != "info" && kind != "advice" && kind != "define" && kind != "meta" && kind != "del" &&
+        kind != "rule") {
+      Send(id, "(error could_not_parse_say)");
+      return;
+    }
+    message = std::string(clang);
+  }
+  Send(id, "(ok say)");
+  coach_says_.push_back({side, message, time_, play_on_cycles_});
+}
+
+void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile, bool parsed) {
+  if (mode_ != EPlayMode::BeforeKickOff) {
+    Send(id, "(warning only_before_kick_off)");
+    return;
+  }
+  // The tile: "W H NCOLORS CPP", NCOLORS colour lines, then H pixel rows of W * CPP
+  // characters each, all quoted.
+  std::vector<std::string_view> strings;
+  std::size_t pos = 0;
+  bool ok = parsed;
+  while (ok && pos < tile.size()) {
+    std::size_t open = tile.find('"', pos);
+    if (open == std::string_view::npos)
+      break;
+    std::size_t close = tile.find('"', open + 1);
+    if (close == std::string_view::npos) {
+      ok = false;
+      break;
+    }
+    strings.push_back(tile.substr(open + 1, close - open - 1));
+    pos = close + 1;
+    if (strings.size() > 300)
+      ok = false;
+  }
+  int w = 0, h = 0, colours = 0, cpp = 0;
+  if (ok && !strings.empty()) {
+    std::string head(strings[0]);
+    char extra = 0;
+    if (std::sscanf(head.c_str(), "%d %d %d %d %c", &w, &h, &colours, &cpp, &extra) != 4 || w < 1 || h < 1 ||
+        colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
+      ok = false;
+    }
+  } else {
+    ok = false;
+  }
+  if (ok && strings.size() != static_cast<std::size_t>(1 + colours + h))
+    ok = false;
+  if (ok) {
+    for (int r = 0; r < h; ++r) {
+      if (strings[1 + colours + r].size() != static_cast<std::size_t>(w * cpp))
+        ok = false;
+    }
+  }
+  if (!ok) {
+    Send(id, "(error invalid_xpm_data)");
+    return;
+  }
+  if (w != 8 || h != 8) {
+    Send(id, "(warning invalid_tile_size)");
+    return;
+  }
+  if (x < 0 || x > 31 || y < 0 || y > 7) {
+    Send(id, "(warning invalid_tile_location)");
+  }
+  Send(id, "(ok team_graphic " + std::to_string(x) + " " + std::to_string(y) + ")");
+}
+
+}  // namespace standin

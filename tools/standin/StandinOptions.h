@@ -1,0 +1,28 @@
+// The stand-in's command line.
+#pragma once
+
+#include <string>
+
+#include "tools/standin/StandinGame.h"
+
+namespace standin {
+
+struct SOptions {
+  int player_port = 6000;
+  int coach_port = 6002;
+  bool free_ports = false;  // bind free ports and print them
+  std::string record_path;
+  std::string script_path;
+  std::string replay_path;
+  std::string stats_path;
+  bool help = false;
+  SGameOptions game;
+};
+
+// Reads the command line (argv[1..argc-1]); false with *error set on a bad option.
+bool ParseOptions(int argc, const char* const* argv, SOptions* out, std::string* error);
+
+// The usage text printed by --help.
+const char* UsageText();
+
+}  // namespace standin

@@ -1,0 +1,55 @@
+// Helpers of the stand-in's tests: recorded files and an in-process session.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/standin/StandinGame.h"
+
+namespace standin::test {
+
+// The lines of a recorded file (without line ends).
+std::vector<std::string> ReadLines(const std::string& name);
+// The texts of a recorded tsv file, with their times.
+std::vector<std::pair<double, std::string>> ReadTsv(const std::string& name);
+
+// A game driven in-process with an invented clock.
+class CSession {
+ public:
+  explicit CSession(SGameOptions options = Options());
+  static SGameOptions Options();  // no auto kick-off, no timeout
+
+  // Sends an init to a well-known port from a new endpoint; returns the client id that
+  // the init gave (or -1) and keeps every reply in *replies when given.
+  int InitPlayer(const std::string& text, std::vector<std::string>* replies = nullptr);
+  int InitCoach(const std::string& text, std::vector<std::string>* replies = nullptr);
+  // Sends a datagram (NUL appended) to a client's own socket.
+  void Send(int id, const std::string& text);
+  // Runs the clock for ms milliseconds, 1 ms at a time.
+  void Run(double ms);
+  // Takes what was sent to a client (or, with id -1, from the ports to `ep`) since the last call.
+  std::vector<std::string> Take(int id);
+  std::vector<std::string> TakePort(SEndpoint ep);
+
+  CStandinGame& game() { return game_; }
+  CStandinRecorder& recorder() { return recorder_; }
+  double now() const { return now_; }
+  SEndpoint last_endpoint() const { return last_ep_; }
+
+ private:
+  void Collect();
+  CStandinRecorder recorder_;
+  CStandinGame game_;
+  double now_ = 0;
+  std::uint16_t next_port_ = 20000;
+  SEndpoint last_ep_;
+  std::vector<SOutgoing> sent_;
+};
+
+// True when text starts with prefix.
+inline bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace standin::test
