@@ -1,5 +1,7 @@
 #include "decision/ZorvPlay.h"
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -52,20 +54,64 @@ CZorvPlay::CZorvPlay(CZorvClassPointers* pClassPointers) : m_pClassPointers(pCla
 CZorvPlay::~CZorvPlay() = default;
 
 void CZorvPlay::ReceiveInformation() {
+  CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
   const int limit = (m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10) * 50;
-  int idle = 0;
+  const int64_t idle_limit_us = static_cast<int64_t>(limit) * 10 * 1000;
+  int64_t last_datagram_us = pSignal->GetClockTime();
   SetSemaphoreState(0);
   for (;;) {
-    sleep_milliseconds(10);
-    if (!ReceivePass(idle, limit)) {
-      return;
+    wait_for_datagram(GetWaitTime());
+    if (!ReceivePass(last_datagram_us, idle_limit_us)) {
+      break;
     }
+  }
+  rusage usage = {};
+  if (getrusage(RUSAGE_THREAD, &usage) == 0) {
+    m_iReceiveCpuMicroseconds =
+        (static_cast<int64_t>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 +
+        usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
   }
 }
 
-bool CZorvPlay::ReceivePass(int& idle, int limit) {
-  ++idle;
-  if (idle > limit ||
+void CZorvPlay::wait_for_datagram(int milliseconds) {
+  if (milliseconds <= 0) {
+    return;
+  }
+  const int descriptor = m_pClassPointers->GetSocketPointer()->get_socket()->descriptor;
+  if (descriptor == -1) {
+    sleep_milliseconds(milliseconds);
+    return;
+  }
+  pollfd ready = {descriptor, POLLIN, 0};
+  poll(&ready, 1, milliseconds);
+}
+
+int CZorvPlay::GetWaitTime() {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvSignal* pSignal = p->GetSignalPointer();
+  if (!pSignal->IsReceivedSenseBodyInfo()) {
+    return LONGEST_WAIT;
+  }
+  CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
+  const int elapsed = pSignal->GetElapsedTime();
+  if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
+    CZorvParameters* pParameters = p->GetParametersPointer();
+    const int deadline = pParameters->get_simulation_step() - pParameters->get_receive_step() -
+                         CZorvStatics::SECURE_TIME.load();
+    if (elapsed < deadline) {
+      const int64_t wait = static_cast<int64_t>(deadline) - elapsed;
+      return wait > LONGEST_WAIT ? LONGEST_WAIT : static_cast<int>(wait);
+    }
+  }
+  if (!pSensor->is_received_hear_info_this_cycle() && elapsed <= 19) {
+    return 20 - elapsed;
+  }
+  return 0;
+}
+
+bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
+  CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
+  if (pSignal->GetClockTime() - last_datagram_us > idle_limit_us ||
       m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == PLAY_MODE_TIME_OVER ||
       !CZorvMain::m_bServerIsAlive) {
     return false;
@@ -75,10 +121,10 @@ bool CZorvPlay::ReceivePass(int& idle, int limit) {
   CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
   _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
   while (pSocketCommands->receive_message(pSocket, buffer, DATAGRAM_SIZE)) {
-    idle = 0;
+    last_datagram_us = pSignal->GetClockTime();
     HandleMessage(buffer);
   }
-  if (m_pClassPointers->GetSignalPointer()->IsReceivedSenseBodyInfo()) {
+  if (pSignal->IsReceivedSenseBodyInfo()) {
     CloseCycle();
   }
   return true;
@@ -315,5 +361,6 @@ CZorvPlay::_ReceiveCounts CZorvPlay::GetReceiveCounts() const {
   counts.busy_cycles = m_iBusyCycles;
   counts.decisions = m_iDecisions;
   counts.change_views = m_iChangeViews;
+  counts.receive_cpu_microseconds = m_iReceiveCpuMicroseconds;
   return counts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "frame/ZorvTypes.h"
@@ -19,6 +20,8 @@ class CZorvPlay {
  public:
   // The largest datagram read; a longer one is dropped, not parsed cut.
   static constexpr int DATAGRAM_SIZE = 4096;
+  // The longest wait between two passes of the receive loop, in milliseconds.
+  static constexpr int LONGEST_WAIT = 100;
 
   // What the receive and decision threads did, for the session's report.
   struct _ReceiveCounts {
@@ -32,18 +35,26 @@ class CZorvPlay {
     int busy_cycles;      // cycles skipped because the decision was busy
     int decisions;        // Play calls completed
     int change_views;     // change_view datagrams sent by the receive thread
+    // CPU time of the receive thread over its whole loop, once the loop ended.
+    int64_t receive_cpu_microseconds;
   };
 
   explicit CZorvPlay(CZorvClassPointers* pClassPointers);
   virtual ~CZorvPlay();
 
-  // The receive thread's loop. Returns after (simulator_step / 10) x 50 empty
-  // passes, when the play mode is "time_over", or when the player is stopping
-  // (the server is no longer alive).
+  // The receive thread's loop. Returns once no datagram came for (simulator_step
+  // / 10) x 50 passes of 10 ms (5 s with 100 ms cycles), when the play mode is
+  // "time_over", or when the player is stopping (the server is no longer alive).
+  // Between passes it waits on the socket until a datagram comes or the open
+  // cycle's next deadline is due, instead of waking every 10 ms.
   void ReceiveInformation();
-  // One pass of the loop after its 10 ms sleep: counts it as idle, drains the
-  // socket and tries to close the cycle. False when the loop must end.
-  bool ReceivePass(int& idle, int limit);
+  // One pass of the loop: ends it when idle for longer than idle_limit_us since
+  // the last datagram (last_datagram_us, on the signal's clock, updated here),
+  // drains the socket and tries to close the cycle. False when the loop must end.
+  bool ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us);
+  // Milliseconds until the open cycle's see or hear wait runs out (0 when it
+  // can close now); without an open cycle, the longest wait between passes.
+  int GetWaitTime();
   // Parses one datagram (cut in place) and files it; an unparsable one is dropped.
   void HandleMessage(char* text);
   // Closes the open cycle once its see wait and hear wait are over; true when it
@@ -85,6 +96,8 @@ class CZorvPlay {
   // is written into that record and sent.
   void apply_view_width(_ViewWidth width);
   void append_command(const _Command& command);
+  // Waits until a datagram is there or the time is up.
+  void wait_for_datagram(int milliseconds);
 
   CZorvClassPointers* m_pClassPointers;
   double m_dViewAngle = 0.0;
@@ -108,4 +121,5 @@ class CZorvPlay {
   std::atomic<int> m_iBusyCycles{0};
   std::atomic<int> m_iDecisions{0};
   std::atomic<int> m_iChangeViews{0};
+  std::atomic<int64_t> m_iReceiveCpuMicroseconds{0};
 };

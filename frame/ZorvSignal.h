@@ -20,6 +20,8 @@ class CZorvSignal {
   virtual ~CZorvSignal();
 
   static int64_t monotonic_microseconds();
+  // The clock in use, in microseconds.
+  int64_t GetClockTime() const { return now(); }
   // Replaces the clock (null restores the monotonic one) and restarts the
   // stamps from it, as at construction.
   void SetClock(_Clock clock);

@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "frame/ZorvClassPointers.h"
-#include "frame/ZorvStatics.h"
 #include "frame/ZorvSignal.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvScoreInfo.h"
 #include "server/ZorvSensorInfo.h"
@@ -241,7 +241,8 @@ int CZorvInfo::view_width_to_receive_see_info(int simulator_step, int receive_st
   return 3;
 }
 
-int CZorvInfo::view_width_to_optimize_see_info(int simulator_step, int see_time, _ViewWidth sense_body_width) {
+int CZorvInfo::view_width_to_optimize_see_info(int simulator_step, int see_time,
+                                               _ViewWidth sense_body_width) {
   const int64_t limit = static_cast<int64_t>(simulator_step) + 10;
   const int64_t sim = simulator_step;
   if (limit >= 3 * sim + see_time && sense_body_width <= 2) {
@@ -268,7 +269,8 @@ int CZorvInfo::get_view_width_to_receive_see_info_next_cycle() {
   const int sim = pParameters->get_simulation_step();
   // The next see measured from the next cycle's sense_body.
   const int64_t see_time = static_cast<int64_t>(m_pClassPointers->GetSignalPointer()->GetSeeTime()) - sim;
-  return view_width_to_receive_see_info(sim, pParameters->get_receive_step(), CZorvStatics::SECURE_TIME.load(),
+  return view_width_to_receive_see_info(sim, pParameters->get_receive_step(),
+                                        CZorvStatics::SECURE_TIME.load(),
                                         see_time < INT32_MIN ? INT32_MIN : static_cast<int>(see_time));
 }
 

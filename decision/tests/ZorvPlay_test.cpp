@@ -87,7 +87,7 @@ class ReceiveLoop : public ::testing::Test {
 struct Step {
   int64_t at;
   enum Kind { SENSE_BODY, SEE, HEAR, SECURE_TIME, CLOSE_NOT_YET, CLOSES } kind;
-  int value = 0;  // server time of a message, or the margin
+  int value = 0;  // server time of a message, the margin, or the wait left (ms) before the close
 };
 
 struct Case {
@@ -107,7 +107,7 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         {55, Step::SEE, 0},
         {100, Step::SENSE_BODY, 1},
         {200, Step::SENSE_BODY, 2},
-        {259, Step::CLOSE_NOT_YET},
+        {259, Step::CLOSE_NOT_YET, 1},
         {260, Step::CLOSES}}},
       {"with a margin of 10 the wait lasts until 80 ms",
        {{0, Step::SENSE_BODY, 0},
@@ -115,8 +115,8 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         {100, Step::SENSE_BODY, 1},
         {150, Step::SECURE_TIME, 10},
         {200, Step::SENSE_BODY, 2},
-        {260, Step::CLOSE_NOT_YET},
-        {279, Step::CLOSE_NOT_YET},
+        {260, Step::CLOSE_NOT_YET, 20},
+        {279, Step::CLOSE_NOT_YET, 1},
         {280, Step::CLOSES}}},
       {"the expected see arrives: the cycle closes at the hear wait",
        {{0, Step::SENSE_BODY, 0},
@@ -124,20 +124,23 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         {100, Step::SENSE_BODY, 1},
         {200, Step::SENSE_BODY, 2},
         {205, Step::SEE, 2},
-        {219, Step::CLOSE_NOT_YET},
+        {219, Step::CLOSE_NOT_YET, 1},
         {220, Step::CLOSES}}},
       {"a see 20 ms after the last sense_body: the next is due at 120 ms, too late to wait",
        {{0, Step::SENSE_BODY, 0},
         {20, Step::SEE, 0},
         {100, Step::SENSE_BODY, 1},
-        {119, Step::CLOSE_NOT_YET},
+        {119, Step::CLOSE_NOT_YET, 1},
         {120, Step::CLOSES}}},
       {"without a teammate's hear the cycle closes no earlier than 20 ms",
-       {{0, Step::SENSE_BODY, 0}, {0, Step::CLOSE_NOT_YET}, {19, Step::CLOSE_NOT_YET}, {20, Step::CLOSES}}},
+       {{0, Step::SENSE_BODY, 0},
+        {0, Step::CLOSE_NOT_YET, 20},
+        {19, Step::CLOSE_NOT_YET, 1},
+        {20, Step::CLOSES}}},
       {"a teammate's hear lets the cycle close at once",
        {{0, Step::SENSE_BODY, 0}, {3, Step::HEAR, 0}, {3, Step::CLOSES}}},
       {"a see before the first sense_body counts from the start, not from the clock's origin",
-       {{5, Step::SEE, 0}, {100, Step::SENSE_BODY, 0}, {119, Step::CLOSE_NOT_YET}, {120, Step::CLOSES}}},
+       {{5, Step::SEE, 0}, {100, Step::SENSE_BODY, 0}, {119, Step::CLOSE_NOT_YET, 1}, {120, Step::CLOSES}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,16 +163,19 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
           CZorvStatics::SECURE_TIME = s.value;
           break;
         case Step::CLOSE_NOT_YET:
+          EXPECT_EQ(play()->GetWaitTime(), s.value);
           EXPECT_FALSE(play()->CloseCycle());
           EXPECT_TRUE(signal()->IsReceivedSenseBodyInfo());
           EXPECT_FALSE(decision_woken());
           break;
         case Step::CLOSES:
+          EXPECT_EQ(play()->GetWaitTime(), 0);
           EXPECT_TRUE(play()->CloseCycle());
           EXPECT_FALSE(signal()->IsReceivedSenseBodyInfo());
           EXPECT_EQ(CZorvStatics::SECURE_TIME.load(), 30);
           EXPECT_TRUE(decision_woken());
           EXPECT_FALSE(play()->CloseCycle());  // closed once only
+          EXPECT_EQ(play()->GetWaitTime(), CZorvPlay::LONGEST_WAIT);
           break;
       }
     }
@@ -212,26 +218,28 @@ TEST_F(ReceiveLoop, ABusyDecisionCostsTheCycleItsDecisionAndPrintsTheBusyLine) {
   EXPECT_FALSE(play()->TryMarkBusy());
 }
 
-TEST_F(ReceiveLoop, TheLoopEndsAfterTheIdleLimitOrAtTimeOver) {
+TEST_F(ReceiveLoop, TheLoopEndsAfterTheIdleLimitOrAtTimeOverOrWhenThePlayerStops) {
+  // 500 passes of 10 ms without a datagram with the default simulator_step.
+  constexpr int64_t LIMIT_US = 500 * 10 * 1000;
   CZorvMain::m_bServerIsAlive = true;
-  int idle = 0;
-  for (int pass = 1; pass <= 500; ++pass) {
-    ASSERT_TRUE(play()->ReceivePass(idle, 500)) << "pass " << pass;
-  }
-  EXPECT_FALSE(play()->ReceivePass(idle, 500));  // the 501st empty pass
+  at(0);
+  int64_t last = g_now;
+  at(5000);
+  EXPECT_TRUE(play()->ReceivePass(last, LIMIT_US));
+  at(5001);
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
 
-  idle = 0;
-  EXPECT_TRUE(play()->ReceivePass(idle, 500));
+  at(6000);
+  last = g_now;
+  EXPECT_TRUE(play()->ReceivePass(last, LIMIT_US));
   receive("(hear 600 referee time_over)");
-  EXPECT_FALSE(play()->ReceivePass(idle, 500));
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
 
   CZorvMain::m_bServerIsAlive = false;
-}
-
-TEST_F(ReceiveLoop, TheLoopLeavesWhenThePlayerStops) {
-  CZorvMain::m_bServerIsAlive = false;
-  int idle = 0;
-  EXPECT_FALSE(play()->ReceivePass(idle, 500));
+  at(6001);
+  last = g_now;
+  receive("(hear 600 referee play_on)");
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
 }
 
 TEST_F(ReceiveLoop, MessagesAreFiledAsThisCycleOrOverTime) {
