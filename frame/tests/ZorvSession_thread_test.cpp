@@ -73,7 +73,6 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   int change_views = 0;
   int byes = 0;
   int first_decision_step = -1;
-  int last_sense_body_step = -1;
   std::map<int, int> decisions_per_step;
   const std::regex change_view_alone(R"(\(change_view (narrow|normal|wide) high\))");
   for (const ZorvStandin::_Line& line : standin.record()) {
@@ -83,7 +82,6 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
     if (line.direction == "send") {
       if (starts_with(line.text, "(sense_body ")) {
         ++sense_bodies;
-        last_sense_body_step = line.step;
       } else if (starts_with(line.text, "(see ")) {
         ++sees;
       }
@@ -112,7 +110,6 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   EXPECT_GE(sense_bodies, 300);
   EXPECT_EQ(counts.sense_bodies, sense_bodies);
   EXPECT_EQ(counts.sees, sees);
-  EXPECT_EQ(counts.dropped, 0 + counts.dropped);  // parameter messages may be among them
   // Every cycle closed once and woke the decision once, unless the decision was
   // busy; only sense_bodies that came together at the start share a cycle.
   EXPECT_GE(counts.closed_cycles, counts.sense_bodies - 3);
@@ -183,4 +180,41 @@ TEST(PlayerMatchEnd, SilenceOrTimeOverEndTheMatchWithAByeAndStatusZero) {
     ASSERT_GT(bye_ms, marker_ms);
     EXPECT_LE(bye_ms - marker_ms, c.at_most_ms);
   }
+}
+
+// A start-up that fails after the threads began, or any other early exit, must
+// stop and join the threads before the objects they use are deleted.
+TEST(Session, AnExitWhileTheThreadsRunJoinsThemFirst) {
+  ZorvStandin standin;
+  ASSERT_TRUE(standin.start("step 300 silent\n"));
+  std::string port = std::to_string(standin.player_port());
+  std::vector<std::string> words = {"/nonexistent/player", "-player_port", port, "-zorv_soccer_path",
+                                    "/nonexistent/zorvsoccer.conf"};
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+  CZorvMain::InitZorvPlayerClasses();
+  CZorvMain::InitZorvPlayerVariables();
+  ASSERT_TRUE(CZorvMain::StartZorvPlayer());
+  CZorvPlay* play = CZorvMain::m_pClassPointers->GetPlayPointer();
+  EXPECT_TRUE(wait_until([play] { return play->GetReceiveCounts().decisions >= 5; }, 10000));
+
+  const auto begin = std::chrono::steady_clock::now();
+  CZorvMain::ExitZorvPlayer();
+  const auto took = std::chrono::steady_clock::now() - begin;
+  // The receive loop leaves within one pass instead of waiting for the idle limit.
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_FALSE(CZorvMain::m_bRIThreadIsAlive);
+  EXPECT_FALSE(CZorvMain::m_bSCCThreadIsAlive);
+  EXPECT_FALSE(CZorvMain::m_bLWMThreadIsAlive);
+  EXPECT_EQ(CZorvMain::m_pClassPointers, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  standin.stop();
+  int byes = 0;
+  for (const ZorvStandin::_Line& line : standin.record()) {
+    byes += line.client == "l1" && line.direction == "recv" && line.text == "(bye)" ? 1 : 0;
+  }
+  EXPECT_EQ(byes, 1);
 }
