@@ -58,7 +58,7 @@ class CZorvSensorInfo {
   bool is_received_fullstate_info_this_cycle() const { return m_bFullStateThisCycle; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _HearInfo m_HearInfo;
   _HearInfo m_HearInfoOverTime;
   _SenseBodyInfo m_SenseBodyInfo;

@@ -36,6 +36,7 @@ TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {
     std::string init_text;
     if (well_known.receive(init_text, &client)) {
       per_client.send_to(client, "(init r 9 play_on)");
+      per_client.send_recorded_parameters_to(client);
     }
   });
   start_up({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha"});

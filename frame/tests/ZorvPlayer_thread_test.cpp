@@ -86,6 +86,7 @@ TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
     sockaddr_in client = {};
     if (well_known.receive(init_text, &client, 20000)) {
       per_client.send_to(client, "(init r 5 before_kick_off)");
+      per_client.send_recorded_parameters_to(client);
       // The parameter messages a real server sends next (the recording's init
       // reply, its first line, aside).
       std::ifstream recorded(std::string(ZORV_RECORDED_DIR) + "/params_v12.txt");

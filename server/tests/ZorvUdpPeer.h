@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 // A UDP socket on 127.0.0.1 and an ephemeral port, standing in for the server in
@@ -29,6 +30,24 @@ class ZorvUdpPeer {
   ZorvUdpPeer& operator=(const ZorvUdpPeer&) = delete;
 
   int port() const { return m_iPort; }
+
+  // The parameter messages a real server sends after its init reply: the
+  // recorded server_param, player_param and 18 player_type lines.
+  bool send_recorded_parameters_to(const sockaddr_in& to) {
+    std::ifstream file(std::string(ZORV_RECORDED_DIR) + "/params_v12.txt");
+    std::string line;
+    int sent = 0;
+    while (std::getline(file, line)) {
+      if (line.rfind("(init ", 0) == 0) {
+        continue;  // the reply the test gives itself
+      }
+      if (!send_to(to, line.c_str())) {
+        return false;
+      }
+      ++sent;
+    }
+    return sent == 20;
+  }
 
   // The next datagram, whole (its NUL included), within timeout_ms.
   bool receive(std::string& datagram, sockaddr_in* from = nullptr, int timeout_ms = 3000) {

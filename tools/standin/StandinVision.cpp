@@ -263,7 +263,7 @@ std::string CStandinGame::SeeText(int id) const {
                                : (l.c > 0 ? me.pos.y > l.c : me.pos.y < l.c);
     if (beyond)
       normal += 180;
-    double s = NormalizeDeg(face - normal);
+    double s = NormalizeDeg(normal - face);
     if (std::fabs(s) >= 90)
       continue;
     // Where the centre ray meets the line.

@@ -51,9 +51,9 @@ int CSession::InitPlayer(const std::string& text, std::vector<std::string>* repl
     if (game_.client(i).connected && game_.client(i).ep == last_ep_)
       id = i;
   }
-  if (replies) {
-    *replies = id >= 0 ? Take(id) : TakePort(last_ep_);
-  }
+  std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
+  if (replies)
+    *replies = std::move(got);
   return id;
 }
 
@@ -67,9 +67,9 @@ int CSession::InitCoach(const std::string& text, std::vector<std::string>* repli
     if (game_.client(i).connected && game_.client(i).ep == last_ep_)
       id = i;
   }
-  if (replies) {
-    *replies = id >= 0 ? Take(id) : TakePort(last_ep_);
-  }
+  std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
+  if (replies)
+    *replies = std::move(got);
   return id;
 }
 
@@ -88,6 +88,7 @@ void CSession::Run(double ms) {
 }
 
 std::vector<std::string> CSession::Take(int id) {
+  Collect();
   std::vector<std::string> out;
   std::vector<SOutgoing> keep;
   for (SOutgoing& o : sent_) {
@@ -102,6 +103,7 @@ std::vector<std::string> CSession::Take(int id) {
 }
 
 std::vector<std::string> CSession::TakePort(SEndpoint ep) {
+  Collect();
   std::vector<std::string> out;
   std::vector<SOutgoing> keep;
   for (SOutgoing& o : sent_) {

@@ -21,7 +21,7 @@ class CSession {
   static SGameOptions Options();  // no auto kick-off, no timeout
 
   // Sends an init to a well-known port from a new endpoint; returns the client id that
-  // the init gave (or -1) and keeps every reply in *replies when given.
+  // the init gave (or -1). Its replies go to *replies when given, else they are dropped.
   int InitPlayer(const std::string& text, std::vector<std::string>* replies = nullptr);
   int InitCoach(const std::string& text, std::vector<std::string>* replies = nullptr);
   // Sends a datagram (NUL appended) to a client's own socket.

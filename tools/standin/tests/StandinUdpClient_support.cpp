@@ -15,6 +15,11 @@
 #include <thread>
 #include <vector>
 
+// Benchmarks have no build directory of their own defined; they start no process.
+#ifndef ZORV_BINARY_DIR
+#define ZORV_BINARY_DIR "."
+#endif
+
 namespace standin::test {
 
 CUdpClient::CUdpClient() {

@@ -20,6 +20,7 @@ class CUdpClient {
   // *terminated tells whether it ended with exactly one NUL.
   bool Receive(std::string* text, int timeout_ms, bool* terminated = nullptr);
   int peer_port() const { return peer_port_; }
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;

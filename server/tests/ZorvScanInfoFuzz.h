@@ -1,0 +1,98 @@
+#pragma once
+
+// Shared by the parser fuzz targets: the objects the parsers reach, and a
+// message copied as the receive loop hands it over (NUL-terminated, at most
+// 4096 bytes).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvTime.h"
+#include "server/ZorvParameters.h"
+#include "server/ZorvScanInfo.h"
+#include "server/ZorvScoreInfo.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
+
+struct FuzzParserRig {
+  explicit FuzzParserRig(int iSide) {
+    registry.SetParametersPointer(&parameters);
+    registry.SetInfoPointer(&info);
+    registry.SetScoreInfoPointer(&score);
+    registry.SetScanInfoPointer(&scan);
+    registry.SetWorldModelPointer(&world_model);
+    registry.SetTimePointer(&time);
+    world_model.init_world_model();
+    info.set_init_side(iSide);
+    info.set_unum(iSide == 0 ? 9 : 1);
+    info.set_our_team_name("Zorv");
+    info.set_our_team_name_with_quotes("Zorv");
+    info.set_opp_team_name("Zorv_Opponent");
+  }
+  CZorvClassPointers registry;
+  CZorvParameters parameters{&registry};
+  CZorvInfo info{&registry};
+  CZorvScoreInfo score{&registry};
+  CZorvWorldModel world_model{&registry};
+  CZorvTime time{&registry};
+  CZorvScanInfo scan{&registry};
+};
+
+// Both sides of the field, chosen by the input's length.
+inline FuzzParserRig& fuzz_rig(size_t iSize) {
+  static FuzzParserRig* left = new FuzzParserRig(0);
+  static FuzzParserRig* right = new FuzzParserRig(1);
+  return (iSize & 1) ? *right : *left;
+}
+
+constexpr size_t FUZZ_MESSAGE_SIZE = 4096;
+
+// Copies the input into buf (room for FUZZ_MESSAGE_SIZE + 1); false when too long.
+inline bool fuzz_message(const uint8_t* pData, size_t iSize, char* pBuffer) {
+  if (iSize > FUZZ_MESSAGE_SIZE)
+    return false;
+  std::memcpy(pBuffer, pData, iSize);
+  pBuffer[iSize] = '\0';
+  return true;
+}
+
+inline void fuzz_check(bool bHolds) {
+  if (!bHolds)
+    __builtin_trap();
+}
+
+// What every accepted record must hold.
+inline void check_see(const _SeeInfo& s) {
+  fuzz_check(s.count >= 0 && s.count <= SEE_OBJECTS);
+  for (int i = 0; i < s.count; ++i) {
+    const _SeeObject& o = s.objects[i];
+    fuzz_check(o.kind >= SEE_BALL && o.kind <= SEE_LINE);
+    fuzz_check(o.unum == -32768 || (o.unum >= 1 && o.unum <= 11));
+    fuzz_check(o.type >= 0 && o.type <= 19);
+    if (o.kind == SEE_FLAG)
+      fuzz_check(o.id >= 0 && o.id <= SEE_NO_FLAG);
+  }
+}
+
+inline void check_hear(const _HearInfo& h) {
+  fuzz_check(std::memchr(h.message, '\0', sizeof(h.message)) != nullptr);
+  fuzz_check(h.unum == -32768 || (h.unum >= 1 && h.unum <= 11));
+  fuzz_check(h.sender >= SENDER_OUR && h.sender <= SENDER_OTHER);
+}
+
+inline void check_sense_body(const _SenseBodyInfo& b) {
+  fuzz_check(std::memchr(b.focus_side, '\0', sizeof(b.focus_side)) != nullptr);
+  fuzz_check(b.focus_unum >= 0 && b.focus_unum <= 11);
+  fuzz_check(b.view_width >= 0 && b.view_width <= 2 && b.view_quality >= 0 && b.view_quality <= 1);
+}
+
+inline void check_fullstate(const _FullStateInfo& f) {
+  fuzz_check(f.count >= 2 && f.count <= FULLSTATE_OBJECTS);
+  for (int i = 0; i < f.count; ++i) {
+    const _FullStateObject& o = f.objects[i];
+    if (o.kind == 1)
+      fuzz_check(o.unum >= 1 && o.unum <= 11 && o.type >= 0 && o.type <= 18);
+  }
+}
