@@ -7,6 +7,7 @@
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
+#include "world_model/ZorvInfo.h"
 
 namespace {
 
@@ -189,6 +190,23 @@ double CZorvUtility::normalized_turn_neck_dir(double dHead, double dTurn) const 
   if (dHead + dTurn < p->get_min_neck_ang())
     return sub_dir(p->get_min_neck_ang(), dHead);
   return dTurn;
+}
+
+double CZorvUtility::normalized_turn_neck_dir(double dTurn) const {
+  const CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  return normalized_turn_neck_dir(pInfo != nullptr ? pInfo->get_head_angle() : 0.0, dTurn);
+}
+
+// The largest turns at that speed are computed here from the parameters, as the
+// motion model of the agent store defines them.
+double CZorvUtility::normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const {
+  const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
+  double dDivisor = 1 + p->get_h_inertia_moment(type) * dSpeed;
+  if (!(dDivisor > 0))
+    dDivisor = 1;
+  if (dDir > 0)
+    return std::min(dDir, p->get_max_moment() / dDivisor);
+  return std::max(dDir, p->get_min_moment() / dDivisor);
 }
 
 void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed,

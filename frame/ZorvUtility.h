@@ -54,6 +54,11 @@ class CZorvUtility {
   // Limits a neck turn so that head + turn stays within [minneckang, maxneckang];
   // head is the current neck angle relative to the body.
   double normalized_turn_neck_dir(double dHead, double dTurn) const;
+  // The same with the current neck angle of the agent store.
+  double normalized_turn_neck_dir(double dTurn) const;
+  // Limits a body turn (degrees) to what one turn command achieves for a player
+  // of that type moving at that speed: the moment limits / (1 + inertia · speed).
+  double normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const;
 
   // Caps a dash so that the player's speed does not exceed its type's maximum,
   // taking back the power that the excess would have cost.

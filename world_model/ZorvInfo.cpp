@@ -61,6 +61,7 @@ void CZorvInfo::init_info() {
   m_dSpeedDir = 0.0;
   m_iOldSayCounter = 0;
   m_CollisionType = 0;
+  std::lock_guard<std::mutex> lock(m_RecordMutex);
   m_BallPos = {0.0, 0.0};
   m_BallSpeed = {0.0, 0.0};
   m_Pos = CZorvStatics::UNKNOWN_POSITION;
@@ -97,7 +98,7 @@ void CZorvInfo::init_player_state() {
 }
 
 void CZorvInfo::inc_match_state() {
-  m_iMatchState = (m_iMatchState + 1) % 2;
+  m_iMatchState = (m_iMatchState.load() + 1) % 2;
 }
 
 void CZorvInfo::set_server_ip(const char* ip) {
@@ -158,6 +159,7 @@ void CZorvInfo::set_world_model_log_file_path(const char* base) {
 }
 
 void CZorvInfo::set_focus_info(const _FocusInfo& info) {
+  std::lock_guard<std::mutex> lock(m_RecordMutex);
   copy_text(m_FocusInfo.side, sizeof(m_FocusInfo.side), info.side);
   m_FocusInfo.unum = info.unum;
 }
@@ -191,7 +193,7 @@ char* CZorvInfo::get_log_file_path_model() {
   const int right_score = left ? score.opp_score : score.our_score;
   const char* time_text = get_current_time();
   format_text(m_strLogFilePathModel, PATH_SIZE, "%s%s-%s(%d)-vs-%s(%d)_%s%d", m_strLogDirectoryPath,
-              time_text, left_name, left_score, right_name, right_score, left ? "l_" : "r_", m_iUnum);
+              time_text, left_name, left_score, right_name, right_score, left ? "l_" : "r_", m_iUnum.load());
   return m_strLogFilePathModel;
 }
 

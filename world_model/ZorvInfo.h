@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 
 #include "frame/ZorvTypes.h"
 
@@ -15,7 +16,9 @@ struct _HearInfo;
 // its view settings, its player type and its two formation roles.
 //
 // Start-up writes the names and paths before any other thread runs; afterwards
-// the receive thread writes the physical state, view settings and counters.
+// the receive thread writes the physical state, view settings and counters while
+// the decision thread reads them: single values are atomic, records are copied
+// under a short lock.
 class CZorvInfo {
  public:
   static constexpr int TEAM_NAME_SIZE = 17;  // 16 characters and the NUL
@@ -98,17 +101,17 @@ class CZorvInfo {
   double get_body_angle() const { return m_dBodyAngle; }
   void set_head_angle(double angle) { m_dHeadAngle = angle; }
   double get_head_angle() const { return m_dHeadAngle; }
-  void set_pos(_Pos pos) { m_Pos = pos; }
-  _Pos get_pos() const { return m_Pos; }
-  void set_speed(_Pos speed) { m_Speed = speed; }
-  _Pos get_speed() const { return m_Speed; }
+  void set_pos(_Pos pos) { write(m_Pos, pos); }
+  _Pos get_pos() const { return read(m_Pos); }
+  void set_speed(_Pos speed) { write(m_Speed, speed); }
+  _Pos get_speed() const { return read(m_Speed); }
   void set_speed_value(double value) { m_dSpeedValue = value; }
   double get_speed_value() const { return m_dSpeedValue; }
   void set_speed_dir(double dir) { m_dSpeedDir = dir; }
-  void set_ball_pos(_Pos pos) { m_BallPos = pos; }
-  _Pos get_ball_pos() const { return m_BallPos; }
-  void set_ball_speed(_Pos speed) { m_BallSpeed = speed; }
-  _Pos get_ball_speed() const { return m_BallSpeed; }
+  void set_ball_pos(_Pos pos) { write(m_BallPos, pos); }
+  _Pos get_ball_pos() const { return read(m_BallPos); }
+  void set_ball_speed(_Pos speed) { write(m_BallSpeed, speed); }
+  _Pos get_ball_speed() const { return read(m_BallSpeed); }
   void set_ball_speed_value(double value) { m_dBallSpeedValue = value; }
   double get_ball_speed_value() const { return m_dBallSpeedValue; }
   void set_ball_speed_dir(double dir) { m_dBallSpeedDir = dir; }
@@ -118,8 +121,8 @@ class CZorvInfo {
   _CatchInfo get_catch_info() const { return m_CatchInfo; }
   void set_tackle_info(_TackleInfo info) { m_TackleInfo = info; }
   _TackleInfo get_tackle_info() const { return m_TackleInfo; }
-  void set_arm_info(_ArmInfo info) { m_ArmInfo = info; }
-  _ArmInfo get_arm_info() const { return m_ArmInfo; }
+  void set_arm_info(_ArmInfo info) { write(m_ArmInfo, info); }
+  _ArmInfo get_arm_info() const { return read(m_ArmInfo); }
   void set_focus_info(const _FocusInfo& info);
 
   // The width in force. Written by the receive thread and the decision.
@@ -139,28 +142,28 @@ class CZorvInfo {
   // The server's command counts of the last sense_body.
   void set_old_say_counter(int count) { m_iOldSayCounter = count; }
   int get_old_say_counter() const { return m_iOldSayCounter; }
-  void set_say_counter(int count) { m_CommandsCounter.say = count; }
-  int get_say_counter() const { return m_CommandsCounter.say; }
-  void set_kick_counter(int count) { m_CommandsCounter.kick = count; }
-  int get_kick_counter() const { return m_CommandsCounter.kick; }
-  void set_dash_counter(int count) { m_CommandsCounter.dash = count; }
-  int get_dash_counter() const { return m_CommandsCounter.dash; }
-  void set_turn_counter(int count) { m_CommandsCounter.turn = count; }
-  int get_turn_counter() const { return m_CommandsCounter.turn; }
-  void set_turn_neck_counter(int count) { m_CommandsCounter.turn_neck = count; }
-  int get_turn_neck_counter() const { return m_CommandsCounter.turn_neck; }
-  void set_catch_counter(int count) { m_CommandsCounter.catch_ = count; }
-  int get_catch_counter() const { return m_CommandsCounter.catch_; }
-  void set_move_counter(int count) { m_CommandsCounter.move = count; }
-  int get_move_counter() const { return m_CommandsCounter.move; }
-  void set_change_view_counter(int count) { m_CommandsCounter.change_view = count; }
-  int get_change_view_counter() const { return m_CommandsCounter.change_view; }
-  void set_tackle_counter(int count) { m_CommandsCounter.tackle = count; }
-  int get_tackle_counter() const { return m_CommandsCounter.tackle; }
-  void set_point_to_counter(int count) { m_CommandsCounter.point_to = count; }
-  int get_point_to_counter() const { return m_CommandsCounter.point_to; }
-  void set_attention_to_counter(int count) { m_CommandsCounter.attention_to = count; }
-  int get_attention_to_counter() const { return m_CommandsCounter.attention_to; }
+  void set_say_counter(int count) { write(m_CommandsCounter.say, count); }
+  int get_say_counter() const { return read(m_CommandsCounter.say); }
+  void set_kick_counter(int count) { write(m_CommandsCounter.kick, count); }
+  int get_kick_counter() const { return read(m_CommandsCounter.kick); }
+  void set_dash_counter(int count) { write(m_CommandsCounter.dash, count); }
+  int get_dash_counter() const { return read(m_CommandsCounter.dash); }
+  void set_turn_counter(int count) { write(m_CommandsCounter.turn, count); }
+  int get_turn_counter() const { return read(m_CommandsCounter.turn); }
+  void set_turn_neck_counter(int count) { write(m_CommandsCounter.turn_neck, count); }
+  int get_turn_neck_counter() const { return read(m_CommandsCounter.turn_neck); }
+  void set_catch_counter(int count) { write(m_CommandsCounter.catch_, count); }
+  int get_catch_counter() const { return read(m_CommandsCounter.catch_); }
+  void set_move_counter(int count) { write(m_CommandsCounter.move, count); }
+  int get_move_counter() const { return read(m_CommandsCounter.move); }
+  void set_change_view_counter(int count) { write(m_CommandsCounter.change_view, count); }
+  int get_change_view_counter() const { return read(m_CommandsCounter.change_view); }
+  void set_tackle_counter(int count) { write(m_CommandsCounter.tackle, count); }
+  int get_tackle_counter() const { return read(m_CommandsCounter.tackle); }
+  void set_point_to_counter(int count) { write(m_CommandsCounter.point_to, count); }
+  int get_point_to_counter() const { return read(m_CommandsCounter.point_to); }
+  void set_attention_to_counter(int count) { write(m_CommandsCounter.attention_to, count); }
+  int get_attention_to_counter() const { return read(m_CommandsCounter.attention_to); }
 
   // ---- View-width choice ----
   // The server sends a see every 1, 2 or 3 cycles for narrow, normal and wide.
@@ -221,13 +224,24 @@ class CZorvInfo {
   char* get_log_file_path_model();
 
  private:
+  template <typename T>
+  T read(const T& member) const {
+    std::lock_guard<std::mutex> lock(m_RecordMutex);
+    return member;
+  }
+  template <typename T>
+  void write(T& member, const T& value) {
+    std::lock_guard<std::mutex> lock(m_RecordMutex);
+    member = value;
+  }
+
   CZorvClassPointers* m_pClassPointers;
-  bool m_bPenaltyPlayMode;
-  int m_iMatchState;
-  int m_iPlayerPort = 0;
-  int m_iUnum;
-  int m_iDefenceVerdictsInARow;
-  int m_iAttackVerdictsInARow;
+  std::atomic<bool> m_bPenaltyPlayMode{false};
+  std::atomic<int> m_iMatchState{0};
+  std::atomic<int> m_iPlayerPort{0};
+  std::atomic<int> m_iUnum{-32768};
+  std::atomic<int> m_iDefenceVerdictsInARow{0};
+  std::atomic<int> m_iAttackVerdictsInARow{0};
   char m_strOurTeamName[TEAM_NAME_SIZE] = {};
   char m_strOurTeamNameWithQuotes[TEAM_NAME_SIZE + 2] = {};
   char m_strOppTeamName[TEAM_NAME_SIZE] = {};
@@ -244,37 +258,40 @@ class CZorvInfo {
   char m_strWorldModelLogFilePath[PATH_SIZE] = {};
   char m_strLogFilePathModel[PATH_SIZE] = {};
   char m_strCurrentTime[CURRENT_TIME_SIZE] = {};
-  double m_dEffort;
-  double m_dRecovery;
-  double m_dStamina;
-  double m_dServerVersion = 0.0;
-  double m_dBodyAngle;
-  double m_dHeadAngle;
-  double m_dBallSpeedValue;
-  double m_dBallSpeedDir;
-  double m_dSpeedValue;
-  double m_dSpeedDir;
-  int m_iOldSayCounter;
-  uint8_t m_CollisionType;
+  std::atomic<double> m_dEffort{1.0};
+  std::atomic<double> m_dRecovery{1.0};
+  std::atomic<double> m_dStamina{4000.0};
+  std::atomic<double> m_dServerVersion{0.0};
+  std::atomic<double> m_dBodyAngle{0.0};
+  std::atomic<double> m_dHeadAngle{0.0};
+  std::atomic<double> m_dBallSpeedValue{0.0};
+  std::atomic<double> m_dBallSpeedDir{0.0};
+  std::atomic<double> m_dSpeedValue{0.0};
+  std::atomic<double> m_dSpeedDir{0.0};
+  std::atomic<int> m_iOldSayCounter{0};
+  std::atomic<uint8_t> m_CollisionType{0};
+  // The records below change together with the physical state; a short lock
+  // keeps a reader from seeing half of one.
+  mutable std::mutex m_RecordMutex;
   _Pos m_BallPos;
   _Pos m_BallSpeed;
   _Pos m_Pos;
   _Pos m_Speed;
-  _Side m_InitSide = 0;
-  _Side m_CurrentSide = 0;
+  std::atomic<_Side> m_InitSide{0};
+  std::atomic<_Side> m_CurrentSide{0};
   _CommandsCounter m_CommandsCounter = {};
-  _CatchInfo m_CatchInfo;
-  _TackleInfo m_TackleInfo;
+  std::atomic<_CatchInfo> m_CatchInfo{0};
+  std::atomic<_TackleInfo> m_TackleInfo{0};
   _ArmInfo m_ArmInfo;
   _FocusInfo m_FocusInfo;
-  std::atomic<_ViewWidth> m_ViewWidth;
-  _ViewWidth m_ViewWidthWithSeeInfo;
-  _ViewQuality m_ViewQuality;
-  _ViewCone m_BallViewCone;
-  _Visibility m_BallVisibility;
-  _ViewCone m_PlayerViewCone;
-  _Visibility m_PlayerVisibility;
-  _PlayerType m_PlayerType;
-  _PlayerRole m_PlayerRoleWhenDefends = 512;
-  _PlayerRole m_PlayerRoleWhenAttacks = 512;
+  std::atomic<_ViewWidth> m_ViewWidth{1};
+  std::atomic<_ViewWidth> m_ViewWidthWithSeeInfo{1};
+  std::atomic<_ViewQuality> m_ViewQuality{1};
+  std::atomic<_ViewCone> m_BallViewCone{2};
+  std::atomic<_Visibility> m_BallVisibility{5};
+  std::atomic<_ViewCone> m_PlayerViewCone{0};
+  std::atomic<_Visibility> m_PlayerVisibility{1};
+  std::atomic<_PlayerType> m_PlayerType{19};
+  std::atomic<_PlayerRole> m_PlayerRoleWhenDefends{512};
+  std::atomic<_PlayerRole> m_PlayerRoleWhenAttacks{512};
 };

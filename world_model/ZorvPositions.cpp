@@ -28,23 +28,6 @@ bool has_distance(const _SeeObject& object) {
   return is_known(object.dist) && object.dist >= 0.0 && is_known(object.dir);
 }
 
-double distance(_Pos a, _Pos b) {
-  return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-// Temporary, until the geometry operations of CZorvUtility are in the tree.
-double pp_dir(_Pos a, _Pos b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  if (dx == 0.0 && dy == 0.0) {
-    return 0.0;
-  }
-  return std::atan2(dy, dx) * 180.0 / M_PI;
-}
-double get_angle_from_triangle(double a, double b, double c) {
-  return std::acos((a * a + b * b - c * c) / (2.0 * a * b)) * 180.0 / M_PI;
-}
-
 // Number of objects of the see that may be read: the parser never stores more
 // than the record holds, but the count is not trusted.
 int object_count(const _SeeInfo* see) {
@@ -145,7 +128,7 @@ bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double
     int best_row = -1;
     for (int i = 0; i < CZorvStatics::FLAG_COUNT; i++) {
       const _Pos flag = {CZorvStatics::flagTable[i].x, CZorvStatics::flagTable[i].y};
-      const double d = distance(flag, spot);
+      const double d = CZorvUtility::pp_dist(flag, spot);
       if (d <= visible && (best_row < 0 || d < best)) {
         best = d;
         best_row = i;
@@ -157,8 +140,8 @@ bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double
     *landmark = {CZorvStatics::flagTable[best_row].x, CZorvStatics::flagTable[best_row].y};
     return true;
   }
-  if (distance(RIGHT_GOAL, spot) > visible) {
-    if (distance(LEFT_GOAL, spot) <= visible) {
+  if (CZorvUtility::pp_dist(RIGHT_GOAL, spot) > visible) {
+    if (CZorvUtility::pp_dist(LEFT_GOAL, spot) <= visible) {
       *landmark = LEFT_GOAL;
       return true;
     }
@@ -364,7 +347,7 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
 
   double d1 = first.dist;
   double d2 = second.dist;
-  double base = distance(first.landmark, second.landmark);
+  double base = CZorvUtility::pp_dist(first.landmark, second.landmark);
   if (first.err < second.err) {
     CZorvUtility::normalized_triangle_sides(&d1, &base, &d2);
   } else {
@@ -382,15 +365,15 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
   // directions is positive (a close landmark behind the player may make the
   // plain difference exceed a half turn).
   if (util->sub_dir(second.dir, first.dir) > 0.0) {
-    const double b = pp_dir(first.landmark, second.landmark);
-    const double g = get_angle_from_triangle(d1, base, d2);
+    const double b = util->pp_dir(first.landmark, second.landmark);
+    const double g = CZorvUtility::get_angle_from_triangle(d1, base, d2);
     const double t = util->add_dir(util->add_dir(b, g), 180.0);
     head = util->sub_dir(t, first.dir);
     x = first.landmark.x - d1 * std::cos(t * DEG_TO_RAD);
     y = first.landmark.y - d1 * std::sin(t * DEG_TO_RAD);
   } else {
-    const double b = pp_dir(second.landmark, first.landmark);
-    const double g = get_angle_from_triangle(d2, base, d1);
+    const double b = util->pp_dir(second.landmark, first.landmark);
+    const double g = CZorvUtility::get_angle_from_triangle(d2, base, d1);
     const double t = util->add_dir(util->add_dir(b, g), 180.0);
     head = util->sub_dir(t, second.dir);
     x = second.landmark.x - d2 * std::cos(t * DEG_TO_RAD);

@@ -7,6 +7,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvParameters.h"
+#include "world_model/ZorvInfo.h"
 
 namespace {
 
@@ -122,6 +123,15 @@ TEST(Utility, NeckTurnAndDashCaps) {
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(80, 20), 10);
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(-85, -10), -5);
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(10, 20), 20);
+  CZorvInfo info(&rig.registry);
+  rig.registry.SetInfoPointer(&info);
+  info.set_head_angle(80);
+  EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(20), 10);
+  // Type 0 at speed 0.5 with inertia 5 turns at most 180 / 3.5 degrees.
+  EXPECT_DOUBLE_EQ(u.normalized_turn_body_dir(100, 0.5, 0), 180 / 3.5);
+  EXPECT_DOUBLE_EQ(u.normalized_turn_body_dir(-100, 0.5, 0), -180 / 3.5);
+  EXPECT_DOUBLE_EQ(u.normalized_turn_body_dir(30, 0.5, 0), 30);
+  EXPECT_DOUBLE_EQ(u.normalized_turn_body_dir(-100, 0, 0), -100);
 
   // Type 0 defaults: speed max 1.2, effort max 1, dash power rate 0.006.
   double speed = 1.5, power = 100;

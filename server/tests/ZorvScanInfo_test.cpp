@@ -328,3 +328,74 @@ TEST(ScanInfo, OtherFirstWordsAreRefusedAndLeaveTheKind) {
     EXPECT_EQ(info.kind, 77) << text;
   }
 }
+
+namespace {
+
+std::string recorded_line_starting(const char* file, const std::string& start) {
+  for (const std::string& m : recorded_messages(file)) {
+    if (m.compare(0, start.size(), start) == 0)
+      return m;
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(ScanInfo, RecordedSeeAndFullStateFieldByField) {
+  ParserRig rig(0, 9);
+  // (see 1115 ((f r b) 37.7 12 -0 0.1) ((f g r b) 11.6 -6 -0 0) ((f b r 50) 42.5 17) ((f r b 10) 16.8 -17 -0
+  // -0)
+  //  ((f r b 20) 25.5 -3 -0 0) ((f r b 30) 34.8 3) ((b) 13.5 4 -0.54 3.7) ((p "Zorv" 10) 24.5 20 -0 0.1 -136
+  //  159)
+  //  ((p "Zorv" 11) 13.5 3 -0 0.1 -133 167) ((p "Rival" 1 goalie) 12.2 1 0 0 114 123)
+  //  ((p "Rival" 2) 10 25 -0 0.3 -39 -40) ((p "Rival" 4) 14.9 3 -0 0.2 -71 -125) ((P) 1.1 -119) ((l r) 14.9
+  //  20))
+  std::string text = recorded_line_starting("match_player.tsv", "(see 1115 ");
+  ASSERT_FALSE(text.empty());
+  _SensorInfo info;
+  ASSERT_TRUE(scan(rig, text, &info));
+  const _SeeInfo& s = info.see;
+  ASSERT_EQ(s.count, 14);
+  EXPECT_EQ(s.objects[0].id, 6);   // "r b"
+  EXPECT_EQ(s.objects[1].id, 16);  // "g r b"
+  EXPECT_EQ(s.objects[2].id, 38);  // "b r 50"
+  EXPECT_DOUBLE_EQ(s.objects[2].dist, 42.5);
+  EXPECT_EQ(s.objects[2].dist_change, -32768);
+  EXPECT_EQ(s.objects[6].kind, SEE_BALL);
+  EXPECT_DOUBLE_EQ(s.objects[6].dir_change, 3.7);
+  EXPECT_EQ(s.objects[7].id, 0);
+  EXPECT_EQ(s.objects[7].unum, 10);
+  EXPECT_DOUBLE_EQ(s.objects[7].head_dir, 159);
+  EXPECT_EQ(s.objects[9].id, 1);
+  EXPECT_EQ(s.objects[9].type, 18);
+  EXPECT_DOUBLE_EQ(s.objects[9].body_dir, 114);
+  EXPECT_EQ(s.objects[11].unum, 4);
+  const _SeeObject& close = s.objects[12];
+  EXPECT_EQ(close.kind, SEE_PLAYER);
+  EXPECT_EQ(close.close, 1);
+  EXPECT_DOUBLE_EQ(close.dist, 1.1);
+  EXPECT_DOUBLE_EQ(close.dir, -119);
+  EXPECT_EQ(close.id, 1) << "listed after an opponent";
+  EXPECT_EQ(close.opp.min, 5);
+  EXPECT_EQ(s.objects[13].kind, SEE_LINE);
+  EXPECT_EQ(s.objects[13].id, 3);
+  EXPECT_STREQ(rig.info.get_opp_team_name(), "Rival");
+
+  // (fullstate 0 (pmode before_kick_off) (vmode high normal) (count 0 0 0 0 0 0 0 0)
+  //  (arm (movable 0) (expires 0) (target 0 0) (count 0)) (score 0 0) ((b) 0 0 0 0)
+  //  ((p l 1 g) -49 0 0 0 -1.25473 0 (stamina 8000 1 1)) ((p l 2 0) -6 -37 0 0 0 0 (stamina 8000 1 1)) ...)
+  text = recorded_line_starting("match_player_fullstate.tsv", "(fullstate 0 ");
+  ASSERT_FALSE(text.empty());
+  ASSERT_TRUE(scan(rig, text, &info));
+  const _FullStateInfo& f = info.fullstate;
+  EXPECT_EQ(f.play_mode, 2);
+  EXPECT_EQ(f.count, 12);
+  EXPECT_EQ(f.objects[1].side, 0);
+  EXPECT_EQ(f.objects[1].unum, 1);
+  EXPECT_EQ(f.objects[1].type, 18);
+  EXPECT_DOUBLE_EQ(f.objects[1].x, -49);
+  EXPECT_DOUBLE_EQ(f.objects[1].body, -1.25473);
+  EXPECT_DOUBLE_EQ(f.objects[1].stamina, 8000);
+  EXPECT_EQ(f.objects[11].unum, 11);
+  EXPECT_DOUBLE_EQ(f.objects[11].y, -37);
+}

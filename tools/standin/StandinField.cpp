@@ -238,6 +238,67 @@ void CStandinField::Step(bool move_objects, bool frozen) {
   ball_.accel = {};
 }
 
+void CStandinField::ResolveCollisions(bool play_on) {
+  for (int pass = 0; pass < 10; ++pass) {
+    bool any = false;
+    for (SFieldPlayer& p : players_) {
+      if (!p.on_field)
+        continue;
+      double min = kPlayerTypes[p.type].player_size + param::ball_size;
+      double dx = ball_.pos.x - p.pos.x;
+      double dy = ball_.pos.y - p.pos.y;
+      double d = std::hypot(dx, dy);
+      if (d >= min)
+        continue;
+      any = true;
+      double ux = d > 1e-9 ? dx / d : 1.0;
+      double uy = d > 1e-9 ? dy / d : 0.0;
+      if (play_on) {
+        // Both move, each by half of the overlap.
+        double half = (min - d) / 2;
+        ball_.pos.x += ux * half;
+        ball_.pos.y += uy * half;
+        p.pos.x -= ux * half;
+        p.pos.y -= uy * half;
+        ball_.vel.x *= -0.1;
+        ball_.vel.y *= -0.1;
+      } else {
+        p.pos = {ball_.pos.x - ux * min, ball_.pos.y - uy * min};
+      }
+      p.vel.x *= -0.1;
+      p.vel.y *= -0.1;
+      p.collided_ball = true;
+    }
+    for (int i = 0; i < kPlayerSlots; ++i) {
+      SFieldPlayer& a = players_[i];
+      if (!a.on_field)
+        continue;
+      for (int j = i + 1; j < kPlayerSlots; ++j) {
+        SFieldPlayer& b = players_[j];
+        if (!b.on_field)
+          continue;
+        double min = kPlayerTypes[a.type].player_size + kPlayerTypes[b.type].player_size;
+        double dx = b.pos.x - a.pos.x;
+        double dy = b.pos.y - a.pos.y;
+        double d = std::hypot(dx, dy);
+        if (d >= min)
+          continue;
+        any = true;
+        double ux = d > 1e-9 ? dx / d : 1.0;
+        double uy = d > 1e-9 ? dy / d : 0.0;
+        SVector mid = {(a.pos.x + b.pos.x) / 2, (a.pos.y + b.pos.y) / 2};
+        a.pos = {mid.x - ux * min / 2, mid.y - uy * min / 2};
+        b.pos = {mid.x + ux * min / 2, mid.y + uy * min / 2};
+        a.vel = {a.vel.x * -0.1, a.vel.y * -0.1};
+        b.vel = {b.vel.x * -0.1, b.vel.y * -0.1};
+        a.collided_player = b.collided_player = true;
+      }
+    }
+    if (!any)
+      break;
+  }
+}
+
 void CStandinField::UpdateStamina() {
   for (SFieldPlayer& p : players_) {
     if (!p.on_field) {

@@ -76,6 +76,10 @@ class CStandinField {
   // modes): only the turns are committed and velocities zeroed. frozen (time_over):
   // nothing moves.
   void Step(bool move_objects, bool frozen);
+  // Overlapping ball and players are pushed apart (outside play_on only the player
+  // moves), overlapping players about their midpoint; each collided object's velocity
+  // is multiplied by -0.1 and the players' collision flags are set.
+  void ResolveCollisions(bool play_on);
   // The stamina update that closes a step.
   void UpdateStamina();
 

@@ -24,6 +24,10 @@ inline constexpr int kClientSlots = kPlayerSlots + kCoachSlots;
 // Client ids: 0..10 the left players 1..11, 11..21 the right players, 22 and 23 the
 // left and right online coaches.
 inline constexpr int kCoachIdBase = kPlayerSlots;
+// Bounds of what clients can make the stand-in keep: say messages of one player
+// waiting for the next sense_body, and coach messages waiting for their release.
+inline constexpr long kMaxSaysPerCycle = 8;
+inline constexpr std::size_t kMaxCoachSays = 256;
 
 struct SEndpoint {
   std::uint32_t ip = 0;    // host byte order
@@ -176,6 +180,7 @@ class CStandinGame {
   void ResetForKickOff(int kicking_side);
   void ReleaseCoachSays();
   void BallRules();
+  void KeepPositions();
   bool ClockRuns() const;
 
   SGameOptions options_;

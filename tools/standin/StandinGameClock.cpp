@@ -124,7 +124,11 @@ void CStandinGame::Step() {
       --p.catch_ban;
   }
   field_.Step(mode_ != EPlayMode::BeforeKickOff, mode_ == EPlayMode::TimeOver);
+  if (mode_ != EPlayMode::TimeOver) {
+    field_.ResolveCollisions(mode_ == EPlayMode::PlayOn);
+  }
   Referee();
+  KeepPositions();
   field_.UpdateStamina();
   RunScript();
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
@@ -281,7 +285,9 @@ void CStandinGame::ResetForKickOff(int kicking_side) {
 
 void CStandinGame::PlayerKicked(int slot) {
   last_touch_side_ = slot / kPlayersPerSide;
-  if (IsSetPlay(mode_) || mode_ == EPlayMode::DropBall) {
+  // A goal kick ends when the ball leaves the penalty area (see BallRules).
+  bool goalKick = mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR;
+  if ((IsSetPlay(mode_) && !goalKick) || mode_ == EPlayMode::DropBall) {
     ChangePlayMode(EPlayMode::PlayOn);
   }
 }
@@ -381,9 +387,73 @@ void CStandinGame::BallRules() {
     ChangePlayMode(EPlayMode::PlayOn);
     return;
   }
+  if (mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR) {
+    double side = mode_ == EPlayMode::GoalKickL ? -1 : 1;
+    bool inArea = x * side > 36 && std::fabs(y) < 20.16;
+    if (!inArea)
+      ChangePlayMode(EPlayMode::PlayOn);
+    return;
+  }
   if (IsSetPlay(mode_) && (b.vel.x != 0 || b.vel.y != 0)) {
     // The ball moved by other means than a kick of the set play.
     ChangePlayMode(EPlayMode::PlayOn);
+  }
+}
+
+// Where players may stand: in their own half before the kick-off and at a kick-off,
+// the other side out of the centre circle at a kick-off and 9.15 m from the ball at the
+// other set plays. Without noise, a player is mirrored into its own half, not put at
+// a random point.
+void CStandinGame::KeepPositions() {
+  int kicker = -1;
+  switch (mode_) {
+    case EPlayMode::KickOffL:
+    case EPlayMode::KickInL:
+    case EPlayMode::FreeKickL:
+    case EPlayMode::CornerKickL:
+    case EPlayMode::GoalKickL:
+      kicker = 0;
+      break;
+    case EPlayMode::KickOffR:
+    case EPlayMode::KickInR:
+    case EPlayMode::FreeKickR:
+    case EPlayMode::CornerKickR:
+    case EPlayMode::GoalKickR:
+      kicker = 1;
+      break;
+    default:
+      break;
+  }
+  bool kickOff = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
+  if (mode_ != EPlayMode::BeforeKickOff && kicker < 0)
+    return;
+  const SVector ball = field_.ball().pos;
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    SFieldPlayer& p = field_.player(slot);
+    if (!p.on_field)
+      continue;
+    double own = p.side == 0 ? -1 : 1;  // the sign of x in the own half
+    if (mode_ == EPlayMode::BeforeKickOff) {
+      if (p.pos.x * own < 0)
+        p.pos.x = -p.pos.x;
+      continue;
+    }
+    if (kickOff && p.pos.x * own < 0)
+      p.pos.x = 0.3 * own;
+    if (p.side == kicker)
+      continue;
+    double r = 9.15 + kPlayerTypes[p.type].player_size;
+    double dx = p.pos.x - ball.x;
+    double dy = p.pos.y - ball.y;
+    double d = std::hypot(dx, dy);
+    if (d >= r)
+      continue;
+    if (d < 1e-6) {
+      dx = own;
+      dy = 0;
+      d = 1;
+    }
+    p.pos = {ball.x + dx * r / d, ball.y + dy * r / d};
   }
 }
 

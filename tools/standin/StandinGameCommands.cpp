@@ -110,7 +110,11 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
           break;  // dropped silently, not counted
         }
         c.say++;
-        says_.push_back({id, std::string(cmd.text)});
+        // Bounded: at most kMaxSaysPerCycle of one player are kept for the next sense_body.
+        if (std::count_if(says_.begin(), says_.end(), [id](const SSay& s) { return s.speaker == id; }) <
+            kMaxSaysPerCycle) {
+          says_.push_back({id, std::string(cmd.text)});
+        }
         std::string toCoach = "(hear " + std::to_string(time_) + " (p \"" + team_names_[side] + "\" " +
                               std::to_string(id % kPlayersPerSide + 1) + ") \"" + std::string(cmd.text) +
                               "\")";
@@ -466,6 +470,10 @@ void CStandinGame::CoachSay(int id, std::string_view kind, std::string_view text
       return;
     }
     message = std::string(clang);
+  }
+  if (coach_says_.size() >= kMaxCoachSays) {
+    Send(id, "(error said_too_many_" + std::string(kind) + "_messages)");
+    return;
   }
   Send(id, "(ok say)");
   coach_says_.push_back({side, message, time_, play_on_cycles_});

@@ -41,6 +41,7 @@
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvPositions.h"
 #include "world_model/ZorvWorldModel.h"
+#include "world_model/tests/ZorvWorldModelRig_support.h"
 
 namespace {
 
@@ -76,19 +77,6 @@ std::map<int, std::vector<Truth>> load_truth() {
     }
   }
   return truth;
-}
-
-std::vector<std::string> load_messages() {
-  std::vector<std::string> messages;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/match_player.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      messages.push_back(line.substr(tab + 1));
-    }
-  }
-  return messages;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -203,7 +191,7 @@ struct RecordedFixture : ::testing::Test {
   std::unique_ptr<CZorvWorldModel> world = std::make_unique<CZorvWorldModel>(&registry);
   std::unique_ptr<_SensorInfo> sensor = std::make_unique<_SensorInfo>();
   std::map<int, std::vector<Truth>> truth = load_truth();
-  std::vector<std::string> messages = load_messages();
+  std::vector<std::string> messages = recorded_messages("match_player.tsv");
 
   RecordedFixture() {
     registry.SetParametersPointer(&params);

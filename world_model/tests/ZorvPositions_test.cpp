@@ -315,3 +315,21 @@ TEST_F(PositionsFixture, SpeedFromTheChangesOfNamedLandmarks) {
   ahead.dist_change = NONE;
   EXPECT_FALSE(positions.estimate_current_speed(see.get(), 0, &state, &errors));
 }
+
+// Two sightings of one flag make no triangle, whichever of them is the less
+// uncertain: the better one is kept and paired with another landmark.
+TEST_F(PositionsFixture, ALandmarkNeverPairsWithItself) {
+  const _Pos p = {12.0, -32.0};  // 40 m from "p r c" (36, 0)
+  const double head = 60.0;
+  const int c = flag_id("c");
+  add_flag_seen(c, p, head).dist = 40.0;     // a stray sighting of "c", error 0.2
+  add_flag_seen(c, p, head);                 // "c" where it is, a smaller error
+  add_flag_seen(flag_id("p r c"), p, head);  // error 0.2, as the stray one
+  ASSERT_NEAR(positions.get_max_error(see->objects[2].dist, 0.01, 0.7), 0.2, 1e-9);
+  _PlayerState state = unknown_state();
+  _Pos errors;
+  ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+  EXPECT_NEAR(state.x, p.x, 1e-6);
+  EXPECT_NEAR(state.y, p.y, 1e-6);
+  EXPECT_NEAR(state.head_dir, head, 1e-6);
+}

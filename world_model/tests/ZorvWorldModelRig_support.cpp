@@ -1,5 +1,7 @@
 #include "world_model/tests/ZorvWorldModelRig_support.h"
 
+#include <fstream>
+
 WorldModelRig::WorldModelRig() {
   params = std::make_unique<CZorvParameters>(&registry);
   registry.SetParametersPointer(params.get());
@@ -11,8 +13,14 @@ WorldModelRig::WorldModelRig() {
   registry.SetTimePointer(time.get());
   cycles = std::make_unique<CZorvCyclesInfo>(&registry);
   registry.SetCyclesInfoPointer(cycles.get());
+  basic_commands = std::make_unique<CZorvBasicCommands>(&registry);
+  registry.SetBasicCommandsPointer(basic_commands.get());
   commands = std::make_unique<CZorvCommandsList>(&registry);
   registry.SetCommandsListPointer(commands.get());
+  score = std::make_unique<CZorvScoreInfo>(&registry);
+  registry.SetScoreInfoPointer(score.get());
+  scan = std::make_unique<CZorvScanInfo>(&registry);
+  registry.SetScanInfoPointer(scan.get());
   strategy = std::make_unique<CZorvStrategy>(&registry);
   registry.SetStrategyPointer(strategy.get());
   positions = std::make_unique<CZorvPositions>(&registry);
@@ -36,4 +44,17 @@ _SenseBodyInfo empty_sense_body(int t) {
   sb.view_quality = 1;
   sb.view_width = 1;
   return sb;
+}
+
+std::vector<std::string> recorded_messages(const char* file) {
+  std::vector<std::string> messages;
+  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      messages.push_back(line.substr(tab + 1));
+    }
+  }
+  return messages;
 }

@@ -4,14 +4,19 @@
 // player's start-up wires them, for the world-model tests and benchmarks.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
+#include "server/ZorvBasicCommands.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvScanInfo.h"
+#include "server/ZorvScoreInfo.h"
 #include "server/ZorvSensorRecords.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -25,7 +30,10 @@ struct WorldModelRig {
   std::unique_ptr<CZorvInfo> info;
   std::unique_ptr<CZorvTime> time;
   std::unique_ptr<CZorvCyclesInfo> cycles;
+  std::unique_ptr<CZorvBasicCommands> basic_commands;
   std::unique_ptr<CZorvCommandsList> commands;
+  std::unique_ptr<CZorvScoreInfo> score;
+  std::unique_ptr<CZorvScanInfo> scan;
   std::unique_ptr<CZorvStrategy> strategy;
   std::unique_ptr<CZorvPositions> positions;
   std::unique_ptr<CZorvWorldModel> world;
@@ -37,6 +45,9 @@ struct WorldModelRig {
   // the sub-cycle of that time.
   int sense_body_at(int t);
 };
+
+// The datagrams of a recording of ZORV_RECORDED_DIR, in arrival order.
+std::vector<std::string> recorded_messages(const char* file);
 
 // An empty sense_body record of time t: every count 0.
 _SenseBodyInfo empty_sense_body(int t);

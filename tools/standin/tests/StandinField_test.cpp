@@ -73,6 +73,63 @@ TEST(StandinField, KickNeedsTheBallInReachAndAddsItsEffectivePower) {
   EXPECT_FALSE(f.Catch(1, 0));  // behind it
 }
 
+TEST(StandinField, CollisionsPushObjectsApartAndShowInSenseBody) {
+  CSession s;
+  int a = s.InitPlayer("(init Zorv (version 12.10))");
+  int b = s.InitPlayer("(init Zorv (version 12.10))");
+  s.game().KickOff();
+  s.game().ChangePlayMode(EPlayMode::PlayOn);
+  CStandinField& f = s.game().field();
+  f.player(a).pos = {-10, 0};
+  f.PlaceBall(-9.8, 0);
+  f.player(b).pos = {-20, 5};
+  s.InitPlayer("(init Zorv (version 12.10))");
+  f.player(2).pos = {-20.2, 5};
+  s.Take(a);
+  s.Take(b);
+  s.Run(100);
+  EXPECT_NEAR(f.ball().pos.x - f.player(a).pos.x, 0.385, 1e-9);
+  EXPECT_NEAR(f.player(b).pos.x - f.player(2).pos.x, 0.6, 1e-9);
+  std::string bodyA, bodyB;
+  for (const std::string& t : s.Take(a)) {
+    if (StartsWith(t, "(sense_body "))
+      bodyA = t;
+  }
+  for (const std::string& t : s.Take(b)) {
+    if (StartsWith(t, "(sense_body "))
+      bodyB = t;
+  }
+  EXPECT_NE(bodyA.find("(collision (ball)))"), std::string::npos) << bodyA;
+  EXPECT_NE(bodyB.find("(collision (player)))"), std::string::npos) << bodyB;
+}
+
+TEST(StandinReferee, PlayersAreKeptWhereTheModeAllows) {
+  struct SCase {
+    bool kick_off;  // false: before the kick-off
+    int slot;
+    SVector at;
+    SVector expected;
+  };
+  const SCase cases[] = {
+      {false, 0, {10, 5}, {-10, 5}},     // a left player in the right half is mirrored back
+      {false, 11, {-8, -2}, {8, -2}},    // and a right player in the left half
+      {true, 0, {5, 5}, {-0.3, 5}},      // at the kick-off, to the own side of the centre line
+      {true, 11, {3, 4}, {5.67, 7.56}},  // the other side out of the centre circle (9.45 m)
+  };
+  for (const SCase& c : cases) {
+    CSession s;
+    for (int i = 0; i < 11; ++i)
+      s.InitPlayer("(init Zorv (version 12.10))");
+    s.InitPlayer("(init Rival (version 12.10))");
+    if (c.kick_off)
+      s.game().KickOff();
+    s.game().field().player(c.slot).pos = c.at;
+    s.Run(100);
+    EXPECT_NEAR(s.game().field().player(c.slot).pos.x, c.expected.x, 1e-9) << c.slot;
+    EXPECT_NEAR(s.game().field().player(c.slot).pos.y, c.expected.y, 1e-9) << c.slot;
+  }
+}
+
 // Messages the given client got that contain `part`.
 int Count(const std::vector<std::string>& got, const std::string& part) {
   int n = 0;

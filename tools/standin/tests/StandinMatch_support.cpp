@@ -69,9 +69,11 @@ SMatchResult RunMatch(int half_cycles, int halves) {
       draining = true;
       drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * o.game_over_wait + 700);
     }
-    if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+    if (::poll(fds.data(), fds.size(), 50) <= 0)
+      continue;
     for (int i = 0; i < kClients; ++i) {
-      if (!(fds[i].revents & POLLIN)) continue;
+      if (!(fds[i].revents & POLLIN))
+        continue;
       std::string text;
       while (clients[i]->Receive(&text, 0)) {
         ++result.datagrams;
@@ -81,7 +83,8 @@ SMatchResult RunMatch(int half_cycles, int halves) {
           // A field player's cycle: dash, turn the neck, now and then a turn or a say.
           std::string cmd = n % 5 == 0 ? "(turn 40)" : "(dash 60)";
           cmd += n % 2 == 0 ? "(turn_neck 20)" : "(turn_neck -20)";
-          if (n % 10 == i % 10) cmd += "(say \"hello\")";
+          if (n % 10 == i % 10)
+            cmd += "(say \"hello\")";
           clients[i]->Reply(cmd);
         } else if (StartsWith(text, "(see_global ")) {
           ++globals[i];

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -66,6 +67,35 @@ TEST(StandinProcess, ServesAPlayerAShortMatchAndExits) {
   EXPECT_GT(lines, 40);
   EXPECT_TRUE(sawSynch);
   std::remove(record.c_str());
+}
+
+TEST(StandinProcess, ReplaysARecordedFileAtItsTimes) {
+  std::vector<std::pair<double, std::string>> recorded = ReadTsv("match_player.tsv");
+  ASSERT_GT(recorded.size(), 60u);
+  recorded.resize(60);
+  std::string path =
+      std::string(ZORV_BINARY_DIR) + "/standin_replay_test_" + std::to_string(::getpid()) + ".tsv";
+  {
+    std::ofstream out(path);
+    for (const auto& [ms, text] : recorded)
+      out << ms << '\t' << text << '\n';
+  }
+  int pp = 0, cp = 0;
+  int pid = StartStandin("--replay " + path + " --replay-exit-ms 300", &pp, &cp);
+  ASSERT_GT(pid, 0);
+  CUdpClient player;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(player.SendTo(pp, std::string("(init Zorv (version 12.10))\0", 28)));
+  for (const auto& [ms, text] : recorded) {
+    std::string got;
+    ASSERT_TRUE(player.Receive(&got, 3000)) << ms;
+    double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(got, text);
+    EXPECT_GE(at, ms - 1.0) << text.substr(0, 40);    // never early
+    EXPECT_LE(at, ms + 150.0) << text.substr(0, 40);  // and not far behind, even on a loaded machine
+  }
+  EXPECT_EQ(WaitStandin(pid, 5000), 0);
+  std::remove(path.c_str());
 }
 
 TEST(StandinProcess, BadOptionsAreRefused) {

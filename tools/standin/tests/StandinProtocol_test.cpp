@@ -315,6 +315,21 @@ TEST(StandinProtocol, SayIsHeardAfterTheNextSenseBodyAndByTheCoachAtOnce) {
   ASSERT_GE(gb.size(), 2u);
   // Player 1 stands at (-3, -37), player 2 at (-6, -37), both facing +x.
   EXPECT_EQ(gb[1], "(hear 0 0 our 1 \"abcXYZ019\")");
+  // A flood of says is counted, but only a bounded number waits for the next cycle.
+  std::string flood;
+  for (int i = 0; i < 100; ++i)
+    flood += "(say x)";
+  s.Send(a, flood);
+  s.Run(100);
+  int echoes = 0;
+  std::string body;
+  for (const std::string& t : s.Take(a)) {
+    echoes += t == "(hear 0 self \"x\")";
+    if (StartsWith(t, "(sense_body "))
+      body = t;
+  }
+  EXPECT_EQ(echoes, kMaxSaysPerCycle);
+  EXPECT_NE(body.find("(say 101)"), std::string::npos) << body;
 }
 
 TEST(StandinProtocol, ScriptedEventsFireAtTheirStep) {
