@@ -317,8 +317,9 @@ void CZorvInfo::select_view_width_for_next_cycle() {
   facts.first_opp_cycles = pCache->get_first_opp_to_keep_ball_cycles();
   facts.first_tmate_cycles = pCache->get_first_tmate_to_keep_ball_cycles();
   facts.see_timing_width = get_view_width_to_receive_see_info_next_cycle();
-  if (m_iUnum >= 1 && m_iUnum <= 11) {
-    const _PlayerModel& self = wm->tmates[m_iUnum - 1];
+  const int unum = m_iUnum;
+  if (unum >= 1 && unum <= 11) {
+    const _PlayerModel& self = wm->tmates[unum - 1];
     const double dx = self.pos.value.x - wm->ball_pos.value.x;
     const double dy = self.pos.value.y - wm->ball_pos.value.y;
     facts.ball_distance = std::sqrt(dx * dx + dy * dy);
