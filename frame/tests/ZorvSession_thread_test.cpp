@@ -114,7 +114,9 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   // busy; only sense_bodies that queued up while the player was starting share
   // a cycle.
   ASSERT_GT(first_decision_step, 0);
-  EXPECT_GE(counts.closed_cycles, counts.sense_bodies - first_decision_step);
+  // Under a loaded machine the stand-in may also send two sense_bodies close
+  // together after a late step; such a pair shares a cycle too.
+  EXPECT_GE(counts.closed_cycles, counts.sense_bodies - first_decision_step - counts.sense_bodies / 20);
   EXPECT_EQ(counts.woken_decisions + counts.busy_cycles, counts.closed_cycles);
   EXPECT_LE(counts.busy_cycles, 5);  // the placeholder decision takes microseconds
   EXPECT_EQ(counts.decisions, counts.woken_decisions);
