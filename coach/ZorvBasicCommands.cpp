@@ -14,13 +14,9 @@
 
 namespace {
 
-// Writes a formatted command into text; -1, with text empty, when it does not fit.
-template <typename... Args>
-int format_bounded(char* text, int size, const char* format, Args... args) {
-  if (text == nullptr || size <= 0) {
-    return -1;
-  }
-  int length = std::snprintf(text, size, format, args...);
+// The result of formatting a command into text (size bytes): its length, or
+// -1 with text empty when it did not fit.
+int bounded(char* text, int size, int length) {
   if (length < 0 || length >= size) {
     text[0] = '\0';
     return -1;
@@ -60,32 +56,44 @@ CZorvBasicCommands::~CZorvBasicCommands() = default;
 
 int CZorvBasicCommands::format_init_online_coach(char* text, int size, const char* team_name,
                                                  double version) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
   if (!is_team_name(team_name) || !std::isfinite(version) || version <= 0.0 || version >= 1e7) {
     return refuse(text, size);
   }
-  return format_bounded(text, size, "(init %s (version %3.2f))", team_name, version);
+  return bounded(text, size, std::snprintf(text, size, "(init %s (version %3.2f))", team_name, version));
 }
 
 // The free-form text is said between double quotes: a quote inside it would end it.
 int CZorvBasicCommands::format_say(char* text, int size, const char* message) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
   if (message == nullptr || message[0] == '\0' || std::strchr(message, '"') != nullptr) {
     return refuse(text, size);
   }
-  return format_bounded(text, size, "(say (freeform \"%s\"))", message);
+  return bounded(text, size, std::snprintf(text, size, "(say (freeform \"%s\"))", message));
 }
 
 int CZorvBasicCommands::format_eye(char* text, int size, const char* mode) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
   if (mode == nullptr || (std::strcmp(mode, "on") != 0 && std::strcmp(mode, "off") != 0)) {
     return refuse(text, size);
   }
-  return format_bounded(text, size, "(eye %s)", mode);
+  return bounded(text, size, std::snprintf(text, size, "(eye %s)", mode));
 }
 
 int CZorvBasicCommands::format_team_graphic(char* text, int size, int column, int row, const char* tile) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
   if (tile == nullptr) {
     return refuse(text, size);
   }
-  return format_bounded(text, size, "(team_graphic (%d %d %s))", column, row, tile);
+  return bounded(text, size, std::snprintf(text, size, "(team_graphic (%d %d %s))", column, row, tile));
 }
 
 int CZorvBasicCommands::get_team_graphic_command_length(int column, int row, int tile_length) {
@@ -93,14 +101,20 @@ int CZorvBasicCommands::get_team_graphic_command_length(int column, int row, int
 }
 
 int CZorvBasicCommands::format_change_player_type(char* text, int size, int unum, int type) {
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
   if (type == 0) {
     return refuse(text, size);
   }
-  return format_bounded(text, size, "(change_player_type %d %d)", unum, type);
+  return bounded(text, size, std::snprintf(text, size, "(change_player_type %d %d)", unum, type));
 }
 
 int CZorvBasicCommands::format_bye(char* text, int size) {
-  return format_bounded(text, size, "(bye)");
+  if (text == nullptr || size <= 0) {
+    return -1;
+  }
+  return bounded(text, size, std::snprintf(text, size, "(bye)"));
 }
 
 int CZorvBasicCommands::read_init_reply(const char* reply) {

@@ -17,7 +17,9 @@ class CZorvBasicCommands {
   static constexpr int CHANGE_PLAYER_TYPE_COMMAND_SIZE = 32;
   static constexpr int BYE_COMMAND_SIZE = 8;
   static constexpr int TEAM_NAME_LENGTH = 16;
-  static constexpr int INIT_REPLY_SIZE = 32;
+  // The reply is read whole: an error reply is longer than 32 bytes, and the
+  // link drops a datagram that does not fit rather than cut it.
+  static constexpr int INIT_REPLY_SIZE = 4096;
 
   explicit CZorvBasicCommands(CZorvClassPointers* pClassPointers);
   virtual ~CZorvBasicCommands();

@@ -54,6 +54,10 @@ class CZorvInfo {
   _PlayerType get_probable_player_type(const _WorldModel* previous, const _WorldModel* current, int i,
                                        double tolerance) const;
 
+  // The shared clamping's one-argument neck turn reads the agent's head angle;
+  // the coach has no body and never calls it, so the angle is 0.
+  double get_head_angle() const { return 0.0; }
+
   _Side get_init_side() const { return m_nInitSide; }
   void set_init_side(_Side side) { m_nInitSide = side; }
 

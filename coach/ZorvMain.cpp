@@ -44,6 +44,7 @@ ZorvLinuxEvent CZorvMain::m_hSCCEvent;
 pthread_t CZorvMain::m_hRIThread;
 pthread_t CZorvMain::m_hSCCThread;
 bool CZorvMain::m_bThreadsStarted = false;
+bool CZorvMain::m_bHandshakeDone = false;
 
 namespace {
 
@@ -214,13 +215,14 @@ bool CZorvMain::StartZorvCoach() {
     return false;
   }
   pInfo->set_init_side(side);
+  m_bHandshakeDone = true;
   m_bServerIsAlive.store(true);
   char path[CZorvInfo::PATH_SIZE];
   const int length = std::snprintf(path, sizeof(path), "%s%s-Zorv_Coach.gml", pInfo->get_log_directory_path(),
                                    pInfo->get_current_time());
   // A path too long for the store is not kept cut: it would name another file.
   pInfo->set_coach_log_file_path(length >= 0 && length < static_cast<int>(sizeof(path)) ? path : "");
-  if (!p->GetParametersPointer()->GetParameters()) {
+  if (!ReceiveParameters()) {
     std::printf("Error to get parameters from server.\n");
     std::fflush(stdout);
     return false;
@@ -265,6 +267,55 @@ bool CZorvMain::StartZorvCoach() {
   return true;
 }
 
+namespace {
+
+// What of the parameter messages came, as the coach watches them arrive.
+struct _ParameterWatch {
+  CZorvClassPointers* pClassPointers;
+  bool server_param;
+  bool player_param;
+  int player_types;
+};
+
+bool receive_parameter_message(void* context, char* buffer, int size) {
+  _ParameterWatch* watch = static_cast<_ParameterWatch*>(context);
+  CZorvClassPointers* p = watch->pClassPointers;
+  if (!p->GetSocketCommandsPointer()->receive_message(p->GetSocketPointer()->get_socket(), buffer, size)) {
+    return false;
+  }
+  if (std::strncmp(buffer, "(server_param ", 14) == 0) {
+    watch->server_param = true;
+  } else if (std::strncmp(buffer, "(player_param ", 14) == 0) {
+    watch->player_param = true;
+  } else if (std::strncmp(buffer, "(player_type ", 13) == 0) {
+    watch->player_types++;
+  }
+  return true;
+}
+
+void pause_parameter_reception(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace
+
+bool CZorvMain::ReceiveParameters() {
+  _ParameterWatch watch = {m_pClassPointers, false, false, 0};
+  const _ParameterSource source = {receive_parameter_message, pause_parameter_reception, &watch};
+  const bool received = m_pClassPointers->GetParametersPointer()->GetParameters(source);
+  if (!watch.server_param) {
+    std::printf("Information for server_param missing\n");
+  }
+  if (!watch.player_param) {
+    std::printf("Information for player_param missing\n");
+  }
+  if (watch.player_types < 18) {
+    std::printf("Information for player_type missing\n");
+  }
+  std::fflush(stdout);
+  return received;
+}
+
 void CZorvMain::ExitZorvCoach() {
   CZorvClassPointers* p = m_pClassPointers;
   if (p == nullptr) {
@@ -279,11 +330,16 @@ void CZorvMain::ExitZorvCoach() {
     pthread_join(m_hSCCThread, nullptr);
     m_bThreadsStarted = false;
   }
+  // Only a server that accepted us is told goodbye; a refused or unanswered
+  // handshake leaves nothing to end.
   _Socket* pSocket = p->GetSocketPointer()->get_socket();
   if (pSocket->descriptor != -1) {
-    p->GetCommandsListPointer()->Bye();
+    if (m_bHandshakeDone) {
+      p->GetCommandsListPointer()->Bye();
+    }
     p->GetSocketCommandsPointer()->close_connection(pSocket);
   }
+  m_bHandshakeDone = false;
   CloseCoachLogFile();
   if (m_hSCCEvent.is_initialised()) {
     m_hSCCEvent.destroy();

@@ -22,6 +22,9 @@ class CZorvMain {
   static void InitZorvCoachVariables();
   static void LoadZorvSoccerFile(const char* path);
   static bool StartZorvCoach();
+  // The parameter messages, read by the shared parameter store from the
+  // coach's connection; a kind that never came is named on standard output.
+  static bool ReceiveParameters();
   static void ExitZorvCoach();
   static bool CreateCoachLogFile();
   static void CloseCoachLogFile();
@@ -62,4 +65,5 @@ class CZorvMain {
   static pthread_t m_hRIThread;
   static pthread_t m_hSCCThread;
   static bool m_bThreadsStarted;
+  static bool m_bHandshakeDone;  // the server accepted our init
 };

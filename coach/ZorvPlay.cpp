@@ -124,7 +124,9 @@ void CZorvPlay::CloseCycle() {
     std::fflush(stdout);
   } else {
     m_pClassPointers->GetWorldModelPointer()->make_world_model();
-    SetEvent(CZorvMain::m_hSCCEvent);
+    if (CZorvMain::m_hSCCEvent.is_initialised()) {
+      SetEvent(CZorvMain::m_hSCCEvent);
+    }
   }
   pSensor->set_received_see_global_info_this_cycle(false);
 }

@@ -9,8 +9,8 @@
 #include "coach/ZorvInfo.h"
 #include "coach/ZorvWorldModel.h"
 #include "frame/ZorvTime.h"
-#include "server/ZorvScanInfoText.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvScanInfoText.h"
 
 namespace {
 

@@ -60,7 +60,7 @@ class CZorvSensorInfo {
   bool is_received_see_global_info_this_cycle() const { return m_bReceivedSeeGlobalInfoThisCycle; }
 
  private:
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _SeeGlobalInfo m_SeeGlobalInfo;
   bool m_bReceivedSeeGlobalInfoThisCycle;
 };

@@ -58,6 +58,6 @@ class CZorvStrategy {
   bool store_text(int index, const char* text, int length);
   bool tile_commands_fit() const;
 
-  CZorvClassPointers* m_pClassPointers;
+  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _XpmInfo m_XpmInfo;
 };

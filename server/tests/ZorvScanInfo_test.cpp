@@ -53,6 +53,23 @@ TEST(ScanInfo, EveryRecordedSensorMessageIsAcceptedAndEveryOtherReplyRefused) {
   }
 }
 
+TEST(ScanInfo, RepliesToCommandsAreRefusedAndTheirSensorLinesAccepted) {
+  const std::set<std::string> accepted = {"see",       "hear",  "sense_body",
+                                          "fullstate", "score", "change_player_type"};
+  ParserRig rig(0, 1);
+  int refused = 0;
+  for (const std::string& line : recorded_messages("replies_to_bad_commands.txt")) {
+    if (line.compare(0, 5, "RECV ") != 0)
+      continue;
+    std::string message = line.substr(5);
+    _SensorInfo info;
+    bool bAccepted = scan(rig, message, &info);
+    EXPECT_EQ(bAccepted, accepted.count(message_kind(message)) == 1) << message;
+    refused += !bAccepted;
+  }
+  EXPECT_GE(refused, 29);  // the init, ok, warning and error replies
+}
+
 TEST(ScanInfo, TokenizersCutInPlace) {
   struct Case {
     const char* text;
@@ -315,6 +332,15 @@ TEST(ScanInfo, ScoreAndChangeOfType) {
     EXPECT_FALSE(scan(rig, bad, &info)) << bad;
   }
   EXPECT_EQ(rig.info.get_player_type(), 15);
+
+  // A server that announces more types than the tables hold: numbers beyond the
+  // server's 18 entries are still refused, never used as an index.
+  char announce[] = "(player_param (player_types 25))";
+  ASSERT_EQ(rig.parameters.GetPlayerParameters(announce), 1);
+  EXPECT_FALSE(scan(rig, "(change_player_type 9 19)", &info));
+  EXPECT_FALSE(scan(rig, "(change_player_type 9 24)", &info));
+  EXPECT_TRUE(scan(rig, "(change_player_type 9 17)", &info));
+  EXPECT_EQ(rig.info.get_player_type(), 17);
 }
 
 TEST(ScanInfo, OtherFirstWordsAreRefusedAndLeaveTheKind) {

@@ -50,8 +50,8 @@ struct SGameOptions {
   int half_cycles = 600;  // cycles of one half (half_time 60 s with 100 ms steps)
   int halves = 2;
   bool auto_kick_off = true;         // kick off on its own, as the server's auto mode does
-  int kick_off_wait = 50;            // steps to wait once all 22 players are in
-  int connect_wait = 300;            // steps to wait when not all are in
+  int kick_off_wait = 50;            // steps to wait once all 22 players are in (and after half time)
+  int connect_wait = 300;            // steps after the first player came, when not all 22 are in
   int game_over_wait = 20;           // steps after time_over before the game is finished
   double client_timeout_ms = 30000;  // a client silent for longer is dropped (0: never)
   std::vector<SScriptEvent> script;
@@ -212,6 +212,8 @@ class CStandinGame {
   bool silent_ = false;
   bool finished_ = false;
   long over_steps_ = 0;
+  long first_present_step_ = -1;  // the step at which the first player was in
+  long all_present_step_ = -1;    // the step since which all 22 are in
 };
 
 }  // namespace standin

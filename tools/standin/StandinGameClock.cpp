@@ -299,12 +299,33 @@ void CStandinGame::Referee() {
     case EPlayMode::BeforeKickOff: {
       if (!options_.auto_kick_off)
         return;
+      if (kicked_off_once_) {
+        // The next half: kick_off_wait steps after the half time.
+        if (mode_steps_ >= options_.kick_off_wait)
+          KickOff();
+        return;
+      }
+      // The first kick-off: kick_off_wait steps once all 22 players are in, or
+      // connect_wait steps after the first one came.
       int present = 0;
       for (int slot = 0; slot < kPlayerSlots; ++slot)
         present += clients_[slot].connected;
-      int wait = present == kPlayerSlots ? options_.kick_off_wait : options_.connect_wait;
-      if (present > 0 && mode_steps_ >= wait)
+      if (present == 0) {
+        first_present_step_ = -1;
+        all_present_step_ = -1;
+        return;
+      }
+      if (first_present_step_ < 0)
+        first_present_step_ = steps_;
+      if (present < kPlayerSlots) {
+        all_present_step_ = -1;
+      } else if (all_present_step_ < 0) {
+        all_present_step_ = steps_;
+      }
+      if ((all_present_step_ >= 0 && steps_ - all_present_step_ >= options_.kick_off_wait) ||
+          steps_ - first_present_step_ >= options_.connect_wait) {
         KickOff();
+      }
       return;
     }
     case EPlayMode::AfterGoalL:

@@ -36,7 +36,7 @@ const char* UsageText() {
          "  --halves N             halves of the match (default 2)\n"
          "  --no-auto-kick-off     wait for a scripted kick-off instead of the auto mode\n"
          "  --kick-off-wait N      steps before the kick-off once all 22 players are in (default 50)\n"
-         "  --connect-wait N       steps before the kick-off otherwise (default 300)\n"
+         "  --connect-wait N       steps after the first player before the kick-off otherwise (default 300)\n"
          "  --game-over-wait N     steps after time_over before the stand-in exits (default 20)\n"
          "  --client-timeout-ms MS drop a client silent for longer (default 30000; 0 never)\n"
          "  --stats FILE           write the clock statistics at the end (\"-\": standard error)\n"

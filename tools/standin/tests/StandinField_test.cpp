@@ -232,6 +232,35 @@ TEST(StandinReferee, HalvesAndTheEndOfTheMatch) {
   EXPECT_TRUE(s.game().finished());
 }
 
+TEST(StandinReferee, AutoKickOffWaitsFromTheFirstPlayerOrFromAllTwentyTwo) {
+  SGameOptions o = CSession::Options();
+  o.auto_kick_off = true;
+  o.connect_wait = 5;
+  o.kick_off_wait = 2;
+  CSession s(o);
+  s.Run(2000);  // 20 steps without anybody
+  s.InitPlayer("(init Zorv (version 12.10))");
+  s.Run(1000);
+  long step = -1;
+  for (const SRecordLine& l : s.recorder().lines()) {
+    if (step < 0 && l.client == "l1" && l.text == "(hear 0 referee kick_off_l)")
+      step = l.step;
+  }
+  EXPECT_EQ(step, 26);  // first in at step 21, then connect_wait steps
+  CSession full(o);
+  full.Run(2000);
+  for (int i = 0; i < kPlayerSlots; ++i) {
+    full.InitPlayer(i < kPlayersPerSide ? "(init Zorv (version 12.10))" : "(init Rival (version 12.10))");
+  }
+  full.Run(1000);
+  step = -1;
+  for (const SRecordLine& l : full.recorder().lines()) {
+    if (step < 0 && l.client == "r11" && l.text == "(hear 0 referee kick_off_l)")
+      step = l.step;
+  }
+  EXPECT_EQ(step, 23);  // all in at step 21, then kick_off_wait steps
+}
+
 TEST(StandinCoach, TypesAssignedAtTheFirstKickOffAndAnnounced) {
   CSession s;
   int l1 = s.InitPlayer("(init Zorv (version 12.10) (goalie))");

@@ -1,0 +1,263 @@
+// The coach program against a small UDP peer that plays the server's part:
+// handshake from a port of its own, parameters, type orders, eye, the team
+// graphic tile by tile, the global view and the end of the match.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZorvCoach_support.h"
+
+extern char** environ;
+
+namespace {
+
+class Peer {
+ public:
+  Peer() {
+    m_nListen = open_socket();
+    m_nClient = open_socket();
+  }
+  ~Peer() {
+    close(m_nListen);
+    close(m_nClient);
+  }
+  int listen_port() const { return port_of(m_nListen); }
+
+  // Waits up to timeout_ms for a datagram on the socket; "" when none came.
+  std::string receive(int timeout_ms, bool on_client = true) {
+    int fd = on_client ? m_nClient : m_nListen;
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) {
+      return "";
+    }
+    char buffer[9000];
+    sockaddr_in from = {};
+    socklen_t size = sizeof(from);
+    ssize_t n = recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &size);
+    if (n <= 0) {
+      return "";
+    }
+    m_Coach = from;
+    m_nLastLength = static_cast<int>(n);
+    // Every datagram ends with its NUL.
+    EXPECT_EQ(buffer[n - 1], '\0');
+    return std::string(buffer, strnlen(buffer, n));
+  }
+  int last_length() const { return m_nLastLength; }
+
+  void send(const std::string& text, bool from_client = true) {
+    sendto(from_client ? m_nClient : m_nListen, text.c_str(), text.size() + 1, 0,
+           reinterpret_cast<const sockaddr*>(&m_Coach), sizeof(m_Coach));
+  }
+
+ private:
+  static int open_socket() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    return fd;
+  }
+  static int port_of(int fd) {
+    sockaddr_in address = {};
+    socklen_t size = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+  }
+
+  int m_nListen;
+  int m_nClient;
+  sockaddr_in m_Coach = {};
+  int m_nLastLength = 0;
+};
+
+// The coach program as a child process, its standard output in a file.
+class CoachProcess {
+ public:
+  CoachProcess(const std::vector<std::string>& arguments, const std::string& name) {
+    m_strOutput = std::string(ZORV_BINARY_DIR) + "/coach_test_" + name + ".out";
+    std::string program = std::string(ZORV_BINARY_DIR) + "/coach/coach";
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, m_strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(posix_spawn(&m_nPid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~CoachProcess() {
+    if (m_nPid > 0 && !m_bDone) {
+      kill(m_nPid, SIGKILL);
+      waitpid(m_nPid, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when the program did not end within the time.
+  int wait_exit(int timeout_ms) {
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeout_ms)) {
+      int status = 0;
+      if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
+        m_bDone = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(20000);
+    }
+    return -1;
+  }
+  std::string output() const {
+    std::ifstream in(m_strOutput);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  pid_t m_nPid = -1;
+  bool m_bDone = false;
+  std::string m_strOutput;
+};
+
+std::string make_graphic(int width, int height) {
+  std::string text = "/* XPM */\nstatic char *g[] = {\n\"" + std::to_string(width) + " " +
+                     std::to_string(height) + " 2 1\",\n\"a c #FFFFFF\",\n\"b c #000000\",\n";
+  for (int y = 0; y < height; y++) {
+    std::string row;
+    for (int x = 0; x < width; x++)
+      row += (x / 8 + y / 8) % 2 ? 'b' : 'a';
+    text += "\"" + row + "\",\n";
+  }
+  return text + "};\n";
+}
+
+}  // namespace
+
+TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
+  Peer server;
+  std::string graphic = write_temp_file("graphic.xpm", make_graphic(256, 64));
+  std::string config = write_temp_file(
+      "coach.conf", "# coach settings\nteam_graphic_path " + graphic + "\nlog_directory_path /tmp/\n");
+  CoachProcess coach({"-server_ip", "127.0.0.1", "-coach_port", std::to_string(server.listen_port()),
+                      "-zorv_soccer_path", config},
+                     "match");
+
+  ASSERT_EQ(server.receive(5000, false), "(init Zorv (version 12.10))");
+  EXPECT_EQ(server.last_length(), 28);
+  server.send("(init l ok)");
+  for (const std::string& line : read_recorded_lines("params_v12.txt")) {
+    if (line.rfind("(init ", 0) != 0)
+      server.send(line);
+  }
+
+  // The type orders: the forwards first, at most pt_max (1) player per type,
+  // never the default type.
+  const int order[] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
+  std::vector<int> types;
+  for (int unum : order) {
+    std::string m = server.receive(3000);
+    int u = 0;
+    int t = 0;
+    ASSERT_EQ(std::sscanf(m.c_str(), "(change_player_type %d %d)", &u, &t), 2) << m;
+    EXPECT_EQ(u, unum);
+    EXPECT_GT(t, 0);
+    EXPECT_LT(t, 18);
+    for (int seen : types)
+      EXPECT_NE(seen, t);
+    types.push_back(t);
+  }
+  EXPECT_EQ(server.receive(3000), "(eye on)");
+
+  // 32 by 8 tiles, one for each acknowledgement; a stray acknowledgement from
+  // another port and one for a tile outside the picture change nothing.
+  int tiles = 0;
+  for (int y = 0; y < 8; y++) {
+    for (int x = 0; x < 32; x++) {
+      std::string m = server.receive(3000);
+      std::string prefix = "(team_graphic (" + std::to_string(x) + " " + std::to_string(y) + " \"8 8 2 1\"";
+      ASSERT_EQ(m.rfind(prefix, 0), 0u) << m.substr(0, 60);
+      const char cell = (x + y) % 2 ? 'b' : 'a';
+      EXPECT_NE(m.find("\"" + std::string(8, cell) + "\"))"), std::string::npos);
+      tiles++;
+      if (x == 3 && y == 0) {
+        server.send("(ok team_graphic 3 0)", false);
+        server.send("(ok team_graphic 40 0)");
+        EXPECT_EQ(server.receive(200), "");
+      }
+      server.send("(ok team_graphic " + std::to_string(x) + " " + std::to_string(y) + ")");
+    }
+  }
+  EXPECT_EQ(tiles, 256);
+  EXPECT_EQ(server.receive(300), "");
+
+  // A few cycles of the match, then its end.
+  server.send("(change_player_type 11 " + std::to_string(types[0]) + ")");
+  server.send("(hear 0 referee kick_off_l)");
+  for (int t = 0; t < 5; t++) {
+    server.send("(see_global " + std::to_string(t) +
+                " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Zorv\" 1 goalie) -49 0 0 0 1 0) "
+                "((p \"Rival\" 2) 10 5 0 0 0 0))");
+    usleep(20000);
+  }
+  server.send("(hear 5 referee time_over)", false);  // not from the coach's connection: ignored
+  usleep(100000);
+  server.send("(hear 5 referee time_over)");
+  EXPECT_EQ(server.receive(3000), "(bye)");
+  EXPECT_EQ(coach.wait_exit(8000), 0);
+  EXPECT_NE(coach.output().find("OUR : player_number = 11 player_type = " + std::to_string(types[0])),
+            std::string::npos)
+      << coach.output();
+}
+
+TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
+  {
+    // Nobody answers the handshake.
+    Peer server;
+    CoachProcess coach({"-coach_port", std::to_string(server.listen_port()), "-team_name", "Zorv_B"},
+                       "silent");
+    EXPECT_EQ(server.receive(5000, false), "(init Zorv_B (version 12.10))");
+    EXPECT_EQ(coach.wait_exit(15000), 1);
+    EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(server.receive(100, false), "");  // no goodbye without a handshake
+  }
+  {
+    // The server refuses the coach.
+    Peer server;
+    CoachProcess coach({"-coach_port", std::to_string(server.listen_port())}, "refused");
+    ASSERT_NE(server.receive(5000, false), "");
+    server.send("(error no_more_team_or_player_or_goalie)");
+    EXPECT_EQ(coach.wait_exit(5000), 1);
+    EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(server.receive(100), "");
+  }
+  {
+    // The handshake is answered, the parameters never come.
+    Peer server;
+    CoachProcess coach({"-coach_port", std::to_string(server.listen_port())}, "noparams");
+    ASSERT_NE(server.receive(5000, false), "");
+    server.send("(init r ok)");
+    EXPECT_EQ(server.receive(15000), "(bye)");
+    EXPECT_EQ(coach.wait_exit(5000), 1);
+    EXPECT_EQ(coach.output(),
+              "Information for server_param missing\nInformation for player_param missing\n"
+              "Information for player_type missing\nError to get parameters from server.\n");
+  }
+}

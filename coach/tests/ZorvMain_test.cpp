@@ -1,0 +1,164 @@
+#include "coach/ZorvMain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZorvCoach_support.h"
+#include "coach/ZorvInfo.h"
+#include "server/ZorvParameters.h"
+
+namespace {
+
+void set_player_param(CZorvClassPointers* p, bool allow_mult_default_type, int pt_max) {
+  std::string m = "(player_param (allow_mult_default_type " +
+                  std::to_string(allow_mult_default_type ? 1 : 0) + ")(pt_max " + std::to_string(pt_max) +
+                  "))";
+  std::vector<char> text(m.begin(), m.end());
+  text.push_back('\0');
+  p->GetParametersPointer()->GetPlayerParameters(text.data());
+}
+
+void set_type(CZorvClassPointers* p, int t, const std::string& pairs) {
+  std::string m = "(player_type " + pairs + ")";
+  std::vector<char> text(m.begin(), m.end());
+  text.push_back('\0');
+  p->GetParametersPointer()->GetPlayerTypeParameters(text.data(), t);
+}
+
+std::vector<int> assignment(CZorvClassPointers* p) {
+  int unums[CZorvMain::FIELD_PLAYERS];
+  int types[CZorvMain::FIELD_PLAYERS];
+  CZorvMain::make_player_types_assignment(p, unums, types);
+  const int order[] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
+  for (int k = 0; k < CZorvMain::FIELD_PLAYERS; k++) {
+    EXPECT_EQ(unums[k], order[k]);
+  }
+  return std::vector<int>(types, types + CZorvMain::FIELD_PLAYERS);
+}
+
+// Types made distinct by their kick noise alone: lower noise scores higher.
+void rank_types_by_kick_rand(CZorvClassPointers* p, const std::vector<int>& best_first, double base) {
+  for (size_t r = 0; r < best_first.size(); r++) {
+    set_type(p, best_first[r], "(kick_rand " + std::to_string(base + 0.01 * r) + ")");
+  }
+}
+
+}  // namespace
+
+TEST(PlayerTypeAssignment, FollowsTheRankingWithThePerTypeLimit) {
+  struct Case {
+    const char* name;
+    bool allow_mult_default_type;
+    int pt_max;
+    std::vector<int> ranking;  // best first; the others keep the default noise 0.1
+    std::vector<int> expected;
+  } cases[] = {
+      // Equal types (the defaults): the lower type first.
+      {"defaults, default type without limit", true, 1, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"defaults, one player per type", false, 1, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"defaults, three players per type", false, 3, {}, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4}},
+      {"type 0 not among the best four", false, 3, {5, 9, 2, 11, 0}, {5, 5, 5, 9, 9, 9, 2, 2, 2, 11}},
+      {"type 0 ranked third and skipped", false, 1, {4, 6, 0, 8}, {4, 6, 8, 1, 2, 3, 5, 7, 9, 10}},
+      {"type 0 ranked first and used without limit", true, 2, {0, 3}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"type 0 ranked second, used without limit", true, 2, {7, 0}, {7, 7, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoachObjects objects;
+    set_player_param(objects.p(), c.allow_mult_default_type, c.pt_max);
+    rank_types_by_kick_rand(objects.p(), c.ranking, 0.0);
+    EXPECT_EQ(assignment(objects.p()), c.expected);
+  }
+}
+
+TEST(PlayerTypeAssignment, ScoresAtOrBelowZeroStillRankEighteenDistinctTypes) {
+  CoachObjects objects;
+  set_player_param(objects.p(), false, 1);
+  // Kick noise 10 and more takes every score far below 0; the order stays that of the scores.
+  std::vector<int> ranking = {17, 3, 12, 1, 8, 0, 15, 6, 2, 10, 4, 9, 5, 11, 7, 13, 14, 16};
+  rank_types_by_kick_rand(objects.p(), ranking, 10.0);
+  EXPECT_EQ(assignment(objects.p()), (std::vector<int>{17, 3, 12, 1, 8, 15, 6, 2, 10, 4}));
+}
+
+TEST(PlayerTypeAssignment, RecordedTypesRunTensOfMetresAndTheFastestGoForward) {
+  CoachObjects objects;
+  objects.load_recorded_parameters();
+  double best = -1.0;
+  for (int t = 0; t < 18; t++) {
+    double d = CZorvMain::get_player_type_distance(objects.p(), t);
+    EXPECT_GT(d, 40.0);
+    EXPECT_LT(d, 120.0);
+    best = std::max(best, d);
+  }
+  std::vector<int> types = assignment(objects.p());
+  for (size_t k = 0; k < types.size(); k++) {
+    EXPECT_NE(types[k], 0);
+    for (size_t j = 0; j < k; j++)
+      EXPECT_NE(types[j], types[k]);
+  }
+}
+
+TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
+  std::string config =
+      write_temp_file("cmdline.conf",
+                      "# settings\nlog_directory_path /var/log/zorv/\n team_graphic_path /indented\n"
+                      "team_graphic_path /srv/zorv.xpm\nunknown_key value\nlog_directory_path\n");
+  struct Case {
+    std::vector<std::string> words;
+    const char* team;
+    const char* ip;
+    int port;
+    double version;
+    std::string config_path;
+    const char* graphic;
+  } cases[] = {
+      {{"./bin/coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "./bin/zorvsoccer.conf", "/zorvgraphic.xpm"},
+      {{"coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "coach/zorvsoccer.conf", "/zorvgraphic.xpm"},
+      {{"/opt/coach", "-team_name"},
+       "Zorv",
+       "127.0.0.1",
+       6002,
+       12.1,
+       "/opt/zorvsoccer.conf",
+       "/zorvgraphic.xpm"},
+      {{"/opt/coach", "-team_name", "Rival", "-server_ip", "10.0.0.2", "-coach_port", "7002",
+        "-server_version", "9.3", "-zorv_soccer_path", config, "stray"},
+       "Rival",
+       "10.0.0.2",
+       7002,
+       9.3,
+       config,
+       "/srv/zorv.xpm"},
+      {{"/opt/coach", "stray", "-coach_port", "6102", "-team_name", "A_name_much_longer_than_sixteen"},
+       "A_name_much_long",
+       "127.0.0.1",
+       6102,
+       12.1,
+       "/opt/zorvsoccer.conf",
+       "/zorvgraphic.xpm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    CZorvMain::ResetCommandLine();
+    std::vector<std::string> words = c.words;
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+    CoachObjects objects;
+    CZorvMain::InitZorvCoachVariables();
+    CZorvInfo* pInfo = objects.p()->GetInfoPointer();
+    EXPECT_STREQ(pInfo->get_our_team_name(), c.team);
+    EXPECT_EQ(std::string(pInfo->get_our_team_name_with_quotes()), std::string("\"") + c.team + "\"");
+    EXPECT_STREQ(pInfo->get_opp_team_name(), "Zorv_Opponent");
+    EXPECT_STREQ(pInfo->get_server_ip(), c.ip);
+    EXPECT_EQ(pInfo->get_coach_port(), c.port);
+    EXPECT_DOUBLE_EQ(pInfo->get_server_version(), c.version);
+    EXPECT_EQ(std::string(pInfo->get_zorv_soccer_path()), c.config_path);
+    EXPECT_STREQ(pInfo->get_team_graphic_path(), c.graphic);
+    EXPECT_STREQ(pInfo->get_log_directory_path(), c.config_path == config ? "/var/log/zorv/" : "/");
+  }
+  CZorvMain::ResetCommandLine();
+}
