@@ -1,5 +1,92 @@
 #include "frame/ZorvSignal.h"
 
-CZorvSignal::CZorvSignal(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
+#include <time.h>
+
+#include <climits>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvTime.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+// A see time that keeps falling by one cycle per sense_body while no see comes
+// stops here, far from the int range's end.
+constexpr int SEE_TIME_FLOOR = -1000000000;
+
+int saturated_int(int64_t value) {
+  if (value > INT_MAX) {
+    return INT_MAX;
+  }
+  if (value < INT_MIN) {
+    return INT_MIN;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+CZorvSignal::CZorvSignal(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
+  SetClock(nullptr);
+}
 
 CZorvSignal::~CZorvSignal() = default;
+
+int64_t CZorvSignal::monotonic_microseconds() {
+  timespec t = {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+int64_t CZorvSignal::now() const {
+  const _Clock clock = m_Clock.load();
+  return clock != nullptr ? clock() : monotonic_microseconds();
+}
+
+void CZorvSignal::SetClock(_Clock clock) {
+  m_Clock = clock;
+  const int64_t t = now();
+  m_iConstruction = t;
+  // Until the first sense_body, elapsed times count from construction: a see
+  // that comes first gets a small see time, not one measured from the clock's
+  // origin.
+  m_iLastSenseBody = t;
+  m_iLastReading = t;
+}
+
+int CZorvSignal::GetElapsedTime() {
+  const int64_t t = now();
+  m_iLastReading = t;
+  // Integer division truncates toward zero, as the millisecond figure must.
+  return saturated_int((t - m_iLastSenseBody.load()) / 1000);
+}
+
+void CZorvSignal::SeeSignal(int /*time*/) {
+  m_bReceivedSeeInfo = true;
+  m_iSeeTime = GetElapsedTime();
+}
+
+bool CZorvSignal::SenseBodySignal(int time) {
+  m_bReceivedSenseBodyInfo = true;
+  m_iLastSenseBody = now();
+  CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  m_pClassPointers->GetTimePointer()->set_time(time);
+
+  const int simulator_step = pParameters->get_simulation_step();
+  const int64_t moved = static_cast<int64_t>(m_iSeeTime.load()) - simulator_step;
+  const int see_time = moved < SEE_TIME_FLOOR ? SEE_TIME_FLOOR : saturated_int(moved);
+  m_iSeeTime = see_time;
+
+  // The see period of the width in force, in milliseconds.
+  const double period =
+      pParameters->get_send_step() * pInfo->get_view_width_factor(pInfo->get_view_width()) + 1e-10;
+  const int64_t next_see = static_cast<int64_t>(see_time) + static_cast<int64_t>(period);
+  const int64_t deadline = static_cast<int64_t>(simulator_step) - pParameters->get_receive_step() -
+                           CZorvStatics::SECURE_TIME.load();
+  const bool waiting = next_see < deadline;
+  m_bWaitingSeeInfo = waiting;
+  return waiting;
+}

@@ -1,12 +1,62 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 class CZorvClassPointers;
 
+// The timing of sense_body and see within the cycle, for the receive loop's wait
+// for the cycle's see. Times are read from a monotonic clock in 64-bit
+// microseconds; the millisecond figures handed out are ints, saturated.
+//
+// Written by the receive thread; the see time and the elapsed time are also read
+// by the decision thread, so every member is atomic.
 class CZorvSignal {
  public:
+  // Microseconds on a clock that never jumps; replaceable for tests.
+  using _Clock = int64_t (*)();
+
   explicit CZorvSignal(CZorvClassPointers* pClassPointers);
   virtual ~CZorvSignal();
 
+  static int64_t monotonic_microseconds();
+  // The clock in use, in microseconds.
+  int64_t GetClockTime() const { return now(); }
+  // Replaces the clock (null restores the monotonic one) and restarts the
+  // stamps from it, as at construction.
+  void SetClock(_Clock clock);
+
+  // Milliseconds since the last sense_body, truncated toward zero; before the
+  // first sense_body, since construction.
+  int GetElapsedTime();
+  // A see arrived: its arrival time relative to the last sense_body becomes the
+  // see time. The see's server time is not used.
+  void SeeSignal(int time);
+  // A sense_body arrived: stamps the cycle start, stores the server time, moves
+  // the last see one cycle back and tells whether the next see is expected early
+  // enough in this cycle to be waited for (also kept as waiting_see_info).
+  bool SenseBodySignal(int time);
+
+  bool IsWaitingSeeInfo() const { return m_bWaitingSeeInfo; }
+  void SetWaitingSeeInfo(bool waiting) { m_bWaitingSeeInfo = waiting; }
+  bool IsReceivedSeeInfo() const { return m_bReceivedSeeInfo; }
+  void SetReceivedSeeInfo(bool received) { m_bReceivedSeeInfo = received; }
+  bool IsReceivedSenseBodyInfo() const { return m_bReceivedSenseBodyInfo; }
+  void SetReceivedSenseBodyInfo(bool received) { m_bReceivedSenseBodyInfo = received; }
+  // Milliseconds from the last sense_body to the last see; negative for a see of
+  // an earlier cycle.
+  int GetSeeTime() const { return m_iSeeTime; }
+
  private:
-  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
+  int64_t now() const;
+
+  CZorvClassPointers* m_pClassPointers;
+  std::atomic<bool> m_bWaitingSeeInfo{false};
+  std::atomic<bool> m_bReceivedSeeInfo{false};
+  std::atomic<bool> m_bReceivedSenseBodyInfo{false};
+  std::atomic<int> m_iSeeTime{0};
+  std::atomic<_Clock> m_Clock{nullptr};
+  std::atomic<int64_t> m_iConstruction{0};
+  std::atomic<int64_t> m_iLastSenseBody{0};
+  std::atomic<int64_t> m_iLastReading{0};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "frame/ZorvTypes.h"
@@ -26,7 +27,7 @@ struct _OrderOfOppsArray {
 // Facts that the decision works out once per cycle and that predicates, skills
 // and estimates read afterwards. Apart from the two orders it is a plain store.
 // Written on the decision thread; the receive thread reads "action do keep ball"
-// and the count of unknown opponent types.
+// and the count of unknown opponent types, which are therefore atomic.
 class CZorvCache {
  public:
   explicit CZorvCache(CZorvClassPointers* pClassPointers);
@@ -163,14 +164,16 @@ class CZorvCache {
   bool m_bOurKickIn = false;
   bool m_bOppGoalKick = false;
   bool m_bOurGoalKick = false;
-  bool m_bActionDoKeepBall = false;
+  // Also read by the receive thread (the hear merge).
+  std::atomic<bool> m_bActionDoKeepBall{false};
   bool m_bGoaliePenaltyTaker = false;
   double m_dBallSpeedMaxFromKick = 0.0;
   double m_dDashPowerMax = 100.0;
   double m_dOppOffsideLine = 0.0;
   double m_dOurOffsideLine = 0.0;
   double m_dOurNextOffsideLine = 0.0;
-  int m_iCountOfUnknownOppPlayerTypes = 11;
+  // Also read by the receive thread (the update driver).
+  std::atomic<int> m_iCountOfUnknownOppPlayerTypes{11};
   _Pos m_NextBallPosWithoutKick = {0.0, 0.0};
   _Pos m_NextBallSpeedWithoutKick = {0.0, 0.0};
   _Pos m_NextSelfPosWithoutDash = {-32768.0, -32768.0};

@@ -8,6 +8,7 @@
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
+struct _HearInfo;
 
 // The player's store of facts about itself: who and where it is (uniform number,
 // sides, team names, server address, file paths), its latest physical state as
@@ -124,6 +125,7 @@ class CZorvInfo {
   _ArmInfo get_arm_info() const { return read(m_ArmInfo); }
   void set_focus_info(const _FocusInfo& info);
 
+  // The width in force. Written by the receive thread and the decision.
   void set_view_width(_ViewWidth width) { m_ViewWidth = width; }
   _ViewWidth get_view_width() const { return m_ViewWidth; }
   void set_view_width_with_see_info(_ViewWidth width) { m_ViewWidthWithSeeInfo = width; }
@@ -162,6 +164,53 @@ class CZorvInfo {
   int get_point_to_counter() const { return read(m_CommandsCounter.point_to); }
   void set_attention_to_counter(int count) { write(m_CommandsCounter.attention_to, count); }
   int get_attention_to_counter() const { return read(m_CommandsCounter.attention_to); }
+
+  // ---- View-width choice ----
+  // The server sends a see every 1, 2 or 3 cycles for narrow, normal and wide.
+  // These choose the width so that a see still comes before this cycle's
+  // decision, and the next cycle's width from the ball's distance. The result 3
+  // of the three see-timing choices means that no width qualifies.
+
+  // Cone angle in degrees: visible_angle x simulator_step / send_step times 1, 2
+  // or 3; -32768.0 for any other width.
+  double get_view_angle(_ViewWidth width) const;
+  // The see period in units of send_step: simulator_step x k / send_step with k 1,
+  // 2, 3; 0.0 for any other width.
+  double get_view_width_factor(_ViewWidth width) const;
+  // 0.5 low, 1.0 high, 0.0 otherwise.
+  double get_view_quality_factor(_ViewQuality quality) const;
+  // The widest width whose next see comes before simulator_step - receive_step -
+  // SECURE_TIME after this cycle's sense_body (or the next cycle's).
+  int get_view_width_to_receive_see_info_this_cycle();
+  int get_view_width_to_receive_see_info_next_cycle();
+  // The width that keeps the see within the cycle, from the width of the last
+  // sense_body.
+  int get_view_width_to_optimize_see_info_this_cycle();
+  // The next cycle's width from the current world model (decision thread).
+  void select_view_width_for_next_cycle();
+
+  // The choices on given figures (milliseconds; see_time relative to the
+  // sense_body the deadline counts from).
+  static int view_width_to_receive_see_info(int simulator_step, int receive_step, int secure_time,
+                                            int see_time);
+  static int view_width_to_optimize_see_info(int simulator_step, int see_time, _ViewWidth sense_body_width);
+  // What the next cycle's width depends on.
+  struct _NextViewWidthFacts {
+    bool now_or_later_our_kick;
+    bool goalie;  // own player type 18
+    double ball_distance;
+    double visible_distance;
+    bool recent;  // own and ball visibility times at least now - 10
+    int first_opp_cycles;
+    int first_tmate_cycles;
+    int see_timing_width;  // get_view_width_to_receive_see_info_next_cycle
+  };
+  static _ViewWidth next_cycle_view_width(const _NextViewWidthFacts& facts);
+
+  // Decodes the opponents' player types told by our coach. Placeholder until the
+  // say/hear messages are built: reads nothing and changes nothing.
+  void get_opp_player_types_from_coach_message(const _HearInfo* hear);
+  // ---- end of view-width choice ----
 
   // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
   // buffer (each call overwrites it).

@@ -35,6 +35,13 @@ class CZorvWorldModel {
   _BodyTracker* get_body_tracker(int team, int index);
   _BodyTrackerMode* get_body_tracker_mode(int team, int index);
 
+  // The receive loop's two entries into the per-cycle update: before a new
+  // sense_body is stored, merge the hear and see that came after the last
+  // cycle's close; at the close of a cycle, build its model. Placeholders until
+  // the update driver is built: they change nothing.
+  void make_world_model_with_over_time_info();
+  void make_world_model();
+
   // Moves the model forward by one cycle: carries prev into cur, applies the
   // own commands of the previous cycle that the sense_body counters confirm,
   // lets ball, players and trackers coast, counts the timers down and runs the

@@ -1,0 +1,320 @@
+#include "decision/ZorvPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvMain.h"
+#include "frame/ZorvSignal.h"
+#include "frame/ZorvStatics.h"
+#include "server/ZorvCommandsList.h"
+#include "server/ZorvSensorInfo.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+// The clock the tests move by hand, in microseconds. It starts far from zero, as
+// a monotonic clock does, where milliseconds counted from zero overflow an int.
+std::atomic<int64_t> g_now{0};
+constexpr int64_t CLOCK_START = 5'000'000'000'000;  // about 58 days
+int64_t fake_clock() {
+  return g_now;
+}
+
+std::string sense_body(int time, const char* width = "normal") {
+  return "(sense_body " + std::to_string(time) + " (view_mode high " + width +
+         ") (stamina 8000 1) (speed 0 0) (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) "
+         "(catch 0) (move 0) (change_view 0) (arm (movable 0) (expires 0) (target 0 0) (count 0)) (focus "
+         "(target none) (count 0)) (tackle (expires 0) (count 0)) (collision none))";
+}
+
+std::string see(int time) {
+  return "(see " + std::to_string(time) + " ((f c t) 6.7 27 0 0) ((b) 10 5))";
+}
+
+std::string teammate_hear(int time) {
+  return "(hear " + std::to_string(time) + " 137 our 2 \"PajQs9\")";
+}
+
+// A player's objects without a server: the receive loop's operations are driven
+// message by message on the test's own clock.
+class ReceiveLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char program[] = "/nonexistent/player";
+    char* argv[] = {program, nullptr};
+    CZorvMain::GetCommandLineParameters(1, argv);
+    CZorvMain::InitZorvPlayerClasses();
+    CZorvMain::InitZorvPlayerVariables();
+    CZorvMain::InitZorvWorldModelVariables();
+    CZorvMain::m_hSCCEvent.init(false, false);
+    CZorvMain::m_hLWMEvent.init(false, false);
+    p_ = CZorvMain::m_pClassPointers;
+    p_->GetInfoPointer()->set_unum(7);
+    g_now = CLOCK_START;
+    p_->GetSignalPointer()->SetClock(fake_clock);
+    CZorvStatics::SECURE_TIME = 30;
+  }
+  void TearDown() override {
+    CZorvStatics::SECURE_TIME = 30;
+    CZorvMain::ExitZorvPlayer();
+  }
+
+  CZorvPlay* play() { return p_->GetPlayPointer(); }
+  CZorvSignal* signal() { return p_->GetSignalPointer(); }
+  void at(int64_t milliseconds) { g_now = CLOCK_START + milliseconds * 1000; }
+  void receive(const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    play()->HandleMessage(buffer.data());
+  }
+  // True when the decision thread's event was set (and consumes it).
+  bool decision_woken() {
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return CZorvMain::m_hSCCEvent.WaitEvent(&now) == 0;
+  }
+
+  CZorvClassPointers* p_ = nullptr;
+};
+
+// One step of a script: at a time (ms from the start), a message or a close.
+struct Step {
+  int64_t at;
+  enum Kind { SENSE_BODY, SEE, HEAR, SECURE_TIME, CLOSE_NOT_YET, CLOSES } kind;
+  int value = 0;  // server time of a message, the margin, or the wait left (ms) before the close
+};
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+}  // namespace
+
+TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
+  // simulator_step 100, send_step 150, recv_step 10, normal width: a see every 200 ms.
+  const std::vector<Case> cases = {
+      {"expected see waited for until 60 ms after the sense_body with a margin of 30",
+       // A see 55 ms after a sense_body is 145 ms old two sense_bodies later; the next
+       // one comes at 200 - 145 = 55 ms, before the deadline 100 - 10 - 30 = 60.
+       {{0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {259, Step::CLOSE_NOT_YET, 1},
+        {260, Step::CLOSES}}},
+      {"with a margin of 10 the wait lasts until 80 ms",
+       {{0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {150, Step::SECURE_TIME, 10},
+        {200, Step::SENSE_BODY, 2},
+        {260, Step::CLOSE_NOT_YET, 20},
+        {279, Step::CLOSE_NOT_YET, 1},
+        {280, Step::CLOSES}}},
+      {"the expected see arrives: the cycle closes at the hear wait",
+       {{0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {205, Step::SEE, 2},
+        {219, Step::CLOSE_NOT_YET, 1},
+        {220, Step::CLOSES}}},
+      {"a see 20 ms after the last sense_body: the next is due at 120 ms, too late to wait",
+       {{0, Step::SENSE_BODY, 0},
+        {20, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {119, Step::CLOSE_NOT_YET, 1},
+        {120, Step::CLOSES}}},
+      {"without a teammate's hear the cycle closes no earlier than 20 ms",
+       {{0, Step::SENSE_BODY, 0},
+        {0, Step::CLOSE_NOT_YET, 20},
+        {19, Step::CLOSE_NOT_YET, 1},
+        {20, Step::CLOSES}}},
+      {"a teammate's hear lets the cycle close at once",
+       {{0, Step::SENSE_BODY, 0}, {3, Step::HEAR, 0}, {3, Step::CLOSES}}},
+      {"a see before the first sense_body counts from the start, not from the clock's origin",
+       {{5, Step::SEE, 0}, {100, Step::SENSE_BODY, 0}, {119, Step::CLOSE_NOT_YET, 1}, {120, Step::CLOSES}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const Step& s : c.steps) {
+      at(s.at);
+      SCOPED_TRACE("step at " + std::to_string(s.at) + " ms");
+      switch (s.kind) {
+        case Step::SENSE_BODY:
+          receive(sense_body(s.value));
+          break;
+        case Step::SEE:
+          receive(see(s.value));
+          break;
+        case Step::HEAR:
+          receive(teammate_hear(s.value));
+          break;
+        case Step::SECURE_TIME:
+          CZorvStatics::SECURE_TIME = s.value;
+          break;
+        case Step::CLOSE_NOT_YET:
+          EXPECT_EQ(play()->GetWaitTime(), s.value);
+          EXPECT_FALSE(play()->CloseCycle());
+          EXPECT_TRUE(signal()->IsReceivedSenseBodyInfo());
+          EXPECT_FALSE(decision_woken());
+          break;
+        case Step::CLOSES:
+          EXPECT_EQ(play()->GetWaitTime(), 0);
+          EXPECT_TRUE(play()->CloseCycle());
+          EXPECT_FALSE(signal()->IsReceivedSenseBodyInfo());
+          EXPECT_EQ(CZorvStatics::SECURE_TIME.load(), 30);
+          EXPECT_TRUE(decision_woken());
+          EXPECT_FALSE(play()->CloseCycle());  // closed once only
+          EXPECT_EQ(play()->GetWaitTime(), CZorvPlay::LONGEST_WAIT);
+          break;
+      }
+    }
+  }
+}
+
+TEST_F(ReceiveLoop, SeeTimeBeforeTheFirstSenseBodyStaysSmall) {
+  at(5);
+  receive(see(0));
+  EXPECT_EQ(signal()->GetSeeTime(), 5);
+  at(100);
+  receive(sense_body(0));
+  EXPECT_EQ(signal()->GetSeeTime(), -95);
+  EXPECT_FALSE(signal()->IsWaitingSeeInfo());
+  at(100 + 3'000'000);  // an hour of silence does not overflow the elapsed time
+  EXPECT_EQ(signal()->GetElapsedTime(), 3'000'000);
+}
+
+TEST_F(ReceiveLoop, ABusyDecisionCostsTheCycleItsDecisionAndPrintsTheBusyLine) {
+  at(0);
+  receive(sense_body(41));
+  play()->SetSemaphoreState(1);  // the decision of the previous cycle still runs
+  at(25);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(play()->CloseCycle());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "41 Busy..  number = 7\n");
+  EXPECT_FALSE(decision_woken());
+  EXPECT_EQ(play()->GetReceiveCounts().busy_cycles, 1);
+
+  play()->SetSemaphoreState(0);
+  at(100);
+  receive(sense_body(42));
+  at(105);
+  receive(see(42));
+  at(125);
+  EXPECT_TRUE(play()->CloseCycle());
+  EXPECT_TRUE(decision_woken());
+  // The receive thread marked the decision busy in the same step as its test.
+  EXPECT_EQ(play()->GetSemaphoreState(), 1);
+  EXPECT_FALSE(play()->TryMarkBusy());
+}
+
+TEST_F(ReceiveLoop, TheLoopEndsAfterTheIdleLimitOrAtTimeOverOrWhenThePlayerStops) {
+  // 500 passes of 10 ms without a datagram with the default simulator_step.
+  constexpr int64_t LIMIT_US = 500 * 10 * 1000;
+  CZorvMain::m_bServerIsAlive = true;
+  at(0);
+  int64_t last = g_now;
+  at(5000);
+  EXPECT_TRUE(play()->ReceivePass(last, LIMIT_US));
+  at(5001);
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
+
+  at(6000);
+  last = g_now;
+  EXPECT_TRUE(play()->ReceivePass(last, LIMIT_US));
+  receive("(hear 600 referee time_over)");
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
+
+  CZorvMain::m_bServerIsAlive = false;
+  at(6001);
+  last = g_now;
+  receive("(hear 600 referee play_on)");
+  EXPECT_FALSE(play()->ReceivePass(last, LIMIT_US));
+}
+
+TEST_F(ReceiveLoop, MessagesAreFiledAsThisCycleOrOverTime) {
+  CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
+  at(0);
+  receive(sense_body(10));
+  receive(see(10));
+  receive(teammate_hear(10));
+  EXPECT_TRUE(sensor->is_received_see_info_this_cycle());
+  EXPECT_TRUE(sensor->is_received_hear_info_this_cycle());
+  at(30);
+  ASSERT_TRUE(play()->CloseCycle());
+  // After the close and before the next sense_body: the previous cycle's.
+  receive(see(10));
+  receive(teammate_hear(10));
+  EXPECT_TRUE(sensor->is_received_see_info_over_time_this_cycle());
+  EXPECT_TRUE(sensor->is_received_hear_info_over_time_this_cycle());
+  at(100);
+  receive(sense_body(11));
+  EXPECT_FALSE(sensor->is_received_see_info_this_cycle());
+  EXPECT_FALSE(sensor->is_received_see_info_over_time_this_cycle());
+  EXPECT_FALSE(sensor->is_received_hear_info_over_time_this_cycle());
+  EXPECT_TRUE(sensor->is_received_sensebody_info_this_cycle());
+
+  receive("(no_such_message 1)");
+  receive("(see");
+  const CZorvPlay::_ReceiveCounts counts = play()->GetReceiveCounts();
+  EXPECT_EQ(counts.sense_bodies, 2);
+  EXPECT_EQ(counts.sees, 2);
+  EXPECT_EQ(counts.hears, 2);
+  EXPECT_EQ(counts.dropped, 2);
+}
+
+TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
+  CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
+  CZorvCommandsList* commands = p_->GetCommandsListPointer();
+  at(0);
+  receive(sense_body(0));
+  at(1);
+  receive(see(0));  // the next see at 201 ms at normal width
+  const int before = commands->GetCommandsCounter().change_view;
+  at(100);
+  // see_time -99: 110 >= 200 - 99, so the optimising choice is wide.
+  receive(sense_body(1, "normal"));
+  _SenseBodyInfo stored;
+  sensor->copy_sensebody_info(&stored);
+  EXPECT_EQ(stored.view_width, 2);
+  EXPECT_EQ(stored.counts.change_view, 1);  // the server's count 0, and this change
+  EXPECT_EQ(commands->GetCommandsCounter().change_view, before + 1);
+  _Command sent;
+  ASSERT_TRUE(commands->was_command(1, 0, COMMAND_CHANGE_VIEW, &sent));
+  EXPECT_EQ(sent.width, 2);
+  EXPECT_EQ(sent.quality, 1);
+  // The same choice again changes nothing more.
+  play()->SeeInfoWaitingIsUp();
+  EXPECT_EQ(commands->GetCommandsCounter().change_view, before + 1);
+}
+
+TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothing) {
+  at(0);
+  receive(sense_body(0));
+  play()->Play();
+  const _CommandsCounter first = p_->GetCommandsListPointer()->GetCommandsCounter();
+  EXPECT_EQ(first.synch_see, 1);
+  EXPECT_EQ(first.ear, 1);
+  EXPECT_EQ(first.clang, 1);
+  _Command ear;
+  ASSERT_TRUE(p_->GetCommandsListPointer()->was_command(0, 0, COMMAND_EAR, &ear));
+  EXPECT_STREQ(ear.mode, "off");
+  EXPECT_STREQ(ear.team, "opp");
+  EXPECT_EQ(play()->GetCommandsArray()->count, 3);
+  EXPECT_EQ(play()->GetCommandsArray()->commands[0].importance, 2);
+
+  play()->Play();
+  EXPECT_EQ(play()->GetCommandsArray()->count, 0);
+  const _CommandsCounter second = p_->GetCommandsListPointer()->GetCommandsCounter();
+  EXPECT_EQ(std::memcmp(&first, &second, sizeof(first)), 0);
+}

@@ -1,0 +1,189 @@
+#include "frame/tests/ZorvStandin_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// Waits for the child for at most timeout_ms; its exit status, or -1.
+int wait_for(pid_t pid, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+}  // namespace
+
+bool ZorvStandin::start(const std::string& script, const std::vector<std::string>& options) {
+  char pattern[] = "/tmp/zorv_standin_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    return false;
+  }
+  m_strDirectory = pattern;
+  std::ofstream(m_strDirectory + "/script.txt") << script;
+  std::vector<std::string> words = {std::string(ZORV_BINARY_DIR) + "/tools/standin/standin",
+                                    "--free-ports",
+                                    "--record",
+                                    m_strDirectory + "/record.tsv",
+                                    "--script",
+                                    m_strDirectory + "/script.txt"};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) {
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The test process may block signals (SIGIO for the player's socket); the
+  // stand-in starts with none blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const int spawned = posix_spawn(&m_Pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    m_Pid = -1;
+    close(out[0]);
+    return false;
+  }
+  // The first line: "player_port=N coach_port=M".
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {out[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) == 1) {
+      char buffer[128];
+      const ssize_t n = read(out[0], buffer, sizeof(buffer));
+      if (n <= 0) {
+        break;
+      }
+      line.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(out[0]);
+  return sscanf(line.c_str(), "player_port=%d", &m_iPlayerPort) == 1 && m_iPlayerPort > 0;
+}
+
+void ZorvStandin::stop() {
+  if (m_Pid > 0) {
+    kill(m_Pid, SIGTERM);
+    wait_for(m_Pid, 5000);
+    m_Pid = -1;
+  }
+}
+
+ZorvStandin::~ZorvStandin() {
+  stop();
+  if (!m_strDirectory.empty()) {
+    unlink((m_strDirectory + "/script.txt").c_str());
+    unlink((m_strDirectory + "/record.tsv").c_str());
+    rmdir(m_strDirectory.c_str());
+  }
+}
+
+std::vector<ZorvStandin::_Line> ZorvStandin::record() const {
+  std::vector<_Line> lines;
+  std::ifstream file(m_strDirectory + "/record.tsv");
+  std::string text;
+  while (std::getline(file, text)) {
+    std::istringstream fields(text);
+    _Line line;
+    std::string ms, step, cycle;
+    if (!std::getline(fields, ms, '\t') || !std::getline(fields, step, '\t') ||
+        !std::getline(fields, cycle, '\t') || !std::getline(fields, line.client, '\t') ||
+        !std::getline(fields, line.direction, '\t')) {
+      continue;
+    }
+    std::getline(fields, line.text);
+    line.ms = strtod(ms.c_str(), nullptr);
+    line.step = static_cast<int>(strtol(step.c_str(), nullptr, 10));
+    line.cycle = static_cast<int>(strtol(cycle.c_str(), nullptr, 10));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+ZorvProgramRun run_program(const std::vector<std::string>& arguments, int timeout_seconds) {
+  ZorvProgramRun run;
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) {
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return run;
+  }
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  int status = 0;
+  for (;;) {
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
+      run.output.append(buffer, static_cast<size_t>(n));
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
+        run.output.append(buffer, static_cast<size_t>(n));
+      }
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(out[0]);
+  return run;
+}
