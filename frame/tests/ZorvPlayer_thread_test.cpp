@@ -1,79 +1,23 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frame/tests/ZorvStandin_support.h"
 #include "server/tests/ZorvUdpPeer.h"
-
-extern char** environ;
 
 namespace {
 
-struct PlayerRun {
-  int status = -1;  // exit status, -1 when the program did not end by itself
-  std::string output;
-};
+using PlayerRun = ZorvProgramRun;
 
 // Runs the player program with the arguments, collecting its standard output,
 // for at most timeout_seconds.
 PlayerRun run_player(const std::vector<std::string>& arguments, int timeout_seconds = 30) {
-  PlayerRun run;
   std::vector<std::string> words = {std::string(ZORV_BINARY_DIR) + "/player"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) {
-    return run;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return run;
-  }
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  int status = 0;
-  for (;;) {
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
-      run.output.append(buffer, static_cast<size_t>(n));
-    }
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
-        run.output.append(buffer, static_cast<size_t>(n));
-      }
-      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  close(out[0]);
-  return run;
+  return run_program(words, timeout_seconds);
 }
 
 }  // namespace
