@@ -74,8 +74,9 @@ class CZorvPlay {
   void LogWorldModel();
   // One decision. Placeholder: on its first call it asks for synchronous sees,
   // no more of the opponents' messages and the coach language; afterwards it
-  // sends each cycle's empty command array.
-  void Play();
+  // sends each cycle's empty command array. Virtual, so that a session test can
+  // read each cycle's model where the decision reads it, on the decision thread.
+  virtual void Play();
   // Queues and sends every command of the cycle's array; the array is unchanged.
   void ExecuteCommands();
   // The cycle's commands: the decision resets the count and appends.

@@ -10,23 +10,8 @@
 #include "frame/ZorvTime.h"
 #include "server/ZorvPlayMode.h"
 #include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvInfo.h"
-
-namespace {
-
-void start_up(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {"/nonexistent/player"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
-  CZorvMain::InitZorvPlayerClasses();
-  CZorvMain::InitZorvPlayerVariables();
-}
-
-}  // namespace
 
 TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {
   ZorvUdpPeer well_known;
@@ -39,7 +24,7 @@ TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {
       per_client.send_recorded_parameters_to(client);
     }
   });
-  start_up({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha"});
+  prepare_player({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha"});
   ASSERT_TRUE(CZorvMain::StartZorvPlayer());
   server.join();
   CZorvClassPointers* p = CZorvMain::m_pClassPointers;
@@ -81,7 +66,7 @@ TEST(StartZorvPlayer, ARefusedInitSaysNothingAtExit) {
       well_known.send_to(client, "(error no_more_team_or_player_or_goalie)");
     }
   });
-  start_up({"-player_port", std::to_string(well_known.port())});
+  prepare_player({"-player_port", std::to_string(well_known.port())});
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CZorvMain::StartZorvPlayer());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error to initiate connection with server.\n");

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "frame/tests/ZorvStandin_support.h"
 #include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvStandin_support.h"
 
 namespace {
 

@@ -11,26 +11,14 @@
 #include "decision/ZorvPlay.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
-#include "frame/tests/ZorvStandin_support.h"
 #include "server/ZorvCommandsList.h"
+#include "tests/ZorvPlayerRun_support.h"
+#include "tests/ZorvStandin_support.h"
 
 namespace {
 
 bool starts_with(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
-}
-
-// Waits until the condition holds, for at most timeout_ms.
-template <typename Condition>
-bool wait_until(Condition condition, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 }  // namespace
@@ -41,26 +29,12 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   ZorvStandin standin;
   ASSERT_TRUE(standin.start("step 315 silent\n"));
 
-  std::string port = std::to_string(standin.player_port());
-  std::vector<std::string> words = {"/nonexistent/player", "-player_port", port, "-zorv_soccer_path",
-                                    "/nonexistent/zorvsoccer.conf"};
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
-  CZorvMain::InitZorvPlayerClasses();
-  CZorvMain::InitZorvPlayerVariables();
+  prepare_player({"-player_port", std::to_string(standin.player_port()), "-zorv_soccer_path",
+                  "/nonexistent/zorvsoccer.conf"});
   ASSERT_TRUE(CZorvMain::StartZorvPlayer());
 
   // The receive loop ends the match once the stand-in is silent for the idle limit.
-  EXPECT_TRUE(wait_until([] { return !CZorvMain::m_bServerIsAlive; }, 90000));
-  EXPECT_TRUE(wait_until(
-      [] {
-        return !CZorvMain::m_bRIThreadIsAlive && !CZorvMain::m_bSCCThreadIsAlive &&
-               !CZorvMain::m_bLWMThreadIsAlive;
-      },
-      5000));
+  EXPECT_TRUE(wait_for_player_end(90000));
   const CZorvPlay::_ReceiveCounts counts = CZorvMain::m_pClassPointers->GetPlayPointer()->GetReceiveCounts();
   const _CommandsCounter queued = CZorvMain::m_pClassPointers->GetCommandsListPointer()->GetCommandsCounter();
   CZorvMain::ExitZorvPlayer();
@@ -190,16 +164,8 @@ TEST(PlayerMatchEnd, SilenceOrTimeOverEndTheMatchWithAByeAndStatusZero) {
 TEST(Session, AnExitWhileTheThreadsRunJoinsThemFirst) {
   ZorvStandin standin;
   ASSERT_TRUE(standin.start("step 300 silent\n"));
-  std::string port = std::to_string(standin.player_port());
-  std::vector<std::string> words = {"/nonexistent/player", "-player_port", port, "-zorv_soccer_path",
-                                    "/nonexistent/zorvsoccer.conf"};
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
-  CZorvMain::InitZorvPlayerClasses();
-  CZorvMain::InitZorvPlayerVariables();
+  prepare_player({"-player_port", std::to_string(standin.player_port()), "-zorv_soccer_path",
+                  "/nonexistent/zorvsoccer.conf"});
   ASSERT_TRUE(CZorvMain::StartZorvPlayer());
   CZorvPlay* play = CZorvMain::m_pClassPointers->GetPlayPointer();
   EXPECT_TRUE(wait_until([play] { return play->GetReceiveCounts().decisions >= 5; }, 10000));

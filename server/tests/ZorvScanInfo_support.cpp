@@ -1,7 +1,5 @@
 #include "server/tests/ZorvScanInfo_support.h"
 
-#include <fstream>
-
 ParserRig::ParserRig(int iInitSide, int iUnum, const char* pTeam) {
   registry.SetParametersPointer(&parameters);
   registry.SetInfoPointer(&info);
@@ -14,26 +12,6 @@ ParserRig::ParserRig(int iInitSide, int iUnum, const char* pTeam) {
   info.set_our_team_name(pTeam);
   info.set_our_team_name_with_quotes(pTeam);
   info.set_opp_team_name("Zorv_Opponent");
-}
-
-std::vector<std::string> recorded_messages(const std::string& file) {
-  std::vector<std::string> messages;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::string line;
-  bool bTabbed = file.size() > 4 && file.compare(file.size() - 4, 4, ".tsv") == 0;
-  while (std::getline(in, line)) {
-    if (bTabbed) {
-      size_t tab = line.find('\t');
-      if (tab == std::string::npos)
-        continue;
-      line = line.substr(tab + 1);
-    }
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (!line.empty())
-      messages.push_back(line);
-  }
-  return messages;
 }
 
 std::string message_kind(const std::string& message) {

@@ -7,6 +7,7 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
@@ -21,10 +22,6 @@ struct ParserRig {
   CZorvWorldModel world_model{&registry};
   CZorvScanInfo scan{&registry};
 };
-
-// The datagrams of a recording, in arrival order: the text after the tab of a
-// .tsv line, or the whole line of a .txt file.
-std::vector<std::string> recorded_messages(const std::string& file);
 
 // The first word of a message: "see" for "(see 12 ...)".
 std::string message_kind(const std::string& message);

@@ -64,20 +64,6 @@ struct MessageRig : WorldModelRig {
   }
 };
 
-// The datagrams of a recording, in arrival order.
-std::vector<std::string> recorded_lines(const char* file) {
-  std::vector<std::string> lines;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      lines.push_back(line.substr(tab + 1));
-    }
-  }
-  return lines;
-}
-
 // The text of a list of fields {value, width}, least significant bit first.
 std::string text_of(std::initializer_list<std::pair<unsigned, int>> fields) {
   CZorvSayBits bits;
@@ -361,7 +347,7 @@ TEST(MessageHear, OddEndsOfAText) {
 TEST(MessageHear, RecordedTeammateMessagesDecodeWithinTheField) {
   MessageRig rig;
   int heard = 0;
-  for (const std::string& line : recorded_lines("match_player.tsv")) {
+  for (const std::string& line : recorded_messages("match_player.tsv")) {
     if (line.find("(hear ") != 0 || line.find(" our ") == std::string::npos) {
       continue;
     }

@@ -38,6 +38,7 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvPositions.h"
 #include "world_model/ZorvWorldModel.h"
@@ -55,33 +56,16 @@ struct Truth {
 // step of that time (several while the clock stands still).
 std::map<int, std::vector<Truth>> load_truth() {
   std::map<int, std::vector<Truth>> truth;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/match_truth.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) {
-      f.push_back(cell);
-    }
-    for (size_t i = 5; i + 8 < f.size(); i += 9) {
-      if (f[i] == "l" && f[i + 1] == "9") {
-        const double body = std::stod(f[i + 7]);
-        const double neck = std::stod(f[i + 8]);
-        double head = std::remainder(body + neck, 360.0);
-        truth[std::stoi(f[0])].push_back({std::stod(f[i + 3]), std::stod(f[i + 4]), head});
+  for (const auto& [time, steps] : load_match_truth()) {
+    for (const TruthStep& step : steps) {
+      for (const TruthPlayer& p : step.players) {
+        if (p.side == 0 && p.unum == 9) {
+          truth[time].push_back({p.x, p.y, std::remainder(p.body + p.neck, 360.0)});
+        }
       }
     }
   }
   return truth;
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
 double angle_diff(double a, double b) {

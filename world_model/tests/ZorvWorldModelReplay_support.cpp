@@ -5,19 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 
-std::vector<RecordedLine> recorded_file(const char* file) {
-  std::vector<RecordedLine> lines;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      lines.push_back({std::atoi(line.substr(0, tab).c_str()), line.substr(tab + 1)});
-    }
-  }
-  return lines;
-}
-
 ReplayRig::ReplayRig() {
   play_mode = std::make_unique<CZorvPlayMode>(&registry);
   registry.SetPlayModePointer(play_mode.get());

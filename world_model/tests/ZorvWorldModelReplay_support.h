@@ -13,15 +13,9 @@
 #include "decision/ZorvConditions.h"
 #include "server/ZorvPlayMode.h"
 #include "server/ZorvSensorInfo.h"
+#include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvMessage.h"
 #include "world_model/tests/ZorvWorldModelRig_support.h"
-
-struct RecordedLine {
-  int ms;
-  std::string text;
-};
-
-std::vector<RecordedLine> recorded_file(const char* file);
 
 struct ReplayRig : WorldModelRig {
   std::unique_ptr<CZorvPlayMode> play_mode;

@@ -1,7 +1,5 @@
 #include "world_model/tests/ZorvWorldModelRig_support.h"
 
-#include <fstream>
-
 WorldModelRig::WorldModelRig() {
   params = std::make_unique<CZorvParameters>(&registry);
   registry.SetParametersPointer(params.get());
@@ -44,17 +42,4 @@ _SenseBodyInfo empty_sense_body(int t) {
   sb.view_quality = 1;
   sb.view_width = 1;
   return sb;
-}
-
-std::vector<std::string> recorded_messages(const char* file) {
-  std::vector<std::string> messages;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      messages.push_back(line.substr(tab + 1));
-    }
-  }
-  return messages;
 }

@@ -18,6 +18,7 @@
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
 #include "server/ZorvSensorRecords.h"
+#include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvPositions.h"
@@ -45,9 +46,6 @@ struct WorldModelRig {
   // the sub-cycle of that time.
   int sense_body_at(int t);
 };
-
-// The datagrams of a recording of ZORV_RECORDED_DIR, in arrival order.
-std::vector<std::string> recorded_messages(const char* file);
 
 // An empty sense_body record of time t: every count 0.
 _SenseBodyInfo empty_sense_body(int t);

@@ -1,4 +1,4 @@
-#include "frame/tests/ZorvStandin_support.h"
+#include "tests/ZorvStandin_support.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,33 @@
+#pragma once
+
+// A whole player run in the test's own process, and waiting on what its
+// threads do.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Reads the command line as the program would (program name first).
+void read_player_command_line(const std::string& program, const std::vector<std::string>& arguments);
+
+// The start-up's steps before the connection: the command line (with a program
+// name whose folder holds no configuration file), the classes, the variables.
+void prepare_player(const std::vector<std::string>& arguments);
+
+// Waits until the condition holds, for at most timeout_ms; false when it never did.
+template <typename Condition>
+bool wait_until(Condition condition, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Waits, for at most timeout_ms, until the receive loop ended the match (the
+// server is no longer alive) and the player's three threads have stopped.
+bool wait_for_player_end(int timeout_ms);
