@@ -616,10 +616,7 @@ void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerTy
   CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
   if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
     return;
-  _WorldModel* pModel = pWorldModel->get_world_model();
-  _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
-  p.type.time = current_time();
-  p.type.value = type;
+  pWorldModel->set_player_type_change(bOurs, iUnum, type, current_time());
 }
 
 // The server time of the last sense_body.

@@ -18,6 +18,11 @@ void CZorvWorldModel::init_world_model() {
     m_TmateTrackers[i] = {};
     m_OppTrackers[i] = {};
   }
+  for (auto& team : m_PendingTypes) {
+    for (_Pair<_PlayerType>& pending : team) {
+      pending = {UNKNOWN_TIME, 0};
+    }
+  }
   m_iCurrentIndex = 0;
   m_iProcessedCycles = 0;
 }

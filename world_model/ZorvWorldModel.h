@@ -72,6 +72,12 @@ class CZorvWorldModel {
   void make_world_model_with_strategy_file(_WorldModel* wm);
   void make_correction_of_movable_objects_world_model(_WorldModel* wm);
   void make_world_model_with_coach_hear_info(_WorldModel* wm);
+  // A player's new type from the server's notice, on the receive thread: our
+  // number unum (ours true) or the opponents'; time is the notice's. Written into
+  // the current record at once while the decision is idle; while the decision
+  // runs it is kept and written by the next make_world_model, so the decision
+  // never reads a record that is being changed.
+  void set_player_type_change(bool ours, int unum, _PlayerType type, int32_t time);
   // ---- end of per-cycle update ----
 
  private:
@@ -103,6 +109,10 @@ class CZorvWorldModel {
   int m_iLateHearTime = 0;
   int m_iLateHearCycle = 0;
   _MessageModel m_LateHearModel = {};  // the late hear as decoded at its cycle's end
+  // Type changes noticed while the decision ran, by team (0 ours) and number - 1;
+  // time UNKNOWN_TIME where none is kept.
+  _Pair<_PlayerType> m_PendingTypes[2][11];
+  void apply_pending_player_types(_WorldModel* cur);
   // ---- end of per-cycle update state ----
 
   // Steps of the cycle step (world_model/ZorvWorldModelCycleStep.cpp).

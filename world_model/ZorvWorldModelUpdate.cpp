@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
@@ -74,6 +75,7 @@ void CZorvWorldModel::make_world_model() {
     }
     make_world_model_with_cycle_step(prev, cur, sense_body);
   }
+  apply_pending_player_types(cur);
   if (sensors->is_received_sensebody_info_this_cycle()) {
     make_world_model_with_sensebody_info(cur, sense_body);
   }
@@ -288,6 +290,37 @@ void CZorvWorldModel::make_world_model_with_coach_hear_info(_WorldModel* wm) {
     if (told->received) {
       told->received = false;
       wm->opps[i].type = {told->time, told->type};
+    }
+  }
+}
+
+void CZorvWorldModel::set_player_type_change(bool ours, int unum, _PlayerType type, int32_t time) {
+  if (unum < 1 || unum > 11) {
+    return;
+  }
+  // Marking the decision busy keeps it from being woken while the record
+  // changes; the receive thread, which wakes it, is the one writing.
+  CZorvPlay* play = m_pClassPointers->GetPlayPointer();
+  if (play != nullptr && !play->TryMarkBusy()) {
+    m_PendingTypes[ours ? 0 : 1][unum - 1] = {time, type};
+    return;
+  }
+  _WorldModel* wm = get_world_model();
+  (ours ? wm->tmates : wm->opps)[unum - 1].type = {time, type};
+  m_PendingTypes[ours ? 0 : 1][unum - 1] = {UNKNOWN_TIME, 0};
+  if (play != nullptr) {
+    play->SetSemaphoreState(0);
+  }
+}
+
+void CZorvWorldModel::apply_pending_player_types(_WorldModel* cur) {
+  for (int team = 0; team < 2; team++) {
+    for (int i = 0; i < 11; i++) {
+      _Pair<_PlayerType>& pending = m_PendingTypes[team][i];
+      if (pending.time != UNKNOWN_TIME) {
+        (team == 0 ? cur->tmates : cur->opps)[i].type = pending;
+        pending = {UNKNOWN_TIME, 0};
+      }
     }
   }
 }

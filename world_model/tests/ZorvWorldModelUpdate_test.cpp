@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvPlay.h"
 #include "frame/ZorvSayBits.h"
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
@@ -231,6 +232,58 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
     EXPECT_EQ(wm.tmates[3].visibility.time == 30, c.tmate_heard);
     EXPECT_DOUBLE_EQ(wm.tmates[3].pos.value.x, c.tmate_heard ? 1.5 : (c.placed_tmate ? 1.0 : 0.0));
   }
+}
+
+// The server's notice of a new player type comes on the receive thread: it is
+// written into the current record only while the decision is idle, and kept for
+// the next model while the decision runs.
+TEST(WorldModelUpdate, ATypeChangeWaitsWhileTheDecisionRuns) {
+  UpdateRig rig;
+  CZorvPlay play(&rig.registry);
+  rig.registry.SetPlayPointer(&play);
+  rig.sense_body(10);
+  rig.world->make_world_model();
+
+  // Idle: at once, and the decision is left idle.
+  rig.world->set_player_type_change(true, 2, 7, 10);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 7);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.time, 10);
+  EXPECT_EQ(play.GetSemaphoreState(), 0);
+
+  // Busy: the record the decision reads stays as it is.
+  ASSERT_TRUE(play.TryMarkBusy());
+  const _PlayerModel before = rig.world->get_world_model()->opps[4];
+  rig.world->set_player_type_change(false, 5, 19, 10);
+  rig.world->set_player_type_change(true, 2, 3, 10);
+  EXPECT_EQ(rig.world->get_world_model()->opps[4].type.value, before.type.value);
+  EXPECT_EQ(rig.world->get_world_model()->opps[4].type.time, before.type.time);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 7);
+  EXPECT_EQ(play.GetSemaphoreState(), 1);
+  play.SetSemaphoreState(0);
+
+  // The next model has both, with the time of their notice.
+  rig.sense_body(11);
+  rig.world->make_world_model();
+  const _WorldModel* wm = rig.world->get_world_model();
+  EXPECT_EQ(wm->time, 11);
+  EXPECT_EQ(wm->opps[4].type.value, 19);
+  EXPECT_EQ(wm->opps[4].type.time, 10);
+  EXPECT_EQ(wm->tmates[1].type.value, 3);
+  // Kept once: a later model carries the value forward, not the notice again.
+  rig.world->get_world_model()->tmates[1].type = {11, 4};
+  rig.sense_body(12);
+  rig.world->make_world_model();
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 4);
+  // Numbers outside 1..11 are ignored: nothing is written, now or later (the
+  // address sanitizer catches a write beside the records).
+  rig.world->set_player_type_change(true, 0, 1, 12);
+  rig.world->set_player_type_change(false, 12, 1, 12);
+  ASSERT_TRUE(play.TryMarkBusy());
+  rig.world->set_player_type_change(false, -3, 1, 12);
+  play.SetSemaphoreState(0);
+  rig.sense_body(13);
+  rig.world->make_world_model();
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 4);
 }
 
 }  // namespace
