@@ -15,6 +15,14 @@ void read_player_command_line(const std::string& program, const std::vector<std:
 // name whose folder holds no configuration file), the classes, the variables.
 void prepare_player(const std::vector<std::string>& arguments);
 
+// The player's objects as the start-up leaves them just before it connects (no
+// configuration file, the world model initialised, the two events reset), for
+// tests that drive the receive loop's operations without a server.
+void prepare_player_without_server();
+
+// A sense_body of the recordings' shape, with every count 0 and the given width.
+std::string sense_body_text(int time, const char* width = "normal");
+
 // Waits until the condition holds, for at most timeout_ms; false when it never did.
 template <typename Condition>
 bool wait_until(Condition condition, int timeout_ms) {

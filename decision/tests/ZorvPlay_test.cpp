@@ -14,6 +14,7 @@
 #include "frame/ZorvStatics.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvSensorInfo.h"
+#include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -27,10 +28,7 @@ int64_t fake_clock() {
 }
 
 std::string sense_body(int time, const char* width = "normal") {
-  return "(sense_body " + std::to_string(time) + " (view_mode high " + width +
-         ") (stamina 8000 1) (speed 0 0) (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) "
-         "(catch 0) (move 0) (change_view 0) (arm (movable 0) (expires 0) (target 0 0) (count 0)) (focus "
-         "(target none) (count 0)) (tackle (expires 0) (count 0)) (collision none))";
+  return sense_body_text(time, width);
 }
 
 std::string see(int time) {
@@ -46,14 +44,7 @@ std::string teammate_hear(int time) {
 class ReceiveLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    char program[] = "/nonexistent/player";
-    char* argv[] = {program, nullptr};
-    CZorvMain::GetCommandLineParameters(1, argv);
-    CZorvMain::InitZorvPlayerClasses();
-    CZorvMain::InitZorvPlayerVariables();
-    CZorvMain::InitZorvWorldModelVariables();
-    CZorvMain::m_hSCCEvent.init(false, false);
-    CZorvMain::m_hLWMEvent.init(false, false);
+    prepare_player_without_server();
     p_ = CZorvMain::m_pClassPointers;
     p_->GetInfoPointer()->set_unum(7);
     g_now = CLOCK_START;

@@ -9,17 +9,13 @@
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvPlayerRun_support.h"
 
 namespace {
 
 // A valid sense_body padded with blanks to the given datagram size (NUL included).
 std::string padded_sense_body(int time, size_t datagram_size) {
-  std::string text =
-      "(sense_body " + std::to_string(time) +
-      " (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0) (kick 0) (dash 0) "
-      "(turn 0) (say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0) (arm (movable 0) "
-      "(expires 0) (target 0 0) (count 0)) (focus (target none) (count 0)) (tackle (expires 0) "
-      "(count 0)) (collision none))";
+  std::string text = sense_body_text(time);
   text.resize(datagram_size - 1, ' ');
   return text;
 }
@@ -29,14 +25,7 @@ std::string padded_sense_body(int time, size_t datagram_size) {
 // The receive buffer holds 4096 bytes: a longer datagram is dropped whole, so that
 // its first 4096 bytes are never parsed as if they were the message.
 TEST(ReceiveLoopSocket, ADatagramLongerThanTheBufferIsDroppedNotParsedCut) {
-  char program[] = "/nonexistent/player";
-  char* argv[] = {program, nullptr};
-  CZorvMain::GetCommandLineParameters(1, argv);
-  CZorvMain::InitZorvPlayerClasses();
-  CZorvMain::InitZorvPlayerVariables();
-  CZorvMain::InitZorvWorldModelVariables();
-  CZorvMain::m_hSCCEvent.init(false, false);
-  CZorvMain::m_hLWMEvent.init(false, false);
+  prepare_player_without_server();
   CZorvClassPointers* p = CZorvMain::m_pClassPointers;
 
   ZorvUdpPeer server;

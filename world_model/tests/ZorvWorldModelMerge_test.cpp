@@ -11,22 +11,6 @@
 
 namespace {
 
-bool first_recorded_see(ReplayRig* rig, _SeeInfo* see) {
-  for (const RecordedLine& line : recorded_file("match_player.tsv")) {
-    int t = 0;
-    if (std::sscanf(line.text.c_str(), "(see %d", &t) != 1 || t < 20) {
-      continue;
-    }
-    std::vector<char> text(line.text.begin(), line.text.end());
-    text.push_back('\0');
-    if (rig->scan->scan_info(text.data(), rig->parsed.get(), "Zorv")) {
-      *see = rig->parsed->see;
-      return true;
-    }
-  }
-  return false;
-}
-
 TEST(SenseBodyMerge, BallCollisionWithoutASeeReversesTheBallWhereverItWasSeen) {
   for (bool with_see : {false, true}) {
     SCOPED_TRACE(with_see ? "see in this cycle" : "no see");
@@ -66,7 +50,7 @@ TEST(SeeMerge, CloseBallVelocityFromDisplacement) {
     SCOPED_TRACE(c.name);
     ReplayRig rig;
     _SeeInfo see;
-    ASSERT_TRUE(first_recorded_see(&rig, &see));
+    ASSERT_TRUE(rig.first_recorded_see(&see));
     const int t = see.time;
     // Keep the landmarks only, then add the felt ball.
     int n = 0;

@@ -68,16 +68,7 @@ void ReplayRig::replay(const std::vector<RecordedLine>& lines, const std::functi
     switch (parsed->kind) {
       case SENSOR_SENSE_BODY: {
         close_cycle();
-        world->make_world_model_with_over_time_info();
-        sensors->set_received_hear_info_this_cycle(false);
-        sensors->set_received_hear_info_over_time_this_cycle(false);
-        sensors->set_received_see_info_this_cycle(false);
-        sensors->set_received_see_info_over_time_this_cycle(false);
-        sensors->set_received_fullstate_info_this_cycle(false);
-        sensors->set_sense_body_info(parsed->sense_body);
-        sensors->set_received_sensebody_info_this_cycle(true);
-        time->set_time(parsed->sense_body.time);
-        cycles->cycle();
+        store_sense_body(parsed->sense_body);
         m_iSub = parsed->sense_body.time == m_iLastTime ? m_iSub + 1 : 0;
         m_iLastTime = parsed->sense_body.time;
         m_bOpen = true;
@@ -120,4 +111,32 @@ void ReplayRig::replay(const std::vector<RecordedLine>& lines, const std::functi
     }
   }
   close_cycle();
+}
+
+void ReplayRig::store_sense_body(const _SenseBodyInfo& sense_body) {
+  world->make_world_model_with_over_time_info();
+  sensors->set_received_hear_info_this_cycle(false);
+  sensors->set_received_hear_info_over_time_this_cycle(false);
+  sensors->set_received_see_info_this_cycle(false);
+  sensors->set_received_see_info_over_time_this_cycle(false);
+  sensors->set_received_fullstate_info_this_cycle(false);
+  sensors->set_sense_body_info(sense_body);
+  sensors->set_received_sensebody_info_this_cycle(true);
+  sense_body_at(sense_body.time);
+}
+
+bool ReplayRig::first_recorded_see(_SeeInfo* see) {
+  for (const RecordedLine& line : recorded_file("match_player.tsv")) {
+    int t = 0;
+    if (std::sscanf(line.text.c_str(), "(see %d", &t) != 1 || t < 20) {
+      continue;
+    }
+    std::vector<char> text(line.text.begin(), line.text.end());
+    text.push_back('\0');
+    if (scan->scan_info(text.data(), parsed.get(), "Zorv")) {
+      *see = parsed->see;
+      return true;
+    }
+  }
+  return false;
 }

@@ -35,6 +35,12 @@ struct ReplayRig : WorldModelRig {
   void replay(const std::vector<RecordedLine>& lines, const std::function<void(int sub)>& closed,
               int wait_ms = 20);
 
+  // A sense_body stored as the receive loop stores it at its arrival: the late
+  // information kept, the cycle's flags cleared, the cycle counted.
+  void store_sense_body(const _SenseBodyInfo& sense_body);
+  // The first see of match_player.tsv after the kick-off (time 20 or later), parsed.
+  bool first_recorded_see(_SeeInfo* see);
+
  private:
   void close_cycle();
   bool m_bOpen = false;

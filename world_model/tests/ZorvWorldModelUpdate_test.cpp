@@ -16,36 +16,9 @@
 namespace {
 
 struct UpdateRig : ReplayRig {
-  // A sense_body of time t as the receive loop stores it.
-  void sense_body(int t) {
-    world->make_world_model_with_over_time_info();
-    sensors->set_received_hear_info_this_cycle(false);
-    sensors->set_received_hear_info_over_time_this_cycle(false);
-    sensors->set_received_see_info_this_cycle(false);
-    sensors->set_received_see_info_over_time_this_cycle(false);
-    sensors->set_received_fullstate_info_this_cycle(false);
-    sensors->set_sense_body_info(empty_sense_body(t));
-    sensors->set_received_sensebody_info_this_cycle(true);
-    sense_body_at(t);
-  }
+  // An empty sense_body of time t as the receive loop stores it.
+  void sense_body(int t) { store_sense_body(empty_sense_body(t)); }
 };
-
-// The first recorded see after the kick-off, parsed.
-bool recorded_see(UpdateRig* rig, _SeeInfo* see) {
-  for (const RecordedLine& line : recorded_file("match_player.tsv")) {
-    int t = 0;
-    if (std::sscanf(line.text.c_str(), "(see %d", &t) != 1 || t < 20) {
-      continue;
-    }
-    std::vector<char> text(line.text.begin(), line.text.end());
-    text.push_back('\0');
-    if (rig->scan->scan_info(text.data(), rig->parsed.get(), "Zorv")) {
-      *see = rig->parsed->see;
-      return true;
-    }
-  }
-  return false;
-}
 
 TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
   struct Case {
@@ -117,7 +90,7 @@ TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
     SCOPED_TRACE(c.name);
     UpdateRig rig;
     _SeeInfo see;
-    ASSERT_TRUE(recorded_see(&rig, &see));
+    ASSERT_TRUE(rig.first_recorded_see(&see));
     const int T = see.time - c.see_shift;
     rig.sense_body(T);
     rig.world->make_world_model();
@@ -146,7 +119,7 @@ TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
 TEST(WorldModelUpdate, LateInformationWritesNoRecordAtTheSenseBody) {
   UpdateRig rig;
   _SeeInfo see;
-  ASSERT_TRUE(recorded_see(&rig, &see));
+  ASSERT_TRUE(rig.first_recorded_see(&see));
   rig.sense_body(see.time);
   rig.world->make_world_model();
   rig.sensors->set_see_info_over_time(see);
