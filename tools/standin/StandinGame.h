@@ -154,6 +154,10 @@ class CStandinGame {
   // connection
   void PlayerInit(SEndpoint from, std::string_view text);
   void CoachInit(SEndpoint from, std::string_view text);
+  // A new client in slot id (its generation raised, everything else reset).
+  void StartClient(int id, SEndpoint from, int version);
+  // Makes id the replay's client when the replay is for its kind and has none yet.
+  void ClaimReplay(int id);
   void SendInitBurst(int id);
   void Disconnect(int id);
   int FindByEndpoint(SEndpoint ep) const;

@@ -145,6 +145,8 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
   // Online coaches.
   const SCase coaches[] = {
       {"(init Nobody (version 12))", "(error no_such_team)"},
+      {"(init (version 12))", "(error no_such_team)"},
+      {"(init Zorv Bad{Name (version 12))", "(error illegal_coachname_or_too_long_coachname)"},
       {"(init Zorv (version 4))", "(error illegal_client_version)"},
       {"(init Zorv (version x))", "(error illegal_client_version)"},
       {"(hello)", "(error illegal_command_form)"},
