@@ -35,6 +35,17 @@ void AppendQuoted(std::string& out, const std::string& s) {
   out += '"';
 }
 
+// "X Y VX VY" of an object in see_global (global frame, without noise).
+void AppendPosVel(std::string& out, SVector pos, SVector vel) {
+  AppendNumber(out, pos.x);
+  out += ' ';
+  AppendNumber(out, pos.y);
+  out += ' ';
+  AppendNumber(out, vel.x);
+  out += ' ';
+  AppendNumber(out, vel.y);
+}
+
 // An object's " DIST DIR" in a see (degrees relative to the face); low quality sends
 // the direction only.
 void AppendDistDir(std::string& out, bool high, double dist, long dir) {
@@ -297,13 +308,7 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
   AppendInt(t, time_);
   t += " ((g r) 52.5 0) ((g l) -52.5 0) ((b) ";
   const SBall& b = field_.ball();
-  AppendNumber(t, b.pos.x);
-  t += ' ';
-  AppendNumber(t, b.pos.y);
-  t += ' ';
-  AppendNumber(t, b.vel.x);
-  t += ' ';
-  AppendNumber(t, b.vel.y);
+  AppendPosVel(t, b.pos, b.vel);
   t += ')';
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     const SClient& c = clients_[slot];
@@ -317,13 +322,7 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
     if (c.goalie)
       t += " goalie";
     t += ") ";
-    AppendNumber(t, p.pos.x);
-    t += ' ';
-    AppendNumber(t, p.pos.y);
-    t += ' ';
-    AppendNumber(t, p.vel.x);
-    t += ' ';
-    AppendNumber(t, p.vel.y);
+    AppendPosVel(t, p.pos, p.vel);
     t += ' ';
     AppendInt(t, RoundInt(p.body));
     t += ' ';
