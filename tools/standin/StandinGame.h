@@ -163,6 +163,9 @@ class CStandinGame {
   int FindByEndpoint(SEndpoint ep) const;
 
   // commands
+  // The side a player's attentionto or ear names: "our", "opp", "l", "r" or a team's
+  // name; -1 for none.
+  int SideNamed(std::string_view word, int own_side) const;
   void PlayerCommands(int id, std::string_view text);
   void CoachCommands(int id, std::string_view text);
   void CoachChangePlayerType(int id, int unum, int type);

@@ -294,6 +294,41 @@ TEST(StandinProtocol, SenseBodyCountsExecutedCommandsOnlyOncePerCycle) {
             "(collision none))");
 }
 
+TEST(StandinProtocol, AttentionToAndEarNameATeamByItsSideOrItsName) {
+  CSession s;
+  int me = s.InitPlayer("(init Zorv (version 12.10))");
+  s.InitPlayer("(init Zorv (version 12.10))");
+  int opp = s.InitPlayer("(init Rival (version 12.10))");
+  s.InitPlayer("(init Rival (version 12.10))");
+  struct SCase {
+    const char* word;
+    const char* focus;  // the target sense_body reports
+  };
+  const SCase cases[] = {{"our", "l 2"},  {"opp", "r 2"},   {"l", "l 2"},      {"r", "r 2"},
+                         {"Zorv", "l 2"}, {"Rival", "r 2"}, {"Nobody", "none"}};
+  for (const SCase& c : cases) {
+    s.Send(me, "(attentionto off)(attentionto " + std::string(c.word) + " 2)");
+    std::string body = s.game().SenseBodyText(me);
+    EXPECT_NE(body.find("(focus (target " + std::string(c.focus) + ")"), std::string::npos)
+        << c.word << ": " << body;
+  }
+  s.Take(me);
+  s.Send(me, "(ear (off Rival))(ear (on Nobody))");
+  EXPECT_EQ(s.Take(me), std::vector<std::string>{"(error no team with name Nobody)"});
+  // Deaf to the opponents until an ear names their side again.
+  auto heardOpponent = [&]() {
+    s.Send(opp, "(say hi)");
+    s.Run(100);
+    int n = 0;
+    for (const std::string& t : s.Take(me))
+      n += StartsWith(t, "(hear ") && t.find(" opp ") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(heardOpponent(), 0);
+  s.Send(me, "(ear (on r))");
+  EXPECT_EQ(heardOpponent(), 1);
+}
+
 TEST(StandinProtocol, SayIsHeardAfterTheNextSenseBodyAndByTheCoachAtOnce) {
   CSession s;
   int a = s.InitPlayer("(init Zorv (version 12.10))");
