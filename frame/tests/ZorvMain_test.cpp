@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/ZorvClassPointers.h"
+#include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -53,13 +54,7 @@ class MainSettings : public ::testing::Test {
   }
   // Runs the start-up steps up to the configuration file and returns the store.
   void run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {directory_ + "/player"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) {
-      argv.push_back(w.data());
-    }
-    CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+    read_player_command_line(directory_ + "/player", arguments);
     CZorvMain::InitZorvPlayerClasses();
     CZorvMain::Test();
     CZorvMain::InitZorvPlayerVariables();
