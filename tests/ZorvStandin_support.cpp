@@ -33,6 +33,45 @@ int wait_for(pid_t pid, int timeout_ms) {
   return -1;
 }
 
+// Starts the program words[0] with its standard output on a pipe; the pid, or -1,
+// with the pipe's read end in read_end. The test process may block signals (SIGIO
+// for the player's socket); the program starts with none blocked, as from a shell.
+pid_t spawn_reading_stdout(std::vector<std::string> words, bool quiet_stderr, int* read_end) {
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) {
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  if (quiet_stderr) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return -1;
+  }
+  *read_end = out[0];
+  return pid;
+}
+
 }  // namespace
 
 bool ZorvStandin::start(const std::string& script, const std::vector<std::string>& options) {
@@ -49,52 +88,26 @@ bool ZorvStandin::start(const std::string& script, const std::vector<std::string
                                     "--script",
                                     m_strDirectory + "/script.txt"};
   words.insert(words.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) {
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // The test process may block signals (SIGIO for the player's socket); the
-  // stand-in starts with none blocked.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  const int spawned = posix_spawn(&m_Pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    m_Pid = -1;
-    close(out[0]);
+  int output = -1;
+  m_Pid = spawn_reading_stdout(words, true, &output);
+  if (m_Pid < 0) {
     return false;
   }
   // The first line: "player_port=N coach_port=M".
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready = {out[0], POLLIN, 0};
+    pollfd ready = {output, POLLIN, 0};
     if (poll(&ready, 1, 100) == 1) {
       char buffer[128];
-      const ssize_t n = read(out[0], buffer, sizeof(buffer));
+      const ssize_t n = read(output, buffer, sizeof(buffer));
       if (n <= 0) {
         break;
       }
       line.append(buffer, static_cast<size_t>(n));
     }
   }
-  close(out[0]);
+  close(output);
   return sscanf(line.c_str(), "player_port=%d", &m_iPlayerPort) == 1 && m_iPlayerPort > 0;
 }
 
@@ -139,39 +152,22 @@ std::vector<ZorvStandin::_Line> ZorvStandin::record() const {
 
 ZorvProgramRun run_program(const std::vector<std::string>& arguments, int timeout_seconds) {
   ZorvProgramRun run;
-  std::vector<std::string> words = arguments;
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) {
+  int output = -1;
+  const pid_t pid = spawn_reading_stdout(arguments, false, &output);
+  if (pid < 0) {
     return run;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return run;
-  }
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  fcntl(output, F_SETFL, O_NONBLOCK);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   int status = 0;
   for (;;) {
     char buffer[512];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
+    while ((n = read(output, buffer, sizeof(buffer))) > 0) {
       run.output.append(buffer, static_cast<size_t>(n));
     }
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
+      while ((n = read(output, buffer, sizeof(buffer))) > 0) {
         run.output.append(buffer, static_cast<size_t>(n));
       }
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -184,6 +180,6 @@ ZorvProgramRun run_program(const std::vector<std::string>& arguments, int timeou
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  close(out[0]);
+  close(output);
   return run;
 }
