@@ -1,6 +1,5 @@
 #include "server/ZorvParameters.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
+#include "server/ZorvScanInfoText.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "world_model/ZorvInfo.h"
@@ -18,24 +18,8 @@ namespace {
 
 // Numbers are read whole: a value with anything after the number, or out of
 // range, or not finite, is not a value (the key keeps what it held).
-bool read_int(const char* pText, int* pValue) {
-  char* pEnd = nullptr;
-  errno = 0;
-  long lValue = std::strtol(pText, &pEnd, 10);
-  if (pEnd == pText || *pEnd != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX)
-    return false;
-  *pValue = static_cast<int>(lValue);
-  return true;
-}
-
-bool read_double(const char* pText, double* pValue) {
-  char* pEnd = nullptr;
-  double dValue = std::strtod(pText, &pEnd);
-  if (pEnd == pText || *pEnd != '\0' || !std::isfinite(dValue))
-    return false;
-  *pValue = dValue;
-  return true;
-}
+using zorv_scan::read_double;
+using zorv_scan::read_int;
 
 // A string value comes in double quotes, which are not stored. A value without
 // its quotes or longer than the key's capacity is not stored.
