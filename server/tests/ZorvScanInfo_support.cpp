@@ -2,20 +2,6 @@
 
 #include <fstream>
 
-ParserRig::ParserRig(int iInitSide, int iUnum, const char* pTeam) {
-  registry.SetParametersPointer(&parameters);
-  registry.SetInfoPointer(&info);
-  registry.SetScoreInfoPointer(&score);
-  registry.SetScanInfoPointer(&scan);
-  registry.SetWorldModelPointer(&world_model);
-  world_model.init_world_model();
-  info.set_init_side(iInitSide);
-  info.set_unum(iUnum);
-  info.set_our_team_name(pTeam);
-  info.set_our_team_name_with_quotes(pTeam);
-  info.set_opp_team_name("Zorv_Opponent");
-}
-
 std::vector<std::string> recorded_messages(const std::string& file) {
   std::vector<std::string> messages;
   std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
