@@ -297,6 +297,20 @@ constexpr _WordValue COLLISIONS[] = {
     {"none", 0}, {"(ball)", COLLISION_BALL}, {"(player)", COLLISION_PLAYER}, {"(post)", COLLISION_POST}};
 static_assert(std::size(COLLISIONS) == 4);
 
+// Takes the next element "(key v1 v2 ...)" off the rest of a message: ends its
+// key and splits its values as split_values does, into at most N - 1 (N when
+// there are more). False when the element is not a group.
+template <size_t N>
+bool take_element(char** pRest, char** pKey, char* (&pValues)[N], int* pCount) {
+  char* pElement = *pRest;
+  *pRest = CZorvScanInfo::next_token(pElement);
+  if (pElement[0] != '(')
+    return false;
+  *pKey = pElement + 1;
+  *pCount = split_values(CZorvScanInfo::next_token(*pKey), pValues, static_cast<int>(N) - 1);
+  return true;
+}
+
 // (arm (movable 0) (expires 0) (target 0 0) (count 0))
 bool read_arm(char** pValues, int n, int* pMovable, int* pExpires, double* pTarget, int* pCount) {
   return n == 4 && read_group_int(pValues[0], "movable", pMovable) &&
@@ -348,13 +362,11 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
   if (!read_head_time(pMessage, &body.time, &pRest))
     return false;
   while (pRest != nullptr) {
-    char* pElement = pRest;
-    pRest = next_token(pRest);
-    if (pElement[0] != '(')
-      return false;
-    char* pKey = pElement + 1;
+    char* pKey = nullptr;
     char* pValues[8];
-    int n = split_values(next_token(pKey), pValues, 7);
+    int n = 0;
+    if (!take_element(&pRest, &pKey, pValues, &n))
+      return false;
     if (std::strcmp(pKey, "view_mode") == 0) {
       if (n != 2 || !word_value(VIEW_QUALITIES, pValues[0], &body.view_quality) ||
           !word_value(VIEW_WIDTHS, pValues[1], &body.view_width))
@@ -446,13 +458,11 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
   int iInitSide = get_init_side();
   int iTypes = server_player_types();
   while (pRest != nullptr) {
-    char* pElement = pRest;
-    pRest = next_token(pRest);
-    if (pElement[0] != '(')
-      return false;
-    char* pKey = pElement + 1;
+    char* pKey = nullptr;
     char* pValues[12];
-    int n = split_values(next_token(pKey), pValues, 11);
+    int n = 0;
+    if (!take_element(&pRest, &pKey, pValues, &n))
+      return false;
     if (std::strcmp(pKey, "pmode") == 0) {
       if (n != 1)
         return false;
