@@ -49,6 +49,13 @@ bool is_usable_decay(const char* pKey, double dValue) {
   return true;
 }
 
+// A reader of the doubles of pKey that refuses a decay it could not use.
+auto read_usable_decay(const char* pKey) {
+  return [pKey](const char* pText, double* pValue) {
+    return read_double(pText, pValue) && is_usable_decay(pKey, *pValue);
+  };
+}
+
 int saturated_product(int a, int b) {
   long long p = static_cast<long long>(a) * b;
   if (p > INT_MAX)
@@ -67,6 +74,54 @@ int find_key(const Row (&table)[N], const char* pKey) {
   return -1;
 }
 
+// Every entry of a block of values takes the default of its key's row.
+template <typename Row, size_t N, typename T>
+void set_defaults(const Row (&table)[N], T (&values)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    values[i] = table[i].value;
+}
+
+// Stores the value of a parameter pair into the entry of its key: true when the
+// table holds the key, whether or not read accepted the value (the entry keeps
+// what it held when read refuses it).
+template <typename Row, size_t N, typename T, typename Read>
+bool store_value(const Row (&table)[N], T (&values)[N], const char* pKey, const char* pValue, Read read) {
+  int i = find_key(table, pKey);
+  if (i < 0)
+    return false;
+  T value{};
+  if (read(pValue, &value))
+    values[i] = value;
+  return true;
+}
+
+// The entry of a key into pValue; false when the table does not hold the key.
+template <typename Row, size_t N, typename T>
+bool copy_value(const Row (&table)[N], const T (&values)[N], const char* pKey, T* pValue) {
+  int i = find_key(table, pKey);
+  if (i < 0)
+    return false;
+  *pValue = values[i];
+  return true;
+}
+
+// The server's flags are set by any number but 0; the player flags only by 1.
+bool read_server_flag(const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return false;
+  *pValue = iValue != 0;
+  return true;
+}
+
+bool read_player_flag(const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return false;
+  *pValue = iValue == 1;
+  return true;
+}
+
 }  // namespace
 
 CZorvParameters::CZorvParameters(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
@@ -82,26 +137,20 @@ void CZorvParameters::SetDefaultParameters() {
 }
 
 void CZorvParameters::SetDefaultServerParameters() {
-  for (size_t i = 0; i < std::size(SERVER_BOOL_KEYS); ++i)
-    m_bServer[i] = SERVER_BOOL_KEYS[i].value;
+  set_defaults(SERVER_BOOL_KEYS, m_bServer);
   for (size_t i = 0; i < std::size(SERVER_STRING_KEYS); ++i) {
     std::snprintf(m_strServer[i], sizeof(m_strServer[i]), "%s", SERVER_STRING_KEYS[i].value);
   }
-  for (size_t i = 0; i < std::size(SERVER_DOUBLE_KEYS); ++i)
-    m_dServer[i] = SERVER_DOUBLE_KEYS[i].value;
+  set_defaults(SERVER_DOUBLE_KEYS, m_dServer);
   m_dCollisionArea = 0.385;
   m_dCatchableArea = 1.3;
-  for (size_t i = 0; i < std::size(SERVER_INT_KEYS); ++i)
-    m_iServer[i] = SERVER_INT_KEYS[i].value;
+  set_defaults(SERVER_INT_KEYS, m_iServer);
 }
 
 void CZorvParameters::SetDefaultPlayerParameters() {
-  for (size_t i = 0; i < std::size(PLAYER_BOOL_KEYS); ++i)
-    m_bPlayer[i] = PLAYER_BOOL_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_DOUBLE_KEYS); ++i)
-    m_dPlayer[i] = PLAYER_DOUBLE_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_INT_KEYS); ++i)
-    m_iPlayer[i] = PLAYER_INT_KEYS[i].value;
+  set_defaults(PLAYER_BOOL_KEYS, m_bPlayer);
+  set_defaults(PLAYER_DOUBLE_KEYS, m_dPlayer);
+  set_defaults(PLAYER_INT_KEYS, m_iPlayer);
 }
 
 void CZorvParameters::SetDefaultPlayerTypes() {
@@ -117,68 +166,29 @@ void CZorvParameters::SetDefaultPlayerTypes() {
 }
 
 bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
-  int i = find_key(SERVER_BOOL_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_bServer[i] = iValue != 0;
+  auto read_usable_int = [pKey](const char* pText, int* pInt) {
+    return read_int(pText, pInt) && is_usable_server_int(pKey, *pInt);
+  };
+  if (store_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue, read_server_flag))
     return true;
-  }
-  i = find_key(SERVER_STRING_KEYS, pKey);
+  int i = find_key(SERVER_STRING_KEYS, pKey);
   if (i >= 0) {
     store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i]);
     return true;
   }
-  i = find_key(SERVER_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
-      m_dServer[i] = dValue;
-    return true;
-  }
-  i = find_key(SERVER_INT_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue) && is_usable_server_int(pKey, iValue))
-      m_iServer[i] = iValue;
-    return true;
-  }
-  return false;
+  return store_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue, read_usable_decay(pKey)) ||
+         store_value(SERVER_INT_KEYS, m_iServer, pKey, pValue, read_usable_int);
 }
 
 bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
-  int i = find_key(PLAYER_BOOL_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_bPlayer[i] = iValue == 1;
-    return true;
-  }
-  i = find_key(PLAYER_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue))
-      m_dPlayer[i] = dValue;
-    return true;
-  }
-  i = find_key(PLAYER_INT_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_iPlayer[i] = iValue;
-    return true;
-  }
-  return false;
+  return store_value(PLAYER_BOOL_KEYS, m_bPlayer, pKey, pValue, read_player_flag) ||
+         store_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue, read_double) ||
+         store_value(PLAYER_INT_KEYS, m_iPlayer, pKey, pValue, read_int);
 }
 
 bool CZorvParameters::store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow) {
-  int i = find_key(PLAYER_TYPE_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
-      pRow->value[i] = dValue;
+  if (store_value(PLAYER_TYPE_DOUBLE_KEYS, pRow->value, pKey, pValue, read_usable_decay(pKey)))
     return true;
-  }
   if (std::strcmp(pKey, "id") == 0) {
     int iValue = 0;
     if (read_int(pValue, &iValue))
@@ -287,27 +297,15 @@ void CZorvParameters::derive_player_type(int iEntry) {
 }
 
 bool CZorvParameters::get_server_double(const char* pKey, double* pValue) const {
-  int i = find_key(SERVER_DOUBLE_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_dServer[i];
-  return true;
+  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue);
 }
 
 bool CZorvParameters::get_server_int(const char* pKey, int* pValue) const {
-  int i = find_key(SERVER_INT_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_iServer[i];
-  return true;
+  return copy_value(SERVER_INT_KEYS, m_iServer, pKey, pValue);
 }
 
 bool CZorvParameters::get_server_bool(const char* pKey, bool* pValue) const {
-  int i = find_key(SERVER_BOOL_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_bServer[i];
-  return true;
+  return copy_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue);
 }
 
 const char* CZorvParameters::get_server_string(const char* pKey) const {
@@ -316,11 +314,7 @@ const char* CZorvParameters::get_server_string(const char* pKey) const {
 }
 
 bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const {
-  int i = find_key(PLAYER_DOUBLE_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_dPlayer[i];
-  return true;
+  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue);
 }
 
 namespace {
