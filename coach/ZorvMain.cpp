@@ -1,12 +1,10 @@
 #include "coach/ZorvMain.h"
 
-#include <sched.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "coach/ZorvBasicCommands.h"
@@ -22,6 +20,7 @@
 #include "coach/ZorvWorldModel.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvLogger.h"
+#include "frame/ZorvStartup.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
@@ -48,11 +47,23 @@ bool CZorvMain::m_bHandshakeDone = false;
 
 namespace {
 
-// Copies a command-line or configuration value; a value longer than the member
-// holds is cut to its size.
-void copy_value(char* to, size_t size, const char* from) {
-  std::snprintf(to, size, "%s", from);
-}
+constexpr _StartupOption kOptions[] = {
+    {"-team_name", CZorvMain::m_strTeamName, sizeof(CZorvMain::m_strTeamName), "Zorv", nullptr, nullptr},
+    {"-server_ip", CZorvMain::m_strServerIP, sizeof(CZorvMain::m_strServerIP), "127.0.0.1", nullptr, nullptr},
+    {"-coach_port", CZorvMain::m_strCoachPort, sizeof(CZorvMain::m_strCoachPort), "6002", nullptr, nullptr},
+    {"-server_version", CZorvMain::m_strServerVersion, sizeof(CZorvMain::m_strServerVersion), "12.10",
+     nullptr, nullptr},
+    // Its default is the program's directory followed by "/zorvsoccer.conf".
+    {"-zorv_soccer_path", CZorvMain::m_strZorvSoccerPath, sizeof(CZorvMain::m_strZorvSoccerPath), nullptr,
+     nullptr, nullptr},
+};
+static_assert(std::size(kOptions) == 5);
+
+constexpr _ConfigurationKey kConfigurationKeys[] = {
+    {"log_directory_path", &CZorvInfo::set_log_directory_path},
+    {"team_graphic_path", &CZorvInfo::set_team_graphic_path},
+};
+static_assert(std::size(kConfigurationKeys) == 2);
 
 }  // namespace
 
@@ -77,49 +88,13 @@ int CZorvMain::main(int argc, char** argv) {
 
 void CZorvMain::ResetCommandLine() {
   m_strCurrentDirectory[0] = '\0';
-  m_strTeamName[0] = '\0';
-  m_strServerIP[0] = '\0';
-  m_strCoachPort[0] = '\0';
-  m_strServerVersion[0] = '\0';
-  m_strZorvSoccerPath[0] = '\0';
+  CZorvStartup::clear_options(kOptions);
 }
 
+// A value longer than its member holds is cut to the member's size.
 void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
-    return;
-  }
-  copy_value(m_strCurrentDirectory, sizeof(m_strCurrentDirectory), argv[0]);
-  char* slash = std::strrchr(m_strCurrentDirectory, '/');
-  if (slash != nullptr) {
-    *slash = '\0';
-  }
-  struct Option {
-    const char* name;
-    char* member;
-    size_t size;
-  };
-  const Option options[] = {
-      {"-team_name", m_strTeamName, sizeof(m_strTeamName)},
-      {"-server_ip", m_strServerIP, sizeof(m_strServerIP)},
-      {"-coach_port", m_strCoachPort, sizeof(m_strCoachPort)},
-      {"-server_version", m_strServerVersion, sizeof(m_strServerVersion)},
-      {"-zorv_soccer_path", m_strZorvSoccerPath, sizeof(m_strZorvSoccerPath)},
-  };
-  int i = 1;
-  while (i < argc) {
-    const Option* found = nullptr;
-    for (const Option& o : options) {
-      if (argv[i] != nullptr && std::strcmp(argv[i], o.name) == 0) {
-        found = &o;
-      }
-    }
-    if (found != nullptr && i + 1 < argc && argv[i + 1] != nullptr) {
-      copy_value(found->member, found->size, argv[i + 1]);
-      i += 2;
-    } else {
-      i++;
-    }
-  }
+  CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, sizeof(m_strCurrentDirectory), kOptions,
+                                  _OverlongValue::Cut);
 }
 
 void CZorvMain::InitZorvCoachClasses() {
@@ -148,59 +123,18 @@ void CZorvMain::InitZorvCoachClasses() {
 void CZorvMain::Test() {}
 
 void CZorvMain::InitZorvCoachVariables() {
-  if (m_strTeamName[0] == '\0') {
-    copy_value(m_strTeamName, sizeof(m_strTeamName), "Zorv");
-  }
-  if (m_strServerIP[0] == '\0') {
-    copy_value(m_strServerIP, sizeof(m_strServerIP), "127.0.0.1");
-  }
-  if (m_strCoachPort[0] == '\0') {
-    std::snprintf(m_strCoachPort, sizeof(m_strCoachPort), "%d", 6002);
-  }
-  if (m_strServerVersion[0] == '\0') {
-    copy_value(m_strServerVersion, sizeof(m_strServerVersion), "12.10");
-  }
-  if (m_strZorvSoccerPath[0] == '\0') {
-    std::snprintf(m_strZorvSoccerPath, sizeof(m_strZorvSoccerPath), "%.240s/zorvsoccer.conf",
-                  m_strCurrentDirectory);
-  }
+  CZorvStartup::fill_defaults(kOptions);
+  CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, sizeof(m_strZorvSoccerPath),
+                                                m_strCurrentDirectory);
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  pInfo->set_our_team_name(m_strTeamName);
-  pInfo->set_our_team_name_with_quotes(m_strTeamName);
-  pInfo->set_opp_team_name("Zorv_Opponent");
-  pInfo->set_server_ip(m_strServerIP);
-  pInfo->set_coach_port(std::atoi(m_strCoachPort));
-  pInfo->set_server_version(std::atof(m_strServerVersion));
-  pInfo->set_zorv_soccer_path(m_strZorvSoccerPath);
-  pInfo->set_log_directory_path("/");
+  CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
+  pInfo->set_coach_port(CZorvStartup::read_port(m_strCoachPort));
   pInfo->set_team_graphic_path("/zorvgraphic.xpm");
   LoadZorvSoccerFile(m_strZorvSoccerPath);
 }
 
 void CZorvMain::LoadZorvSoccerFile(const char* path) {
-  FILE* file = path == nullptr ? nullptr : std::fopen(path, "r");
-  if (file == nullptr) {
-    return;
-  }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  char line[256];
-  while (std::fgets(line, sizeof(line), file) != nullptr) {
-    if (line[0] == '#' || line[0] == '\n' || line[0] == '\r' || line[0] == ' ' || line[0] == '\t' ||
-        line[0] == '\0') {
-      continue;
-    }
-    char key[256];
-    char value[256];
-    if (std::sscanf(line, "%255s %255s", key, value) != 2) {
-      continue;
-    }
-    if (std::strcmp(key, "log_directory_path") == 0) {
-      pInfo->set_log_directory_path(value);
-    } else if (std::strcmp(key, "team_graphic_path") == 0) {
-      pInfo->set_team_graphic_path(value);
-    }
-  }
-  std::fclose(file);
+  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), kConfigurationKeys);
 }
 
 bool CZorvMain::StartZorvCoach() {
@@ -234,18 +168,12 @@ bool CZorvMain::StartZorvCoach() {
   }
   p->GetCommandsListPointer()->Eye("on");
 
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setscope(&attributes, PTHREAD_SCOPE_SYSTEM);
-  pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
-  if (pthread_create(&m_hSCCThread, &attributes, SimulationCycleControlerThreadProc, nullptr) != 0) {
-    pthread_attr_destroy(&attributes);
+  if (!CZorvStartup::create_thread(m_hSCCThread, SimulationCycleControlerThreadProc)) {
     std::printf("Error to create thread SimulationCycleControler.\n");
     std::fflush(stdout);
     return false;
   }
-  if (pthread_create(&m_hRIThread, &attributes, ReceiveInformationThreadProc, nullptr) != 0) {
-    pthread_attr_destroy(&attributes);
+  if (!CZorvStartup::create_thread(m_hRIThread, ReceiveInformationThreadProc)) {
     // The cycle thread is running: end it before reporting the failure.
     m_bServerIsAlive.store(false);
     SetEvent(m_hSCCEvent);
@@ -254,16 +182,9 @@ bool CZorvMain::StartZorvCoach() {
     std::fflush(stdout);
     return false;
   }
-  pthread_attr_destroy(&attributes);
   m_bThreadsStarted = true;
-  // Real-time priorities need privileges; without them the threads keep theirs.
-  const int top = sched_get_priority_max(SCHED_RR);
-  sched_param receive_priority{};
-  receive_priority.sched_priority = top - 1;
-  sched_param cycle_priority{};
-  cycle_priority.sched_priority = top - 2;
-  (void)pthread_setschedparam(m_hRIThread, SCHED_RR, &receive_priority);
-  (void)pthread_setschedparam(m_hSCCThread, SCHED_RR, &cycle_priority);
+  CZorvStartup::set_real_time_priority(m_hRIThread, 1);
+  CZorvStartup::set_real_time_priority(m_hSCCThread, 2);
   return true;
 }
 

@@ -42,6 +42,20 @@ bool read_first_word(const char* text, char* word, int size) {
   return n > 0;
 }
 
+// The arguments of a message, the tokens after its first word: at most most of
+// them into tokens and their count into count. False when the list holds more.
+bool read_arguments(char* text, char** tokens, int most, int* count) {
+  char* rest = CZorvScanInfo::next_token(text + 1);  // the first word
+  int n = 0;
+  while (rest != nullptr && n < most) {
+    tokens[n] = rest;
+    rest = CZorvScanInfo::next_token(tokens[n]);
+    n++;
+  }
+  *count = n;
+  return rest == nullptr;
+}
+
 }  // namespace
 
 CZorvScanInfo::CZorvScanInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
@@ -229,15 +243,9 @@ bool CZorvScanInfo::scan_auditorial_info(char* text, _HearInfo* hear) {
   if (text == nullptr || hear == nullptr || std::strncmp(text, "(hear ", 6) != 0) {
     return false;
   }
-  char* rest = next_token(text + 1);  // "hear"
   char* tokens[3];
   int n = 0;
-  while (rest != nullptr && n < 3) {
-    tokens[n] = rest;
-    rest = next_token(tokens[n]);
-    n++;
-  }
-  if (n != 3 || rest != nullptr) {
+  if (!read_arguments(text, tokens, 3, &n) || n != 3) {
     return false;
   }
   int time = 0;
@@ -259,15 +267,9 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
   if (text == nullptr || std::strncmp(text, "(change_player_type ", 20) != 0) {
     return false;
   }
-  char* rest = next_token(text + 1);  // "change_player_type"
   char* tokens[2];
   int n = 0;
-  while (rest != nullptr && n < 2) {
-    tokens[n] = rest;
-    rest = next_token(tokens[n]);
-    n++;
-  }
-  if (rest != nullptr) {
+  if (!read_arguments(text, tokens, 2, &n)) {
     return false;
   }
   int unum = 0;

@@ -1,11 +1,8 @@
 #include "frame/ZorvMain.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvConditions.h"
@@ -17,6 +14,7 @@
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvLogger.h"
 #include "frame/ZorvSignal.h"
+#include "frame/ZorvStartup.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
@@ -60,85 +58,45 @@ bool CZorvMain::m_bLWMThreadStarted = false;
 
 namespace {
 
-// Copies an option's value when it fits its buffer; else prints a notice and
-// leaves the buffer as it was.
-void take_value(const char* option, const char* value, char* buffer, int size) {
-  if (static_cast<int>(strlen(value)) >= size) {
-    printf("Ignored value of %s: longer than %d characters.\n", option, size - 1);
-    return;
+// A team name the init command can carry; else a notice, and the name keeps its
+// default.
+bool accept_team_name(const char* option, const char* value) {
+  if (CZorvBasicCommands::is_valid_team_name(value)) {
+    return true;
   }
-  memcpy(buffer, value, strlen(value) + 1);
+  printf("Ignored value of %s: not 1 to %d letters, digits, '_' and '-'.\n", option,
+         CZorvBasicCommands::MAX_TEAM_NAME_LENGTH);
+  return false;
 }
 
-// Leading decimal digits of a text, 0 when there are none.
-int leading_int(const char* text) {
-  char* end = nullptr;
-  const long value = strtol(text, &end, 10);
-  if (end == text || value < 0 || value > 65535 * 10) {
-    return 0;
-  }
-  return static_cast<int>(value);
-}
+constexpr _StartupOption kOptions[] = {
+    {"-team_name", CZorvMain::m_strTeamName, CZorvMain::TEAM_NAME_SIZE, "Zorv", nullptr, accept_team_name},
+    {"-server_ip", CZorvMain::m_strServerIP, CZorvMain::SERVER_IP_SIZE, "127.0.0.1", nullptr, nullptr},
+    {"-player_port", CZorvMain::m_strPlayerPort, CZorvMain::PLAYER_PORT_SIZE, "6000", nullptr, nullptr},
+    {"-server_version", CZorvMain::m_strServerVersion, CZorvMain::SERVER_VERSION_SIZE, "12.10", nullptr,
+     nullptr},
+    // Its default is the program's directory followed by "/zorvsoccer.conf".
+    {"-zorv_soccer_path", CZorvMain::m_strZorvSoccerPath, CZorvMain::ZORV_SOCCER_PATH_SIZE, nullptr, nullptr,
+     nullptr},
+    {"-goalie", nullptr, 0, nullptr, &CZorvMain::m_bIsGoalie, nullptr},
+};
+static_assert(std::size(kOptions) == 6);
+
+constexpr _ConfigurationKey kConfigurationKeys[] = {
+    {"log_directory_path", &CZorvInfo::set_log_directory_path},
+    {"server_param_path", &CZorvInfo::set_server_param_path},
+    {"player_param_path", &CZorvInfo::set_player_param_path},
+    {"player_type_path", &CZorvInfo::set_player_type_path},
+    {"team_strategy_path", &CZorvInfo::set_team_strategy_path},
+    {"team_score_message_path", &CZorvInfo::set_team_score_message_path},
+};
+static_assert(std::size(kConfigurationKeys) == 6);
 
 }  // namespace
 
 void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  m_strCurrentDirectory[0] = '\0';
-  m_strTeamName[0] = '\0';
-  m_strServerIP[0] = '\0';
-  m_strPlayerPort[0] = '\0';
-  m_strServerVersion[0] = '\0';
-  m_strZorvSoccerPath[0] = '\0';
-  m_bIsGoalie = false;
-  if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
-    return;
-  }
-
-  // The program's directory: argument 0 cut before its last "/" (a name without
-  // "/" stays whole). A path too long for the buffer is cut.
-  snprintf(m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, "%.*s", CURRENT_DIRECTORY_SIZE - 1, argv[0]);
-  char* slash = strrchr(m_strCurrentDirectory, '/');
-  if (slash != nullptr) {
-    *slash = '\0';
-  }
-
-  struct Option {
-    const char* name;
-    char* buffer;
-    int size;
-  };
-  const Option options[] = {
-      {"-team_name", m_strTeamName, TEAM_NAME_SIZE},
-      {"-server_ip", m_strServerIP, SERVER_IP_SIZE},
-      {"-player_port", m_strPlayerPort, PLAYER_PORT_SIZE},
-      {"-server_version", m_strServerVersion, SERVER_VERSION_SIZE},
-      {"-zorv_soccer_path", m_strZorvSoccerPath, ZORV_SOCCER_PATH_SIZE},
-  };
-  for (int i = 0; i < argc; ++i) {
-    if (argv[i] == nullptr) {
-      break;
-    }
-    if (strcmp(argv[i], "-goalie") == 0) {
-      m_bIsGoalie = true;
-      continue;
-    }
-    for (const Option& option : options) {
-      if (strcmp(argv[i], option.name) != 0) {
-        continue;
-      }
-      if (i + 1 < argc && argv[i + 1] != nullptr) {
-        const char* value = argv[++i];
-        if (option.buffer == m_strTeamName && !CZorvBasicCommands::is_valid_team_name(value)) {
-          printf("Ignored value of -team_name: not 1 to %d letters, digits, '_' and '-'.\n",
-                 CZorvBasicCommands::MAX_TEAM_NAME_LENGTH);
-        } else {
-          take_value(option.name, value, option.buffer, option.size);
-        }
-      }
-      break;
-    }
-  }
-  fflush(stdout);
+  CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, kOptions,
+                                  _OverlongValue::Refuse);
 }
 
 void CZorvMain::InitZorvPlayerClasses() {
@@ -174,110 +132,26 @@ void CZorvMain::InitZorvPlayerClasses() {
 void CZorvMain::Test() {}
 
 void CZorvMain::InitZorvPlayerVariables() {
-  if (m_strTeamName[0] == '\0') {
-    snprintf(m_strTeamName, TEAM_NAME_SIZE, "%s", "Zorv");
-  }
-  if (m_strServerIP[0] == '\0') {
-    snprintf(m_strServerIP, SERVER_IP_SIZE, "%s", "127.0.0.1");
-  }
-  if (m_strPlayerPort[0] == '\0') {
-    snprintf(m_strPlayerPort, PLAYER_PORT_SIZE, "%d", 6000);
-  }
-  if (m_strServerVersion[0] == '\0') {
-    snprintf(m_strServerVersion, SERVER_VERSION_SIZE, "%s", "12.10");
-  }
-  if (m_strZorvSoccerPath[0] == '\0') {
-    const int room = ZORV_SOCCER_PATH_SIZE - 1 - static_cast<int>(strlen("/zorvsoccer.conf"));
-    snprintf(m_strZorvSoccerPath, ZORV_SOCCER_PATH_SIZE, "%.*s/zorvsoccer.conf", room, m_strCurrentDirectory);
-  }
+  CZorvStartup::fill_defaults(kOptions);
+  CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, ZORV_SOCCER_PATH_SIZE,
+                                                m_strCurrentDirectory);
 
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  pInfo->set_our_team_name(m_strTeamName);
-  pInfo->set_our_team_name_with_quotes(m_strTeamName);
-  pInfo->set_opp_team_name("Zorv_Opponent");
+  CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
   pInfo->set_player_type(m_bIsGoalie ? 18 : 0);
-  pInfo->set_server_ip(m_strServerIP);
-  pInfo->set_player_port(leading_int(m_strPlayerPort));
-  pInfo->set_server_version(strtod(m_strServerVersion, nullptr));
-  pInfo->set_zorv_soccer_path(m_strZorvSoccerPath);
+  pInfo->set_player_port(CZorvStartup::read_port(m_strPlayerPort));
   pInfo->set_server_param_path("/serverparam.conf");
   pInfo->set_player_param_path("/playerparam.conf");
   pInfo->set_player_type_path("/playertype.conf");
-  pInfo->set_log_directory_path("/");
   pInfo->set_team_strategy_path("/zorvstrategy.conf");
   pInfo->set_team_score_message_path("/zorvscoremessage.conf");
 
   LoadZorvSoccerFile(pInfo->get_zorv_soccer_path());
 }
 
-// Lines of a key and a value: "team_strategy_path /home/zorv/zorvstrategy.conf".
-// The key must start in the first column: the value is read after as many
-// characters as the key has. Unknown keys and keys without a value are ignored.
 void CZorvMain::LoadZorvSoccerFile(char* path) {
-  if (path == nullptr) {
-    return;
-  }
-  FILE* file = fopen(path, "r");
-  if (file == nullptr) {
-    return;
-  }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  struct Key {
-    const char* name;
-    void (CZorvInfo::*setter)(const char*);
-  };
-  static const Key kKeys[] = {
-      {"log_directory_path", &CZorvInfo::set_log_directory_path},
-      {"server_param_path", &CZorvInfo::set_server_param_path},
-      {"player_param_path", &CZorvInfo::set_player_param_path},
-      {"player_type_path", &CZorvInfo::set_player_type_path},
-      {"team_strategy_path", &CZorvInfo::set_team_strategy_path},
-      {"team_score_message_path", &CZorvInfo::set_team_score_message_path},
-  };
-  char line[CONFIGURATION_LINE_SIZE];
-  while (fgets(line, sizeof(line), file) != nullptr) {
-    if (line[0] == '#' || line[0] == '\n') {
-      continue;
-    }
-    char key[CONFIGURATION_LINE_SIZE];
-    char value[CONFIGURATION_LINE_SIZE];
-    if (sscanf(line, "%255s", key) != 1) {
-      continue;
-    }
-    if (sscanf(line + strlen(key), "%255s", value) != 1) {
-      continue;
-    }
-    for (const Key& k : kKeys) {
-      if (strcmp(key, k.name) == 0) {
-        (pInfo->*k.setter)(value);
-        break;
-      }
-    }
-  }
-  fclose(file);
+  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), kConfigurationKeys);
 }
-
-namespace {
-
-bool create_thread(pthread_t& handle, void* (*procedure)(void*)) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setscope(&attributes, PTHREAD_SCOPE_SYSTEM);
-  pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
-  const int result = pthread_create(&handle, &attributes, procedure, nullptr);
-  pthread_attr_destroy(&attributes);
-  return result == 0;
-}
-
-// Real-time round-robin priority; without the right to it the thread keeps its
-// default scheduling.
-void set_priority(pthread_t handle, int priority) {
-  sched_param parameter = {};
-  parameter.sched_priority = priority;
-  pthread_setschedparam(handle, SCHED_RR, &parameter);
-}
-
-}  // namespace
 
 bool CZorvMain::StartZorvPlayer() {
   m_hSCCEvent.init(false, false);
@@ -318,29 +192,28 @@ bool CZorvMain::StartZorvPlayer() {
   pStrategy->SetDistanceAverageInOneCycle(3, 1);
   pStrategy->SetKickableAreaDifference(0);
 
-  if (!create_thread(m_hSCCThread, SimulationCycleControlerThreadProc)) {
+  if (!CZorvStartup::create_thread(m_hSCCThread, SimulationCycleControlerThreadProc)) {
     printf("Error to create thread SimulationCycleControler.\n");
     fflush(stdout);
     return false;
   }
   m_bSCCThreadStarted = true;
-  if (!create_thread(m_hRIThread, ReceiveInformationThreadProc)) {
+  if (!CZorvStartup::create_thread(m_hRIThread, ReceiveInformationThreadProc)) {
     printf("Error to create thread ReceiveInformation.\n");
     fflush(stdout);
     return false;
   }
   m_bRIThreadStarted = true;
-  if (!create_thread(m_hLWMThread, LogWorldModelThreadProc)) {
+  if (!CZorvStartup::create_thread(m_hLWMThread, LogWorldModelThreadProc)) {
     printf("Error to create thread LogWorldModel.\n");
     fflush(stdout);
     return false;
   }
   m_bLWMThreadStarted = true;
 
-  const int maximum = sched_get_priority_max(SCHED_RR);
-  set_priority(m_hRIThread, maximum - 1);
-  set_priority(m_hSCCThread, maximum - 2);
-  set_priority(m_hLWMThread, maximum - 4);
+  CZorvStartup::set_real_time_priority(m_hRIThread, 1);
+  CZorvStartup::set_real_time_priority(m_hSCCThread, 2);
+  CZorvStartup::set_real_time_priority(m_hLWMThread, 4);
   return true;
 }
 

@@ -19,7 +19,6 @@ class CZorvMain {
   static constexpr int PLAYER_PORT_SIZE = 8;
   static constexpr int SERVER_VERSION_SIZE = 8;
   static constexpr int ZORV_SOCCER_PATH_SIZE = 257;
-  static constexpr int CONFIGURATION_LINE_SIZE = 256;
 
   CZorvMain() = default;
   virtual ~CZorvMain() = default;

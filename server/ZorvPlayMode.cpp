@@ -17,8 +17,6 @@ constexpr _PlayMode kGoalL = CZorvStatics::play_mode_value("goal_l");
 constexpr _PlayMode kGoalR = CZorvStatics::play_mode_value("goal_r");
 constexpr _PlayMode kUnknown = CZorvStatics::PLAY_MODE_UNKNOWN;
 constexpr _PlayerType kGoalieType = 18;
-// No real score comes near it; a longer number is taken as malformed.
-constexpr int kMaxScoreDigits = 4;
 
 }  // namespace
 
@@ -28,26 +26,6 @@ CZorvPlayMode::~CZorvPlayMode() = default;
 
 _PlayMode CZorvPlayMode::get_play_mode(const char* name) const {
   return CZorvStatics::play_mode_value(name);
-}
-
-bool CZorvPlayMode::read_goal_score(const char* text, int& score) {
-  if (text[6] != '_') {
-    return false;
-  }
-  const char* digits = text + 7;
-  int value = 0;
-  int count = 0;
-  for (; digits[count] != '\0'; ++count) {
-    if (digits[count] < '0' || digits[count] > '9' || count >= kMaxScoreDigits) {
-      return false;
-    }
-    value = value * 10 + (digits[count] - '0');
-  }
-  if (count == 0) {
-    return false;
-  }
-  score = value;
-  return true;
 }
 
 // Referee texts are play-mode words ("play_on", "kick_off_r", ...) or goal texts
@@ -78,20 +56,12 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
 
   int score = 0;
   if (current.play_mode == kUnknown && strlen(text) > 5 && strncmp(text, "goal_", 5) == 0 &&
-      (text[5] == 'l' || text[5] == 'r') && read_goal_score(text, score)) {
+      (text[5] == 'l' || text[5] == 'r') && CZorvScoreInfo::read_goal_score(text, score)) {
     const _Side scoring_side = text[5] == 'l' ? 0 : 1;
     current.play_mode = scoring_side == 0 ? kGoalL : kGoalR;
     CZorvScoreInfo* pScoreInfo = m_pClassPointers->GetScoreInfoPointer();
     if (pScoreInfo != nullptr && pInfo != nullptr) {
-      _ScoreInfo score_info = pScoreInfo->get_score_info();
-      if (pInfo->get_init_side() == scoring_side) {
-        score_info.our_score = score;
-        score_info.our_time = time;
-      } else {
-        score_info.opp_score = score;
-        score_info.opp_time = time;
-      }
-      pScoreInfo->set_score_info(score_info);
+      pScoreInfo->set_goal(pInfo->get_init_side() == scoring_side, score, time);
     }
   }
 

@@ -32,10 +32,6 @@ class CZorvPlayMode {
   _PlayModeInfoArray get_play_mode_info_array() const;
 
  private:
-  // The score in a goal text such as goal_l_2 (digits from character 7 to the
-  // end); false for a malformed one.
-  static bool read_goal_score(const char* text, int& score);
-
   CZorvClassPointers* m_pClassPointers;
   mutable std::mutex m_Mutex;
   _PlayModeInfo m_PlayModeInfo = {0, 2};

@@ -1,35 +1,27 @@
 // The coach program against a small UDP peer that plays the server's part:
 // handshake from a port of its own, parameters, type orders, eye, the team
 // graphic tile by tile, the global view and the end of the match.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ZorvCoach_support.h"
-
-extern char** environ;
 
 namespace {
 
 class Peer {
  public:
   Peer() {
-    m_nListen = open_socket();
-    m_nClient = open_socket();
+    m_nListen = open_loopback_socket();
+    m_nClient = open_loopback_socket();
   }
   ~Peer() {
     close(m_nListen);
@@ -65,22 +57,6 @@ class Peer {
   }
 
  private:
-  static int open_socket() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    return fd;
-  }
-  static int port_of(int fd) {
-    sockaddr_in address = {};
-    socklen_t size = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-  }
-
   int m_nListen;
   int m_nClient;
   sockaddr_in m_Coach = {};
@@ -88,53 +64,17 @@ class Peer {
 };
 
 // The coach program as a child process, its standard output in a file.
-class CoachProcess {
+class CoachProcess : public ChildProcess {
  public:
-  CoachProcess(const std::vector<std::string>& arguments, const std::string& name) {
-    m_strOutput = std::string(ZORV_BINARY_DIR) + "/coach_test_" + name + ".out";
-    std::string program = std::string(ZORV_BINARY_DIR) + "/coach/coach";
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, m_strOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_EQ(posix_spawn(&m_nPid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~CoachProcess() {
-    if (m_nPid > 0 && !m_bDone) {
-      kill(m_nPid, SIGKILL);
-      waitpid(m_nPid, nullptr, 0);
-    }
-  }
-  // The exit status, or -1 when the program did not end within the time.
-  int wait_exit(int timeout_ms) {
-    auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeout_ms)) {
-      int status = 0;
-      if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
-        m_bDone = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(20000);
-    }
-    return -1;
-  }
-  std::string output() const {
-    std::ifstream in(m_strOutput);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  CoachProcess(const std::vector<std::string>& arguments, const std::string& name)
+      : ChildProcess(words(arguments), std::string(ZORV_BINARY_DIR) + "/coach_test_" + name + ".out") {}
 
  private:
-  pid_t m_nPid = -1;
-  bool m_bDone = false;
-  std::string m_strOutput;
+  static std::vector<std::string> words(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {std::string(ZORV_BINARY_DIR) + "/coach/coach"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+  }
 };
 
 std::string make_graphic(int width, int height) {

@@ -269,10 +269,11 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
     int our_score;
     int opp_score;
   } cases[] = {
-      {0, "goal_l_2", 23, 2, 0},    {0, "goal_r_3", 24, 0, 3},        {1, "goal_r_3", 24, 3, 0},
-      {1, "goal_l_1", 23, 0, 1},    {0, "goal_l", 23, 0, 0},          {0, "goal_l_", 23, 0, 0},
-      {0, "goal_l_x", 23, 0, 0},    {0, "goal_l_2x", 23, 0, 0},       {0, "goal_x_2", 59, 0, 0},
-      {0, "goal_kick_l", 21, 0, 0}, {0, "yellow_card_l_3", 59, 0, 0}, {0, "play_on", 54, 0, 0},
+      {0, "goal_l_2", 23, 2, 0},       {0, "goal_r_3", 24, 0, 3},        {1, "goal_r_3", 24, 3, 0},
+      {1, "goal_l_1", 23, 0, 1},       {0, "goal_l", 23, 0, 0},          {0, "goal_l_", 23, 0, 0},
+      {0, "goal_l_x", 23, 0, 0},       {0, "goal_l_2x", 23, 0, 0},       {0, "goal_x_2", 59, 0, 0},
+      {0, "goal_kick_l", 21, 0, 0},    {0, "yellow_card_l_3", 59, 0, 0}, {0, "play_on", 54, 0, 0},
+      {0, "goal_l_9999", 23, 9999, 0}, {0, "goal_l_12345", 23, 0, 0},  // no real score has five digits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
