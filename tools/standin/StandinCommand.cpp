@@ -22,6 +22,14 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
 }
 
+double ToDouble(const char* s, char** end) {
+  return std::strtod(s, end);
+}
+
+long ToLong(const char* s, char** end) {
+  return std::strtol(s, end, 10);
+}
+
 // A lexer over one datagram: parentheses, atoms and double-quoted strings.
 class CLexer {
  public:
@@ -121,16 +129,8 @@ class CLexer {
   std::string_view text() const { return s_; }
 
   static bool ReadNumber(std::string_view text, double* v) {
-    char buf[64];
-    if (text.empty() || text.size() >= sizeof buf) {
-      return false;
-    }
-    std::memcpy(buf, text.data(), text.size());
-    buf[text.size()] = '\0';
-    char* end = nullptr;
-    errno = 0;
-    double d = std::strtod(buf, &end);
-    if (end != buf + text.size() || errno == ERANGE || !std::isfinite(d)) {
+    double d = 0;
+    if (!ReadWhole<64>(text, ToDouble, &d) || !std::isfinite(d)) {
       return false;
     }
     *v = d;
@@ -138,16 +138,8 @@ class CLexer {
   }
 
   static bool ReadInteger(std::string_view text, int* v) {
-    char buf[24];
-    if (text.empty() || text.size() >= sizeof buf) {
-      return false;
-    }
-    std::memcpy(buf, text.data(), text.size());
-    buf[text.size()] = '\0';
-    char* end = nullptr;
-    errno = 0;
-    long l = std::strtol(buf, &end, 10);
-    if (end != buf + text.size() || errno == ERANGE || l < -1000000 || l > 1000000) {
+    long l = 0;
+    if (!ReadWhole<24>(text, ToLong, &l) || l < -1000000 || l > 1000000) {
       return false;
     }
     *v = static_cast<int>(l);
@@ -155,6 +147,27 @@ class CLexer {
   }
 
  private:
+  // Converts a whole token with convert (ToDouble or ToLong) on a NUL-terminated
+  // copy of at most N - 1 characters; false when the token is empty, longer, out of
+  // range or not a number to its end.
+  template <std::size_t N, typename T, typename Convert>
+  static bool ReadWhole(std::string_view text, Convert convert, T* out) {
+    char buf[N];
+    if (text.empty() || text.size() >= sizeof buf) {
+      return false;
+    }
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    T v = convert(buf, &end);
+    if (end != buf + text.size() || errno == ERANGE) {
+      return false;
+    }
+    *out = v;
+    return true;
+  }
+
   std::string_view s_;
   std::size_t pos_ = 0;
 };

@@ -28,6 +28,19 @@ void ClipLength(SVector& v, double max) {
   }
 }
 
+// Whether two bodies at `from` and `to` overlap, their centres closer than `min`; then
+// *d is the distance between the centres and *u the unit vector from `from` to `to`
+// (+x when the centres coincide).
+bool Overlap(SVector from, SVector to, double min, double* d, SVector* u) {
+  double dx = to.x - from.x;
+  double dy = to.y - from.y;
+  *d = std::hypot(dx, dy);
+  if (*d >= min)
+    return false;
+  *u = {*d > 1e-9 ? dx / *d : 1.0, *d > 1e-9 ? dy / *d : 0.0};
+  return true;
+}
+
 // Direction of the ball seen from the player, relative to its body, in degrees.
 double BallDirFromBody(const SFieldPlayer& p, const SBall& b) {
   double dir = std::atan2(b.pos.y - p.pos.y, b.pos.x - p.pos.x) / kDeg;
@@ -245,25 +258,22 @@ void CStandinField::ResolveCollisions(bool play_on) {
       if (!p.on_field)
         continue;
       double min = kPlayerTypes[p.type].player_size + param::ball_size;
-      double dx = ball_.pos.x - p.pos.x;
-      double dy = ball_.pos.y - p.pos.y;
-      double d = std::hypot(dx, dy);
-      if (d >= min)
+      double d = 0;
+      SVector u;
+      if (!Overlap(p.pos, ball_.pos, min, &d, &u))
         continue;
       any = true;
-      double ux = d > 1e-9 ? dx / d : 1.0;
-      double uy = d > 1e-9 ? dy / d : 0.0;
       if (play_on) {
         // Both move, each by half of the overlap.
         double half = (min - d) / 2;
-        ball_.pos.x += ux * half;
-        ball_.pos.y += uy * half;
-        p.pos.x -= ux * half;
-        p.pos.y -= uy * half;
+        ball_.pos.x += u.x * half;
+        ball_.pos.y += u.y * half;
+        p.pos.x -= u.x * half;
+        p.pos.y -= u.y * half;
         ball_.vel.x *= -0.1;
         ball_.vel.y *= -0.1;
       } else {
-        p.pos = {ball_.pos.x - ux * min, ball_.pos.y - uy * min};
+        p.pos = {ball_.pos.x - u.x * min, ball_.pos.y - u.y * min};
       }
       p.vel.x *= -0.1;
       p.vel.y *= -0.1;
@@ -278,17 +288,14 @@ void CStandinField::ResolveCollisions(bool play_on) {
         if (!b.on_field)
           continue;
         double min = kPlayerTypes[a.type].player_size + kPlayerTypes[b.type].player_size;
-        double dx = b.pos.x - a.pos.x;
-        double dy = b.pos.y - a.pos.y;
-        double d = std::hypot(dx, dy);
-        if (d >= min)
+        double d = 0;
+        SVector u;
+        if (!Overlap(a.pos, b.pos, min, &d, &u))
           continue;
         any = true;
-        double ux = d > 1e-9 ? dx / d : 1.0;
-        double uy = d > 1e-9 ? dy / d : 0.0;
         SVector mid = {(a.pos.x + b.pos.x) / 2, (a.pos.y + b.pos.y) / 2};
-        a.pos = {mid.x - ux * min / 2, mid.y - uy * min / 2};
-        b.pos = {mid.x + ux * min / 2, mid.y + uy * min / 2};
+        a.pos = {mid.x - u.x * min / 2, mid.y - u.y * min / 2};
+        b.pos = {mid.x + u.x * min / 2, mid.y + u.y * min / 2};
         a.vel = {a.vel.x * -0.1, a.vel.y * -0.1};
         b.vel = {b.vel.x * -0.1, b.vel.y * -0.1};
         a.collided_player = b.collided_player = true;

@@ -87,6 +87,34 @@ static std::string_view DatagramText(std::string_view data, bool* terminated) {
   return *terminated ? data.substr(0, nul) : data;
 }
 
+// The reply of a refused init: the errors differ between the two ports. nullptr for Ok.
+struct SInitError {
+  EInitParse result;
+  const char* player;
+  const char* coach;
+};
+
+constexpr SInitError kInitErrors[] = {
+    {EInitParse::Ok, nullptr, nullptr},
+    {EInitParse::UnknownCommand, "(error unknown_command)", "(error illegal_command_form)"},
+    {EInitParse::IllegalTeamName, "(error illegal_teamname)", "(error no_such_team)"},
+    {EInitParse::TeamNameTooLong, "(error illegal_teamname_or_too_long_teamname)", "(error no_such_team)"},
+    {EInitParse::IllegalForm, "(error illegal_command_form)", "(error illegal_command_form)"},
+    {EInitParse::IllegalCoachName, "(error illegal_command_form)",
+     "(error illegal_coachname_or_too_long_coachname)"},
+    {EInitParse::IllegalVersion, "(error illegal_command_form)", "(error illegal_client_version)"},
+};
+static_assert(sizeof kInitErrors / sizeof kInitErrors[0] == 7);
+
+static const char* InitErrorText(EInitParse result, EPort port) {
+  for (const SInitError& e : kInitErrors) {
+    if (e.result == result) {
+      return port == EPort::Player ? e.player : e.coach;
+    }
+  }
+  return "(error illegal_command_form)";
+}
+
 void CStandinGame::OnListenDatagram(EPort port, SEndpoint from, std::string_view data, double now_ms) {
   now_ms_ = now_ms;
   bool terminated = false;
@@ -135,21 +163,9 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
 
 void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
   SInitCommand init;
-  switch (ParseInitCommand(text, false, &init)) {
-    case EInitParse::Ok:
-      break;
-    case EInitParse::UnknownCommand:
-      SendFromPort(EPort::Player, from, "(error unknown_command)");
-      return;
-    case EInitParse::IllegalTeamName:
-      SendFromPort(EPort::Player, from, "(error illegal_teamname)");
-      return;
-    case EInitParse::TeamNameTooLong:
-      SendFromPort(EPort::Player, from, "(error illegal_teamname_or_too_long_teamname)");
-      return;
-    default:
-      SendFromPort(EPort::Player, from, "(error illegal_command_form)");
-      return;
+  if (const char* error = InitErrorText(ParseInitCommand(text, false, &init), EPort::Player)) {
+    SendFromPort(EPort::Player, from, error);
+    return;
   }
   int side = -1;
   for (int s = 0; s < 2; ++s) {
@@ -224,24 +240,11 @@ void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
     SendFromPort(EPort::Player, from, "(error no_more_player_or_goalie_or_illegal_client_version)");
     return;
   }
-  SClient& c = clients_[free];
-  int generation = c.generation;
-  c = SClient();
-  c.used = true;
-  c.connected = true;
-  c.generation = generation + 1;
-  c.ep = from;
-  c.version = version;
-  c.goalie = init.goalie;
-  c.last_recv_ms = now_ms_;
+  StartClient(free, from, version);
+  clients_[free].goalie = init.goalie;
   int unum = free % kPlayersPerSide + 1;
   field_.Enter(free, side, unum, init.goalie);
-  if (!options_.replay.empty() && replay_client_ < 0 && !IsCoachReplay(options_.replay)) {
-    c.replay = true;
-    replay_client_ = free;
-    replay_start_ms_ = now_ms_;
-    replay_next_ = 0;
-  }
+  ClaimReplay(free);
   std::string reply = "(init ";
   reply += side == 0 ? 'l' : 'r';
   reply += ' ';
@@ -255,22 +258,9 @@ void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
 
 void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
   SInitCommand init;
-  switch (ParseInitCommand(text, true, &init)) {
-    case EInitParse::Ok:
-      break;
-    case EInitParse::IllegalVersion:
-      SendFromPort(EPort::Coach, from, "(error illegal_client_version)");
-      return;
-    case EInitParse::IllegalCoachName:
-      SendFromPort(EPort::Coach, from, "(error illegal_coachname_or_too_long_coachname)");
-      return;
-    case EInitParse::IllegalTeamName:
-    case EInitParse::TeamNameTooLong:
-      SendFromPort(EPort::Coach, from, "(error no_such_team)");
-      return;
-    default:
-      SendFromPort(EPort::Coach, from, "(error illegal_command_form)");
-      return;
+  if (const char* error = InitErrorText(ParseInitCommand(text, true, &init), EPort::Coach)) {
+    SendFromPort(EPort::Coach, from, error);
+    return;
   }
   int side = -1;
   for (int s = 0; s < 2; ++s) {
@@ -296,6 +286,13 @@ void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
     SendFromPort(EPort::Coach, from, "(error illegal_client_version)");
     return;
   }
+  StartClient(id, from, static_cast<int>(std::trunc(init.version)));
+  ClaimReplay(id);
+  Send(id, side == 0 ? "(init l ok)" : "(init r ok)");
+  SendInitBurst(id);
+}
+
+void CStandinGame::StartClient(int id, SEndpoint from, int version) {
   SClient& c = clients_[id];
   int generation = c.generation;
   c = SClient();
@@ -303,16 +300,19 @@ void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
   c.connected = true;
   c.generation = generation + 1;
   c.ep = from;
-  c.version = static_cast<int>(std::trunc(init.version));
+  c.version = version;
   c.last_recv_ms = now_ms_;
-  if (!options_.replay.empty() && replay_client_ < 0 && IsCoachReplay(options_.replay)) {
-    c.replay = true;
-    replay_client_ = id;
-    replay_start_ms_ = now_ms_;
-    replay_next_ = 0;
+}
+
+void CStandinGame::ClaimReplay(int id) {
+  bool coach = id >= kCoachIdBase;
+  if (options_.replay.empty() || replay_client_ >= 0 || IsCoachReplay(options_.replay) != coach) {
+    return;
   }
-  Send(id, side == 0 ? "(init l ok)" : "(init r ok)");
-  SendInitBurst(id);
+  clients_[id].replay = true;
+  replay_client_ = id;
+  replay_start_ms_ = now_ms_;
+  replay_next_ = 0;
 }
 
 void CStandinGame::SendInitBurst(int id) {

@@ -154,11 +154,18 @@ class CStandinGame {
   // connection
   void PlayerInit(SEndpoint from, std::string_view text);
   void CoachInit(SEndpoint from, std::string_view text);
+  // A new client in slot id (its generation raised, everything else reset).
+  void StartClient(int id, SEndpoint from, int version);
+  // Makes id the replay's client when the replay is for its kind and has none yet.
+  void ClaimReplay(int id);
   void SendInitBurst(int id);
   void Disconnect(int id);
   int FindByEndpoint(SEndpoint ep) const;
 
   // commands
+  // The side a player's attentionto or ear names: "our", "opp", "l", "r" or a team's
+  // name; -1 for none.
+  int SideNamed(std::string_view word, int own_side) const;
   void PlayerCommands(int id, std::string_view text);
   void CoachCommands(int id, std::string_view text);
   void CoachChangePlayerType(int id, int unum, int type);

@@ -24,13 +24,6 @@ int SynchSeeSteps(const SClient& c) {
   return c.view_width + 1;
 }
 
-bool IsSetPlay(EPlayMode m) {
-  return m == EPlayMode::KickOffL || m == EPlayMode::KickOffR || m == EPlayMode::KickInL ||
-         m == EPlayMode::KickInR || m == EPlayMode::FreeKickL || m == EPlayMode::FreeKickR ||
-         m == EPlayMode::CornerKickL || m == EPlayMode::CornerKickR || m == EPlayMode::GoalKickL ||
-         m == EPlayMode::GoalKickR;
-}
-
 }  // namespace
 
 double CStandinGame::NextDeadline() const {
@@ -426,25 +419,7 @@ void CStandinGame::BallRules() {
 // other set plays. Without noise, a player is mirrored into its own half, not put at
 // a random point.
 void CStandinGame::KeepPositions() {
-  int kicker = -1;
-  switch (mode_) {
-    case EPlayMode::KickOffL:
-    case EPlayMode::KickInL:
-    case EPlayMode::FreeKickL:
-    case EPlayMode::CornerKickL:
-    case EPlayMode::GoalKickL:
-      kicker = 0;
-      break;
-    case EPlayMode::KickOffR:
-    case EPlayMode::KickInR:
-    case EPlayMode::FreeKickR:
-    case EPlayMode::CornerKickR:
-    case EPlayMode::GoalKickR:
-      kicker = 1;
-      break;
-    default:
-      break;
-  }
+  int kicker = SetPlaySide(mode_);
   bool kickOff = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
   if (mode_ != EPlayMode::BeforeKickOff && kicker < 0)
     return;

@@ -26,6 +26,21 @@ bool KickAllowed(EPlayMode m) {
 
 }  // namespace
 
+int CStandinGame::SideNamed(std::string_view word, int own_side) const {
+  if (word == "our" || word == "opp") {
+    return word == "our" ? own_side : 1 - own_side;
+  }
+  if (word == "l" || word == "r") {
+    return word == "l" ? 0 : 1;
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (word == team_names_[s] && !team_names_[s].empty()) {
+      return s;
+    }
+  }
+  return -1;
+}
+
 void CStandinGame::PlayerCommands(int id, std::string_view text) {
   SClient& c = clients_[id];
   SFieldPlayer& fp = field_.player(id);
@@ -145,16 +160,7 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
         }
         break;
       case ECommand::AttentionTo: {
-        int target = -1;
-        if (cmd.word == "our" || cmd.word == "opp") {
-          target = cmd.word == "our" ? side : 1 - side;
-        } else if (cmd.word == "l" || cmd.word == "r") {
-          target = cmd.word == "l" ? 0 : 1;
-        } else if (cmd.word == team_names_[0] && !team_names_[0].empty()) {
-          target = 0;
-        } else if (cmd.word == team_names_[1] && !team_names_[1].empty()) {
-          target = 1;
-        }
+        int target = SideNamed(cmd.word, side);
         if (target >= 0 && cmd.i1 >= 1 && cmd.i1 <= kPlayersPerSide) {
           int slot = target * kPlayersPerSide + cmd.i1 - 1;
           if (slot != id && clients_[slot].connected) {
@@ -173,18 +179,7 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       case ECommand::Ear: {
         int which[2] = {1, 1};  // own team, opponents
         if (!cmd.word.empty()) {
-          int s = -1;
-          if (cmd.word == "our") {
-            s = side;
-          } else if (cmd.word == "opp") {
-            s = 1 - side;
-          } else if (cmd.word == "l" || cmd.word == "r") {
-            s = cmd.word == "l" ? 0 : 1;
-          } else if (cmd.word == team_names_[0] && !team_names_[0].empty()) {
-            s = 0;
-          } else if (cmd.word == team_names_[1] && !team_names_[1].empty()) {
-            s = 1;
-          }
+          int s = SideNamed(cmd.word, side);
           if (s < 0) {
             Send(id, "(error no team with name " + std::string(cmd.word) + ")");
             return;

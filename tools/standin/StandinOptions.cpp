@@ -21,6 +21,53 @@ bool ReadInt(const char* text, long min, long max, long* out) {
   return true;
 }
 
+// Options that take a file name.
+struct STextOption {
+  const char* name;
+  std::string SOptions::*field;
+};
+
+constexpr STextOption kTextOptions[] = {
+    {"--record", &SOptions::record_path},
+    {"--script", &SOptions::script_path},
+    {"--replay", &SOptions::replay_path},
+    {"--stats", &SOptions::stats_path},
+};
+static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 4);
+
+// Options that take a whole number from min to max.
+struct SIntOption {
+  const char* name;
+  long min;
+  long max;
+  void (*set)(SOptions& o, long v);
+};
+
+constexpr SIntOption kIntOptions[] = {
+    {"--player-port", 0, 65535, [](SOptions& o, long v) { o.player_port = static_cast<int>(v); }},
+    {"--coach-port", 0, 65535, [](SOptions& o, long v) { o.coach_port = static_cast<int>(v); }},
+    {"--replay-exit-ms", 0, 100000000,
+     [](SOptions& o, long v) { o.game.exit_after_replay_ms = static_cast<double>(v); }},
+    {"--half-cycles", 1, 100000, [](SOptions& o, long v) { o.game.half_cycles = static_cast<int>(v); }},
+    {"--halves", 1, 10, [](SOptions& o, long v) { o.game.halves = static_cast<int>(v); }},
+    {"--kick-off-wait", 0, 100000, [](SOptions& o, long v) { o.game.kick_off_wait = static_cast<int>(v); }},
+    {"--connect-wait", 0, 100000, [](SOptions& o, long v) { o.game.connect_wait = static_cast<int>(v); }},
+    {"--game-over-wait", 0, 100000, [](SOptions& o, long v) { o.game.game_over_wait = static_cast<int>(v); }},
+    {"--client-timeout-ms", 0, 100000000,
+     [](SOptions& o, long v) { o.game.client_timeout_ms = static_cast<double>(v); }},
+};
+static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 9);
+
+// The row of an option's name, or nullptr.
+template <typename Row, std::size_t N>
+const Row* Find(const Row (&rows)[N], const std::string& name) {
+  for (const Row& r : rows) {
+    if (name == r.name)
+      return &r;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -48,78 +95,27 @@ bool ParseOptions(int argc, const char* const* argv, SOptions* out, std::string*
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-    long v = 0;
-    auto needInt = [&](long min, long max) -> bool {
-      if (!ReadInt(next, min, max, &v)) {
-        *error = "bad value for " + a;
-        return false;
-      }
-      ++i;
-      return true;
-    };
-    auto needText = [&](std::string* dst) -> bool {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--free-ports") {
+      o.free_ports = true;
+    } else if (a == "--no-auto-kick-off") {
+      o.game.auto_kick_off = false;
+    } else if (const STextOption* t = Find(kTextOptions, a)) {
       if (!next || !*next) {
         *error = "missing value for " + a;
         return false;
       }
-      *dst = next;
+      o.*(t->field) = next;
       ++i;
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--player-port") {
-      if (!needInt(0, 65535))
+    } else if (const SIntOption* n = Find(kIntOptions, a)) {
+      long v = 0;
+      if (!ReadInt(next, n->min, n->max, &v)) {
+        *error = "bad value for " + a;
         return false;
-      o.player_port = static_cast<int>(v);
-    } else if (a == "--coach-port") {
-      if (!needInt(0, 65535))
-        return false;
-      o.coach_port = static_cast<int>(v);
-    } else if (a == "--free-ports") {
-      o.free_ports = true;
-    } else if (a == "--record") {
-      if (!needText(&o.record_path))
-        return false;
-    } else if (a == "--script") {
-      if (!needText(&o.script_path))
-        return false;
-    } else if (a == "--replay") {
-      if (!needText(&o.replay_path))
-        return false;
-    } else if (a == "--stats") {
-      if (!needText(&o.stats_path))
-        return false;
-    } else if (a == "--replay-exit-ms") {
-      if (!needInt(0, 100000000))
-        return false;
-      o.game.exit_after_replay_ms = static_cast<double>(v);
-    } else if (a == "--half-cycles") {
-      if (!needInt(1, 100000))
-        return false;
-      o.game.half_cycles = static_cast<int>(v);
-    } else if (a == "--halves") {
-      if (!needInt(1, 10))
-        return false;
-      o.game.halves = static_cast<int>(v);
-    } else if (a == "--no-auto-kick-off") {
-      o.game.auto_kick_off = false;
-    } else if (a == "--kick-off-wait") {
-      if (!needInt(0, 100000))
-        return false;
-      o.game.kick_off_wait = static_cast<int>(v);
-    } else if (a == "--connect-wait") {
-      if (!needInt(0, 100000))
-        return false;
-      o.game.connect_wait = static_cast<int>(v);
-    } else if (a == "--game-over-wait") {
-      if (!needInt(0, 100000))
-        return false;
-      o.game.game_over_wait = static_cast<int>(v);
-    } else if (a == "--client-timeout-ms") {
-      if (!needInt(0, 100000000))
-        return false;
-      o.game.client_timeout_ms = static_cast<double>(v);
+      }
+      n->set(o, v);
+      ++i;
     } else {
       *error = "unknown option " + a;
       return false;

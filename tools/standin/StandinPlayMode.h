@@ -26,21 +26,49 @@ enum class EPlayMode {
   Count,
 };
 
-inline constexpr std::array<std::string_view, static_cast<int>(EPlayMode::Count)> kPlayModeNames = {
-    "before_kick_off", "play_on",     "time_over",   "kick_off_l",    "kick_off_r",    "kick_in_l",
-    "kick_in_r",       "free_kick_l", "free_kick_r", "corner_kick_l", "corner_kick_r", "goal_kick_l",
-    "goal_kick_r",     "goal_l",      "goal_r",      "drop_ball",
+struct SPlayModeRow {
+  std::string_view name;
+  int set_play_side;  // the side that takes the set play: 0 left, 1 right; -1 not a set play
 };
-static_assert(kPlayModeNames.size() == static_cast<std::size_t>(EPlayMode::Count));
+
+inline constexpr std::array<SPlayModeRow, static_cast<int>(EPlayMode::Count)> kPlayModes = {{
+    {"before_kick_off", -1},
+    {"play_on", -1},
+    {"time_over", -1},
+    {"kick_off_l", 0},
+    {"kick_off_r", 1},
+    {"kick_in_l", 0},
+    {"kick_in_r", 1},
+    {"free_kick_l", 0},
+    {"free_kick_r", 1},
+    {"corner_kick_l", 0},
+    {"corner_kick_r", 1},
+    {"goal_kick_l", 0},
+    {"goal_kick_r", 1},
+    {"goal_l", -1},
+    {"goal_r", -1},
+    {"drop_ball", -1},
+}};
+static_assert(kPlayModes.size() == static_cast<std::size_t>(EPlayMode::Count));
 
 inline std::string_view PlayModeName(EPlayMode m) {
-  return kPlayModeNames[static_cast<int>(m)];
+  return kPlayModes[static_cast<int>(m)].name;
+}
+
+// The side that takes the set play of a mode (kick-off, kick-in, free kick, corner
+// kick, goal kick), -1 for the other modes.
+inline int SetPlaySide(EPlayMode m) {
+  return kPlayModes[static_cast<int>(m)].set_play_side;
+}
+
+inline bool IsSetPlay(EPlayMode m) {
+  return SetPlaySide(m) >= 0;
 }
 
 // The mode of a referee text, false for a text that names no mode of this table.
 inline bool FindPlayMode(std::string_view name, EPlayMode* mode) {
-  for (std::size_t i = 0; i < kPlayModeNames.size(); ++i) {
-    if (kPlayModeNames[i] == name) {
+  for (std::size_t i = 0; i < kPlayModes.size(); ++i) {
+    if (kPlayModes[i].name == name) {
       *mode = static_cast<EPlayMode>(i);
       return true;
     }

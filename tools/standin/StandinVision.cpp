@@ -35,6 +35,41 @@ void AppendQuoted(std::string& out, const std::string& s) {
   out += '"';
 }
 
+// "X Y VX VY" of an object in see_global (global frame, without noise).
+void AppendPosVel(std::string& out, SVector pos, SVector vel) {
+  AppendNumber(out, pos.x);
+  out += ' ';
+  AppendNumber(out, pos.y);
+  out += ' ';
+  AppendNumber(out, vel.x);
+  out += ' ';
+  AppendNumber(out, vel.y);
+}
+
+// An object's " DIST DIR" in a see (degrees relative to the face); low quality sends
+// the direction only.
+void AppendDistDir(std::string& out, bool high, double dist, long dir) {
+  if (high) {
+    out += ' ';
+    AppendNumber(out, dist);
+  }
+  out += ' ';
+  AppendInt(out, dir);
+}
+
+// An object's " DISTCHG DIRCHG": rel the object's position and rvel its velocity, both
+// relative to the seer, d = |rel| > 0, qd the quantised distance.
+void AppendChanges(std::string& out, double qd, double d, SVector rel, SVector rvel) {
+  double ex = rel.x / d;
+  double ey = rel.y / d;
+  double distChg = qd * Quantize((rvel.x * ex + rvel.y * ey) / d, 0.02);
+  double dirChg = Quantize(kRad * (rvel.y * ex - rvel.x * ey) / d, 0.1);
+  out += ' ';
+  AppendNumber(out, distChg);
+  out += ' ';
+  AppendNumber(out, dirChg);
+}
+
 }  // namespace
 
 std::string CStandinGame::SenseBodyText(int id) const {
@@ -140,23 +175,9 @@ std::string CStandinGame::SeeText(int id) const {
     double qd = QuantizeDistance(d, q);
     t += " (";
     t += inCone ? name : closeName;
-    if (high) {
-      t += ' ';
-      AppendNumber(t, qd);
-    }
-    t += ' ';
-    AppendInt(t, RoundInt(rel));
+    AppendDistDir(t, high, qd, RoundInt(rel));
     if (high && inCone && withChange && qd <= kChangeDropDistance && d > 0) {
-      double ex = dx / d;
-      double ey = dy / d;
-      double rvx = vx - me.vel.x;
-      double rvy = vy - me.vel.y;
-      double distChg = qd * Quantize((rvx * ex + rvy * ey) / d, 0.02);
-      double dirChg = Quantize(kRad * (rvy * ex - rvx * ey) / d, 0.1);
-      t += ' ';
-      AppendNumber(t, distChg);
-      t += ' ';
-      AppendNumber(t, dirChg);
+      AppendChanges(t, qd, d, {dx, dy}, {vx - me.vel.x, vy - me.vel.y});
     }
     t += ')';
     return inCone ? 1 : 2;
@@ -184,12 +205,7 @@ std::string CStandinGame::SeeText(int id) const {
     t += " (";
     if (!inCone) {
       t += "(P)";
-      if (high) {
-        t += ' ';
-        AppendNumber(t, qd);
-      }
-      t += ' ';
-      AppendInt(t, RoundInt(rel));
+      AppendDistDir(t, high, qd, RoundInt(rel));
       t += ')';
       continue;
     }
@@ -207,23 +223,13 @@ std::string CStandinGame::SeeText(int id) const {
       }
     }
     t += ')';
-    if (high) {
-      t += ' ';
-      AppendNumber(t, qd);
-    }
-    t += ' ';
-    AppendInt(t, RoundInt(rel));
+    AppendDistDir(t, high, qd, RoundInt(rel));
     if (high && unum) {
-      double ex = dx / d;
-      double ey = dy / d;
-      double rvx = o.vel.x - me.vel.x;
-      double rvy = o.vel.y - me.vel.y;
-      double distChg = d > 0 ? qd * Quantize((rvx * ex + rvy * ey) / d, 0.02) : 0;
-      double dirChg = d > 0 ? Quantize(kRad * (rvy * ex - rvx * ey) / d, 0.1) : 0;
-      t += ' ';
-      AppendNumber(t, distChg);
-      t += ' ';
-      AppendNumber(t, dirChg);
+      if (d > 0) {
+        AppendChanges(t, qd, d, {dx, dy}, {o.vel.x - me.vel.x, o.vel.y - me.vel.y});
+      } else {
+        t += " 0 0";
+      }
       t += ' ';
       AppendInt(t, RoundInt(NormalizeDeg(o.body - face)));
       t += ' ';
@@ -285,15 +291,9 @@ std::string CStandinGame::SeeText(int id) const {
       p = std::fabs(l.c - me.pos.y);
     }
     double dist = QuantizeDistance(std::fabs(p / std::cos(s / kRad)), param::quantize_step_l);
-    double dir = s > 0 ? RoundEven(s - 90) : RoundEven(s + 90);
     t += " (";
     t += l.name;
-    if (high) {
-      t += ' ';
-      AppendNumber(t, dist);
-    }
-    t += ' ';
-    AppendInt(t, static_cast<long>(dir));
+    AppendDistDir(t, high, dist, RoundInt(s > 0 ? s - 90 : s + 90));
     t += ')';
     ++lines;
   }
@@ -308,13 +308,7 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
   AppendInt(t, time_);
   t += " ((g r) 52.5 0) ((g l) -52.5 0) ((b) ";
   const SBall& b = field_.ball();
-  AppendNumber(t, b.pos.x);
-  t += ' ';
-  AppendNumber(t, b.pos.y);
-  t += ' ';
-  AppendNumber(t, b.vel.x);
-  t += ' ';
-  AppendNumber(t, b.vel.y);
+  AppendPosVel(t, b.pos, b.vel);
   t += ')';
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     const SClient& c = clients_[slot];
@@ -328,13 +322,7 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
     if (c.goalie)
       t += " goalie";
     t += ") ";
-    AppendNumber(t, p.pos.x);
-    t += ' ';
-    AppendNumber(t, p.pos.y);
-    t += ' ';
-    AppendNumber(t, p.vel.x);
-    t += ' ';
-    AppendNumber(t, p.vel.y);
+    AppendPosVel(t, p.pos, p.vel);
     t += ' ';
     AppendInt(t, RoundInt(p.body));
     t += ' ';

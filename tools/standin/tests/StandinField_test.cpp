@@ -105,28 +105,38 @@ TEST(StandinField, CollisionsPushObjectsApartAndShowInSenseBody) {
 
 TEST(StandinReferee, PlayersAreKeptWhereTheModeAllows) {
   struct SCase {
-    bool kick_off;  // false: before the kick-off
+    EPlayMode mode;  // KickOffL: the referee's kick-off; the other set plays with the ball at the centre
     int slot;
     SVector at;
     SVector expected;
   };
   const SCase cases[] = {
-      {false, 0, {10, 5}, {-10, 5}},     // a left player in the right half is mirrored back
-      {false, 11, {-8, -2}, {8, -2}},    // and a right player in the left half
-      {true, 0, {5, 5}, {-0.3, 5}},      // at the kick-off, to the own side of the centre line
-      {true, 11, {3, 4}, {5.67, 7.56}},  // the other side out of the centre circle (9.45 m)
+      {EPlayMode::BeforeKickOff, 0, {10, 5}, {-10, 5}},   // a left player in the right half is mirrored back
+      {EPlayMode::BeforeKickOff, 11, {-8, -2}, {8, -2}},  // and a right player in the left half
+      {EPlayMode::KickOffL, 0, {5, 5}, {-0.3, 5}},      // at the kick-off, to the own side of the centre line
+      {EPlayMode::KickOffL, 11, {3, 4}, {5.67, 7.56}},  // the other side out of the centre circle (9.45 m)
+      // At the other set plays the other side keeps 9.45 m from the ball, the kickers stand anywhere.
+      {EPlayMode::FreeKickL, 11, {3, 4}, {5.67, 7.56}},
+      {EPlayMode::FreeKickL, 0, {3, 4}, {3, 4}},
+      {EPlayMode::CornerKickR, 0, {3, 4}, {5.67, 7.56}},
+      {EPlayMode::CornerKickR, 11, {3, 4}, {3, 4}},
+      {EPlayMode::KickInR, 0, {-3, -4}, {-5.67, -7.56}},
   };
   for (const SCase& c : cases) {
     CSession s;
     for (int i = 0; i < 11; ++i)
       s.InitPlayer("(init Zorv (version 12.10))");
     s.InitPlayer("(init Rival (version 12.10))");
-    if (c.kick_off)
+    if (c.mode == EPlayMode::KickOffL)
       s.game().KickOff();
+    else if (c.mode != EPlayMode::BeforeKickOff)
+      s.game().ChangePlayMode(c.mode);
     s.game().field().player(c.slot).pos = c.at;
     s.Run(100);
-    EXPECT_NEAR(s.game().field().player(c.slot).pos.x, c.expected.x, 1e-9) << c.slot;
-    EXPECT_NEAR(s.game().field().player(c.slot).pos.y, c.expected.y, 1e-9) << c.slot;
+    EXPECT_NEAR(s.game().field().player(c.slot).pos.x, c.expected.x, 1e-9)
+        << c.slot << " " << PlayModeName(c.mode);
+    EXPECT_NEAR(s.game().field().player(c.slot).pos.y, c.expected.y, 1e-9)
+        << c.slot << " " << PlayModeName(c.mode);
   }
 }
 

@@ -271,6 +271,39 @@ TEST(StandinMessages, SeesHaveTheRecordedGrammar) {
   EXPECT_GT(checked, 500);
 }
 
+// Low quality sends the objects of the high-quality see, each with its direction only.
+TEST(StandinMessages, LowQualitySeeKeepsTheObjectsAndOnlyTheirDirections) {
+  std::map<long, std::vector<STruth>> truth = LoadTruth();
+  ASSERT_GT(truth.size(), 100u);
+  CSession s;
+  FillTeams(s);
+  s.Send(5, "(tackle 0)");
+  int checked = 0;
+  for (const auto& [time, steps] : truth) {
+    if (time % 50 != 0)
+      continue;
+    PlaceTruth(s.game(), steps[0]);
+    for (int id : {5, 8, 19}) {
+      s.Send(id, "(change_view wide high)");
+      std::string highText = s.game().SeeText(id);
+      s.Send(id, "(change_view wide low)");
+      std::string lowText = s.game().SeeText(id);
+      long t = 0;
+      std::vector<SSeenObject> high, low;
+      ASSERT_TRUE(SplitSee(highText, &t, &high));
+      ASSERT_TRUE(SplitSee(lowText, &t, &low));
+      ASSERT_EQ(low.size(), high.size()) << lowText;
+      for (std::size_t i = 0; i < low.size(); ++i) {
+        EXPECT_EQ(low[i].name, high[i].name);
+        ASSERT_EQ(low[i].values.size(), 1u) << lowText;
+        EXPECT_EQ(low[i].values[0], high[i].values[1]) << low[i].name;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 TEST(StandinMessages, HearTextsHaveTheRecordedForms) {
   // The recorded forms: self, teammate, opponent, referee, online coach.
   std::set<std::string> shapes;

@@ -1,10 +1,11 @@
-// The parsers of the stand-in: client commands, init commands, script lines and the
-// record's escaping.
+// The parsers of the stand-in: client commands, init commands, script lines, the
+// record's escaping and the command line.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tools/standin/StandinCommand.h"
+#include "tools/standin/StandinOptions.h"
 #include "tools/standin/StandinRecorder.h"
 #include "tools/standin/StandinScript.h"
 #include "tools/standin/StandinText.h"
@@ -234,6 +235,90 @@ TEST(StandinParser, NumbersPrintAsTheServerPrintsThem) {
   EXPECT_DOUBLE_EQ(QuantizeDistance(3.05, 0.1), 3);
   EXPECT_DOUBLE_EQ(QuantizeDistance(20.0, 0.1), 20.1);
   EXPECT_DOUBLE_EQ(QuantizeDistance(6.7, 0.1), 6.7);
+}
+
+// Parses "standin" plus the given words.
+bool ParseWords(std::vector<const char*> words, SOptions* out, std::string* error) {
+  words.insert(words.begin(), "standin");
+  return ParseOptions(static_cast<int>(words.size()), words.data(), out, error);
+}
+
+TEST(StandinParser, CommandLineOptionsReachTheirSettings) {
+  SOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseWords({"--player-port",
+                          "7000",
+                          "--coach-port",
+                          "7002",
+                          "--record",
+                          "r.tsv",
+                          "--script",
+                          "s.txt",
+                          "--replay",
+                          "p.tsv",
+                          "--stats",
+                          "-",
+                          "--replay-exit-ms",
+                          "300",
+                          "--half-cycles",
+                          "20",
+                          "--halves",
+                          "1",
+                          "--no-auto-kick-off",
+                          "--kick-off-wait",
+                          "3",
+                          "--connect-wait",
+                          "4",
+                          "--game-over-wait",
+                          "5",
+                          "--client-timeout-ms",
+                          "0"},
+                         &o, &error))
+      << error;
+  EXPECT_EQ(o.player_port, 7000);
+  EXPECT_EQ(o.coach_port, 7002);
+  EXPECT_EQ(o.record_path, "r.tsv");
+  EXPECT_EQ(o.script_path, "s.txt");
+  EXPECT_EQ(o.replay_path, "p.tsv");
+  EXPECT_EQ(o.stats_path, "-");
+  EXPECT_EQ(o.game.exit_after_replay_ms, 300);
+  EXPECT_EQ(o.game.half_cycles, 20);
+  EXPECT_EQ(o.game.halves, 1);
+  EXPECT_FALSE(o.game.auto_kick_off);
+  EXPECT_EQ(o.game.kick_off_wait, 3);
+  EXPECT_EQ(o.game.connect_wait, 4);
+  EXPECT_EQ(o.game.game_over_wait, 5);
+  EXPECT_EQ(o.game.client_timeout_ms, 0);
+  EXPECT_FALSE(o.help);
+  // Free ports override the given ones, wherever the option stands.
+  ASSERT_TRUE(ParseWords({"--free-ports", "--player-port", "7000", "-h"}, &o, &error));
+  EXPECT_EQ(o.player_port, 0);
+  EXPECT_EQ(o.coach_port, 0);
+  EXPECT_TRUE(o.help);
+
+  struct SCase {
+    std::vector<const char*> words;
+    const char* error;
+  };
+  const SCase bad[] = {
+      {{"--player-port", "65536"}, "bad value for --player-port"},
+      {{"--coach-port", "-1"}, "bad value for --coach-port"},
+      {{"--half-cycles", "0"}, "bad value for --half-cycles"},
+      {{"--halves", "11"}, "bad value for --halves"},
+      {{"--kick-off-wait", "3x"}, "bad value for --kick-off-wait"},
+      {{"--client-timeout-ms", "100000001"}, "bad value for --client-timeout-ms"},
+      {{"--game-over-wait"}, "bad value for --game-over-wait"},
+      {{"--record"}, "missing value for --record"},
+      {{"--stats", ""}, "missing value for --stats"},
+      {{"--colour"}, "unknown option --colour"},
+  };
+  for (const SCase& c : bad) {
+    SOptions kept;
+    kept.player_port = 1234;
+    EXPECT_FALSE(ParseWords(c.words, &kept, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(kept.player_port, 1234) << c.error;  // nothing written on a refusal
+  }
 }
 
 }  // namespace

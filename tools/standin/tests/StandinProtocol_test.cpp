@@ -145,6 +145,8 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
   // Online coaches.
   const SCase coaches[] = {
       {"(init Nobody (version 12))", "(error no_such_team)"},
+      {"(init (version 12))", "(error no_such_team)"},
+      {"(init Zorv Bad{Name (version 12))", "(error illegal_coachname_or_too_long_coachname)"},
       {"(init Zorv (version 4))", "(error illegal_client_version)"},
       {"(init Zorv (version x))", "(error illegal_client_version)"},
       {"(hello)", "(error illegal_command_form)"},
@@ -290,6 +292,41 @@ TEST(StandinProtocol, SenseBodyCountsExecutedCommandsOnlyOncePerCycle) {
             "(turn 0) (say 1) (turn_neck 1) (catch 0) (move 0) (change_view 2) (arm (movable 4) (expires 19) "
             "(target 10 0) (count 1)) (focus (target none) (count 0)) (tackle (expires 0) (count 0)) "
             "(collision none))");
+}
+
+TEST(StandinProtocol, AttentionToAndEarNameATeamByItsSideOrItsName) {
+  CSession s;
+  int me = s.InitPlayer("(init Zorv (version 12.10))");
+  s.InitPlayer("(init Zorv (version 12.10))");
+  int opp = s.InitPlayer("(init Rival (version 12.10))");
+  s.InitPlayer("(init Rival (version 12.10))");
+  struct SCase {
+    const char* word;
+    const char* focus;  // the target sense_body reports
+  };
+  const SCase cases[] = {{"our", "l 2"},  {"opp", "r 2"},   {"l", "l 2"},      {"r", "r 2"},
+                         {"Zorv", "l 2"}, {"Rival", "r 2"}, {"Nobody", "none"}};
+  for (const SCase& c : cases) {
+    s.Send(me, "(attentionto off)(attentionto " + std::string(c.word) + " 2)");
+    std::string body = s.game().SenseBodyText(me);
+    EXPECT_NE(body.find("(focus (target " + std::string(c.focus) + ")"), std::string::npos)
+        << c.word << ": " << body;
+  }
+  s.Take(me);
+  s.Send(me, "(ear (off Rival))(ear (on Nobody))");
+  EXPECT_EQ(s.Take(me), std::vector<std::string>{"(error no team with name Nobody)"});
+  // Deaf to the opponents until an ear names their side again.
+  auto heardOpponent = [&]() {
+    s.Send(opp, "(say hi)");
+    s.Run(100);
+    int n = 0;
+    for (const std::string& t : s.Take(me))
+      n += StartsWith(t, "(hear ") && t.find(" opp ") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(heardOpponent(), 0);
+  s.Send(me, "(ear (on r))");
+  EXPECT_EQ(heardOpponent(), 1);
 }
 
 TEST(StandinProtocol, SayIsHeardAfterTheNextSenseBodyAndByTheCoachAtOnce) {

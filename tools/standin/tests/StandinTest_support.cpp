@@ -1,6 +1,7 @@
 #include "tools/standin/tests/StandinTest_support.h"
 
 #include <fstream>
+#include <functional>
 
 namespace standin::test {
 
@@ -41,29 +42,13 @@ void CSession::Collect() {
   game_.outbox().clear();
 }
 
-int CSession::InitPlayer(const std::string& text, std::vector<std::string>* replies) {
+int CSession::Init(EPort port, const std::string& text, std::vector<std::string>* replies) {
   last_ep_ = {0x7f000001, next_port_++};
-  game_.OnListenDatagram(EPort::Player, last_ep_, text + std::string(1, '\0'), now_);
+  game_.OnListenDatagram(port, last_ep_, text + std::string(1, '\0'), now_);
   game_.Advance(now_);
   Collect();
   int id = -1;
-  for (int i = 0; i < kClientSlots; ++i) {
-    if (game_.client(i).connected && game_.client(i).ep == last_ep_)
-      id = i;
-  }
-  std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
-  if (replies)
-    *replies = std::move(got);
-  return id;
-}
-
-int CSession::InitCoach(const std::string& text, std::vector<std::string>* replies) {
-  last_ep_ = {0x7f000001, next_port_++};
-  game_.OnListenDatagram(EPort::Coach, last_ep_, text + std::string(1, '\0'), now_);
-  game_.Advance(now_);
-  Collect();
-  int id = -1;
-  for (int i = kCoachIdBase; i < kClientSlots; ++i) {
+  for (int i = port == EPort::Player ? 0 : kCoachIdBase; i < kClientSlots; ++i) {
     if (game_.client(i).connected && game_.client(i).ep == last_ep_)
       id = i;
   }
@@ -88,26 +73,19 @@ void CSession::Run(double ms) {
 }
 
 std::vector<std::string> CSession::Take(int id) {
-  Collect();
-  std::vector<std::string> out;
-  std::vector<SOutgoing> keep;
-  for (SOutgoing& o : sent_) {
-    if (o.client == id) {
-      out.push_back(o.text);
-    } else {
-      keep.push_back(std::move(o));
-    }
-  }
-  sent_ = std::move(keep);
-  return out;
+  return TakeWhere([id](const SOutgoing& o) { return o.client == id; });
 }
 
 std::vector<std::string> CSession::TakePort(SEndpoint ep) {
+  return TakeWhere([ep](const SOutgoing& o) { return o.client < 0 && o.to == ep; });
+}
+
+std::vector<std::string> CSession::TakeWhere(const std::function<bool(const SOutgoing&)>& pick) {
   Collect();
   std::vector<std::string> out;
   std::vector<SOutgoing> keep;
   for (SOutgoing& o : sent_) {
-    if (o.client < 0 && o.to == ep) {
+    if (pick(o)) {
       out.push_back(o.text);
     } else {
       keep.push_back(std::move(o));

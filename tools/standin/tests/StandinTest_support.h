@@ -1,6 +1,7 @@
 // Helpers of the stand-in's tests: recorded files and an in-process session.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +23,13 @@ class CSession {
 
   // Sends an init to a well-known port from a new endpoint; returns the client id that
   // the init gave (or -1). Its replies go to *replies when given, else they are dropped.
-  int InitPlayer(const std::string& text, std::vector<std::string>* replies = nullptr);
-  int InitCoach(const std::string& text, std::vector<std::string>* replies = nullptr);
+  int Init(EPort port, const std::string& text, std::vector<std::string>* replies = nullptr);
+  int InitPlayer(const std::string& text, std::vector<std::string>* replies = nullptr) {
+    return Init(EPort::Player, text, replies);
+  }
+  int InitCoach(const std::string& text, std::vector<std::string>* replies = nullptr) {
+    return Init(EPort::Coach, text, replies);
+  }
   // Sends a datagram (NUL appended) to a client's own socket.
   void Send(int id, const std::string& text);
   // Runs the clock for ms milliseconds, 1 ms at a time.
@@ -39,6 +45,8 @@ class CSession {
 
  private:
   void Collect();
+  // Takes the sent datagrams that pick chooses, keeping the others.
+  std::vector<std::string> TakeWhere(const std::function<bool(const SOutgoing&)>& pick);
   CStandinRecorder recorder_;
   CStandinGame game_;
   double now_ = 0;
