@@ -181,13 +181,17 @@ bool CZorvCommandsList::is_side_word(const char* team) const {
          (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
 }
 
-int CZorvCommandsList::Catch(double dir) {
+int CZorvCommandsList::queue_direction(_CommandName name, double dir) {
   if (!std::isfinite(dir)) {
     return 0;
   }
-  _Command command = make_command(COMMAND_CATCH);
+  _Command command = make_command(name);
   command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
   return queue_locked(command);
+}
+
+int CZorvCommandsList::Catch(double dir) {
+  return queue_direction(COMMAND_CATCH, dir);
 }
 
 int CZorvCommandsList::Dash(double power) {
@@ -221,12 +225,7 @@ int CZorvCommandsList::Move(double x, double y) {
 }
 
 int CZorvCommandsList::Tackle(double dir) {
-  if (!std::isfinite(dir)) {
-    return 0;
-  }
-  _Command command = make_command(COMMAND_TACKLE);
-  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
-  return queue_locked(command);
+  return queue_direction(COMMAND_TACKLE, dir);
 }
 
 int CZorvCommandsList::Turn(double angle) {
