@@ -335,6 +335,16 @@ int player_type_id(const char* pMessage) {
   return static_cast<int>(lId);
 }
 
+// True when a block brought all its pairs; else it says so, as in
+//   Incorrect receiving <server_param> from server.Receiving 10 from 173 parameters
+bool whole_block(const char* pBlock, int iCount, int iExpected) {
+  if (iCount == iExpected)
+    return true;
+  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", pBlock, iCount,
+              iExpected);
+  return false;
+}
+
 bool keep(char* pTarget, int iSize, const char* pMessage) {
   size_t n = std::strlen(pMessage);
   if (n + 1 > static_cast<size_t>(iSize))
@@ -388,22 +398,10 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
     source.pause(source.pContext);
   }
 
-  if (bServer) {
-    int iCount = GetServerParameters(strServer);
-    if (iCount != SERVER_KEYS_REQUIRED) {
-      std::printf("Incorrect receiving <server_param> from server.Receiving %d from %d parameters\n", iCount,
-                  SERVER_KEYS_REQUIRED);
-      bServer = false;
-    }
-  }
-  if (bPlayer) {
-    int iCount = GetPlayerParameters(strPlayer);
-    if (iCount != PLAYER_KEYS) {
-      std::printf("Incorrect receiving <player_param> from server.Receiving %d from %d parameters\n", iCount,
-                  PLAYER_KEYS);
-      bPlayer = false;
-    }
-  }
+  if (bServer)
+    bServer = whole_block("server_param", GetServerParameters(strServer), SERVER_KEYS_REQUIRED);
+  if (bPlayer)
+    bPlayer = whole_block("player_param", GetPlayerParameters(strPlayer), PLAYER_KEYS);
   if (iTypes == SERVER_PLAYER_TYPES) {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
@@ -415,11 +413,10 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
         bPlaced[iId] = true;
         iCount = GetPlayerTypeParameters(strTypes[k], iId);
       }
-      if (iCount != PLAYER_TYPE_KEYS) {
-        std::printf("Incorrect receiving <player_type %d> from server.Receiving %d from %d parameters\n", k,
-                    iCount, PLAYER_TYPE_KEYS);
+      char strBlock[24];
+      std::snprintf(strBlock, sizeof(strBlock), "player_type %d", k);
+      if (!whole_block(strBlock, iCount, PLAYER_TYPE_KEYS))
         iTypes = 0;
-      }
     }
   }
   if (!bServer)
