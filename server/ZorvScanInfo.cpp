@@ -286,6 +286,16 @@ bool read_doubles(char** pTokens, double* pValues, int iCount) {
   return true;
 }
 
+// The values of an element of exactly two numbers, as (stamina 6819.52 0.964551).
+bool read_two_doubles(char** pValues, int n, double* pFirst, double* pSecond) {
+  double d[2];
+  if (n != 2 || !read_doubles(pValues, d, 2))
+    return false;
+  *pFirst = d[0];
+  *pSecond = d[1];
+  return true;
+}
+
 constexpr _WordValue VIEW_QUALITIES[] = {{"high", 1}, {"low", 0}};
 static_assert(std::size(VIEW_QUALITIES) == 2);
 
@@ -372,17 +382,11 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
           !word_value(VIEW_WIDTHS, pValues[1], &body.view_width))
         return false;
     } else if (std::strcmp(pKey, "stamina") == 0) {
-      double d[2];
-      if (n != 2 || !read_doubles(pValues, d, 2))
+      if (!read_two_doubles(pValues, n, &body.stamina, &body.effort))
         return false;
-      body.stamina = d[0];
-      body.effort = d[1];
     } else if (std::strcmp(pKey, "speed") == 0) {
-      double d[2];
-      if (n != 2 || !read_doubles(pValues, d, 2))
+      if (!read_two_doubles(pValues, n, &body.speed_amount, &body.speed_dir))
         return false;
-      body.speed_amount = d[0];
-      body.speed_dir = d[1];
     } else if (std::strcmp(pKey, "head_angle") == 0) {
       if (n != 1 || !read_double(pValues[0], &body.head_angle))
         return false;
