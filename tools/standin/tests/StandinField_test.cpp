@@ -305,10 +305,7 @@ TEST(StandinCoach, TypesAssignedAtTheFirstKickOffAndAnnounced) {
 
 TEST(StandinCoach, FreeformReachesOwnPlayersAtTheNextStep) {
   CSession s;
-  int a = s.InitPlayer("(init Zorv (version 12.10))");
-  int b = s.InitPlayer("(init Zorv (version 12.10))");
-  int o = s.InitPlayer("(init Rival (version 12.10))");
-  int coach = s.InitCoach("(init Zorv (version 12.10))");
+  const auto [a, b, o, coach] = InitCoachedTeams(s);
   s.Send(a, "(clang (ver 7 8))");
   EXPECT_EQ(s.Take(coach).back(), "(clang (ver (p \"Zorv\" 1) 7 8))");
   s.Send(coach, "(say (freeform \"(pt --Q----J---)\"))");

@@ -318,10 +318,7 @@ TEST(StandinMessages, HearTextsHaveTheRecordedForms) {
   ASSERT_TRUE(shapes.count("(hear N self Q)"));
   ASSERT_TRUE(shapes.count("(hear N referee kick_off_l)"));
   CSession s;
-  int a = s.InitPlayer("(init Zorv (version 12.10))");
-  int b = s.InitPlayer("(init Zorv (version 12.10))");
-  int o = s.InitPlayer("(init Rival (version 12.10))");
-  int coach = s.InitCoach("(init Zorv (version 12.10))");
+  const auto [a, b, o, coach] = InitCoachedTeams(s);
   s.Send(b, "(clang (ver 7 8))");
   s.Send(a, "(say \"abcXYZ019\")");
   s.Send(coach, "(say (freeform \"(pt --Q----J---)\"))");

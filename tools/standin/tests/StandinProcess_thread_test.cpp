@@ -104,6 +104,18 @@ TEST(StandinProcess, BadOptionsAreRefused) {
   EXPECT_LT(StartStandin("--script /nonexistent/script.txt", &pp, &cp), 0);
 }
 
+// Reads up to `most` datagrams, each within 3 s, until one is `want`.
+bool ReceiveUntil(CUdpClient& client, const std::string& want, int most) {
+  std::string text;
+  for (int i = 0; i < most; ++i) {
+    if (!client.Receive(&text, 3000))
+      return false;
+    if (text == want)
+      return true;
+  }
+  return false;
+}
+
 TEST(StandinServer, HostileDatagramsNeitherCrashNorStopIt) {
   SGameOptions o;
   o.auto_kick_off = false;
@@ -147,21 +159,9 @@ TEST(StandinServer, HostileDatagramsNeitherCrashNorStopIt) {
   // Still serving: a new player, and the first one's commands.
   CUdpClient late;
   ASSERT_TRUE(late.SendTo(server.player_port(), std::string("(init Zorv (version 12.10))\0", 28)));
-  bool gotInit = false;
-  for (int i = 0; i < 50 && !gotInit; ++i) {
-    if (!late.Receive(&text, 3000))
-      break;
-    gotInit = text == "(init l 2 before_kick_off)";
-  }
-  EXPECT_TRUE(gotInit);
+  EXPECT_TRUE(ReceiveUntil(late, "(init l 2 before_kick_off)", 50));
   ASSERT_TRUE(player.Reply("(score)"));
-  bool gotScore = false;
-  for (int i = 0; i < 200 && !gotScore; ++i) {
-    if (!player.Receive(&text, 3000))
-      break;
-    gotScore = text == "(score 0 0 0)";
-  }
-  EXPECT_TRUE(gotScore);
+  EXPECT_TRUE(ReceiveUntil(player, "(score 0 0 0)", 200));
   server.Stop();
   run.join();
 }

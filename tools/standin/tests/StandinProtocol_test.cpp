@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "tools/standin/tests/StandinTest_support.h"
 
@@ -108,13 +109,24 @@ TEST(StandinProtocol, AnswersTheRecordedBadAndGoodCommandsWithTheRealTexts) {
   EXPECT_GE(coach, 0);
 }
 
+struct SInitCase {
+  const char* text;
+  const char* reply;  // an error, or the start of the init reply
+};
+
+// Sends each init in turn to the port, from a new endpoint, and checks its first reply.
+void ExpectFirstReplies(CSession& s, EPort port, std::span<const SInitCase> cases) {
+  for (const SInitCase& c : cases) {
+    std::vector<std::string> got;
+    s.Init(port, c.text, &got);
+    ASSERT_FALSE(got.empty()) << c.text;
+    EXPECT_EQ(got[0], c.reply) << c.text;
+  }
+}
+
 TEST(StandinProtocol, InitErrorsAndTeamSides) {
   CSession s;
-  struct SCase {
-    const char* text;
-    const char* reply;  // an error, or the start of the init reply
-  };
-  const SCase cases[] = {
+  const SInitCase cases[] = {
       {"(init Zorv (version 12.10))", "(init l 1 before_kick_off)"},
       {"(init Rival (version 12.10) (goalie))", "(init r 1 before_kick_off)"},
       {"(init Third (version 12.10))", "(error no_more_team)"},
@@ -129,12 +141,7 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
       {"(reconnect Zorv 1)", "(reconnect l before_kick_off)"},
       {"(init Rival (version 12.1))", "(init r 2 before_kick_off)"},
   };
-  for (const SCase& c : cases) {
-    std::vector<std::string> got;
-    s.InitPlayer(c.text, &got);
-    ASSERT_FALSE(got.empty()) << c.text;
-    EXPECT_EQ(got[0], c.reply) << c.text;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectFirstReplies(s, EPort::Player, cases));
   // A twelfth player of a team is refused.
   for (int i = 0; i < 9; ++i)
     ASSERT_GE(s.InitPlayer("(init Rival (version 12))"), 0);
@@ -143,7 +150,7 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], "(error no_more_player_or_goalie_or_illegal_client_version)");
   // Online coaches.
-  const SCase coaches[] = {
+  const SInitCase coaches[] = {
       {"(init Nobody (version 12))", "(error no_such_team)"},
       {"(init (version 12))", "(error no_such_team)"},
       {"(init Zorv Bad{Name (version 12))", "(error illegal_coachname_or_too_long_coachname)"},
@@ -154,12 +161,7 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
       {"(init Zorv (version 12))", "(error already_have_coach)"},
       {"(init Rival Boss (version 12))", "(init r ok)"},
   };
-  for (const SCase& c : coaches) {
-    std::vector<std::string> coachGot;
-    s.InitCoach(c.text, &coachGot);
-    ASSERT_FALSE(coachGot.empty()) << c.text;
-    EXPECT_EQ(coachGot[0], c.reply) << c.text;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectFirstReplies(s, EPort::Coach, coaches));
 }
 
 TEST(StandinProtocol, RegisteredClientAtTheInitPortAndUnterminatedDatagrams) {

@@ -95,4 +95,13 @@ std::vector<std::string> CSession::TakeWhere(const std::function<bool(const SOut
   return out;
 }
 
+SCoachedTeams InitCoachedTeams(CSession& s) {
+  SCoachedTeams t;
+  t.a = s.InitPlayer("(init Zorv (version 12.10))");
+  t.b = s.InitPlayer("(init Zorv (version 12.10))");
+  t.o = s.InitPlayer("(init Rival (version 12.10))");
+  t.coach = s.InitCoach("(init Zorv (version 12.10))");
+  return t;
+}
+
 }  // namespace standin::test

@@ -55,6 +55,15 @@ class CSession {
   std::vector<SOutgoing> sent_;
 };
 
+// Two players of Zorv, one of Rival and Zorv's online coach, all of version 12.
+struct SCoachedTeams {
+  int a = -1;  // Zorv 1
+  int b = -1;  // Zorv 2
+  int o = -1;  // Rival 1
+  int coach = -1;
+};
+SCoachedTeams InitCoachedTeams(CSession& s);
+
 // True when text starts with prefix.
 inline bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
