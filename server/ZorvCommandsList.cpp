@@ -165,6 +165,12 @@ void CZorvCommandsList::queue(const _Command& command) {
   m_iHead = (m_iHead + 1) % RING_SIZE;
 }
 
+int CZorvCommandsList::queue_locked(const _Command& command) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  queue(command);
+  return 1;
+}
+
 bool CZorvCommandsList::is_side_word(const char* team) const {
   if (equals(team, "our") || equals(team, "opp") || equals(team, "l") || equals(team, "left") ||
       equals(team, "r") || equals(team, "right")) {
@@ -175,15 +181,17 @@ bool CZorvCommandsList::is_side_word(const char* team) const {
          (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
 }
 
-int CZorvCommandsList::Catch(double dir) {
+int CZorvCommandsList::queue_direction(_CommandName name, double dir) {
   if (!std::isfinite(dir)) {
     return 0;
   }
-  _Command command = make_command(COMMAND_CATCH);
+  _Command command = make_command(name);
   command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
+}
+
+int CZorvCommandsList::Catch(double dir) {
+  return queue_direction(COMMAND_CATCH, dir);
 }
 
 int CZorvCommandsList::Dash(double power) {
@@ -192,9 +200,7 @@ int CZorvCommandsList::Dash(double power) {
   }
   _Command command = make_command(COMMAND_DASH);
   command.power = m_pClassPointers->GetUtilityPointer()->normalized_power(power);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Kick(double power, double dir) {
@@ -205,9 +211,7 @@ int CZorvCommandsList::Kick(double power, double dir) {
   _Command command = make_command(COMMAND_KICK);
   command.power = pUtility->normalized_power(power);
   command.dir = pUtility->normalized_dir(dir);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Move(double x, double y) {
@@ -217,20 +221,11 @@ int CZorvCommandsList::Move(double x, double y) {
   _Command command = make_command(COMMAND_MOVE);
   command.x = CZorvUtility::normalized_pos_x_inside_pitch(x);
   command.y = CZorvUtility::normalized_pos_y_inside_pitch(y);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Tackle(double dir) {
-  if (!std::isfinite(dir)) {
-    return 0;
-  }
-  _Command command = make_command(COMMAND_TACKLE);
-  command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_direction(COMMAND_TACKLE, dir);
 }
 
 int CZorvCommandsList::Turn(double angle) {
@@ -244,9 +239,7 @@ int CZorvCommandsList::Turn(double angle) {
   }
   _Command command = make_command(COMMAND_TURN);
   command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(moment);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Turn_Neck(double angle) {
@@ -259,9 +252,7 @@ int CZorvCommandsList::Turn_Neck(double angle) {
   if (!std::isfinite(command.dir)) {
     return 0;
   }
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Point_To(double dist, double dir) {
@@ -271,9 +262,7 @@ int CZorvCommandsList::Point_To(double dist, double dir) {
   _Command command = make_command(COMMAND_POINT_TO);
   command.dist = dist;
   command.dir = m_pClassPointers->GetUtilityPointer()->normalized_dir(dir);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Point_To_Off() {
@@ -290,9 +279,7 @@ int CZorvCommandsList::Attention_To(const char* team, int unum) {
     return 0;
   }
   command.unum = unum;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Attention_To_Off() {
@@ -307,9 +294,7 @@ int CZorvCommandsList::Change_View(_ViewWidth width, _ViewQuality quality) {
   _Command command = make_command(COMMAND_CHANGE_VIEW);
   command.width = width;
   command.quality = quality;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Ear(const char* mode, const char* team, const char* detail) {
@@ -329,9 +314,7 @@ int CZorvCommandsList::Ear(const char* mode, const char* team, const char* detai
       !copy_word(command.detail, sizeof(command.detail), detail)) {
     return 0;
   }
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Say(const char* text) {
@@ -345,9 +328,7 @@ int CZorvCommandsList::Say(const char* text) {
   }
   _Command command = make_command(COMMAND_SAY);
   copy_word(command.say_text, sizeof(command.say_text), text);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Eye(const char* mode) {
@@ -356,24 +337,18 @@ int CZorvCommandsList::Eye(const char* mode) {
   }
   _Command command = make_command(COMMAND_EYE);
   copy_word(command.mode, sizeof(command.mode), mode);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
 int CZorvCommandsList::Compression(int level) {
   _Command command = make_command(COMMAND_COMPRESSION);
   command.level = level;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  queue(command);
-  return 1;
+  return queue_locked(command);
 }
 
-#define ZORV_PLAIN_COMMAND(operation, name)    \
-  int CZorvCommandsList::operation() {         \
-    std::lock_guard<std::mutex> lock(m_Mutex); \
-    queue(make_command(name));                 \
-    return 1;                                  \
+#define ZORV_PLAIN_COMMAND(operation, name)  \
+  int CZorvCommandsList::operation() {       \
+    return queue_locked(make_command(name)); \
   }
 
 ZORV_PLAIN_COMMAND(Score, COMMAND_SCORE)

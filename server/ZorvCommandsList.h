@@ -77,6 +77,11 @@ class CZorvCommandsList {
   // Counts the command and puts it into the slot at head, stamped with the
   // current time and cycle. Called with the lock held.
   void queue(const _Command& command);
+  // Takes the lock and queues the command; 1, what every accepted command returns.
+  int queue_locked(const _Command& command);
+  // Queues a command whose one argument is a direction (catch, tackle), clamped
+  // to the moments; 0 for a direction that is not finite.
+  int queue_direction(_CommandName name, double dir);
   // The text of a slot, empty for the names without a text.
   const char* format(const _Command& command);
   bool is_side_word(const char* team) const;

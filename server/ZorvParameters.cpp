@@ -1,6 +1,5 @@
 #include "server/ZorvParameters.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
+#include "server/ZorvScanInfoText.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "world_model/ZorvInfo.h"
@@ -18,24 +18,8 @@ namespace {
 
 // Numbers are read whole: a value with anything after the number, or out of
 // range, or not finite, is not a value (the key keeps what it held).
-bool read_int(const char* pText, int* pValue) {
-  char* pEnd = nullptr;
-  errno = 0;
-  long lValue = std::strtol(pText, &pEnd, 10);
-  if (pEnd == pText || *pEnd != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX)
-    return false;
-  *pValue = static_cast<int>(lValue);
-  return true;
-}
-
-bool read_double(const char* pText, double* pValue) {
-  char* pEnd = nullptr;
-  double dValue = std::strtod(pText, &pEnd);
-  if (pEnd == pText || *pEnd != '\0' || !std::isfinite(dValue))
-    return false;
-  *pValue = dValue;
-  return true;
-}
+using zorv_scan::read_double;
+using zorv_scan::read_int;
 
 // A string value comes in double quotes, which are not stored. A value without
 // its quotes or longer than the key's capacity is not stored.
@@ -65,6 +49,13 @@ bool is_usable_decay(const char* pKey, double dValue) {
   return true;
 }
 
+// A reader of the doubles of pKey that refuses a decay it could not use.
+auto read_usable_decay(const char* pKey) {
+  return [pKey](const char* pText, double* pValue) {
+    return read_double(pText, pValue) && is_usable_decay(pKey, *pValue);
+  };
+}
+
 int saturated_product(int a, int b) {
   long long p = static_cast<long long>(a) * b;
   if (p > INT_MAX)
@@ -83,6 +74,54 @@ int find_key(const Row (&table)[N], const char* pKey) {
   return -1;
 }
 
+// Every entry of a block of values takes the default of its key's row.
+template <typename Row, size_t N, typename T>
+void set_defaults(const Row (&table)[N], T (&values)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    values[i] = table[i].value;
+}
+
+// Stores the value of a parameter pair into the entry of its key: true when the
+// table holds the key, whether or not read accepted the value (the entry keeps
+// what it held when read refuses it).
+template <typename Row, size_t N, typename T, typename Read>
+bool store_value(const Row (&table)[N], T (&values)[N], const char* pKey, const char* pValue, Read read) {
+  int i = find_key(table, pKey);
+  if (i < 0)
+    return false;
+  T value{};
+  if (read(pValue, &value))
+    values[i] = value;
+  return true;
+}
+
+// The entry of a key into pValue; false when the table does not hold the key.
+template <typename Row, size_t N, typename T>
+bool copy_value(const Row (&table)[N], const T (&values)[N], const char* pKey, T* pValue) {
+  int i = find_key(table, pKey);
+  if (i < 0)
+    return false;
+  *pValue = values[i];
+  return true;
+}
+
+// The server's flags are set by any number but 0; the player flags only by 1.
+bool read_server_flag(const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return false;
+  *pValue = iValue != 0;
+  return true;
+}
+
+bool read_player_flag(const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return false;
+  *pValue = iValue == 1;
+  return true;
+}
+
 }  // namespace
 
 CZorvParameters::CZorvParameters(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
@@ -98,26 +137,20 @@ void CZorvParameters::SetDefaultParameters() {
 }
 
 void CZorvParameters::SetDefaultServerParameters() {
-  for (size_t i = 0; i < std::size(SERVER_BOOL_KEYS); ++i)
-    m_bServer[i] = SERVER_BOOL_KEYS[i].value;
+  set_defaults(SERVER_BOOL_KEYS, m_bServer);
   for (size_t i = 0; i < std::size(SERVER_STRING_KEYS); ++i) {
     std::snprintf(m_strServer[i], sizeof(m_strServer[i]), "%s", SERVER_STRING_KEYS[i].value);
   }
-  for (size_t i = 0; i < std::size(SERVER_DOUBLE_KEYS); ++i)
-    m_dServer[i] = SERVER_DOUBLE_KEYS[i].value;
+  set_defaults(SERVER_DOUBLE_KEYS, m_dServer);
   m_dCollisionArea = 0.385;
   m_dCatchableArea = 1.3;
-  for (size_t i = 0; i < std::size(SERVER_INT_KEYS); ++i)
-    m_iServer[i] = SERVER_INT_KEYS[i].value;
+  set_defaults(SERVER_INT_KEYS, m_iServer);
 }
 
 void CZorvParameters::SetDefaultPlayerParameters() {
-  for (size_t i = 0; i < std::size(PLAYER_BOOL_KEYS); ++i)
-    m_bPlayer[i] = PLAYER_BOOL_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_DOUBLE_KEYS); ++i)
-    m_dPlayer[i] = PLAYER_DOUBLE_KEYS[i].value;
-  for (size_t i = 0; i < std::size(PLAYER_INT_KEYS); ++i)
-    m_iPlayer[i] = PLAYER_INT_KEYS[i].value;
+  set_defaults(PLAYER_BOOL_KEYS, m_bPlayer);
+  set_defaults(PLAYER_DOUBLE_KEYS, m_dPlayer);
+  set_defaults(PLAYER_INT_KEYS, m_iPlayer);
 }
 
 void CZorvParameters::SetDefaultPlayerTypes() {
@@ -133,68 +166,29 @@ void CZorvParameters::SetDefaultPlayerTypes() {
 }
 
 bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
-  int i = find_key(SERVER_BOOL_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_bServer[i] = iValue != 0;
+  auto read_usable_int = [pKey](const char* pText, int* pInt) {
+    return read_int(pText, pInt) && is_usable_server_int(pKey, *pInt);
+  };
+  if (store_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue, read_server_flag))
     return true;
-  }
-  i = find_key(SERVER_STRING_KEYS, pKey);
+  int i = find_key(SERVER_STRING_KEYS, pKey);
   if (i >= 0) {
     store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i]);
     return true;
   }
-  i = find_key(SERVER_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
-      m_dServer[i] = dValue;
-    return true;
-  }
-  i = find_key(SERVER_INT_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue) && is_usable_server_int(pKey, iValue))
-      m_iServer[i] = iValue;
-    return true;
-  }
-  return false;
+  return store_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue, read_usable_decay(pKey)) ||
+         store_value(SERVER_INT_KEYS, m_iServer, pKey, pValue, read_usable_int);
 }
 
 bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
-  int i = find_key(PLAYER_BOOL_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_bPlayer[i] = iValue == 1;
-    return true;
-  }
-  i = find_key(PLAYER_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue))
-      m_dPlayer[i] = dValue;
-    return true;
-  }
-  i = find_key(PLAYER_INT_KEYS, pKey);
-  if (i >= 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      m_iPlayer[i] = iValue;
-    return true;
-  }
-  return false;
+  return store_value(PLAYER_BOOL_KEYS, m_bPlayer, pKey, pValue, read_player_flag) ||
+         store_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue, read_double) ||
+         store_value(PLAYER_INT_KEYS, m_iPlayer, pKey, pValue, read_int);
 }
 
 bool CZorvParameters::store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow) {
-  int i = find_key(PLAYER_TYPE_DOUBLE_KEYS, pKey);
-  if (i >= 0) {
-    double dValue = 0;
-    if (read_double(pValue, &dValue) && is_usable_decay(pKey, dValue))
-      pRow->value[i] = dValue;
+  if (store_value(PLAYER_TYPE_DOUBLE_KEYS, pRow->value, pKey, pValue, read_usable_decay(pKey)))
     return true;
-  }
   if (std::strcmp(pKey, "id") == 0) {
     int iValue = 0;
     if (read_int(pValue, &iValue))
@@ -303,27 +297,15 @@ void CZorvParameters::derive_player_type(int iEntry) {
 }
 
 bool CZorvParameters::get_server_double(const char* pKey, double* pValue) const {
-  int i = find_key(SERVER_DOUBLE_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_dServer[i];
-  return true;
+  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue);
 }
 
 bool CZorvParameters::get_server_int(const char* pKey, int* pValue) const {
-  int i = find_key(SERVER_INT_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_iServer[i];
-  return true;
+  return copy_value(SERVER_INT_KEYS, m_iServer, pKey, pValue);
 }
 
 bool CZorvParameters::get_server_bool(const char* pKey, bool* pValue) const {
-  int i = find_key(SERVER_BOOL_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_bServer[i];
-  return true;
+  return copy_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue);
 }
 
 const char* CZorvParameters::get_server_string(const char* pKey) const {
@@ -332,11 +314,7 @@ const char* CZorvParameters::get_server_string(const char* pKey) const {
 }
 
 bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const {
-  int i = find_key(PLAYER_DOUBLE_KEYS, pKey);
-  if (i < 0)
-    return false;
-  *pValue = m_dPlayer[i];
-  return true;
+  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue);
 }
 
 namespace {
@@ -355,6 +333,16 @@ int player_type_id(const char* pMessage) {
   if (pEnd == p + 4 || *pEnd != ')' || lId < 0 || lId > INT_MAX)
     return -1;
   return static_cast<int>(lId);
+}
+
+// True when a block brought all its pairs; else it says so, as in
+//   Incorrect receiving <server_param> from server.Receiving 10 from 173 parameters
+bool whole_block(const char* pBlock, int iCount, int iExpected) {
+  if (iCount == iExpected)
+    return true;
+  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", pBlock, iCount,
+              iExpected);
+  return false;
 }
 
 bool keep(char* pTarget, int iSize, const char* pMessage) {
@@ -410,22 +398,10 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
     source.pause(source.pContext);
   }
 
-  if (bServer) {
-    int iCount = GetServerParameters(strServer);
-    if (iCount != SERVER_KEYS_REQUIRED) {
-      std::printf("Incorrect receiving <server_param> from server.Receiving %d from %d parameters\n", iCount,
-                  SERVER_KEYS_REQUIRED);
-      bServer = false;
-    }
-  }
-  if (bPlayer) {
-    int iCount = GetPlayerParameters(strPlayer);
-    if (iCount != PLAYER_KEYS) {
-      std::printf("Incorrect receiving <player_param> from server.Receiving %d from %d parameters\n", iCount,
-                  PLAYER_KEYS);
-      bPlayer = false;
-    }
-  }
+  if (bServer)
+    bServer = whole_block("server_param", GetServerParameters(strServer), SERVER_KEYS_REQUIRED);
+  if (bPlayer)
+    bPlayer = whole_block("player_param", GetPlayerParameters(strPlayer), PLAYER_KEYS);
   if (iTypes == SERVER_PLAYER_TYPES) {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
@@ -437,11 +413,10 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
         bPlaced[iId] = true;
         iCount = GetPlayerTypeParameters(strTypes[k], iId);
       }
-      if (iCount != PLAYER_TYPE_KEYS) {
-        std::printf("Incorrect receiving <player_type %d> from server.Receiving %d from %d parameters\n", k,
-                    iCount, PLAYER_TYPE_KEYS);
+      char strBlock[24];
+      std::snprintf(strBlock, sizeof(strBlock), "player_type %d", k);
+      if (!whole_block(strBlock, iCount, PLAYER_TYPE_KEYS))
         iTypes = 0;
-      }
     }
   }
   if (!bServer)

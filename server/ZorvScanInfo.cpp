@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -81,25 +82,60 @@ int CZorvScanInfo::server_player_types() const {
   return std::clamp(iTypes, 0, SERVER_PLAYER_TYPES);
 }
 
+namespace {
+
+// A word of a closed vocabulary and the value it stands for.
+struct _WordValue {
+  const char* word;
+  int value;
+};
+
+template <size_t N>
+bool word_value(const _WordValue (&table)[N], const char* pWord, int* pValue) {
+  for (const _WordValue& row : table) {
+    if (std::strcmp(row.word, pWord) == 0) {
+      *pValue = row.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The senders whose word does not depend on our side; the online coaches'
+// words name a side.
+constexpr _WordValue SENDERS[] = {
+    {"our", SENDER_OUR}, {"opp", SENDER_OPP}, {"self", SENDER_SELF}, {"referee", SENDER_REFEREE}};
+static_assert(std::size(SENDERS) == 4);
+
+}  // namespace
+
 _Sender CZorvScanInfo::GetSender(const char* pWord) {
   if (pWord == nullptr)
     return SENDER_OTHER;
-  if (std::strcmp(pWord, "our") == 0)
-    return SENDER_OUR;
-  if (std::strcmp(pWord, "opp") == 0)
-    return SENDER_OPP;
+  _Sender sender = SENDER_OTHER;
+  if (word_value(SENDERS, pWord, &sender))
+    return sender;
   if (std::strcmp(pWord, "online_coach_left") == 0)
     return get_init_side() == 0 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
   if (std::strcmp(pWord, "online_coach_right") == 0)
     return get_init_side() == 1 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
-  if (std::strcmp(pWord, "self") == 0)
-    return SENDER_SELF;
-  if (std::strcmp(pWord, "referee") == 0)
-    return SENDER_REFEREE;
   return SENDER_OTHER;
 }
 
 namespace {
+
+// Splits the tokens of a list (from pRest to its end) into at most iMax
+// tokens; iMax + 1 tells that there were more.
+int split_values(char* pRest, char** pValues, int iMax) {
+  int n = 0;
+  while (pRest != nullptr) {
+    if (n == iMax)
+      return iMax + 1;
+    pValues[n++] = pRest;
+    pRest = CZorvScanInfo::next_token(pRest);
+  }
+  return n;
+}
 
 bool read_unum(const char* pText, int* pUnum) {
   int iUnum = 0;
@@ -126,11 +162,7 @@ bool store_coach_text(char* pGroup, char* pTarget, int iSize) {
   char* pQuote = std::strchr(pGroup, '"');
   if (pQuote == nullptr)
     return true;
-  char* p = pQuote + 1;
-  for (; *p != '\0' && *p != '"'; ++p) {
-    if (*p == '\\' && p[1] != '\0')
-      ++p;
-  }
+  char* p = zorv_scan::closing_quote(pQuote);
   if (*p != '"')
     return false;
   return copy_bounded(pTarget, iSize, pQuote + 1, static_cast<size_t>(p - pQuote - 1));
@@ -165,14 +197,8 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
   if (!read_head_time(pMessage, &hear.time, &pRest))
     return false;
 
-  char* pTokens[4];
-  int n = 0;
-  while (pRest != nullptr) {
-    if (n == 4)
-      return false;
-    pTokens[n++] = pRest;
-    pRest = next_token(pRest);
-  }
+  char* pTokens[5];
+  int n = split_values(pRest, pTokens, 4);
   switch (n) {
     case 1:
       hear.sender = GetSender(pTokens[0]);
@@ -204,20 +230,14 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
           return false;
       }
       break;
-    case 3:
+    case 3:  // direction, sender, text
+    case 4:  // direction, sender, number, text
       if (!read_double(pTokens[0], &hear.dir))
         return false;
       hear.sender = GetSender(pTokens[1]);
-      if (!store_quoted_text(pTokens[2], hear.message, sizeof(hear.message)))
+      if (n == 4 && !read_unum(pTokens[2], &hear.unum))
         return false;
-      break;
-    case 4:
-      if (!read_double(pTokens[0], &hear.dir))
-        return false;
-      hear.sender = GetSender(pTokens[1]);
-      if (!read_unum(pTokens[2], &hear.unum))
-        return false;
-      if (!store_quoted_text(pTokens[3], hear.message, sizeof(hear.message)))
+      if (!store_quoted_text(pTokens[n - 1], hear.message, sizeof(hear.message)))
         return false;
       break;
     default:
@@ -258,18 +278,6 @@ bool read_group_int(char* pGroup, const char* pName, int* pValue) {
   return true;
 }
 
-// Splits the values of an element (after its key) into at most iMax tokens.
-int split_values(char* pRest, char** pValues, int iMax) {
-  int n = 0;
-  while (pRest != nullptr) {
-    if (n == iMax)
-      return iMax + 1;
-    pValues[n++] = pRest;
-    pRest = CZorvScanInfo::next_token(pRest);
-  }
-  return n;
-}
-
 bool read_doubles(char** pTokens, double* pValues, int iCount) {
   for (int i = 0; i < iCount; ++i) {
     if (!read_double(pTokens[i], &pValues[i]))
@@ -278,27 +286,38 @@ bool read_doubles(char** pTokens, double* pValues, int iCount) {
   return true;
 }
 
-bool read_view_quality(const char* pWord, int* pQuality) {
-  if (std::strcmp(pWord, "high") == 0) {
-    *pQuality = 1;
-  } else if (std::strcmp(pWord, "low") == 0) {
-    *pQuality = 0;
-  } else {
+// The values of an element of exactly two numbers, as (stamina 6819.52 0.964551).
+bool read_two_doubles(char** pValues, int n, double* pFirst, double* pSecond) {
+  double d[2];
+  if (n != 2 || !read_doubles(pValues, d, 2))
     return false;
-  }
+  *pFirst = d[0];
+  *pSecond = d[1];
   return true;
 }
 
-bool read_view_width(const char* pWord, int* pWidth) {
-  if (std::strcmp(pWord, "narrow") == 0) {
-    *pWidth = 0;
-  } else if (std::strcmp(pWord, "normal") == 0) {
-    *pWidth = 1;
-  } else if (std::strcmp(pWord, "wide") == 0) {
-    *pWidth = 2;
-  } else {
+constexpr _WordValue VIEW_QUALITIES[] = {{"high", 1}, {"low", 0}};
+static_assert(std::size(VIEW_QUALITIES) == 2);
+
+constexpr _WordValue VIEW_WIDTHS[] = {{"narrow", 0}, {"normal", 1}, {"wide", 2}};
+static_assert(std::size(VIEW_WIDTHS) == 3);
+
+// The words of the collision element, as _SenseBodyInfo::collision bits.
+constexpr _WordValue COLLISIONS[] = {
+    {"none", 0}, {"(ball)", COLLISION_BALL}, {"(player)", COLLISION_PLAYER}, {"(post)", COLLISION_POST}};
+static_assert(std::size(COLLISIONS) == 4);
+
+// Takes the next element "(key v1 v2 ...)" off the rest of a message: ends its
+// key and splits its values as split_values does, into at most N - 1 (N when
+// there are more). False when the element is not a group.
+template <size_t N>
+bool take_element(char** pRest, char** pKey, char* (&pValues)[N], int* pCount) {
+  char* pElement = *pRest;
+  *pRest = CZorvScanInfo::next_token(pElement);
+  if (pElement[0] != '(')
     return false;
-  }
+  *pKey = pElement + 1;
+  *pCount = split_values(CZorvScanInfo::next_token(*pKey), pValues, static_cast<int>(N) - 1);
   return true;
 }
 
@@ -309,26 +328,33 @@ bool read_arm(char** pValues, int n, int* pMovable, int* pExpires, double* pTarg
          read_group_doubles(pValues[2], "target", pTarget, 2) && read_group_int(pValues[3], "count", pCount);
 }
 
+// The sense_body elements that report one command counter each.
+struct _CounterKey {
+  const char* key;
+  int _CommandsCounter::*counter;
+};
+constexpr _CounterKey SENSE_BODY_COUNTERS[] = {
+    {"kick", &_CommandsCounter::kick},           {"dash", &_CommandsCounter::dash},
+    {"turn", &_CommandsCounter::turn},           {"say", &_CommandsCounter::say},
+    {"turn_neck", &_CommandsCounter::turn_neck}, {"catch", &_CommandsCounter::catch_},
+    {"move", &_CommandsCounter::move},           {"change_view", &_CommandsCounter::change_view}};
+static_assert(std::size(SENSE_BODY_COUNTERS) == 8);
+
 // The counter of _CommandsCounter that a sense_body key reports, null for none.
 int* sense_body_counter(_CommandsCounter* c, const char* pKey) {
-  if (std::strcmp(pKey, "kick") == 0)
-    return &c->kick;
-  if (std::strcmp(pKey, "dash") == 0)
-    return &c->dash;
-  if (std::strcmp(pKey, "turn") == 0)
-    return &c->turn;
-  if (std::strcmp(pKey, "say") == 0)
-    return &c->say;
-  if (std::strcmp(pKey, "turn_neck") == 0)
-    return &c->turn_neck;
-  if (std::strcmp(pKey, "catch") == 0)
-    return &c->catch_;
-  if (std::strcmp(pKey, "move") == 0)
-    return &c->move;
-  if (std::strcmp(pKey, "change_view") == 0)
-    return &c->change_view;
+  for (const _CounterKey& row : SENSE_BODY_COUNTERS) {
+    if (std::strcmp(row.key, pKey) == 0)
+      return &(c->*row.counter);
+  }
   return nullptr;
 }
+
+// The counters of a fullstate's (count ...) element, in the order it lists them.
+constexpr int _CommandsCounter::*FULLSTATE_COUNTERS[] = {
+    &_CommandsCounter::kick,        &_CommandsCounter::dash, &_CommandsCounter::turn,
+    &_CommandsCounter::catch_,      &_CommandsCounter::move, &_CommandsCounter::turn_neck,
+    &_CommandsCounter::change_view, &_CommandsCounter::say};
+static_assert(std::size(FULLSTATE_COUNTERS) == 8);
 
 }  // namespace
 
@@ -346,29 +372,21 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
   if (!read_head_time(pMessage, &body.time, &pRest))
     return false;
   while (pRest != nullptr) {
-    char* pElement = pRest;
-    pRest = next_token(pRest);
-    if (pElement[0] != '(')
-      return false;
-    char* pKey = pElement + 1;
+    char* pKey = nullptr;
     char* pValues[8];
-    int n = split_values(next_token(pKey), pValues, 7);
+    int n = 0;
+    if (!take_element(&pRest, &pKey, pValues, &n))
+      return false;
     if (std::strcmp(pKey, "view_mode") == 0) {
-      if (n != 2 || !read_view_quality(pValues[0], &body.view_quality) ||
-          !read_view_width(pValues[1], &body.view_width))
+      if (n != 2 || !word_value(VIEW_QUALITIES, pValues[0], &body.view_quality) ||
+          !word_value(VIEW_WIDTHS, pValues[1], &body.view_width))
         return false;
     } else if (std::strcmp(pKey, "stamina") == 0) {
-      double d[2];
-      if (n != 2 || !read_doubles(pValues, d, 2))
+      if (!read_two_doubles(pValues, n, &body.stamina, &body.effort))
         return false;
-      body.stamina = d[0];
-      body.effort = d[1];
     } else if (std::strcmp(pKey, "speed") == 0) {
-      double d[2];
-      if (n != 2 || !read_doubles(pValues, d, 2))
+      if (!read_two_doubles(pValues, n, &body.speed_amount, &body.speed_dir))
         return false;
-      body.speed_amount = d[0];
-      body.speed_dir = d[1];
     } else if (std::strcmp(pKey, "head_angle") == 0) {
       if (n != 1 || !read_double(pValues[0], &body.head_angle))
         return false;
@@ -407,17 +425,10 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
         return false;
       body.collision = 0;
       for (int i = 0; i < n; ++i) {
-        if (std::strcmp(pValues[i], "none") == 0)
-          continue;
-        if (std::strcmp(pValues[i], "(ball)") == 0) {
-          body.collision |= COLLISION_BALL;
-        } else if (std::strcmp(pValues[i], "(player)") == 0) {
-          body.collision |= COLLISION_PLAYER;
-        } else if (std::strcmp(pValues[i], "(post)") == 0) {
-          body.collision |= COLLISION_POST;
-        } else {
+        int iBit = 0;
+        if (!word_value(COLLISIONS, pValues[i], &iBit))
           return false;
-        }
+        body.collision |= static_cast<uint8_t>(iBit);
       }
     } else {
       return false;
@@ -451,13 +462,11 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
   int iInitSide = get_init_side();
   int iTypes = server_player_types();
   while (pRest != nullptr) {
-    char* pElement = pRest;
-    pRest = next_token(pRest);
-    if (pElement[0] != '(')
-      return false;
-    char* pKey = pElement + 1;
+    char* pKey = nullptr;
     char* pValues[12];
-    int n = split_values(next_token(pKey), pValues, 11);
+    int n = 0;
+    if (!take_element(&pRest, &pKey, pValues, &n))
+      return false;
     if (std::strcmp(pKey, "pmode") == 0) {
       if (n != 1)
         return false;
@@ -467,22 +476,19 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
     } else if (std::strcmp(pKey, "vmode") == 0) {
       if (n != 2)
         return false;
-      if (!read_view_quality(pValues[0], &state.view_quality)) {
+      if (!word_value(VIEW_QUALITIES, pValues[0], &state.view_quality)) {
         state.view_quality = 2;
         return false;
       }
-      if (!read_view_width(pValues[1], &state.view_width)) {
+      if (!word_value(VIEW_WIDTHS, pValues[1], &state.view_width)) {
         state.view_width = 3;
         return false;
       }
     } else if (std::strcmp(pKey, "count") == 0) {
-      int* pCounters[8] = {&state.counts.kick,        &state.counts.dash, &state.counts.turn,
-                           &state.counts.catch_,      &state.counts.move, &state.counts.turn_neck,
-                           &state.counts.change_view, &state.counts.say};
       if (n != 8)
         return false;
       for (int i = 0; i < 8; ++i) {
-        if (!read_int(pValues[i], pCounters[i]))
+        if (!read_int(pValues[i], &(state.counts.*FULLSTATE_COUNTERS[i])))
           return false;
       }
     } else if (std::strcmp(pKey, "arm") == 0) {

@@ -395,6 +395,16 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
     }
   }
 
+  // A player seen without a number whose range has closed to one number gets
+  // it, with the type the world model knows for that player.
+  auto settle = [&](_SeeObject& p, const _Range& range, bool bOurs) {
+    if (p.unum != -32768 || range.min != range.max || range.max < 1 || range.max > 11)
+      return;
+    p.unum = range.max;
+    _PlayerType type = known_player_type(m_pClassPointers, bOurs, range.max);
+    if (type != 19)
+      p.type = type;
+  };
   iOurs = 11;
   iTheirs = 11;
   for (int k = La; k >= F; --k) {
@@ -406,12 +416,7 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
       if (bSeen)
         iTheirs = p.unum;
       p.opp.max = iTheirs;
-      if (!bSeen && p.opp.min == iTheirs && iTheirs >= 1 && iTheirs <= 11) {
-        p.unum = iTheirs;
-        _PlayerType type = known_player_type(m_pClassPointers, false, iTheirs);
-        if (type != 19)
-          p.type = type;
-      }
+      settle(p, p.opp, false);
       --iTheirs;
     } else if (p.id == 2) {
       if (iOurs == iOwn)
@@ -431,12 +436,7 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
         iOurs = p.unum;
       }
       p.our.max = iOurs;
-      if (!bSeen && p.our.min == iOurs && iOurs >= 1 && iOurs <= 11) {
-        p.unum = iOurs;
-        _PlayerType type = known_player_type(m_pClassPointers, true, iOurs);
-        if (type != 19)
-          p.type = type;
-      }
+      settle(p, p.our, true);
       --iOurs;
     }
   }

@@ -33,6 +33,41 @@ inline bool read_double(const char* pText, double* pValue) {
   return true;
 }
 
+// Steps over the double quotes of a text and what they enclose, one character
+// at *p at a time: true when that character is a quote or inside a quoted text
+// (a backslash there escapes the character after it, over which *p then
+// moves), so that the caller does not read it as structure. bQuoted carries
+// the state from one character to the next.
+template <typename Char>
+inline bool skip_quoted(Char*& p, bool& bQuoted) {
+  if (bQuoted) {
+    if (*p == '\\' && p[1] != '\0') {
+      ++p;
+    } else if (*p == '"') {
+      bQuoted = false;
+    }
+    return true;
+  }
+  if (*p == '"') {
+    bQuoted = true;
+    return true;
+  }
+  return false;
+}
+
+// The quote that closes a quoted text whose opening quote stands at pOpening
+// (a backslash escapes the character after it), or the NUL that ends the text
+// when no quote closes it.
+template <typename Char>
+inline Char* closing_quote(Char* pOpening) {
+  Char* p = pOpening + 1;
+  for (; *p != '\0' && *p != '"'; ++p) {
+    if (*p == '\\' && p[1] != '\0')
+      ++p;
+  }
+  return p;
+}
+
 // A message is one parenthesised list: it opens with "(", its parentheses
 // outside double quotes balance, and it closes at its end (a trailing newline or
 // blanks aside). The tokenizers rely on this shape.
@@ -43,18 +78,10 @@ inline bool is_one_list(const char* pText) {
   bool bQuoted = false;
   const char* p = pText;
   for (; *p != '\0'; ++p) {
-    char c = *p;
-    if (bQuoted) {
-      if (c == '\\' && p[1] != '\0') {
-        ++p;
-      } else if (c == '"') {
-        bQuoted = false;
-      }
+    if (skip_quoted(p, bQuoted))
       continue;
-    }
-    if (c == '"') {
-      bQuoted = true;
-    } else if (c == '(') {
+    char c = *p;
+    if (c == '(') {
       ++iDepth;
     } else if (c == ')') {
       if (--iDepth == 0)
@@ -75,11 +102,7 @@ inline bool is_one_list(const char* pText) {
 inline bool quoted_text(char* pToken, char** pBegin, size_t* pLength) {
   if (pToken == nullptr || pToken[0] != '"')
     return false;
-  char* p = pToken + 1;
-  for (; *p != '\0' && *p != '"'; ++p) {
-    if (*p == '\\' && p[1] != '\0')
-      ++p;
-  }
+  char* p = closing_quote(pToken);
   if (*p != '"' || p[1] != '\0')
     return false;
   *pBegin = pToken + 1;

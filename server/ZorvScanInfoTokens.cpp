@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "server/ZorvScanInfoText.h"
+
 // The tokenizers have a file of their own: the coach builds this file with its
 // own message parser class, which declares the same two operations.
 
@@ -16,17 +18,9 @@ char* CZorvScanInfo::next_token(char* s) {
     char c = *s;
     if (c == '\0')
       return nullptr;
-    if (bQuoted) {
-      if (c == '\\' && s[1] != '\0') {
-        ++s;
-      } else if (c == '"') {
-        bQuoted = false;
-      }
+    if (zorv_scan::skip_quoted(s, bQuoted))
       continue;
-    }
-    if (c == '"') {
-      bQuoted = true;
-    } else if (c == '(') {
+    if (c == '(') {
       ++iDepth;
     } else if (c == ')') {
       if (iDepth == 0) {

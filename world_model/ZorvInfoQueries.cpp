@@ -95,30 +95,24 @@ void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) cons
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   int unum = get_unum();
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-  for (int i = 0; i < 11; i++) {
-    const _PlayerModel& p = wm->tmates[i];
-    if (i == unum - 1 || p.pos.time == UNKNOWN_TIME || !is_recent(p, wm->time)) {
-      continue;
+  // Teammates first, then opponents, against one best square distance: an
+  // opponent must be strictly nearer than every teammate to win.
+  auto nearer = [&](const _PlayerModel(&players)[11], int skip, int* best_index) {
+    for (int i = 0; i < 11; i++) {
+      const _PlayerModel& p = players[i];
+      if (i == skip || p.pos.time == UNKNOWN_TIME || !is_recent(p, wm->time)) {
+        continue;
+      }
+      double dx = p.pos.value.x - pos.x;
+      double dy = p.pos.value.y - pos.y;
+      if (dx * dx + dy * dy < best) {
+        best = dx * dx + dy * dy;
+        *best_index = i;
+      }
     }
-    double dx = p.pos.value.x - pos.x;
-    double dy = p.pos.value.y - pos.y;
-    if (dx * dx + dy * dy < best) {
-      best = dx * dx + dy * dy;
-      best_tmate = i;
-    }
-  }
-  for (int i = 0; i < 11; i++) {
-    const _PlayerModel& p = wm->opps[i];
-    if (p.pos.time == UNKNOWN_TIME || !is_recent(p, wm->time)) {
-      continue;
-    }
-    double dx = p.pos.value.x - pos.x;
-    double dy = p.pos.value.y - pos.y;
-    if (dx * dx + dy * dy < best) {
-      best = dx * dx + dy * dy;
-      best_opp = i;
-    }
-  }
+  };
+  nearer(wm->tmates, unum - 1, &best_tmate);
+  nearer(wm->opps, -1, &best_opp);
   if (best_opp != -32768) {
     best_tmate = -32768;
   }

@@ -87,6 +87,30 @@ void CZorvPositions::mirror_state(_PlayerState* state) const {
   }
 }
 
+_PlayerState CZorvPositions::in_server_frame(const _PlayerState& state, _Side side) const {
+  _PlayerState s = state;
+  if (side == 1) {
+    mirror_state(&s);
+  }
+  return s;
+}
+
+bool CZorvPositions::store_position(const _PlayerState& found, _Side side, _PlayerState* state,
+                                    _Pos* errors) const {
+  if (!is_known(found.x) || !is_known(found.y) || !is_known(found.head_dir)) {
+    return false;
+  }
+  _PlayerState s = found;
+  if (side == 1) {
+    mirror_state(&s);
+  }
+  state->x = s.x;
+  state->y = s.y;
+  state->head_dir = s.head_dir;
+  *errors = {m_dXError, m_dYError};
+  return true;
+}
+
 bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double y, double head,
                                       _Pos* landmark) const {
   if (!has_distance(object)) {
@@ -159,13 +183,6 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
   const double qstep = m_pClassPointers->GetParametersPointer()->get_land_qstep();
   const int count = object_count(see);
 
-  // Lines, flags and goals are in the server's frame; so is the estimate from
-  // here on (it places the close landmarks).
-  _PlayerState s = *state;
-  if (side == 1) {
-    mirror_state(&s);
-  }
-
   int nearest = -1;
   int lines = 0;
   double nearest_dist = 32767.0;
@@ -181,100 +198,91 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
     }
   }
   if (nearest < 0 || see->objects[nearest].id < 0 || see->objects[nearest].id > 3) {
-    if (!estimate_with_flags_in_server_frame(see, &s)) {
-      return false;
-    }
-  } else {
-    m_dXError = NO_ERROR_ESTIMATE;
-    m_dYError = NO_ERROR_ESTIMATE;
-    const _SeeObject& line = see->objects[nearest];
-    const double d = line.dist;
-    const double a = line.dir;
-    const double sa = d * std::sin(a * DEG_TO_RAD);
-    const bool two = lines == 2;
-    const double line_error = get_max_error(d, qstep, LANDMARK_RANGE);
-    double k = 0.0;
-    // The distance along the view ray to the line and the angle between the
-    // ray and the line give the distance to the line and the head direction.
-    switch (line.id) {
-      case 0:  // left, x = -52.5
-        if (!two) {
-          k = a < 0.0 ? -90.0 : 90.0;
-          s.x = sa > 0.0 ? sa - 52.5 : -52.5 - sa;
-        } else {
-          k = a > 0.0 ? -90.0 : 90.0;
-          s.x = sa > 0.0 ? -52.5 - sa : sa - 52.5;
-        }
-        m_dXError = line_error;
-        break;
-      case 1:  // top, y = -34
-        if (!two) {
-          k = a < 0.0 ? 180.0 : 0.0;
-          s.y = sa > 0.0 ? sa - 34.0 : -34.0 - sa;
-        } else {
-          k = a > 0.0 ? -180.0 : 0.0;
-          s.y = sa > 0.0 ? -34.0 - sa : sa - 34.0;
-        }
-        m_dYError = line_error;
-        break;
-      case 2:  // bottom, y = 34
-        if (!two) {
-          k = a > 0.0 ? -180.0 : 0.0;
-          s.y = sa > 0.0 ? 34.0 - sa : sa + 34.0;
-        } else {
-          k = a < 0.0 ? 180.0 : 0.0;
-          s.y = sa > 0.0 ? sa + 34.0 : 34.0 - sa;
-        }
-        m_dYError = line_error;
-        break;
-      default:  // right, x = 52.5
-        if (!two) {
-          k = a > 0.0 ? -90.0 : 90.0;
-          s.x = sa > 0.0 ? 52.5 - sa : sa + 52.5;
-        } else {
-          k = a < 0.0 ? -90.0 : 90.0;
-          s.x = sa > 0.0 ? sa + 52.5 : 52.5 - sa;
-        }
-        m_dXError = line_error;
-        break;
-    }
-    s.head_dir = util->sub_dir(-a, k);
+    return estimate_current_pos_with_flags(see, side, state, errors);
+  }
 
-    for (int i = 0; i < count; i++) {
-      const _SeeObject& object = see->objects[i];
-      _Pos landmark;
-      if (!resolve_landmark(object, s.x, s.y, s.head_dir, &landmark)) {
-        continue;
+  // Lines, flags and goals are in the server's frame; so is the estimate from
+  // here on (it places the close landmarks).
+  _PlayerState s = in_server_frame(*state, side);
+  m_dXError = NO_ERROR_ESTIMATE;
+  m_dYError = NO_ERROR_ESTIMATE;
+  const _SeeObject& line = see->objects[nearest];
+  const double d = line.dist;
+  const double a = line.dir;
+  const double sa = d * std::sin(a * DEG_TO_RAD);
+  const bool two = lines == 2;
+  const double line_error = get_max_error(d, qstep, LANDMARK_RANGE);
+  double k = 0.0;
+  // The distance along the view ray to the line and the angle between the
+  // ray and the line give the distance to the line and the head direction.
+  switch (line.id) {
+    case 0:  // left, x = -52.5
+      if (!two) {
+        k = a < 0.0 ? -90.0 : 90.0;
+        s.x = sa > 0.0 ? sa - 52.5 : -52.5 - sa;
+      } else {
+        k = a > 0.0 ? -90.0 : 90.0;
+        s.x = sa > 0.0 ? -52.5 - sa : sa - 52.5;
       }
-      const double h = util->add_dir(s.head_dir, object.dir) * DEG_TO_RAD;
-      const double err = get_max_error(object.dist, qstep, LANDMARK_RANGE);
-      if (err < m_dXError) {
-        s.x = landmark.x - object.dist * std::cos(h);
-        m_dXError = err;
+      m_dXError = line_error;
+      break;
+    case 1:  // top, y = -34
+      if (!two) {
+        k = a < 0.0 ? 180.0 : 0.0;
+        s.y = sa > 0.0 ? sa - 34.0 : -34.0 - sa;
+      } else {
+        k = a > 0.0 ? -180.0 : 0.0;
+        s.y = sa > 0.0 ? -34.0 - sa : sa - 34.0;
       }
-      if (err < m_dYError) {
-        s.y = landmark.y - object.dist * std::sin(h);
-        m_dYError = err;
+      m_dYError = line_error;
+      break;
+    case 2:  // bottom, y = 34
+      if (!two) {
+        k = a > 0.0 ? -180.0 : 0.0;
+        s.y = sa > 0.0 ? 34.0 - sa : sa + 34.0;
+      } else {
+        k = a < 0.0 ? 180.0 : 0.0;
+        s.y = sa > 0.0 ? sa + 34.0 : 34.0 - sa;
       }
-      if (m_dXError < ENOUGH_PRECISION && m_dYError < ENOUGH_PRECISION) {
-        break;
+      m_dYError = line_error;
+      break;
+    default:  // right, x = 52.5
+      if (!two) {
+        k = a > 0.0 ? -90.0 : 90.0;
+        s.x = sa > 0.0 ? 52.5 - sa : sa + 52.5;
+      } else {
+        k = a < 0.0 ? -90.0 : 90.0;
+        s.x = sa > 0.0 ? sa + 52.5 : 52.5 - sa;
       }
+      m_dXError = line_error;
+      break;
+  }
+  s.head_dir = util->sub_dir(-a, k);
+
+  for (int i = 0; i < count; i++) {
+    const _SeeObject& object = see->objects[i];
+    _Pos landmark;
+    if (!resolve_landmark(object, s.x, s.y, s.head_dir, &landmark)) {
+      continue;
     }
-    if (m_dXError == NO_ERROR_ESTIMATE || m_dYError == NO_ERROR_ESTIMATE) {
-      return false;
+    const double h = util->add_dir(s.head_dir, object.dir) * DEG_TO_RAD;
+    const double err = get_max_error(object.dist, qstep, LANDMARK_RANGE);
+    if (err < m_dXError) {
+      s.x = landmark.x - object.dist * std::cos(h);
+      m_dXError = err;
+    }
+    if (err < m_dYError) {
+      s.y = landmark.y - object.dist * std::sin(h);
+      m_dYError = err;
+    }
+    if (m_dXError < ENOUGH_PRECISION && m_dYError < ENOUGH_PRECISION) {
+      break;
     }
   }
-  if (!is_known(s.x) || !is_known(s.y) || !is_known(s.head_dir)) {
+  if (m_dXError == NO_ERROR_ESTIMATE || m_dYError == NO_ERROR_ESTIMATE) {
     return false;
   }
-  if (side == 1) {
-    mirror_state(&s);
-  }
-  state->x = s.x;
-  state->y = s.y;
-  state->head_dir = s.head_dir;
-  *errors = {m_dXError, m_dYError};
-  return true;
+  return store_position(s, side, state, errors);
 }
 
 bool CZorvPositions::estimate_current_pos_with_flags(_SeeInfo* see, _Side side, _PlayerState* state,
@@ -282,22 +290,8 @@ bool CZorvPositions::estimate_current_pos_with_flags(_SeeInfo* see, _Side side, 
   if (see == nullptr || state == nullptr || errors == nullptr) {
     return false;
   }
-  _PlayerState s = *state;
-  if (side == 1) {
-    mirror_state(&s);
-  }
-  if (!estimate_with_flags_in_server_frame(see, &s) || !is_known(s.x) || !is_known(s.y) ||
-      !is_known(s.head_dir)) {
-    return false;
-  }
-  if (side == 1) {
-    mirror_state(&s);
-  }
-  state->x = s.x;
-  state->y = s.y;
-  state->head_dir = s.head_dir;
-  *errors = {m_dXError, m_dYError};
-  return true;
+  _PlayerState s = in_server_frame(*state, side);
+  return estimate_with_flags_in_server_frame(see, &s) && store_position(s, side, state, errors);
 }
 
 bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerState* state) {
@@ -397,10 +391,7 @@ bool CZorvPositions::estimate_current_speed(_SeeInfo* see, _Side side, _PlayerSt
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
   const double qstep = m_pClassPointers->GetParametersPointer()->get_land_qstep();
   const int count = object_count(see);
-  _PlayerState s = *state;
-  if (side == 1) {
-    mirror_state(&s);
-  }
+  const _PlayerState s = in_server_frame(*state, side);
   m_dVxError = NO_ERROR_ESTIMATE;
   m_dVyError = NO_ERROR_ESTIMATE;
   if (!is_known(s.x) || !is_known(s.y) || !is_known(s.head_dir)) {

@@ -48,6 +48,12 @@ class CZorvPositions {
   // Turns an estimate between our frame and the server's frame (a half turn
   // for the right side); unknown values stay unknown.
   void mirror_state(_PlayerState* state) const;
+  // The caller's estimate, turned into the server's frame.
+  _PlayerState in_server_frame(const _PlayerState& state, _Side side) const;
+  // Ends a position estimate made in the server's frame: false when a value is
+  // unknown; else x, y and head_dir go back to our side's frame into state and
+  // the two error estimates into errors.
+  bool store_position(const _PlayerState& found, _Side side, _PlayerState* state, _Pos* errors) const;
   bool estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerState* state);
 
   CZorvClassPointers* m_pClassPointers;

@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/ZorvClassPointers.h"
-#include "frame/ZorvCyclesInfo.h"
-#include "frame/ZorvTime.h"
-#include "frame/ZorvUtility.h"
-#include "server/ZorvBasicCommands.h"
-#include "server/ZorvParameters.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
+#include "server/tests/ZorvCommandsList_support.h"
 #include "server/tests/ZorvUdpPeer.h"
-#include "world_model/ZorvInfo.h"
 
 namespace {
 
@@ -25,29 +19,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The queue with the objects it uses, sending to a local peer.
-struct Queue {
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvUtility utility{&registry};
-  CZorvInfo info{&registry};
-  CZorvTime time{&registry};
-  CZorvCyclesInfo cycles{&registry};
-  CZorvBasicCommands basic{&registry};
+struct Queue : CommandsListRig {
   CZorvSocket socket{&registry};
   CZorvSocketCommands socket_commands{&registry};
-  CZorvCommandsList list{&registry};
   ZorvUdpPeer server;
 
   Queue() {
-    registry.SetParametersPointer(&parameters);
-    registry.SetUtilityPointer(&utility);
-    registry.SetInfoPointer(&info);
-    registry.SetTimePointer(&time);
-    registry.SetCyclesInfoPointer(&cycles);
-    registry.SetBasicCommandsPointer(&basic);
     registry.SetSocketPointer(&socket);
     registry.SetSocketCommandsPointer(&socket_commands);
-    registry.SetCommandsListPointer(&list);
     info.set_our_team_name("Zorv");
     info.set_opp_team_name("Rival");
     info.set_player_type(0);
@@ -55,11 +34,6 @@ struct Queue {
   }
   ~Queue() { socket_commands.close_connection(socket.get_socket()); }
 
-  // A sense_body at server time t.
-  void sense_body(int t) {
-    time.set_time(t);
-    cycles.cycle();
-  }
   // Sends the queue for the current time and cycle and returns the datagram.
   std::string send() {
     list.Send_Commands(cycles.get_current_time(), cycles.get_current_cycle());

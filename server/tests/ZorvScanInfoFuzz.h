@@ -8,36 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frame/ZorvClassPointers.h"
 #include "frame/ZorvTime.h"
-#include "server/ZorvParameters.h"
-#include "server/ZorvScanInfo.h"
-#include "server/ZorvScoreInfo.h"
-#include "world_model/ZorvInfo.h"
-#include "world_model/ZorvWorldModel.h"
+#include "server/tests/ZorvScanInfo_support.h"
 
-struct FuzzParserRig {
-  explicit FuzzParserRig(int iSide) {
-    registry.SetParametersPointer(&parameters);
-    registry.SetInfoPointer(&info);
-    registry.SetScoreInfoPointer(&score);
-    registry.SetScanInfoPointer(&scan);
-    registry.SetWorldModelPointer(&world_model);
-    registry.SetTimePointer(&time);
-    world_model.init_world_model();
-    info.set_init_side(iSide);
-    info.set_unum(iSide == 0 ? 9 : 1);
-    info.set_our_team_name("Zorv");
-    info.set_our_team_name_with_quotes("Zorv");
-    info.set_opp_team_name("Zorv_Opponent");
-  }
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvInfo info{&registry};
-  CZorvScoreInfo score{&registry};
-  CZorvWorldModel world_model{&registry};
+// The tests' rig with a clock, which stamps the types that change_player_type writes.
+struct FuzzParserRig : ParserRig {
+  explicit FuzzParserRig(int iSide) : ParserRig(iSide, iSide == 0 ? 9 : 1) { registry.SetTimePointer(&time); }
   CZorvTime time{&registry};
-  CZorvScanInfo scan{&registry};
 };
 
 // Both sides of the field, chosen by the input's length.

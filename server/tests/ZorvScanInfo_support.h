@@ -12,8 +12,21 @@
 #include "world_model/ZorvWorldModel.h"
 
 // The objects the message parsers reach, registered in a registry of their own.
+// Defined here in full: the fuzz targets, which link no test helpers, use it too.
 struct ParserRig {
-  explicit ParserRig(int iInitSide = 0, int iUnum = 9, const char* pTeam = "Zorv");
+  explicit ParserRig(int iInitSide = 0, int iUnum = 9, const char* pTeam = "Zorv") {
+    registry.SetParametersPointer(&parameters);
+    registry.SetInfoPointer(&info);
+    registry.SetScoreInfoPointer(&score);
+    registry.SetScanInfoPointer(&scan);
+    registry.SetWorldModelPointer(&world_model);
+    world_model.init_world_model();
+    info.set_init_side(iInitSide);
+    info.set_unum(iUnum);
+    info.set_our_team_name(pTeam);
+    info.set_our_team_name_with_quotes(pTeam);
+    info.set_opp_team_name("Zorv_Opponent");
+  }
 
   CZorvClassPointers registry;
   CZorvParameters parameters{&registry};

@@ -14,17 +14,28 @@
 
 #include "server/tests/ZorvUdpPeer.h"
 
-TEST(SocketCommands, SendsTheTextAndItsNulInOneDatagram) {
+namespace {
+
+// The player's socket connected to a local peer that stands in for the server;
+// closed at the end of the test.
+struct Connection {
   ZorvUdpPeer server;
-  CZorvSocketCommands commands(nullptr);
+  CZorvSocketCommands commands{nullptr};
   _Socket socket = commands.init_connection("127.0.0.1", server.port());
-  ASSERT_NE(socket.descriptor, -1);
-  EXPECT_TRUE(commands.send_message(&socket, "(dash 50.0)"));
+  ~Connection() { commands.close_connection(&socket); }
+};
+
+}  // namespace
+
+TEST(SocketCommands, SendsTheTextAndItsNulInOneDatagram) {
+  Connection c;
+  ASSERT_NE(c.socket.descriptor, -1);
+  EXPECT_TRUE(c.commands.send_message(&c.socket, "(dash 50.0)"));
   std::string datagram;
-  ASSERT_TRUE(server.receive(datagram));
+  ASSERT_TRUE(c.server.receive(datagram));
   EXPECT_EQ(datagram, std::string("(dash 50.0)", 12));  // 11 characters and the NUL
-  commands.close_connection(&socket);
-  EXPECT_EQ(socket.descriptor, -1);
+  c.commands.close_connection(&c.socket);
+  EXPECT_EQ(c.socket.descriptor, -1);
 }
 
 TEST(SocketCommands, ResolvesNamesAndReportsNamesThatDoNotResolve) {
@@ -76,31 +87,28 @@ TEST(SocketCommands, AdoptsTheRepliesPortThenHearsOnlyIt) {
 }
 
 TEST(SocketCommands, DropsADatagramLongerThanTheBufferAndNeverWritesPastIt) {
-  ZorvUdpPeer server;
-  CZorvSocketCommands commands(nullptr);
-  _Socket socket = commands.init_connection("127.0.0.1", server.port());
-  ASSERT_NE(socket.descriptor, -1);
-  ASSERT_TRUE(commands.send_message(&socket, "hello"));
+  Connection c;
+  ASSERT_NE(c.socket.descriptor, -1);
+  ASSERT_TRUE(c.commands.send_message(&c.socket, "hello"));
   sockaddr_in client;
   std::string datagram;
-  ASSERT_TRUE(server.receive(datagram, &client));
+  ASSERT_TRUE(c.server.receive(datagram, &client));
 
   char buffer[32 + 1 + 8];
   memset(buffer, '#', sizeof(buffer));
   const std::string too_long(33, 'x');
-  ASSERT_TRUE(server.send_to(client, too_long.c_str()));  // 33 characters and the NUL: 34 bytes
-  ASSERT_TRUE(server.send_to(client, "(ok)"));
-  ASSERT_TRUE(commands.wait_message(&socket, buffer, 32));
+  ASSERT_TRUE(c.server.send_to(client, too_long.c_str()));  // 33 characters and the NUL: 34 bytes
+  ASSERT_TRUE(c.server.send_to(client, "(ok)"));
+  ASSERT_TRUE(c.commands.wait_message(&c.socket, buffer, 32));
   EXPECT_STREQ(buffer, "(ok)");
   for (size_t i = 33; i < sizeof(buffer); ++i) {
     EXPECT_EQ(buffer[i], '#') << i;
   }
   // Exactly the size fits, with the NUL after it.
   const std::string fits(31, 'y');  // 31 characters and the NUL: 32 bytes
-  ASSERT_TRUE(server.send_to(client, fits.c_str()));
-  ASSERT_TRUE(commands.wait_message(&socket, buffer, 32));
+  ASSERT_TRUE(c.server.send_to(client, fits.c_str()));
+  ASSERT_TRUE(c.commands.wait_message(&c.socket, buffer, 32));
   EXPECT_EQ(std::string(buffer), fits);
-  commands.close_connection(&socket);
 }
 
 TEST(SocketCommands, InvalidRecordsAreRefused) {
@@ -118,11 +126,9 @@ TEST(SocketCommands, InvalidRecordsAreRefused) {
 }
 
 TEST(SocketCommands, ADatagramRaisesNoSigioThatCouldEndTheProcess) {
-  ZorvUdpPeer server;
-  CZorvSocketCommands commands(nullptr);
-  _Socket socket = commands.init_connection("127.0.0.1", server.port());
-  ASSERT_NE(socket.descriptor, -1);
-  const int flags = fcntl(socket.descriptor, F_GETFL, 0);
+  Connection c;
+  ASSERT_NE(c.socket.descriptor, -1);
+  const int flags = fcntl(c.socket.descriptor, F_GETFL, 0);
   EXPECT_NE(flags & O_NONBLOCK, 0);
   EXPECT_EQ(flags & O_ASYNC, 0);
 
@@ -134,13 +140,12 @@ TEST(SocketCommands, ADatagramRaisesNoSigioThatCouldEndTheProcess) {
     sigaddset(&sigio, SIGIO);
     pthread_sigmask(SIG_UNBLOCK, &sigio, nullptr);
     char buffer[65];
-    EXPECT_TRUE(commands.wait_message(&socket, buffer, 64));
+    EXPECT_TRUE(c.commands.wait_message(&c.socket, buffer, 64));
   });
-  ASSERT_TRUE(commands.send_message(&socket, "(init Zorv (version 12.10))"));
+  ASSERT_TRUE(c.commands.send_message(&c.socket, "(init Zorv (version 12.10))"));
   sockaddr_in client;
   std::string datagram;
-  ASSERT_TRUE(server.receive(datagram, &client));
-  ASSERT_TRUE(server.send_to(client, "(init l 3 before_kick_off)"));
+  ASSERT_TRUE(c.server.receive(datagram, &client));
+  ASSERT_TRUE(c.server.send_to(client, "(init l 3 before_kick_off)"));
   listener.join();
-  commands.close_connection(&socket);
 }
