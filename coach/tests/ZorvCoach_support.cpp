@@ -35,7 +35,7 @@ CoachObjects::~CoachObjects() {
 void CoachObjects::load_recorded_parameters() {
   CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
   int type = 0;
-  for (std::string line : read_recorded_lines("params_v12.txt")) {
+  for (std::string line : recorded_messages("params_v12.txt")) {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');
     if (line.rfind("(server_param ", 0) == 0) {
@@ -46,27 +46,6 @@ void CoachObjects::load_recorded_parameters() {
       pParameters->GetPlayerTypeParameters(text.data(), type++);
     }
   }
-}
-
-std::vector<std::string> read_recorded_lines(const std::string& file) {
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::string> read_recorded_messages(const std::string& file) {
-  std::vector<std::string> messages;
-  for (const std::string& line : read_recorded_lines(file)) {
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      messages.push_back(line.substr(tab + 1));
-    }
-  }
-  return messages;
 }
 
 std::string write_temp_file(const std::string& name, const std::string& text) {

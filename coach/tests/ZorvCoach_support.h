@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coach/ZorvClassPointers.h"
+#include "tests/ZorvRecorded_support.h"
 
 // Every object of the coach registered as the program registers them, without
 // a connection. The parameter store holds the recorded server's values when
@@ -25,10 +26,6 @@ class CoachObjects {
   CZorvClassPointers* m_pClassPointers;
 };
 
-// The texts of a recorded tab-separated file (without the time column).
-std::vector<std::string> read_recorded_messages(const std::string& file);
-// The lines of a recorded text file.
-std::vector<std::string> read_recorded_lines(const std::string& file);
 // Writes text into a new temporary file and returns its path.
 std::string write_temp_file(const std::string& name, const std::string& text);
 

@@ -103,7 +103,7 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
   ASSERT_EQ(server.receive(5000, false), "(init Zorv (version 12.10))");
   EXPECT_EQ(server.last_length(), 28);
   server.send("(init l ok)");
-  for (const std::string& line : read_recorded_lines("params_v12.txt")) {
+  for (const std::string& line : recorded_messages("params_v12.txt")) {
     if (line.rfind("(init ", 0) != 0)
       server.send(line);
   }

@@ -52,7 +52,7 @@ TEST_F(GlobalView, EveryRecordedMessageOfTheCoachIsReadAsSpecified) {
   int see_globals = 0;
   int referee = 0;
   int types = 0;
-  const std::vector<std::string> messages = read_recorded_messages("match_coach.tsv");
+  const std::vector<std::string> messages = recorded_messages("match_coach.tsv");
   ASSERT_GT(messages.size(), 6000u);
   for (const std::string& m : messages) {
     SCOPED_TRACE(m);
@@ -297,7 +297,7 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
 }
 
 TEST(GlobalViewReplay, RecordedMatchGivesEveryCycleBallAndPlayersMirroredOnTheRight) {
-  const std::vector<std::string> messages = read_recorded_messages("match_coach.tsv");
+  const std::vector<std::string> messages = recorded_messages("match_coach.tsv");
   struct Seen {
     int time;
     _Pos ball;
