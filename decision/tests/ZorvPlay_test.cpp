@@ -27,10 +27,6 @@ int64_t fake_clock() {
   return g_now;
 }
 
-std::string sense_body(int time, const char* width = "normal") {
-  return sense_body_text(time, width);
-}
-
 std::string see(int time) {
   return "(see " + std::to_string(time) + " ((f c t) 6.7 27 0 0) ((b) 10 5))";
 }
@@ -142,7 +138,7 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
       SCOPED_TRACE("step at " + std::to_string(s.at) + " ms");
       switch (s.kind) {
         case Step::SENSE_BODY:
-          receive(sense_body(s.value));
+          receive(sense_body_text(s.value));
           break;
         case Step::SEE:
           receive(see(s.value));
@@ -178,7 +174,7 @@ TEST_F(ReceiveLoop, SeeTimeBeforeTheFirstSenseBodyStaysSmall) {
   receive(see(0));
   EXPECT_EQ(signal()->GetSeeTime(), 5);
   at(100);
-  receive(sense_body(0));
+  receive(sense_body_text(0));
   EXPECT_EQ(signal()->GetSeeTime(), -95);
   EXPECT_FALSE(signal()->IsWaitingSeeInfo());
   at(100 + 3'000'000);  // an hour of silence does not overflow the elapsed time
@@ -187,7 +183,7 @@ TEST_F(ReceiveLoop, SeeTimeBeforeTheFirstSenseBodyStaysSmall) {
 
 TEST_F(ReceiveLoop, ABusyDecisionCostsTheCycleItsDecisionAndPrintsTheBusyLine) {
   at(0);
-  receive(sense_body(41));
+  receive(sense_body_text(41));
   play()->SetSemaphoreState(1);  // the decision of the previous cycle still runs
   at(25);
   testing::internal::CaptureStdout();
@@ -198,7 +194,7 @@ TEST_F(ReceiveLoop, ABusyDecisionCostsTheCycleItsDecisionAndPrintsTheBusyLine) {
 
   play()->SetSemaphoreState(0);
   at(100);
-  receive(sense_body(42));
+  receive(sense_body_text(42));
   at(105);
   receive(see(42));
   at(125);
@@ -236,7 +232,7 @@ TEST_F(ReceiveLoop, TheLoopEndsAfterTheIdleLimitOrAtTimeOverOrWhenThePlayerStops
 TEST_F(ReceiveLoop, MessagesAreFiledAsThisCycleOrOverTime) {
   CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
   at(0);
-  receive(sense_body(10));
+  receive(sense_body_text(10));
   receive(see(10));
   receive(teammate_hear(10));
   EXPECT_TRUE(sensor->is_received_see_info_this_cycle());
@@ -249,7 +245,7 @@ TEST_F(ReceiveLoop, MessagesAreFiledAsThisCycleOrOverTime) {
   EXPECT_TRUE(sensor->is_received_see_info_over_time_this_cycle());
   EXPECT_TRUE(sensor->is_received_hear_info_over_time_this_cycle());
   at(100);
-  receive(sense_body(11));
+  receive(sense_body_text(11));
   EXPECT_FALSE(sensor->is_received_see_info_this_cycle());
   EXPECT_FALSE(sensor->is_received_see_info_over_time_this_cycle());
   EXPECT_FALSE(sensor->is_received_hear_info_over_time_this_cycle());
@@ -268,13 +264,13 @@ TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
   CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
   CZorvCommandsList* commands = p_->GetCommandsListPointer();
   at(0);
-  receive(sense_body(0));
+  receive(sense_body_text(0));
   at(1);
   receive(see(0));  // the next see at 201 ms at normal width
   const int before = commands->GetCommandsCounter().change_view;
   at(100);
   // see_time -99: 110 >= 200 - 99, so the optimising choice is wide.
-  receive(sense_body(1, "normal"));
+  receive(sense_body_text(1, "normal"));
   _SenseBodyInfo stored;
   sensor->copy_sensebody_info(&stored);
   EXPECT_EQ(stored.view_width, 2);
@@ -291,7 +287,7 @@ TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
 
 TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothing) {
   at(0);
-  receive(sense_body(0));
+  receive(sense_body_text(0));
   play()->Play();
   const _CommandsCounter first = p_->GetCommandsListPointer()->GetCommandsCounter();
   EXPECT_EQ(first.synch_see, 1);
