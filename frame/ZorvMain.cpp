@@ -15,6 +15,7 @@
 #include "frame/ZorvLogger.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStartup.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
@@ -138,7 +139,7 @@ void CZorvMain::InitZorvPlayerVariables() {
 
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
-  pInfo->set_player_type(m_bIsGoalie ? 18 : 0);
+  pInfo->set_player_type(m_bIsGoalie ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
   pInfo->set_player_port(CZorvStartup::read_port(m_strPlayerPort));
   pInfo->set_server_param_path("/serverparam.conf");
   pInfo->set_player_param_path("/playerparam.conf");
@@ -161,8 +162,8 @@ bool CZorvMain::StartZorvPlayer() {
   CZorvInfo* pInfo = p->GetInfoPointer();
   const _InitInfo init =
       p->GetCommandsListPointer()->Init(pInfo->get_our_team_name(), pInfo->get_server_version(), m_bIsGoalie);
-  if (init.side == 2 || init.play_mode == 59 || init.unum == -32768 ||
-      strcmp(init.play_mode_name, "Unknown") == 0) {
+  if (init.side == SIDE_FAILED || init.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN ||
+      init.unum == UNKNOWN_VALUE || strcmp(init.play_mode_name, "Unknown") == 0) {
     printf("Error to initiate connection with server.\n");
     fflush(stdout);
     return false;
