@@ -101,8 +101,11 @@ void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
 }
 
 void CZorvMain::InitZorvPlayerClasses() {
-  CZorvClassPointers* p = new CZorvClassPointers();
-  m_pClassPointers = p;
+  m_pClassPointers = new CZorvClassPointers();
+  CreateZorvPlayerClasses(m_pClassPointers);
+}
+
+void CZorvMain::CreateZorvPlayerClasses(CZorvClassPointers* p) {
   p->SetParametersPointer(new CZorvParameters(p));
   p->SetBasicCommandsPointer(new CZorvBasicCommands(p));
   p->SetCachePointer(new CZorvCache(p));
@@ -128,6 +131,34 @@ void CZorvMain::InitZorvPlayerClasses() {
   p->SetTimePointer(new CZorvTime(p));
   p->SetUtilityPointer(new CZorvUtility(p));
   p->SetWorldModelPointer(new CZorvWorldModel(p));
+}
+
+void CZorvMain::DeleteZorvPlayerClasses(CZorvClassPointers* p) {
+  delete p->GetLoggerPointer();
+  delete p->GetParametersPointer();
+  delete p->GetBasicCommandsPointer();
+  delete p->GetCachePointer();
+  delete p->GetCalculatePositionsPointer();
+  delete p->GetClockPointer();
+  delete p->GetCommandsListPointer();
+  delete p->GetConditionsPointer();
+  delete p->GetCyclesInfoPointer();
+  delete p->GetInfoPointer();
+  delete p->GetMessagePointer();
+  delete p->GetPlayPointer();
+  delete p->GetPlayModePointer();
+  delete p->GetPositionsPointer();
+  delete p->GetScanInfoPointer();
+  delete p->GetScoreInfoPointer();
+  delete p->GetSensorInfoPointer();
+  delete p->GetSignalPointer();
+  delete p->GetSkillsPointer();
+  delete p->GetSocketPointer();
+  delete p->GetSocketCommandsPointer();
+  delete p->GetStrategyPointer();
+  delete p->GetTimePointer();
+  delete p->GetUtilityPointer();
+  delete p->GetWorldModelPointer();
 }
 
 void CZorvMain::Test() {}
@@ -273,32 +304,10 @@ void CZorvMain::ExitZorvPlayer() {
   m_hLWMEvent.destroy();
 
   delete p->GetLoggerPointer();
+  p->SetLoggerPointer(nullptr);
   RenameLogFiles();
 
-  delete p->GetParametersPointer();
-  delete p->GetBasicCommandsPointer();
-  delete p->GetCachePointer();
-  delete p->GetCalculatePositionsPointer();
-  delete p->GetClockPointer();
-  delete p->GetCommandsListPointer();
-  delete p->GetConditionsPointer();
-  delete p->GetCyclesInfoPointer();
-  delete p->GetInfoPointer();
-  delete p->GetMessagePointer();
-  delete p->GetPlayPointer();
-  delete p->GetPlayModePointer();
-  delete p->GetPositionsPointer();
-  delete p->GetScanInfoPointer();
-  delete p->GetScoreInfoPointer();
-  delete p->GetSensorInfoPointer();
-  delete p->GetSignalPointer();
-  delete p->GetSkillsPointer();
-  delete p->GetSocketPointer();
-  delete p->GetSocketCommandsPointer();
-  delete p->GetStrategyPointer();
-  delete p->GetTimePointer();
-  delete p->GetUtilityPointer();
-  delete p->GetWorldModelPointer();
+  DeleteZorvPlayerClasses(p);
   delete p;
   m_pClassPointers = nullptr;
 }

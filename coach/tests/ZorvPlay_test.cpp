@@ -224,7 +224,7 @@ TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
   pPlay->Play(&before, &after);
   EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
   after.opponents[2].type.value = 19;
-  before.play_mode = {5, 19};
+  before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
   pPlay->Play(&before, &after);
   EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
 }
@@ -241,8 +241,8 @@ TEST_F(TypeInference, SayBudgetOfTheServerIsNeverExceeded) {
   ASSERT_EQ(objects.p()->GetParametersPointer()->get_say_coach_cnt_max(), 0);
   _WorldModel before{};
   _WorldModel after{};
-  before.play_mode = {5, 19};
-  after.play_mode = {5, 19};
+  before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
+  after.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
   pPlay->Play(&before, &after);
   EXPECT_EQ(info->probable_type, 19);
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
