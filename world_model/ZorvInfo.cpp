@@ -180,12 +180,7 @@ void CZorvInfo::format_current_time(const struct tm& local, char* buffer) {
 }
 
 char* CZorvInfo::get_log_file_path_model() {
-  _ScoreInfo score = {0, 0, 0, 0};
-  CZorvScoreInfo* pScoreInfo =
-      m_pClassPointers != nullptr ? m_pClassPointers->GetScoreInfoPointer() : nullptr;
-  if (pScoreInfo != nullptr) {
-    score = pScoreInfo->get_score_info();
-  }
+  const _ScoreInfo score = m_pClassPointers->GetScoreInfoPointer()->get_score_info();
   const bool left = m_InitSide == 0;
   const char* left_name = left ? m_strOurTeamName : m_strOppTeamName;
   const char* right_name = left ? m_strOppTeamName : m_strOurTeamName;
