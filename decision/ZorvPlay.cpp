@@ -313,8 +313,8 @@ bool CZorvPlay::TryMarkBusy() {
 }
 
 void CZorvPlay::append_command(const _Command& command) {
-  if (m_Commands.count >= 0 && m_Commands.count < COMMANDS_ARRAY_SIZE) {
-    m_Commands.commands[m_Commands.count++] = command;
+  if (_Command* slot = ::append_command(&m_Commands)) {
+    *slot = command;
   }
 }
 
