@@ -43,8 +43,9 @@ class CZorvMain {
   static bool StartZorvPlayer();
   static void InitZorvStrategy();
   static void InitZorvWorldModelVariables();
-  // Stops and joins the threads, says bye, closes the connection and deletes the
-  // objects.
+  // Stops and joins the threads, says bye, closes the connection, closes the
+  // open logs (the threads that write them are joined by then), deletes the
+  // objects and renames the logs with the final score.
   static void ExitZorvPlayer();
 
   // ---- Log files (frame/ZorvMainLogFiles.cpp) ----

@@ -18,9 +18,12 @@ class CZorvWorldModelLog {
   // attributes). With a see of this cycle (see not null) the view width of that
   // see follows, then its identified flags after "F", goals after "G" and lines
   // after "L", each section left out when it would be empty. The text grows as
-  // it needs: a full record is some 5000 characters.
+  // it needs: a full record is longer than 4096 characters.
   //
-  // 1200 0 1200 2 0 U U 2 1 1200 -12.40 3.00 1200 0.00 0.00 1200 1199 0 1 ...
+  // A record late in a match begins (time, sub-cycle, play mode play_on, the
+  // scores, the ball, then teammate 1's last update and view cone):
+  //
+  // 5999 0 5150 54 5100 2 4900 1 5999 0 5999 0 5999 -12.40 3.00 5999 0.50 -0.25 5999 5999 1 ...
   static std::string make_record_text(const _WorldModel& wm, const _SeeInfo* see,
                                       _ViewWidth view_width_with_see);
   // "(wm <text>)" and an empty line; false for a null file or a failed write.
