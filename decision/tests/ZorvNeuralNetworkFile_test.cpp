@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,6 +83,16 @@ TEST_F(WeightFile, SaveAndLoadGiveTheSameNetwork) {
       }
     }
   }
+
+  // The widest weight "%lf" writes (309 digits) is read back.
+  CZorvNeuralNetwork wide(1, 0, 1);
+  const double lowest[] = {-std::numeric_limits<double>::max()};
+  wide.GetOutput(0)->SetWeights(lowest);
+  const std::string wide_file = directory_ + "/wide.txt";
+  ASSERT_TRUE(wide.Save(wide_file.c_str()));
+  std::unique_ptr<CZorvNeuralNetwork> wide_loaded(CZorvNeuralNetwork::Load(wide_file.c_str()));
+  ASSERT_NE(wide_loaded, nullptr);
+  EXPECT_EQ(wide_loaded->GetOutput(0)->GetWeight(0), lowest[0]);
 
   // Any white space separates the numbers; the line ends are not needed.
   std::unique_ptr<CZorvNeuralNetwork> loose(
