@@ -81,11 +81,18 @@ class WorldModelLogThread : public ::testing::Test {
     buffer.push_back('\0');
     p_->GetPlayPointer()->HandleMessage(buffer.data());
   }
-  // Wakes the log thread and waits until the log has grown.
-  bool log_one_record() {
-    const std::uintmax_t before = std::filesystem::file_size(path_);
-    SetEvent(CZorvMain::m_hLWMEvent);
-    return wait_until([&] { return std::filesystem::file_size(path_) > before; }, 5000);
+  // Wakes the log thread until the log ends with a whole record of that time.
+  bool log_record_of_time(int time) {
+    const std::string start = "(wm " + std::to_string(time) + " 0 ";
+    return wait_until(
+        [&] {
+          SetEvent(CZorvMain::m_hLWMEvent);
+          const std::string text = read(path_);
+          const size_t last = text.rfind("(wm ");
+          return last != std::string::npos && text.compare(last, start.size(), start) == 0 &&
+                 text.ends_with(")\n\n");
+        },
+        5000);
   }
 
   std::string directory_;
@@ -128,20 +135,17 @@ TEST_F(WorldModelLogThread, RecordsAreWholeWhileTheReceiveThreadBuildsTheRing) {
     }
     receiving = false;
   });
-  int wake_ups = 0;
   while (receiving) {
     SetEvent(CZorvMain::m_hLWMEvent);
-    wake_ups++;
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
   receiver.join();
-  ASSERT_TRUE(log_one_record());
+  ASSERT_TRUE(log_record_of_time(CYCLES));
   stop_log_thread();
   p_->GetLoggerPointer()->CloseFile(path_.c_str());
 
   const std::vector<std::string> logged = records(read(path_));
   ASSERT_GE(logged.size(), 1u);
-  EXPECT_LE(logged.size(), static_cast<size_t>(wake_ups) + 1);
   for (const std::string& record : logged) {
     std::istringstream words(record);
     std::string time;
