@@ -74,18 +74,17 @@ class CZorvWorldModel {
   void make_correction_of_movable_objects_world_model(_WorldModel* wm);
   void make_world_model_with_coach_hear_info(_WorldModel* wm);
   // A player's new type from the server's notice, on the receive thread: our
-  // number unum (ours true) or the opponents'; time is the notice's. Written into
-  // the current record at once while the decision is idle; while the decision
-  // runs it is kept and written by the next make_world_model, so the decision
-  // never reads a record that is being changed.
+  // number unum (ours true) or the opponents'; time is the notice's. Kept and
+  // written by the next make_world_model (which runs only while the decision is
+  // idle), so the decision never reads a record that is being changed.
   void set_player_type_change(bool ours, int unum, _PlayerType type, int32_t time);
   // ---- end of per-cycle update ----
 
   // ---- World-model log support (world_model/ZorvWorldModelLog.cpp) ----
   // A copy of the current record for a thread that is not ordered with the
   // receive thread by the decision's event (the world-model log writer): taken
-  // under the lock that make_world_model and set_player_type_change hold while
-  // they write the ring, so it is never a record half written.
+  // under the lock that make_world_model holds while it writes the ring, so it is
+  // never a record half written.
   void copy_world_model(_WorldModel* out) const;
   // ---- end of world-model log support ----
 
@@ -118,7 +117,7 @@ class CZorvWorldModel {
   int m_iLateHearTime = 0;
   int m_iLateHearCycle = 0;
   _MessageModel m_LateHearModel = {};  // the late hear as decoded at its cycle's end
-  // Type changes noticed while the decision ran, by team (0 ours) and number - 1;
+  // Type changes noticed since the last model, by team (0 ours) and number - 1;
   // time UNKNOWN_TIME where none is kept.
   _Pair<_PlayerType> m_PendingTypes[2][11];
   void apply_pending_player_types(_WorldModel* cur);

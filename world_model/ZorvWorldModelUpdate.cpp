@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
@@ -299,22 +298,10 @@ void CZorvWorldModel::set_player_type_change(bool ours, int unum, _PlayerType ty
   if (unum < 1 || unum > 11) {
     return;
   }
-  // Marking the decision busy keeps it from being woken while the record
-  // changes; the receive thread, which wakes it, is the one writing.
-  CZorvPlay* play = m_pClassPointers->GetPlayPointer();
-  if (play != nullptr && !play->TryMarkBusy()) {
-    m_PendingTypes[ours ? 0 : 1][unum - 1] = {time, type};
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> ring_lock(m_RingMutex);
-    _WorldModel* wm = get_world_model();
-    (ours ? wm->tmates : wm->opps)[unum - 1].type = {time, type};
-  }
-  m_PendingTypes[ours ? 0 : 1][unum - 1] = {UNKNOWN_TIME, 0};
-  if (play != nullptr) {
-    play->SetSemaphoreState(0);
-  }
+  // The decision may be reading the current record: the change waits for the
+  // next model, which the receive thread (the one writing here) builds only
+  // while the decision is idle.
+  m_PendingTypes[ours ? 0 : 1][unum - 1] = {time, type};
 }
 
 void CZorvWorldModel::apply_pending_player_types(_WorldModel* cur) {

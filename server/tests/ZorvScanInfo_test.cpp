@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvTime.h"
 #include "server/tests/ZorvScanInfo_support.h"
 
 namespace {
@@ -18,6 +20,15 @@ bool scan(ParserRig& rig, const std::string& message, _SensorInfo* pInfo) {
   std::vector<char> text(message.begin(), message.end());
   text.push_back('\0');
   return rig.scan.scan_info(text.data(), pInfo, rig.info.get_our_team_name_with_quotes());
+}
+
+// The next world model: a sense_body at the next server time, then the update,
+// which applies the type changes the parser noticed.
+void next_model(ParserRig& rig) {
+  CZorvTime* time = rig.registry.GetTimePointer();
+  time->set_time(time->get_time() + 1);
+  rig.registry.GetCyclesInfoPointer()->cycle();
+  rig.world_model.make_world_model();
 }
 
 }  // namespace
@@ -321,11 +332,13 @@ TEST(ScanInfo, ScoreAndChangeOfType) {
   EXPECT_EQ(rig.info.get_player_type(), 15);
   EXPECT_TRUE(scan(rig, "(change_player_type 2 3)", &info));
   EXPECT_EQ(rig.info.get_player_type(), 15);
+  next_model(rig);
   EXPECT_EQ(rig.world_model.get_world_model()->tmates[8].type.value, 15);
   EXPECT_EQ(rig.world_model.get_world_model()->tmates[1].type.value, 3);
   EXPECT_NE(rig.world_model.get_world_model()->tmates[1].type.time, UNKNOWN_TIME);
   rig.world_model.get_world_model()->opps[6].type = {5, 4};
   EXPECT_TRUE(scan(rig, "(change_player_type 7)", &info));
+  next_model(rig);
   EXPECT_EQ(rig.world_model.get_world_model()->opps[6].type.value, 19);
   for (const char* bad :
        {"(change_player_type 12 1)", "(change_player_type 0)", "(change_player_type 9 18)",

@@ -209,33 +209,34 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
   }
 }
 
-// The server's notice of a new player type comes on the receive thread: it is
-// written into the current record only while the decision is idle, and kept for
-// the next model while the decision runs.
-TEST(WorldModelUpdate, ATypeChangeWaitsWhileTheDecisionRuns) {
+// The server's notice of a new player type comes on the receive thread while the
+// decision may be reading the current record: the world model keeps it for the
+// next model, which the receive thread builds only while the decision is idle,
+// and never touches the decision's busy mark.
+TEST(WorldModelUpdate, ATypeChangeWaitsForTheNextModel) {
   UpdateRig rig;
   CZorvPlay& play = *rig.registry.GetPlayPointer();
   rig.sense_body(10);
   rig.world->make_world_model();
 
-  // Idle: at once, and the decision is left idle.
-  rig.world->set_player_type_change(true, 2, 7, 10);
-  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 7);
-  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.time, 10);
-  EXPECT_EQ(play.GetSemaphoreState(), 0);
-
-  // Busy: the record the decision reads stays as it is.
-  ASSERT_TRUE(play.TryMarkBusy());
+  // Idle or busy, the record the decision reads stays as it is.
+  const _PlayerModel tmate_before = rig.world->get_world_model()->tmates[1];
   const _PlayerModel before = rig.world->get_world_model()->opps[4];
+  rig.world->set_player_type_change(true, 2, 7, 10);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, tmate_before.type.value);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.time, tmate_before.type.time);
+  EXPECT_EQ(play.GetSemaphoreState(), 0);
+  ASSERT_TRUE(play.TryMarkBusy());
   rig.world->set_player_type_change(false, 5, 19, 10);
   rig.world->set_player_type_change(true, 2, 3, 10);
   EXPECT_EQ(rig.world->get_world_model()->opps[4].type.value, before.type.value);
   EXPECT_EQ(rig.world->get_world_model()->opps[4].type.time, before.type.time);
-  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, 7);
+  EXPECT_EQ(rig.world->get_world_model()->tmates[1].type.value, tmate_before.type.value);
   EXPECT_EQ(play.GetSemaphoreState(), 1);
   play.SetSemaphoreState(0);
 
-  // The next model has both, with the time of their notice.
+  // The next model has both, the later notice for a player winning, with the
+  // time of the notice.
   rig.sense_body(11);
   rig.world->make_world_model();
   const _WorldModel* wm = rig.world->get_world_model();
