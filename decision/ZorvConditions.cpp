@@ -23,9 +23,7 @@ bool CZorvConditions::is_one_main_command_which_change_ball_state_this_cycle(con
   if (commands == nullptr) {
     return false;
   }
-  int count = commands->count < 0
-                  ? 0
-                  : (commands->count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE : commands->count);
+  const int count = clamped_count(commands->count, COMMANDS_ARRAY_SIZE);
   for (int i = 0; i < count; i++) {
     int name = commands->commands[i].name;
     if (is_command_in(BALL_COMMANDS_MASK, name)) {

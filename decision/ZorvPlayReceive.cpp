@@ -35,6 +35,15 @@ void sleep_milliseconds(int milliseconds) {
   }
 }
 
+// Without a teammate's hear, a cycle gives one this long after the sense_body.
+constexpr int HEAR_WAIT_MS = 20;
+
+// Milliseconds the cycle still waits for a teammate's hear; 0 once one is in or
+// the wait is over.
+int hear_wait_left(const CZorvSensorInfo* sensors, int elapsed) {
+  return !sensors->is_received_hear_info_this_cycle() && elapsed < HEAR_WAIT_MS ? HEAR_WAIT_MS - elapsed : 0;
+}
+
 }  // namespace
 
 void CZorvPlay::ReceiveInformation() {
@@ -79,18 +88,13 @@ int CZorvPlay::GetWaitTime() {
   CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
   const int elapsed = pSignal->GetElapsedTime();
   if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
-    CZorvParameters* pParameters = p->GetParametersPointer();
-    const int deadline = pParameters->get_simulation_step() - pParameters->get_receive_step() -
-                         CZorvStatics::SECURE_TIME.load();
+    const int64_t deadline = pSignal->GetSeeDeadline();
     if (elapsed < deadline) {
-      const int64_t wait = static_cast<int64_t>(deadline) - elapsed;
+      const int64_t wait = deadline - elapsed;
       return wait > LONGEST_WAIT ? LONGEST_WAIT : static_cast<int>(wait);
     }
   }
-  if (!pSensor->is_received_hear_info_this_cycle() && elapsed <= 19) {
-    return 20 - elapsed;
-  }
-  return 0;
+  return hear_wait_left(pSensor, elapsed);
 }
 
 bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
@@ -194,16 +198,12 @@ bool CZorvPlay::CloseCycle() {
     return false;
   }
   if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
-    CZorvParameters* pParameters = p->GetParametersPointer();
-    const int deadline = pParameters->get_simulation_step() - pParameters->get_receive_step() -
-                         CZorvStatics::SECURE_TIME.load();
-    if (pSignal->GetElapsedTime() < deadline) {
+    if (pSignal->GetElapsedTime() < pSignal->GetSeeDeadline()) {
       return false;  // the see may still come
     }
     SeeInfoWaitingIsUp();
   }
-  // Without a teammate's hear, give one 20 ms after the sense_body.
-  if (!pSensor->is_received_hear_info_this_cycle() && pSignal->GetElapsedTime() <= 19) {
+  if (hear_wait_left(pSensor, pSignal->GetElapsedTime()) > 0) {
     return false;
   }
   pSignal->SetReceivedSenseBodyInfo(false);

@@ -68,6 +68,12 @@ void CZorvSignal::SeeSignal(int /*time*/) {
   m_iSeeTime = GetElapsedTime();
 }
 
+int64_t CZorvSignal::GetSeeDeadline() const {
+  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  return see_deadline(pParameters->get_simulation_step(), pParameters->get_receive_step(),
+                      CZorvStatics::SECURE_TIME.load());
+}
+
 bool CZorvSignal::SenseBodySignal(int time) {
   m_bReceivedSenseBodyInfo = true;
   m_iLastSenseBody = now();
@@ -84,9 +90,7 @@ bool CZorvSignal::SenseBodySignal(int time) {
   const double period =
       pParameters->get_send_step() * pInfo->get_view_width_factor(pInfo->get_view_width()) + 1e-10;
   const int64_t next_see = static_cast<int64_t>(see_time) + static_cast<int64_t>(period);
-  const int64_t deadline = static_cast<int64_t>(simulator_step) - pParameters->get_receive_step() -
-                           CZorvStatics::SECURE_TIME.load();
-  const bool waiting = next_see < deadline;
+  const bool waiting = next_see < GetSeeDeadline();
   m_bWaitingSeeInfo = waiting;
   return waiting;
 }

@@ -47,6 +47,14 @@ class CZorvSignal {
   // an earlier cycle.
   int GetSeeTime() const { return m_iSeeTime; }
 
+  // The latest see a cycle waits for, in milliseconds after its sense_body: the
+  // step, less the receive step and the margin kept free at the cycle's end.
+  static int64_t see_deadline(int simulator_step, int receive_step, int secure_time) {
+    return static_cast<int64_t>(simulator_step) - receive_step - secure_time;
+  }
+  // The same from the server parameters and CZorvStatics::SECURE_TIME.
+  int64_t GetSeeDeadline() const;
+
  private:
   int64_t now() const;
 

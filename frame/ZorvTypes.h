@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Records and enumerations shared by every subsystem.
@@ -12,6 +13,10 @@
 // (32767) means unreachable, no limit, or the end of a list of candidate values.
 constexpr int UNKNOWN_VALUE = -32768;
 constexpr int NO_LIMIT_VALUE = 32767;
+// A number given by a message or a model: finite and not the missing marker.
+inline bool is_known_value(double v) {
+  return v != UNKNOWN_VALUE && std::isfinite(v);
+}
 
 // Angles are degrees everywhere but inside the trigonometric functions:
 // radians = degrees * DEG_TO_RAD, degrees = radians * RAD_TO_DEG.
@@ -206,6 +211,12 @@ struct _Command {
   _ViewQuality quality;
   _ViewWidth width;
 };
+
+// The count of a record's list (commands, seen objects, fullstate objects) as a
+// loop may use it: within 0..size, whatever the record holds.
+constexpr int clamped_count(int count, int size) {
+  return count < 0 ? 0 : (count > size ? size : count);
+}
 
 // The commands chosen for one cycle: the decision resets count to 0 each cycle and
 // appends; at most COMMANDS_ARRAY_SIZE records.

@@ -109,6 +109,12 @@ class CZorvUtility {
   double get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const;
   _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
 
+  // ---- Small vector helpers shared by the world model ----
+  // The vector of the given length in direction dir (degrees).
+  static _Pos polar(double length, double dir);
+  static _Pos scaled(_Pos v, double k) { return {v.x * k, v.y * k}; }
+  // ---- end of small vector helpers ----
+
  private:
   _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const;
   double bent_toward(double dBisector, double dPerpendicular) const;

@@ -56,6 +56,10 @@ double CZorvUtility::speed_dir(_Pos v) const {
   return 0;
 }
 
+_Pos CZorvUtility::polar(double length, double dir) {
+  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
+}
+
 _Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dDist, double dDir) {
   return {p.x + dDist * std::cos(dDir * DEG_TO_RAD), p.y + dDist * std::sin(dDir * DEG_TO_RAD)};
 }

@@ -359,9 +359,7 @@ ZORV_PLAIN_COMMAND(CLang, COMMAND_CLANG)
 #undef ZORV_PLAIN_COMMAND
 
 void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
-  const int count = commands.count < 0                     ? 0
-                    : commands.count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE
-                                                           : commands.count;
+  const int count = clamped_count(commands.count, COMMANDS_ARRAY_SIZE);
   for (int i = 0; i < count; ++i) {
     const _Command& c = commands.commands[i];
     switch (c.name) {

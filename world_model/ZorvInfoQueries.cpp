@@ -12,10 +12,6 @@
 
 namespace {
 
-_Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
-}
-
 // Seen or heard recently: not lost, or seen within the last 10 cycles.
 bool is_recent(const _PlayerModel& p, int now) {
   return p.visibility.value != VISIBILITY_LOST ||
@@ -39,9 +35,7 @@ _Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
   const _PlayerModel* self = unum >= 1 && unum <= 11 ? &wm->tmates[unum - 1] : nullptr;
   bool pos_known = self != nullptr && self->pos.time != UNKNOWN_TIME;
   bool body_known = self != nullptr && self->body_angle.time != UNKNOWN_TIME;
-  int count = commands->count < 0
-                  ? 0
-                  : (commands->count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE : commands->count);
+  const int count = clamped_count(commands->count, COMMANDS_ARRAY_SIZE);
   for (int i = 0; i < count; i++) {
     const _Command& c = commands->commands[i];
     if (c.name == COMMAND_KICK && pos_known && body_known) {
@@ -51,7 +45,8 @@ _Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
       double e = 1.0 - 0.25 * std::fabs(rel) / 180.0 -
                  0.25 * (dist - params->get_player_size() - params->get_ball_size()) /
                      params->get_h_kickable_margin(get_player_type());
-      _Pos a = along(c.power * params->get_kick_power_rate() * e, utility->add_dir(body, c.dir));
+      _Pos a =
+          CZorvUtility::polar(c.power * params->get_kick_power_rate() * e, utility->add_dir(body, c.dir));
       v = utility->normalized_ball_speed({v.x + a.x, v.y + a.y}, 1.0);
     } else if (c.name == COMMAND_TACKLE && body_known) {
       double body = self->body_angle.value;
@@ -61,7 +56,7 @@ _Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
                      (params->get_max_tackle_power() - params->get_max_back_tackle_power()) *
                          (1.0 - std::fabs(c.dir) / 180.0);
       double e = params->get_tackle_power_rate() * power * (1.0 - 0.5 * std::fabs(rel) / 180.0);
-      _Pos a = along(e, utility->add_dir(body, c.dir));
+      _Pos a = CZorvUtility::polar(e, utility->add_dir(body, c.dir));
       v = utility->normalized_ball_speed({v.x + a.x, v.y + a.y}, 1.0);
     } else if (c.name == COMMAND_CATCH) {
       v = {0.0, 0.0};

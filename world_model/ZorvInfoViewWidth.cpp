@@ -47,7 +47,7 @@ double CZorvInfo::get_view_quality_factor(_ViewQuality quality) const {
 
 int CZorvInfo::view_width_to_receive_see_info(int simulator_step, int receive_step, int secure_time,
                                               int see_time) {
-  const int64_t deadline = static_cast<int64_t>(simulator_step) - receive_step - secure_time;
+  const int64_t deadline = CZorvSignal::see_deadline(simulator_step, receive_step, secure_time);
   for (int k = 3; k >= 1; --k) {
     if (deadline > static_cast<int64_t>(k) * simulator_step + see_time) {
       return k - 1;

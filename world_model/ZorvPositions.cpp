@@ -16,22 +16,15 @@ constexpr double LANDMARK_RANGE = 0.7;
 constexpr _Pos LEFT_GOAL = {-52.5, 0.0};
 constexpr _Pos RIGHT_GOAL = {52.5, 0.0};
 
-bool is_known(double v) {
-  return v != UNKNOWN_VALUE && std::isfinite(v);
-}
-
 // A landmark the see gives with a distance and a direction.
 bool has_distance(const _SeeObject& object) {
-  return is_known(object.dist) && object.dist >= 0.0 && is_known(object.dir);
+  return is_known_value(object.dist) && object.dist >= 0.0 && is_known_value(object.dir);
 }
 
 // Number of objects of the see that may be read: the parser never stores more
 // than the record holds, but the count is not trusted.
 int object_count(const _SeeInfo* see) {
-  if (see->count < 0) {
-    return 0;
-  }
-  return see->count < SEE_OBJECTS ? see->count : SEE_OBJECTS;
+  return clamped_count(see->count, SEE_OBJECTS);
 }
 
 }  // namespace
@@ -73,13 +66,13 @@ double CZorvPositions::get_max_error(double dist, double qstep, double range) co
 }
 
 void CZorvPositions::mirror_state(_PlayerState* state) const {
-  if (is_known(state->x)) {
+  if (is_known_value(state->x)) {
     state->x = -state->x;
   }
-  if (is_known(state->y)) {
+  if (is_known_value(state->y)) {
     state->y = -state->y;
   }
-  if (is_known(state->head_dir)) {
+  if (is_known_value(state->head_dir)) {
     state->head_dir = state->head_dir > 0.0 ? state->head_dir - 180.0 : state->head_dir + 180.0;
   }
 }
@@ -94,7 +87,7 @@ _PlayerState CZorvPositions::in_server_frame(const _PlayerState& state, _Side si
 
 bool CZorvPositions::store_position(const _PlayerState& found, _Side side, _PlayerState* state,
                                     _Pos* errors) const {
-  if (!is_known(found.x) || !is_known(found.y) || !is_known(found.head_dir)) {
+  if (!is_known_value(found.x) || !is_known_value(found.y) || !is_known_value(found.head_dir)) {
     return false;
   }
   _PlayerState s = found;
@@ -137,7 +130,7 @@ bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double
 
   // A close landmark has no name: it is the one near the spot where the
   // current estimate puts it.
-  if (!is_known(head) || !is_known(x) || !is_known(y)) {
+  if (!is_known_value(head) || !is_known_value(x) || !is_known_value(y)) {
     return false;
   }
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
@@ -391,7 +384,7 @@ bool CZorvPositions::estimate_current_speed(_SeeInfo* see, _Side side, _PlayerSt
   const _PlayerState s = in_server_frame(*state, side);
   m_dVxError = NO_LIMIT_VALUE;
   m_dVyError = NO_LIMIT_VALUE;
-  if (!is_known(s.x) || !is_known(s.y) || !is_known(s.head_dir)) {
+  if (!is_known_value(s.x) || !is_known_value(s.y) || !is_known_value(s.head_dir)) {
     return false;
   }
   double vx = 0.0;
@@ -400,7 +393,7 @@ bool CZorvPositions::estimate_current_speed(_SeeInfo* see, _Side side, _PlayerSt
     const _SeeObject& object = see->objects[i];
     _Pos landmark;
     if (object.close != 0 || !resolve_landmark(object, s.x, s.y, s.head_dir, &landmark) ||
-        object.dist <= 0.0 || !is_known(object.dist_change) || !is_known(object.dir_change)) {
+        object.dist <= 0.0 || !is_known_value(object.dist_change) || !is_known_value(object.dir_change)) {
       continue;
     }
     // The landmark stands still: its apparent motion is our own, reversed.

@@ -14,14 +14,10 @@
 
 namespace {
 
-bool known(int32_t time) {
-  return time != UNKNOWN_TIME;
-}
-
 template <class T>
 void carry_pair(const _Pair<T>& from, _Pair<T>* to) {
   to->time = from.time;
-  if (known(from.time)) {
+  if (is_known_time(from.time)) {
     to->value = from.value;
   }
 }
@@ -53,14 +49,10 @@ void carry_player(const _PlayerModel& from, _PlayerModel* to) {
 // The player's type as an index of the per-type tables: 19 (not yet known)
 // while the type was never set or holds a value outside 0..19.
 _PlayerType type_of(const _PlayerModel& player) {
-  if (!known(player.type.time) || player.type.value < 0 || player.type.value > PLAYER_TYPE_UNKNOWN) {
+  if (!is_known_time(player.type.time) || player.type.value < 0 || player.type.value > PLAYER_TYPE_UNKNOWN) {
     return PLAYER_TYPE_UNKNOWN;
   }
   return player.type.value;
-}
-
-_Pos unit(double dir) {
-  return {std::cos(dir * DEG_TO_RAD), std::sin(dir * DEG_TO_RAD)};
 }
 
 }  // namespace
@@ -128,13 +120,13 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   _Command cmd = {};
 
   auto touch_ball = [&]() { *last_kicker = {prev->time, prev->cycle, 0, self}; };
-  const bool self_placed = known(me.pos.time) && known(me.body_angle.time);
-  const bool ball_placed = known(cur->ball_pos.time) && known(cur->ball_vel.time);
+  const bool self_placed = is_known_time(me.pos.time) && is_known_time(me.body_angle.time);
+  const bool ball_placed = is_known_time(cur->ball_pos.time) && is_known_time(cur->ball_vel.time);
 
   if (confirm.executed(COMMAND_CATCH, counts.catch_, info->get_catch_counter(), &cmd)) {
     touch_ball();
     if (self_placed) {
-      const _Pos u = unit(me.body_angle.value);
+      const _Pos u = CZorvUtility::polar(1.0, me.body_angle.value);
       const double reach = params->get_player_size() + params->get_ball_size();
       cur->ball_pos.value = {me.pos.value.x + reach * u.x, me.pos.value.y + reach * u.y};
     }
@@ -142,10 +134,10 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
     me.vel.value = {0.0, 0.0};
     me.catch_info = {prev->time, params->get_catch_ban_cycle()};
   } else if (confirm.executed(COMMAND_DASH, counts.dash, info->get_dash_counter(), &cmd)) {
-    if (known(me.body_angle.time) && known(me.vel.time)) {
+    if (is_known_time(me.body_angle.time) && is_known_time(me.vel.time)) {
       const _PlayerType t = info->get_player_type();
       const double accel = cmd.power * params->get_h_dash_power_rate(t) * params->get_h_effort_max(t);
-      const _Pos u = unit(me.body_angle.value);
+      const _Pos u = CZorvUtility::polar(1.0, me.body_angle.value);
       me.vel.value =
           util->normalized_player_speed({me.vel.value.x + accel * u.x, me.vel.value.y + accel * u.y}, 1.0);
     }
@@ -163,7 +155,7 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
       const double effect =
           cmd.power * params->get_kick_power_rate() *
           (1.0 - 0.25 * std::fabs(rel) / 180.0 - 0.25 * gap / params->get_h_kickable_margin(type_of(me)));
-      const _Pos u = unit(util->add_dir(body, cmd.dir));
+      const _Pos u = CZorvUtility::polar(1.0, util->add_dir(body, cmd.dir));
       const _Pos v = {cur->ball_vel.value.x + effect * u.x, cur->ball_vel.value.y + effect * u.y};
       cur->ball_vel.value = util->normalized_ball_speed(v, 1.0);
     }
@@ -188,12 +180,12 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
                      (back + (params->get_max_tackle_power() - back) * (1.0 - std::fabs(cmd.dir) / 180.0));
       const double rel = util->sub_dir(util->pp_dir(me.pos.value, cur->ball_pos.value), body);
       power *= 1.0 - 0.5 * std::fabs(rel) / 180.0;
-      const _Pos u = unit(util->add_dir(body, cmd.dir));
+      const _Pos u = CZorvUtility::polar(1.0, util->add_dir(body, cmd.dir));
       const _Pos v = {cur->ball_vel.value.x + power * u.x, cur->ball_vel.value.y + power * u.y};
       cur->ball_vel.value = util->normalized_ball_speed(v, 1.0);
     }
   } else if (confirm.executed(COMMAND_TURN, counts.turn, info->get_turn_counter(), &cmd)) {
-    if (known(me.body_angle.time) && known(me.vel.time)) {
+    if (is_known_time(me.body_angle.time) && is_known_time(me.vel.time)) {
       const double inertia = params->get_h_inertia_moment(type_of(me));
       const double speed = util->speed_value(me.vel.value);
       me.body_angle.value = util->add_dir(me.body_angle.value, cmd.dir / (1.0 + inertia * speed));
@@ -242,7 +234,7 @@ void CZorvWorldModel::apply_other_commands(const _WorldModel* prev, _WorldModel*
     }
   }
   if (confirm.executed(COMMAND_TURN_NECK, counts.turn_neck, info->get_turn_neck_counter(), &cmd)) {
-    if (known(me.head_angle.time)) {
+    if (is_known_time(me.head_angle.time)) {
       me.head_angle.value = util->add_dir(me.head_angle.value, cmd.dir);
       info->set_head_angle(me.head_angle.value);
     }
@@ -254,9 +246,9 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
   CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
 
-  if (known(cur->ball_vel.time)) {
+  if (is_known_time(cur->ball_vel.time)) {
     _Pos& vel = cur->ball_vel.value;
-    if (known(cur->ball_pos.time)) {
+    if (is_known_time(cur->ball_pos.time)) {
       cur->ball_pos.value.x += vel.x;
       cur->ball_pos.value.y += vel.y;
       info->set_ball_pos(cur->ball_pos.value);
@@ -283,9 +275,9 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
     }
 
     _PlayerModel& mate = cur->tmates[i];
-    if (known(mate.vel.time)) {
+    if (is_known_time(mate.vel.time)) {
       const _Pos v = mate.vel.value;
-      if (known(mate.pos.time)) {
+      if (is_known_time(mate.pos.time)) {
         mate.pos.value = {mate.pos.value.x + v.x, mate.pos.value.y + v.y};
         if (i == self) {
           // The trackers measure from our own position: it moves with us.
@@ -312,8 +304,8 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
     }
 
     _PlayerModel& opp = cur->opps[i];
-    if (known(opp.vel.time)) {
-      if (known(opp.pos.time)) {
+    if (is_known_time(opp.vel.time)) {
+      if (is_known_time(opp.pos.time)) {
         opp.pos.value = {opp.pos.value.x + opp.vel.value.x, opp.pos.value.y + opp.vel.value.y};
       }
       const double decay = params->get_h_player_decay(type_of(opp));
@@ -327,20 +319,20 @@ void CZorvWorldModel::count_down_timers(const _WorldModel* prev, _WorldModel* cu
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
   _PlayerModel& me = cur->tmates[self];
 
-  if (known(me.catch_info.time)) {
+  if (is_known_time(me.catch_info.time)) {
     if (me.catch_info.value > 0) {
       me.catch_info.value--;
     }
     info->set_catch_info(me.catch_info.value);
   }
-  if (known(me.tackle_info.time)) {
+  if (is_known_time(me.tackle_info.time)) {
     if (me.tackle_info.value > 0) {
       me.tackle_info.value--;
     }
     info->set_tackle_info(me.tackle_info.value);
   }
 
-  if (known(me.arm_info.time)) {
+  if (is_known_time(me.arm_info.time)) {
     _ArmInfo& arm = me.arm_info.value;
     if (arm.expires == 0 && arm.movable == 0) {
       arm.target[0] = 0.0;
@@ -349,12 +341,13 @@ void CZorvWorldModel::count_down_timers(const _WorldModel* prev, _WorldModel* cu
       // The pointed spot stays where it is on the field; its distance and
       // direction follow our own movement.
       const _PlayerModel& was = prev->tmates[self];
-      const bool placed = known(was.pos.time) && known(was.body_angle.time) && known(was.head_angle.time) &&
-                          known(me.pos.time) && known(me.body_angle.time) && known(me.head_angle.time);
+      const bool placed = is_known_time(was.pos.time) && is_known_time(was.body_angle.time) &&
+                          is_known_time(was.head_angle.time) && is_known_time(me.pos.time) &&
+                          is_known_time(me.body_angle.time) && is_known_time(me.head_angle.time);
       if (placed) {
         const double a =
             util->add_dir(util->add_dir(was.body_angle.value, was.head_angle.value), arm.target[1]);
-        const _Pos u = unit(a);
+        const _Pos u = CZorvUtility::polar(1.0, a);
         const _Pos spot = {was.pos.value.x + arm.target[0] * u.x, was.pos.value.y + arm.target[0] * u.y};
         arm.target[0] = util->pp_dist(me.pos.value, spot);
         arm.target[1] = util->sub_dir(util->pp_dir(me.pos.value, spot),

@@ -140,7 +140,7 @@ void append_player(std::string& text, const _PlayerModel& player, bool teammate)
 // The see's landmarks of one kind whose id is known, after their section's letter.
 void append_landmarks(std::string& text, const _SeeInfo& see, _SeeObjectKind kind, int unknown_id,
                       const char* letter) {
-  const int count = see.count < 0 ? 0 : see.count > SEE_OBJECTS ? SEE_OBJECTS : see.count;
+  const int count = clamped_count(see.count, SEE_OBJECTS);
   bool first = true;
   for (int i = 0; i < count; i++) {
     const _SeeObject& o = see.objects[i];

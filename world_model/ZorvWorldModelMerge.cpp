@@ -18,26 +18,14 @@
 
 namespace {
 
-bool known(int32_t time) {
-  return time != UNKNOWN_TIME;
-}
-
-bool given(double v) {
-  return v != UNKNOWN_VALUE && std::isfinite(v);
-}
-
-_Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
-}
-
-_Pos scaled(_Pos v, double k) {
-  return {v.x * k, v.y * k};
-}
-
 // The play modes that follow a goal or a decided penalty: the ball may then lie
 // beyond the goal line.
 bool ball_may_be_out(_PlayMode mode) {
-  return mode == 23 || mode == 24 || mode == 42 || mode == 43 || mode == 46 || mode == 47;
+  return mode == CZorvStatics::play_mode_value("goal_l") || mode == CZorvStatics::play_mode_value("goal_r") ||
+         mode == CZorvStatics::play_mode_value("penalty_miss_l") ||
+         mode == CZorvStatics::play_mode_value("penalty_miss_r") ||
+         mode == CZorvStatics::play_mode_value("penalty_score_l") ||
+         mode == CZorvStatics::play_mode_value("penalty_score_r");
 }
 
 }  // namespace
@@ -96,25 +84,25 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
   // Without a see in this cycle the collisions are applied here; with one, the
   // see merge applies them to the objects it felt.
   if (!m_pClassPointers->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
-    if ((sense_body->collision & COLLISION_BALL) != 0 && known(cur->ball_vel.time)) {
-      cur->ball_vel.value = scaled(cur->ball_vel.value, -0.1);
+    if ((sense_body->collision & COLLISION_BALL) != 0 && is_known_time(cur->ball_vel.time)) {
+      cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
     }
-    if ((sense_body->collision & COLLISION_PLAYER) != 0 && known(self.pos.time)) {
+    if ((sense_body->collision & COLLISION_PLAYER) != 0 && is_known_time(self.pos.time)) {
       int tmate = UNKNOWN_VALUE;
       int opp = UNKNOWN_VALUE;
       info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
       _PlayerModel* other =
           opp != UNKNOWN_VALUE ? &cur->opps[opp] : (tmate != UNKNOWN_VALUE ? &cur->tmates[tmate] : nullptr);
-      if (other != nullptr && known(other->vel.time)) {
-        other->vel.value = scaled(other->vel.value, -0.1);
+      if (other != nullptr && is_known_time(other->vel.time)) {
+        other->vel.value = CZorvUtility::scaled(other->vel.value, -0.1);
       }
     }
   }
 
-  if (known(self.body_angle.time)) {
+  if (is_known_time(self.body_angle.time)) {
     double d = utility->add_dir(utility->add_dir(self.body_angle.value, self.head_angle.value),
                                 sense_body->speed_dir);
-    self.vel = {t, along(sense_body->speed_amount, d)};
+    self.vel = {t, CZorvUtility::polar(sense_body->speed_amount, d)};
     info->set_speed(self.vel.value);
     info->set_speed_dir(d);
   }
@@ -130,7 +118,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   const int t = see->time;
-  const int count = see->count < 0 ? 0 : (see->count > SEE_OBJECTS ? SEE_OBJECTS : see->count);
+  const int count = clamped_count(see->count, SEE_OBJECTS);
   _PlayerModel& self = cur->tmates[unum - 1];
 
   _SeeMerge merge = {};
@@ -140,9 +128,9 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
 
   // 1, 2: localise from the landmarks.
   _PlayerState state = {};
-  state.x = known(self.pos.time) ? self.pos.value.x : UNKNOWN_VALUE;
-  state.y = known(self.pos.time) ? self.pos.value.y : UNKNOWN_VALUE;
-  state.head_dir = known(self.body_angle.time)
+  state.x = is_known_time(self.pos.time) ? self.pos.value.x : UNKNOWN_VALUE;
+  state.y = is_known_time(self.pos.time) ? self.pos.value.y : UNKNOWN_VALUE;
+  state.head_dir = is_known_time(self.body_angle.time)
                        ? utility->add_dir(self.body_angle.value, sense_body->head_angle)
                        : UNKNOWN_VALUE;
   _Pos errors = {};
@@ -159,8 +147,8 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
       if (o.kind != SEE_BALL) {
         continue;
       }
-      if (given(o.dist) && given(o.dir)) {
-        _Pos r = along(o.dist, utility->add_dir(o.dir, state.head_dir));
+      if (is_known_value(o.dist) && is_known_value(o.dir)) {
+        _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, state.head_dir));
         _Pos b = {state.x + r.x, state.y + r.y};
         _Pos c = CZorvUtility::normalized_pos_inside_pitch(b);
         if (std::fabs(c.x - b.x) > 1e-10 || std::fabs(c.y - b.y) > 1e-10) {
@@ -178,11 +166,12 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   self.view_cone = {t, info->get_player_view_cone()};
   self.visibility = {t, info->get_player_visibility()};
   self.type = {t, info->get_player_type()};
-  merge.displacement_known = known(self.pos.time);
+  merge.displacement_known = is_known_time(self.pos.time);
   const _Pos old = self.pos.value;
   self.pos = {t, {state.x, state.y}};
   merge.displacement = merge.displacement_known ? _Pos{state.x - old.x, state.y - old.y} : _Pos{0.0, 0.0};
-  self.vel = {t, along(sense_body->speed_amount, utility->add_dir(state.head_dir, sense_body->speed_dir))};
+  self.vel = {t, CZorvUtility::polar(sense_body->speed_amount,
+                                     utility->add_dir(state.head_dir, sense_body->speed_dir))};
   self.body_angle = {t, utility->sub_dir(state.head_dir, sense_body->head_angle)};
   self.view_width_with_see = {t, info->get_view_width_with_see_info()};
   info->set_pos(self.pos.value);
@@ -198,7 +187,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   bool ball_seen = false;
   for (int i = 0; i < count; i++) {
     const _SeeObject& o = see->objects[i];
-    if (!given(o.dist) || !given(o.dir)) {
+    if (!is_known_value(o.dist) || !is_known_value(o.dir)) {
       continue;
     }
     if (o.kind == SEE_BALL) {
@@ -212,14 +201,14 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   for (int pass = 0; pass < 2; pass++) {
     for (int i = 0; i < count; i++) {
       const _SeeObject& o = see->objects[i];
-      if (o.kind != SEE_PLAYER || !given(o.dist) || !given(o.dir)) {
+      if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir)) {
         continue;
       }
       bool with_side = (o.id == 0 || o.id == 1) && o.unum == UNKNOWN_VALUE;
       if ((pass == 0 && !with_side) || (pass == 1 && o.id != 2)) {
         continue;
       }
-      _Pos r = along(o.dist, utility->add_dir(o.dir, merge.head));
+      _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
       _Pos p = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
       _Range ours = o.our;
       _Range opps = o.opp;
@@ -234,21 +223,21 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
 
   // 8: what should have been seen and was not is lost.
   const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
-  if (!ball_seen && cur->ball_visibility.value != VISIBILITY_LOST && known(cur->ball_pos.time) &&
+  if (!ball_seen && cur->ball_visibility.value != VISIBILITY_LOST && is_known_time(cur->ball_pos.time) &&
       conditions->is_pos_visible(cur->ball_pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
     cur->ball_visibility.value = VISIBILITY_LOST;
     info->set_ball_visibility(VISIBILITY_LOST);
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& mate = cur->tmates[i];
-    if (!merge.taken_ours[i] && mate.visibility.value != VISIBILITY_LOST && known(mate.pos.time) &&
+    if (!merge.taken_ours[i] && mate.visibility.value != VISIBILITY_LOST && is_known_time(mate.pos.time) &&
         conditions->is_pos_visible(mate.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
       mate.visibility.value = VISIBILITY_LOST;
     }
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& opp = cur->opps[i];
-    if (!merge.taken_opps[i] && opp.visibility.value != VISIBILITY_LOST && known(opp.pos.time) &&
+    if (!merge.taken_opps[i] && opp.visibility.value != VISIBILITY_LOST && is_known_time(opp.pos.time) &&
         conditions->is_pos_visible(opp.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
       opp.visibility.value = VISIBILITY_LOST;
     }
@@ -256,8 +245,8 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
 
   // 9: the rebound of collisions with objects felt in this see.
   if ((sense_body->collision & COLLISION_BALL) != 0 && cur->ball_view_cone.time == t &&
-      cur->ball_view_cone.value == VIEW_CONE_CLOSE && known(cur->ball_vel.time)) {
-    cur->ball_vel.value = scaled(cur->ball_vel.value, -0.1);
+      cur->ball_view_cone.value == VIEW_CONE_CLOSE && is_known_time(cur->ball_vel.time)) {
+    cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
     set_ball_speed_info(cur->ball_vel.value);
   }
   if ((sense_body->collision & COLLISION_PLAYER) != 0) {
@@ -265,12 +254,12 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
     int opp = UNKNOWN_VALUE;
     info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
     auto felt = [t](const _PlayerModel& p) {
-      return p.view_cone.time == t && p.view_cone.value == VIEW_CONE_CLOSE && known(p.vel.time);
+      return p.view_cone.time == t && p.view_cone.value == VIEW_CONE_CLOSE && is_known_time(p.vel.time);
     };
     if (opp != UNKNOWN_VALUE && felt(cur->opps[opp])) {
-      cur->opps[opp].vel.value = scaled(cur->opps[opp].vel.value, -0.1);
+      cur->opps[opp].vel.value = CZorvUtility::scaled(cur->opps[opp].vel.value, -0.1);
     } else if (tmate != UNKNOWN_VALUE && felt(cur->tmates[tmate])) {
-      cur->tmates[tmate].vel.value = scaled(cur->tmates[tmate].vel.value, -0.1);
+      cur->tmates[tmate].vel.value = CZorvUtility::scaled(cur->tmates[tmate].vel.value, -0.1);
     }
   }
   (void)params;
@@ -302,20 +291,20 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
   const double decay = m_pClassPointers->GetParametersPointer()->get_ball_decay();
   _WorldModel* cur = merge.cur;
   const int t = merge.t;
-  _Pos r = along(o.dist, utility->add_dir(o.dir, merge.head));
+  _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
   _Pos pos = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
 
   cur->ball_view_cone = {t, o.close};
   info->set_ball_view_cone(o.close);
   cur->ball_visibility = {t, VISIBILITY_BALL_SEEN};
   info->set_ball_visibility(VISIBILITY_BALL_SEEN);
-  const bool old_known = known(cur->ball_pos.time);
+  const bool old_known = is_known_time(cur->ball_pos.time);
   const _Pos old = cur->ball_pos.value;
   cur->ball_pos = {t, pos};
   info->set_ball_pos(pos);
 
   _Pos vel;
-  if (given(o.dist_change) && given(o.dir_change) &&
+  if (is_known_value(o.dist_change) && is_known_value(o.dir_change) &&
       velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
     cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
     set_ball_speed_info(cur->ball_vel.value);
@@ -324,7 +313,7 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
     cur->ball_vel.time = t;
     const _WorldModel* prev = merge.prev;
     if (old_known && CZorvUtility::pp_dist(old, z) > 0.3 && prev->ball_view_cone.time >= t - 1 &&
-        known(prev->ball_pos.time)) {
+        is_known_time(prev->ball_pos.time)) {
       vel = {(z.x - prev->ball_pos.value.x) * decay, (z.y - prev->ball_pos.value.y) * decay};
       cur->ball_vel.value = utility->normalized_ball_speed(vel, decay);
       set_ball_speed_info(cur->ball_vel.value);
@@ -352,11 +341,11 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
     q.last_update_time = t;
   }
   const double h = utility->add_dir(o.dir, merge.head);
-  _Pos r = along(o.dist, h);
+  _Pos r = CZorvUtility::polar(o.dist, h);
   _Pos p = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
   q.view_cone = {t, o.close};
   q.visibility = {t, visibility};
-  const bool old_known = known(q.pos.time);
+  const bool old_known = is_known_time(q.pos.time);
   const _Pos old = q.pos.value;
   q.pos = {t, p};
   if (o.type != PLAYER_TYPE_UNKNOWN) {
@@ -368,39 +357,39 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
   const _Pos z = {p.x - merge.displacement.x, p.y - merge.displacement.y};
   const bool moved = merge.displacement_known && old_known && CZorvUtility::pp_dist(old, z) > 0.2;
   _Pos vel;
-  if (given(o.dist_change) && given(o.dir_change) &&
+  if (is_known_value(o.dist_change) && is_known_value(o.dir_change) &&
       velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
     q.vel = {t, utility->normalized_player_speed(vel, k)};
   } else if (o.close == 1 && merge.displacement_known) {
     q.vel.time = t;
-    if (moved && known(before.pos.time)) {
+    if (moved && is_known_time(before.pos.time)) {
       vel = {(z.x - before.pos.value.x) * k, (z.y - before.pos.value.y) * k};
       q.vel.value = utility->normalized_player_speed(vel, k);
     }
   }
 
   // 4: body direction, seen or from the movement.
-  if (given(o.body_dir)) {
+  if (is_known_value(o.body_dir)) {
     *mode = BODY_SEEN;
     q.body_angle = {t, utility->add_dir(o.body_dir, merge.head)};
-    if (given(o.head_dir)) {
+    if (is_known_value(o.head_dir)) {
       q.head_angle = {t, utility->sub_dir(utility->add_dir(o.head_dir, merge.head), q.body_angle.value)};
     }
   } else if (o.close == 1 && moved) {
     q.body_angle.time = t;
-    if (!known(before.body_angle.time) || before.body_angle.time < merge.prev->time) {
+    if (!is_known_time(before.body_angle.time) || before.body_angle.time < merge.prev->time) {
       *mode = BODY_FROM_MOVEMENT;
       *tracker = {merge.self_pos, q.pos.value, q.vel.value};
       q.body_angle.value = utility->pp_dir(old, z);
     } else if (*mode == BODY_FROM_MOVEMENT) {
-      _Pos s = along(o.dist, h);
+      _Pos s = CZorvUtility::polar(o.dist, h);
       s = {tracker->observer.x + s.x, tracker->observer.y + s.y};
       q.body_angle.value = utility->pp_dir(tracker->pos, s);
     }
   }
 
   // 5: pointing; 6: tackling.
-  if (given(o.point_dir) && known(q.body_angle.time) && known(q.head_angle.time)) {
+  if (is_known_value(o.point_dir) && is_known_time(q.body_angle.time) && is_known_time(q.head_angle.time)) {
     _ArmInfo arm = {UNKNOWN_VALUE, UNKNOWN_VALUE, {UNKNOWN_VALUE, 0.0}};
     arm.target[1] = utility->sub_dir(utility->add_dir(o.point_dir, merge.head),
                                      utility->add_dir(q.body_angle.value, q.head_angle.value));

@@ -18,6 +18,10 @@ struct _Pair {
 };
 
 constexpr int32_t UNKNOWN_TIME = UNKNOWN_VALUE;
+// A value of the model is present when its time is known.
+constexpr bool is_known_time(int32_t time) {
+  return time != UNKNOWN_TIME;
+}
 
 // Values of _ViewCone: how an object appeared in the last see.
 constexpr _ViewCone VIEW_CONE_INSIDE = 0;   // named in lower case: inside the view cone

@@ -16,13 +16,7 @@
 #include "world_model/ZorvMessage.h"
 #include "world_model/ZorvWorldModel.h"
 
-namespace {
-
-bool known(int32_t time) {
-  return time != UNKNOWN_TIME;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void CZorvWorldModel::make_world_model() {
   std::lock_guard<std::mutex> ring_lock(m_RingMutex);
@@ -168,7 +162,7 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
   };
 
   const _Pos ball = wm->ball_pos.value;
-  bool overwrite = !known(wm->ball_pos.time) || CZorvUtility::pp_dist(self, ball) > visible ||
+  bool overwrite = !is_known_time(wm->ball_pos.time) || CZorvUtility::pp_dist(self, ball) > visible ||
                    wm->ball_visibility.value == VISIBILITY_LOST;
   if (overwrite && m_pClassPointers->GetCachePointer()->get_action_do_keep_ball() && fresh(model->ball_pos)) {
     _Pos teller = teller_pos(model->ball_pos);
@@ -176,7 +170,7 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
     if (fresh(own)) {
       teller = own.value;
     }
-    if (CZorvUtility::pp_dist(teller, model->ball_pos.value) > visible && known(wm->ball_pos.time) &&
+    if (CZorvUtility::pp_dist(teller, model->ball_pos.value) > visible && is_known_time(wm->ball_pos.time) &&
         CZorvUtility::pp_dist(ball, model->ball_pos.value) <= 3.0) {
       overwrite = false;
     }
@@ -226,9 +220,7 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   const int unum = info->get_unum();
   const int T = fullstate->time;
-  const int count = fullstate->count < 0
-                        ? 0
-                        : (fullstate->count > FULLSTATE_OBJECTS ? FULLSTATE_OBJECTS : fullstate->count);
+  const int count = clamped_count(fullstate->count, FULLSTATE_OBJECTS);
   for (int i = 0; i < count; i++) {
     const _FullStateObject& o = fullstate->objects[i];
     if (o.kind == 0) {
