@@ -16,12 +16,10 @@ function(zorv_folder_objects folder)
   endforeach()
   add_library(zorv_${folder} OBJECT ${sources})
   target_include_directories(zorv_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(zorv_${folder} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}")
 endfunction()
 
 function(zorv_test_target name label sources)
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                              ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
@@ -30,6 +28,8 @@ function(zorv_test_target name label sources)
 endfunction()
 
 # Tests, benchmarks and fuzz targets of <dir>/tests, linked with the given libraries.
+# They take their include directories from those libraries (the source root, and
+# for the coach its overlay before it), and only they know where the recordings are.
 function(zorv_folder_tests dir)
   set(libs ${ARGN})
   string(REPLACE "/" "_" prefix ${dir})
@@ -53,7 +53,6 @@ function(zorv_folder_tests dir)
       foreach(b ${benches})
         get_filename_component(bname ${b} NAME_WE)
         add_executable(${prefix}_${bname} ${b} ${helpers})
-        target_include_directories(${prefix}_${bname} PRIVATE ${CMAKE_SOURCE_DIR})
         target_compile_definitions(${prefix}_${bname} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                                                ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
         target_link_libraries(${prefix}_${bname} PRIVATE ${libs} benchmark::benchmark_main)
@@ -66,7 +65,6 @@ function(zorv_folder_tests dir)
       get_filename_component(fname ${f} NAME_WE)
       set(target fuzz_${prefix}_${fname})
       add_executable(${target} ${f})
-      target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${target} PRIVATE ${libs})

@@ -69,8 +69,8 @@ void CZorvSignal::SeeSignal(int /*time*/) {
 }
 
 int64_t CZorvSignal::GetSeeDeadline() const {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  return see_deadline(pParameters->get_simulation_step(), pParameters->get_receive_step(),
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  return see_deadline(parameters->get_simulation_step(), parameters->get_receive_step(),
                       CZorvStatics::SECURE_TIME.load());
 }
 

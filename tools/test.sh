@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test of the project, in four passes:
-#   1. plain build (warnings are errors), every test;
+#   1. the formatting check (clang-format --dry-run -Werror over every source), then
+#      a plain build (warnings are errors), every test;
 #   2. address and undefined-behaviour sanitizers, every test;
 #   3. ThreadSanitizer, the threaded and process tests (label "threads");
 #   4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
@@ -36,16 +37,19 @@ run_pass() {
     exit 1
   fi
   echo "== $name: tests"
-  local rc=0
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}" | tee "$log" || rc=$?
-  local summary passed failed
-  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
-  if [ -n "$summary" ]; then
-    failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
-    passed=$(( $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary") - failed ))
-    total_passed=$((total_passed + passed))
-    total_failed=$((total_failed + failed))
+  # Pass or fail is ctest's exit status; the counts come from the JUnit report it
+  # writes (the testsuite's tests and failures).
+  local report rc=0
+  report="$(pwd)/$dir/ctest_report.xml"
+  rm -f "$report"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$report" "${ctest_args[@]}" || rc=$?
+  local tests=0 failed=0
+  if [ -f "$report" ]; then
+    tests=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)".*/\1/p' "$report" | head -n 1)
+    failed=$(sed -n 's/^[[:space:]]*failures="\([0-9]*\)".*/\1/p' "$report" | head -n 1)
   fi
+  total_passed=$((total_passed + ${tests:-0} - ${failed:-0}))
+  total_failed=$((total_failed + ${failed:-0}))
   if [ "$rc" -ne 0 ]; then
     echo "== $name: tests failed"
     echo "tests: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
@@ -53,9 +57,22 @@ run_pass() {
   fi
 }
 
+# The layout of .clang-format over every C++ source of the project.
+check_format() {
+  echo "== format: clang-format --dry-run -Werror"
+  local files
+  files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+  if ! xargs clang-format --dry-run -Werror <<<"$files"; then
+    echo "== format: run clang-format -i on the files above"
+    echo "tests: $total_passed passed, 1 failed"
+    exit 1
+  fi
+}
+
 for pass in $passes; do
   case "$pass" in
     plain)
+      check_format
       run_pass plain build all -LE fuzz -- -DZORV_WERROR=ON ;;
     asan)
       run_pass asan build-asan all -LE fuzz -- -DCMAKE_BUILD_TYPE=Debug \
