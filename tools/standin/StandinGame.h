@@ -140,6 +140,25 @@ struct SClient {
   SClientTally tally;
 };
 
+// The referee's part of a recorded state, for tests that start from one.
+struct SRecordedState {
+  long time = 0;
+  int score[2] = {0, 0};
+  EPlayMode mode = EPlayMode::PlayOn;
+  long mode_steps = 0;       // steps since the mode began
+  std::vector<int> touches;  // the slots that last touched the ball, newest first (at most four)
+  int ball_holder = -1;      // the goalie holding the ball in its free kick
+  SVector stuck_anchor;      // where the ball has stayed since stuck_steps steps
+  long stuck_steps = 0;
+  // the shoot-out, when one runs
+  bool penalty = false;
+  int penalty_goal = 0;    // the goal used: 0 the left one
+  int penalty_kicker = 0;  // the side whose kick it is
+  int penalty_taken[2] = {0, 0};
+  int penalty_scored[2] = {0, 0};
+  int penalty_taker = -1;  // who took the kick now running
+};
+
 // Whether the point b is in the penalty area of side's goal (0 the left goal at
 // x = -52.5, 1 the right one), its edges included.
 bool InPenaltyArea(int side, SVector b);
@@ -175,9 +194,9 @@ class CStandinGame {
   // The offside mark of a player (its candidate's position), false when it is no candidate.
   bool OffsideMark(int slot, SVector* mark) const;
 
-  // For tests that start a game from a recorded state: the time, the score and the mode
-  // (announced to nobody), with the last toucher of the ball unknown.
-  void SetState(long time, int score_l, int score_r, EPlayMode mode);
+  // For tests that start a game from a recorded state (the field set by the caller): the
+  // mode is announced to nobody; a fault's free kick is taken where the ball is.
+  void SetState(const SRecordedState& state);
 
   // Client names as the record and the script use them: l1 .. r11, coach_l, coach_r.
   static std::string ClientName(int id);
@@ -326,6 +345,7 @@ class CStandinGame {
   int ball_holder_ = -1;  // the goalie holding the ball after a catch
   SVector stuck_anchor_;
   long stuck_steps_ = 0;
+  SVector ball_before_step_;  // the ball's place before the step's movement
   std::vector<SModeChange> modes_;
   struct SPenalty {
     bool on = false;

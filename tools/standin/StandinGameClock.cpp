@@ -118,6 +118,7 @@ void CStandinGame::Step() {
     if (p.catch_ban > 0)
       --p.catch_ban;
   }
+  ball_before_step_ = field_.ball().pos;
   field_.Step(mode_ != EPlayMode::BeforeKickOff, mode_ == EPlayMode::TimeOver);
   if (mode_ != EPlayMode::TimeOver) {
     field_.ResolveCollisions(mode_ == EPlayMode::PlayOn);

@@ -65,16 +65,47 @@ void CStandinGame::ChangePlayMode(EPlayMode mode) {
   }
 }
 
-void CStandinGame::SetState(long time, int score_l, int score_r, EPlayMode mode) {
-  time_ = time;
-  score_[0] = score_l;
-  score_[1] = score_r;
+void CStandinGame::SetState(const SRecordedState& st) {
+  time_ = st.time;
+  score_[0] = st.score[0];
+  score_[1] = st.score[1];
   kicked_off_once_ = true;
-  half_ = static_cast<int>(std::min<long>(time / options_.half_cycles + 1, 1000));
-  ChangeMode(mode);
+  half_ = static_cast<int>(std::min<long>(std::max<long>(st.time, 0) / options_.half_cycles + 1, 1000));
+  ChangeMode(st.mode);
+  mode_steps_ = st.mode_steps;
   last_touch_side_ = -1;
   last_kicker_ = -1;
   std::fill(std::begin(touches_), std::end(touches_), -1);
+  for (std::size_t i = std::min<std::size_t>(st.touches.size(), 4); i-- > 0;) {
+    if (st.touches[i] >= 0 && st.touches[i] < kPlayerSlots)
+      NoteTouch(st.touches[i]);
+  }
+  set_play_kicker_ = -1;
+  if (st.ball_holder >= 0 && st.ball_holder < kPlayerSlots)
+    ball_holder_ = st.ball_holder;
+  stuck_anchor_ = st.stuck_anchor;
+  stuck_steps_ = st.stuck_steps;
+  if (st.penalty) {
+    penalty_ = SPenalty();
+    penalty_.on = true;
+    penalty_.goal = st.penalty_goal == 1 ? 1 : 0;
+    penalty_.kicker = st.penalty_kicker == 1 ? 1 : 0;
+    for (int side = 0; side < 2; ++side) {
+      penalty_.taken[side] = std::max(0, st.penalty_taken[side]);
+      penalty_.scored[side] = std::max(0, st.penalty_scored[side]);
+    }
+    if (st.penalty_taker >= 0 && st.penalty_taker < kPlayerSlots) {
+      penalty_.taker = st.penalty_taker;
+      penalty_.kicked_in_round[st.penalty_taker] = true;
+    }
+  }
+  int offender = OffenderSide(st.mode);
+  if (offender >= 0) {
+    bool indirect = st.mode == ModeOfSide(EPlayMode::BackPassL, offender) ||
+                    st.mode == ModeOfSide(EPlayMode::CatchFaultL, offender);
+    fault_next_ = ModeOfSide(indirect ? EPlayMode::IndirectFreeKickL : EPlayMode::FreeKickL, 1 - offender);
+    fault_mark_ = field_.ball().pos;
+  }
 }
 
 bool CStandinGame::OffsideMark(int slot, SVector* mark) const {
@@ -460,7 +491,15 @@ void CStandinGame::BallRules() {
   const double x = b.pos.x;
   const double y = b.pos.y;
   const double margin = param::ball_size;
-  if (std::fabs(x) > 52.5 + margin && std::fabs(y) < param::goal_width / 2) {
+  // Between the posts where it crossed the goal line, not where it ended the step.
+  double cross_y = y;
+  const SVector from = ball_before_step_;
+  if (std::fabs(from.x) <= 52.5 + margin && std::fabs(x) > 52.5 + margin && x != from.x) {
+    double edge = x > 0 ? 52.5 + margin : -52.5 - margin;
+    cross_y = from.y + (y - from.y) * (edge - from.x) / (x - from.x);
+  }
+  if (std::fabs(x) > 52.5 + margin && std::fabs(y) < param::goal_width / 2 &&
+      std::fabs(cross_y) < param::goal_width / 2) {
     int scorer = x > 0 ? 0 : 1;
     ++score_[scorer];
     RefereeSay(std::string(scorer == 0 ? "goal_l_" : "goal_r_") + std::to_string(score_[scorer]));
