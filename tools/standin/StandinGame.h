@@ -71,7 +71,7 @@ struct SClientTally {
   long body_sent = 0;      // dash, turn, kick, tackle, catch and move commands
   long body_executed = 0;  // of those, the ones taken as the body command of their cycle
   long refused = 0;        // error and warning replies
-  long twice = 0;          // commands of a kind already sent in the same cycle
+  long twice = 0;          // a player's commands of a kind already sent in the same cycle
 };
 
 // A play mode as the referee announced it: the time and the name.

@@ -309,7 +309,6 @@ void CStandinGame::CoachCommands(int id, std::string_view text) {
       Send(id, "(error illegal_command_form)");
       return;
     }
-    TallyCommand(id, static_cast<int>(cmd.kind), false);
     switch (cmd.kind) {
       case ECommand::Eye:
         clients_[id].eye = cmd.on;
