@@ -312,15 +312,9 @@ bool CZorvPlay::TryMarkBusy() {
   return m_Semaphore.compare_exchange_strong(idle, 1);
 }
 
-void CZorvPlay::LogWorldModel() {
-  while (CZorvMain::m_bServerIsAlive) {
-    CZorvMain::m_hLWMEvent.WaitEvent(nullptr);
-  }
-}
-
 void CZorvPlay::append_command(const _Command& command) {
-  if (m_Commands.count >= 0 && m_Commands.count < COMMANDS_ARRAY_SIZE) {
-    m_Commands.commands[m_Commands.count++] = command;
+  if (_Command* slot = ::append_command(&m_Commands)) {
+    *slot = command;
   }
 }
 
