@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -53,7 +54,11 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
     return r;
   r.started = true;
   std::vector<pid_t> pids;
-  const std::string conf = dir + "/no_such_zorvsoccer.conf";  // every setting at its default
+  // Every setting at its default but the log files, which go to a folder of the test's own.
+  const std::string logs = dir + "/standin_teams_logs_" + std::to_string(::getpid());
+  std::filesystem::create_directories(logs);
+  const std::string conf = logs + "/zorvsoccer.conf";
+  std::ofstream(conf) << "log_directory_path " << logs << "/\n";
   for (const char* team : {"Zorv", "Zorv2"}) {
     for (int u = 1; u <= kPlayersPerSide; ++u) {
       std::vector<std::string> w = {dir + "/player",    "-team_name",        team,
@@ -98,6 +103,8 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
   text << in.rdbuf();
   r.summary_read = ParseSummary(text.str(), &r.summary) && !r.summary.clients.empty();
   std::remove(summary.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(logs, ignored);
   return r;
 }
 
