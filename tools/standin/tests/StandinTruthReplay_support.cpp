@@ -1,5 +1,6 @@
 #include "tools/standin/tests/StandinTruthReplay_support.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -9,6 +10,20 @@
 namespace standin::test {
 
 namespace {
+
+// A whole number of a recorded file, range-checked; fallback when it is none.
+long ToLong(const std::string& text, long min, long max, long fallback) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || errno == ERANGE || v < min || v > max)
+    return fallback;
+  return v;
+}
+
+int ToInt(const std::string& text, int min, int max, int fallback) {
+  return static_cast<int>(ToLong(text, min, max, fallback));
+}
 
 std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> out;
@@ -41,7 +56,7 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
     if (f.size() < 5)
       continue;
     STruthStep s;
-    s.time = std::atol(f[0].c_str());
+    s.time = ToLong(f[0], 0, 1000000, 0);
     s.sub = !m.truth.empty() && m.truth.back().time == s.time ? m.truth.back().sub + 1 : 0;
     s.bx = std::atof(f[1].c_str());
     s.by = std::atof(f[2].c_str());
@@ -49,13 +64,13 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
     s.bvy = std::atof(f[4].c_str());
     for (std::size_t i = 5; i + 9 <= f.size(); i += 9) {
       int side = f[i] == "l" ? 0 : 1;
-      int unum = std::atoi(f[i + 1].c_str());
+      int unum = ToInt(f[i + 1], 0, kPlayersPerSide, 0);
       if (unum < 1 || unum > kPlayersPerSide)
         continue;
       int slot = side * kPlayersPerSide + unum - 1;
       STruthPlayer& p = s.players[slot];
       s.present[slot] = true;
-      p.type = std::atoi(f[i + 2].c_str());
+      p.type = ToInt(f[i + 2], 0, kPlayerTypeCount - 1, 0);
       p.x = std::atof(f[i + 3].c_str());
       p.y = std::atof(f[i + 4].c_str());
       p.vx = std::atof(f[i + 5].c_str());
@@ -77,7 +92,7 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
       continue;
     if (left.empty())
       left = f[2];
-    int unum = std::atoi(f[3].c_str());
+    int unum = ToInt(f[3], 0, kPlayersPerSide, 0);
     if (unum < 1 || unum > kPlayersPerSide)
       continue;
     int slot = (f[2] == left ? 0 : kPlayersPerSide) + unum - 1;
@@ -85,20 +100,20 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
       m.goalie[slot] = f[4].find("(goalie)") != std::string::npos;
       continue;
     }
-    m.commands[{std::atol(f[0].c_str()), std::atoi(f[1].c_str())}].push_back({slot, f[4]});
+    m.commands[{ToLong(f[0], 0, 1000000, -1), ToInt(f[1], 0, 1000000, -1)}].push_back({slot, f[4]});
   }
   // The player's sense_bodies, each with the referee messages that followed it.
   std::pair<long, int> last = {-1, -1};
   for (const auto& [ms, text] : ReadTsv(player + ".tsv")) {
     (void)ms;
     if (text.rfind("(sense_body ", 0) == 0) {
-      long t = std::atol(text.c_str() + 12);
+      long t = ToLong(text.substr(12), 0, 1000000, -1);
       last = {t, last.first == t ? last.second + 1 : 0};
       m.last_heard_time = t;
     } else if (text.rfind("(hear ", 0) == 0 && text.find(" referee ") != std::string::npos) {
       std::vector<std::string> w = Split(text.substr(1, text.size() - 2), ' ');
       if (w.size() == 4)
-        m.referee[last].push_back({std::atol(w[1].c_str()), w[3]});
+        m.referee[last].push_back({ToLong(w[1], 0, 1000000, -1), w[3]});
     }
   }
   return m;
@@ -246,7 +261,7 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
           continue;
         std::vector<std::string> w = Split(text.substr(1, text.size() - 2), ' ');
         if (w.size() == 4)
-          out.push_back({std::atol(w[1].c_str()), w[3]});
+          out.push_back({ToLong(w[1], 0, 1000000, -1), w[3]});
       }
     }
   }
