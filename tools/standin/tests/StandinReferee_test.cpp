@@ -141,6 +141,21 @@ TEST(StandinReferee, AMarkedPlayerPlayingTheBallIsOffsideAndTheOthersGetTheFreeK
   }
 }
 
+TEST(StandinReferee, AScriptedFaultFreezesThenGivesTheOtherSideItsFreeKick) {
+  SGameOptions o = CSession::Options();
+  SScriptEvent e;
+  bool skip = false;
+  ASSERT_TRUE(ParseScriptLine("step 3 referee back_pass_r", &e, &skip));
+  o.script.push_back(e);
+  SPitch p(o);
+  p.Ball(40, 5);
+  p.s.Run(100 * 2);
+  EXPECT_EQ(p.Texts(), std::vector<std::string>{"back_pass_r"});
+  p.s.Run(100 * 31);
+  EXPECT_EQ(p.Texts(), std::vector<std::string>{"indirect_free_kick_l"});
+  EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 40);
+}
+
 TEST(StandinReferee, TwoKickersInOneCycleAndAnOpponentsKickClearTheMarks) {
   SPitch p;
   p.Place(SPitch::Slot(1, 2), 30, 10);
