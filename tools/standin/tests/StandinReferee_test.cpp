@@ -156,6 +156,37 @@ TEST(StandinReferee, AScriptedFaultFreezesThenGivesTheOtherSideItsFreeKick) {
   EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 40);
 }
 
+TEST(StandinReferee, AGoalIsABallBetweenThePostsWhereItCrossedTheLine) {
+  struct Case {
+    const char* label;
+    SVector from, vel;  // the ball before the step
+    const char* text;
+  };
+  const Case cases[] = {
+      {"straight in", {-52, 0}, {-1.5, 0}, "goal_r_1"},
+      // Recorded at 4311: over the line beside the post, then behind the goal.
+      {"over the line outside the post, ending in the goal's width",
+       {-52.5111, -8.3586},
+       {-0.5712, 2.3807},
+       "goal_kick_l"},
+      {"slanting in past the post", {-52.2, -7.6}, {-0.8, 1.5}, "goal_r_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SPitch p;
+    p.Ball(c.from.x, c.from.y);
+    p.s.game().field().ball().vel = c.vel;
+    SRecordedState st;
+    st.time = p.s.game().time();
+    st.touches = {SPitch::Slot(1, 2)};
+    p.s.game().SetState(st);
+    p.s.Run(100);
+    std::vector<std::string> got = p.Texts();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], c.text);
+  }
+}
+
 TEST(StandinReferee, TwoKickersInOneCycleAndAnOpponentsKickClearTheMarks) {
   SPitch p;
   p.Place(SPitch::Slot(1, 2), 30, 10);
