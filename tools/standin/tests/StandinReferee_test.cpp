@@ -409,6 +409,32 @@ TEST(StandinReferee, ExtraHalvesAndTheShootOutOnlyWhenLevelAndConfigured) {
   }
 }
 
+TEST(StandinReferee, TheShootOutsPlacingKeepsTheDefendingGoalieNearItsLine) {
+  SGameOptions o = CSession::Options();
+  o.penalty_shoot_outs = true;
+  SPitch p(o);
+  SRecordedState st;
+  st.time = 500;
+  st.mode = EPlayMode::PenaltySetupL;
+  st.mode_steps = 69;
+  st.penalty = true;
+  p.s.game().SetState(st);
+  p.Ball(-10, 0);
+  p.Place(SPitch::Slot(1, 1), -30, 12);   // the defending goalie: 22.5 m out, wide of the goal
+  p.Place(SPitch::Slot(0, 1), -45, 5);    // the kicking side's goalie, in the penalty area
+  p.Place(SPitch::Slot(0, 2), -10.5, 0);  // the taker
+  p.Place(SPitch::Slot(1, 2), 20, 20);    // a field player far from the centre circle
+  p.s.Run(200);
+  EXPECT_EQ(p.s.game().play_mode(), EPlayMode::PenaltyReadyL);
+  const CStandinField& f = p.s.game().field();
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(1, 1)).pos.x, -52.5 + 14);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(1, 1)).pos.y, 7.01);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(0, 1)).pos.x, -53.35);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(0, 2)).pos.x, -10.5);
+  EXPECT_NEAR(std::hypot(f.player(SPitch::Slot(1, 2)).pos.x, f.player(SPitch::Slot(1, 2)).pos.y), 9.15 - 0.3,
+              1e-9);
+}
+
 TEST(StandinReferee, TheShootOutEndsWhenOneSideCannotBeCaughtThenInSuddenDeath) {
   struct Case {
     const char* label;
