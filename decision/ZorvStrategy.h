@@ -60,10 +60,11 @@ class CZorvStrategy {
 
  private:
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
-  _LastKicker m_LastKicker = {-32768, -32768, 2, -32768};
-  _ShiftRolesStrategy m_ShiftRolesStrategy = {0, -32768};
+  _LastKicker m_LastKicker = {UNKNOWN_VALUE, UNKNOWN_VALUE, 2, UNKNOWN_VALUE};
+  _ShiftRolesStrategy m_ShiftRolesStrategy = {0, UNKNOWN_VALUE};
   _OppPlayerTypeFromCoach m_OppPlayerTypesFromCoach[11] = {
-      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19},
-      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19},
-      {false, -32768, 19}, {false, -32768, 19}, {false, -32768, 19}};
+      {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19},
+      {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19},
+      {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19},
+      {false, UNKNOWN_VALUE, 19}, {false, UNKNOWN_VALUE, 19}};
 };
