@@ -28,8 +28,7 @@ bool CZorvConditions::is_one_main_command_which_change_ball_state_this_cycle(con
                   : (commands->count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE : commands->count);
   for (int i = 0; i < count; i++) {
     int name = commands->commands[i].name;
-    // catch 0, kick 2, tackle 4: bits of the mask 0x15
-    if (name >= 0 && name <= 4 && ((0x15 >> name) & 1) != 0) {
+    if (is_command_in(BALL_COMMANDS_MASK, name)) {
       if (index != nullptr) {
         *index = i;
       }

@@ -12,10 +12,8 @@
 
 namespace {
 
-constexpr double DEG = 3.141592653589793 / 180.0;
-
 _Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG), length * std::sin(dir * DEG)};
+  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
 
 // Seen or heard recently: not lost, or seen within the last 10 cycles.
@@ -29,7 +27,7 @@ bool is_recent(const _PlayerModel& p, int now) {
 _Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   if (wm->ball_vel.time == UNKNOWN_TIME) {
-    return {-32768.0, -32768.0};
+    return {UNKNOWN_VALUE, UNKNOWN_VALUE};
   }
   _Pos v = wm->ball_vel.value;
   if (commands == nullptr) {
@@ -83,15 +81,15 @@ int CZorvInfo::get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _
   }
   double speed = m_pClassPointers->GetParametersPointer()->get_player_speed_max();
   if (!(speed > 0.0) || !std::isfinite(d)) {
-    return 32767;
+    return NO_LIMIT_VALUE;
   }
   double steps = std::ceil((d - tolerance) / speed);
-  return steps > 32767.0 ? 32767 : static_cast<int>(steps);
+  return steps > NO_LIMIT_VALUE ? NO_LIMIT_VALUE : static_cast<int>(steps);
 }
 
 void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) const {
-  int best_tmate = -32768;
-  int best_opp = -32768;
+  int best_tmate = UNKNOWN_VALUE;
+  int best_opp = UNKNOWN_VALUE;
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   int unum = get_unum();
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
@@ -113,8 +111,8 @@ void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) cons
   };
   nearer(wm->tmates, unum - 1, &best_tmate);
   nearer(wm->opps, -1, &best_opp);
-  if (best_opp != -32768) {
-    best_tmate = -32768;
+  if (best_opp != UNKNOWN_VALUE) {
+    best_tmate = UNKNOWN_VALUE;
   }
   if (tmate != nullptr) {
     *tmate = best_tmate;
