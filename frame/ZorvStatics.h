@@ -62,6 +62,8 @@ class CZorvStatics {
   static constexpr double SECURE_STAMINA_THRESHOLD = 1201.0;
   // Squared diagonal of the pitch with its 5 m margin: 115² + 78².
   static constexpr double SQUARE_PITCH_DIST_MAX_WITH_MARK = 19309.0;
+  // The diagonal itself: sqrt(19309).
+  static constexpr double PITCH_DIST_MAX_WITH_MARK = 138.95682782792647;
   static constexpr double SQUARE_PLAYER_SPEED_MAX = 1.44;  // 1.2²
   static constexpr double SECURE_TURN_DIR_THRESHOLD = 5.0;
   static constexpr double SECURE_TURN_NECK_DIR_THRESHOLD = 5.0;

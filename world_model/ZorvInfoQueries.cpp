@@ -129,7 +129,7 @@ bool CZorvInfo::get_opp_player_types_from_coach_message(const _HearInfo* hear) {
   CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
   for (int i = 0; i < CZorvSayBits::OPPONENTS; i++) {
     // The opponents' goalie keeps the goalie type whatever the coach says.
-    if (types[i] == CZorvSayBits::NOT_TOLD || wm->opps[i].type.value == 18) {
+    if (types[i] == CZorvSayBits::NOT_TOLD || wm->opps[i].type.value == PLAYER_TYPE_GOALIE) {
       continue;
     }
     _OppPlayerTypeFromCoach* record = strategy->GetOppPlayerTypeFromCoach(i);

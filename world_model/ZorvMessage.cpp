@@ -8,6 +8,7 @@
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvSayBits.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvSensorRecords.h"
@@ -15,8 +16,6 @@
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
-
-constexpr double PITCH_DIAGONAL_WITH_MARK = 138.95682782792647;  // sqrt(115^2 + 78^2)
 
 constexpr int PART_KIND_BITS = 2;
 constexpr unsigned PART_OBJECTS = 0;
@@ -218,20 +217,22 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
   bool any = false;
   if (wm->ball_pos.time != UNKNOWN_TIME && (wm->ball_visibility.time == now || ball_changed)) {
     candidate[0] = true;
-    importance[0] = (PITCH_DIAGONAL_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, wm->ball_pos.value)) *
-                    weights->ball;
+    importance[0] =
+        (CZorvStatics::PITCH_DIST_MAX_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, wm->ball_pos.value)) *
+        weights->ball;
   }
   for (int i = 0; i < 11; i++) {
     const _PlayerModel& p = wm->tmates[i];
     if (i == unum - 1) {
       if (p.visibility.time != UNKNOWN_TIME && p.pos.time != UNKNOWN_TIME) {
         candidate[1 + i] = true;
-        importance[1 + i] = PITCH_DIAGONAL_WITH_MARK;
+        importance[1 + i] = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
       }
     } else if (p.visibility.time == now && p.pos.time != UNKNOWN_TIME) {
       candidate[1 + i] = true;
-      importance[1 + i] = (PITCH_DIAGONAL_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, p.pos.value)) *
-                          weights->tmates[i];
+      importance[1 + i] =
+          (CZorvStatics::PITCH_DIST_MAX_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, p.pos.value)) *
+          weights->tmates[i];
     }
   }
   for (int i = 0; i < 11; i++) {
@@ -239,7 +240,8 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
     if (p.visibility.time == now && p.pos.time != UNKNOWN_TIME) {
       candidate[12 + i] = true;
       importance[12 + i] =
-          (PITCH_DIAGONAL_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, p.pos.value)) * weights->opps[i];
+          (CZorvStatics::PITCH_DIST_MAX_WITH_MARK - CZorvUtility::pp_dist(self.pos.value, p.pos.value)) *
+          weights->opps[i];
     }
   }
   for (int c = 0; c < CANDIDATES; c++) {

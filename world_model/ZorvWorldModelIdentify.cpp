@@ -2,13 +2,12 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
-
-constexpr double PITCH_DIAGONAL_WITH_MARK = 138.95682782792647;  // sqrt(115^2 + 78^2)
 
 // Numbers of one side, by what its last known position allows.
 struct Candidates {
@@ -58,7 +57,7 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
     }
   };
 
-  double best = PITCH_DIAGONAL_WITH_MARK;
+  double best = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
   auto nearest = [&](const _PlayerModel* players, const int* list, int n, bool skip_goalie, _WhichTeam side) {
     for (int j = 0; j < n; j++) {
       const _PlayerModel& e = players[list[j] - 1];
@@ -82,11 +81,11 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
     build(players, team == 0 ? ours : opps, team == 0 ? taken_ours : taken_opps, &c);
     *out_team = team;
     nearest(players, c.reachable, c.n_reachable, false, team);
-    if (best == PITCH_DIAGONAL_WITH_MARK && c.n_unseen > 0) {
+    if (best == CZorvStatics::PITCH_DIST_MAX_WITH_MARK && c.n_unseen > 0) {
       best = 0.0;
       *out_unum = c.unseen[0];
     }
-    if (best == PITCH_DIAGONAL_WITH_MARK) {
+    if (best == CZorvStatics::PITCH_DIST_MAX_WITH_MARK) {
       nearest(players, c.unreachable, c.n_unreachable, true, team);
     }
   } else {
@@ -94,7 +93,7 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
     build(wm->opps, opps, taken_opps, &opp_list);
     nearest(wm->tmates, our_list.reachable, our_list.n_reachable, false, 0);
     nearest(wm->opps, opp_list.reachable, opp_list.n_reachable, false, 1);
-    if (best == PITCH_DIAGONAL_WITH_MARK) {
+    if (best == CZorvStatics::PITCH_DIST_MAX_WITH_MARK) {
       const Candidates& first = pos.x > 0.0 ? opp_list : our_list;
       const Candidates& second = pos.x > 0.0 ? our_list : opp_list;
       const _WhichTeam first_side = pos.x > 0.0 ? 1 : 0;
@@ -108,10 +107,10 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
         *out_unum = second.unseen[0];
       }
     }
-    if (best == PITCH_DIAGONAL_WITH_MARK) {
+    if (best == CZorvStatics::PITCH_DIST_MAX_WITH_MARK) {
       nearest(wm->tmates, our_list.unreachable, our_list.n_unreachable, true, 0);
       nearest(wm->opps, opp_list.unreachable, opp_list.n_unreachable, true, 1);
     }
   }
-  return best != PITCH_DIAGONAL_WITH_MARK;
+  return best != CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
 }

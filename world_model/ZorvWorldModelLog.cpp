@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t UNKNOWN_VALUE = -32768;
-constexpr double UNKNOWN_DOUBLE = -32768.0;
 constexpr int UNKNOWN_GOAL_SIDE = 2;
 constexpr int UNKNOWN_LINE = 4;
 
@@ -93,7 +91,7 @@ void append_arm(std::string& text, const _Pair<_ArmInfo>& arm) {
   append(text, "%d ", arm.time);
   append_int(text, arm.value.movable);
   append_int(text, arm.value.expires);
-  if (arm.value.target[0] == UNKNOWN_DOUBLE) {
+  if (arm.value.target[0] == UNKNOWN_VALUE) {
     append_unknown(text);
   } else {
     append(text, "%.2lf ", arm.value.target[0]);

@@ -31,7 +31,8 @@ bool ball_may_be_out(_PlayMode mode) {
 // Kick-ins and corner kicks: the ball lies on a line (or a metre inside the
 // corner), so about half of its sightings fall beyond it.
 bool ball_on_a_line(_PlayMode mode) {
-  return mode == CZorvStatics::play_mode_value("kick_in_l") || mode == CZorvStatics::play_mode_value("kick_in_r") ||
+  return mode == CZorvStatics::play_mode_value("kick_in_l") ||
+         mode == CZorvStatics::play_mode_value("kick_in_r") ||
          mode == CZorvStatics::play_mode_value("corner_kick_l") ||
          mode == CZorvStatics::play_mode_value("corner_kick_r");
 }
@@ -41,7 +42,7 @@ bool ball_on_a_line(_PlayMode mode) {
 // logarithm and then to 0.1 m, the direction to a whole degree.
 double seen_ball_error(double d, double quantize_step) {
   const double radial = (d + 0.05) * (std::exp(quantize_step / 2.0) - 1.0) + 0.05;
-  const double lateral = (d + radial) * std::sin(0.5 * 3.141592653589793 / 180.0);
+  const double lateral = (d + radial) * std::sin(0.5 * DEG_TO_RAD);
   return radial + lateral;
 }
 

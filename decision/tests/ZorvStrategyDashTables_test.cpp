@@ -34,7 +34,7 @@ void set_text(CZorvParameters* p, const char* kind, int entry, const std::string
 TEST(DashTables, EveryRecordedTypeStartsAtZeroRisesAndEndsAtTheDiagonal) {
   StrategyRig rig;
   ASSERT_TRUE(rig.load_recorded_parameters());
-  fill_tables(rig.strategy.get());
+  fill_tables(rig.strategy);
   for (int t = 0; t < 18; t++) {
     for (bool forward : {true, false}) {
       SCOPED_TRACE("type " + std::to_string(t) + (forward ? " forward" : " backward"));
@@ -62,7 +62,7 @@ TEST(DashTables, EveryRecordedTypeStartsAtZeroRisesAndEndsAtTheDiagonal) {
 TEST(DashTables, HandComputedFirstEntriesOfTheDefaultType) {
   StrategyRig rig;
   ASSERT_TRUE(rig.load_recorded_parameters());
-  fill_tables(rig.strategy.get());
+  fill_tables(rig.strategy);
   const std::vector<double>& f = rig.strategy->GetForwardDashesDistanceArray(0);
   // Speeds 0.6, 0.6 + 0.24 = 0.84, 0.6 + 0.336 = 0.936: distances 0.6, 1.44, 2.376.
   EXPECT_NEAR(f[1], 0.6, 1e-12);
@@ -76,7 +76,7 @@ TEST(DashTables, HandComputedFirstEntriesOfTheDefaultType) {
 TEST(DashTables, AdditionalCyclesAgainstTheDefaultType) {
   StrategyRig rig;
   ASSERT_TRUE(rig.load_recorded_parameters());
-  fill_tables(rig.strategy.get());
+  fill_tables(rig.strategy);
   const std::vector<double>& reference = rig.strategy->GetForwardDashesDistanceArray(0);
   for (size_t n = 0; n < reference.size(); n++) {
     EXPECT_EQ(rig.strategy->GetAdditionalCycles(0, static_cast<int>(n)), 0) << n;
@@ -109,8 +109,8 @@ TEST(DashTables, AdditionalCyclesAgainstTheDefaultType) {
 TEST(DashTables, MaximaOverOurPlayersAndOverEveryType) {
   StrategyRig rig;
   ASSERT_TRUE(rig.load_recorded_parameters());
-  fill_tables(rig.strategy.get());
-  CZorvStrategy* s = rig.strategy.get();
+  fill_tables(rig.strategy);
+  CZorvStrategy* s = rig.strategy;
   double best_average = -32768.0;
   double best_kickable = -32768.0;
   for (int t = 0; t < 18; t++) {
@@ -139,9 +139,9 @@ TEST(DashTables, MaximaOverOurPlayersAndOverEveryType) {
 TEST(DashTables, ATypeIsValidBelowTheAnnouncedCountAndTheTableSize) {
   StrategyRig rig;
   ASSERT_TRUE(rig.load_recorded_parameters());
-  set_text(rig.params.get(), "player", 0, "(player_param (player_types 10))");
-  fill_tables(rig.strategy.get());
-  CZorvStrategy* s = rig.strategy.get();
+  set_text(rig.params, "player", 0, "(player_param (player_types 10))");
+  fill_tables(rig.strategy);
+  CZorvStrategy* s = rig.strategy;
   EXPECT_TRUE(s->is_valid_player_type(9));
   EXPECT_FALSE(s->is_valid_player_type(10));
   EXPECT_FALSE(s->is_valid_player_type(18));
@@ -172,8 +172,8 @@ TEST(DashTables, ParametersThatGainNothingStillEndTheLoop) {
     SCOPED_TRACE(c.name);
     StrategyRig rig;
     ASSERT_TRUE(rig.load_recorded_parameters());
-    set_text(rig.params.get(), c.kind, 3, c.text);
-    fill_tables(rig.strategy.get());
+    set_text(rig.params, c.kind, 3, c.text);
+    fill_tables(rig.strategy);
     const std::vector<double>& f = rig.strategy->GetForwardDashesDistanceArray(3);
     const std::vector<double>& b = rig.strategy->GetBackwardDashesDistanceArray(3);
     if (c.forward_size != 0) {
@@ -195,7 +195,7 @@ TEST(DashTables, ParametersThatGainNothingStillEndTheLoop) {
 
 TEST(SecurePassingMap, CornersAndLookUps) {
   StrategyRig rig;
-  CZorvStrategy* s = rig.strategy.get();
+  CZorvStrategy* s = rig.strategy;
   // Our goal line: 0.5 in the centre, 0.75 at the touch line; theirs 1.0, 0.95.
   EXPECT_DOUBLE_EQ(s->GetSecurePassingValue({-52.5, 0.0}), 0.5);
   EXPECT_DOUBLE_EQ(s->GetSecurePassingValue({-52.5, 34.0}), 0.75);

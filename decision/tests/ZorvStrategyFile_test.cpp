@@ -44,7 +44,7 @@ TEST(StrategyFile, EveryMemberIsDefinedBeforeAnyFileAndAMissingFileChangesNothin
       rig.strategy->LoadTeamStrategyFile("/nonexistent/zorvstrategy.conf");
       rig.strategy->LoadTeamStrategyFile(nullptr);
     }
-    CZorvStrategy* s = rig.strategy.get();
+    CZorvStrategy* s = rig.strategy;
     EXPECT_FALSE(s->get_offside_trap());
     EXPECT_FALSE(s->GetPlayerMustOnlyPass());
     EXPECT_EQ(s->get_kick_off_kicker_number(), -32768);
@@ -163,7 +163,7 @@ TEST(StrategyFile, PlayerBlocks) {
   // is Unknown. Last block of the file, marked without a following number.
   text += block(7, "CF", "NotARole", 0.625);
   rig.strategy->LoadTeamStrategyFile(write_temporary_file("blocks", text).c_str());
-  CZorvStrategy* s = rig.strategy.get();
+  CZorvStrategy* s = rig.strategy;
 
   EXPECT_TRUE(s->get_player_strategy_received(0));
   EXPECT_EQ(s->get_player_role_when_defends(0), 1);

@@ -104,7 +104,7 @@ TEST(Formation, EvenlySpreadPositionsAndLineCounts) {
   std::vector<const char*> defends = {"GK", "LSB", "LB", "RB", "RSB", "LM", "CM", "RM", "LF", "CF", "RF"};
   std::vector<const char*> attacks = {"GK", "LB", "LSM", "RB", "RSM", "LM", "CM", "RM", "LF", "RF", "CF"};
   rig.strategy->LoadTeamStrategyFile(write_temporary_file("roles", roles_file(defends, attacks)).c_str());
-  CZorvStrategy* s = rig.strategy.get();
+  CZorvStrategy* s = rig.strategy;
   EXPECT_EQ(s->get_defenders_count(1), 4);
   EXPECT_EQ(s->get_midfielders_count(1), 3);
   EXPECT_EQ(s->get_offenders_count(1), 3);

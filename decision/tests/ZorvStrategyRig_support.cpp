@@ -9,28 +9,6 @@
 #include "tests/ZorvRecorded_support.h"
 
 StrategyRig::StrategyRig(int unum) {
-  params = std::make_unique<CZorvParameters>(&registry);
-  registry.SetParametersPointer(params.get());
-  utility = std::make_unique<CZorvUtility>(&registry);
-  registry.SetUtilityPointer(utility.get());
-  info = std::make_unique<CZorvInfo>(&registry);
-  registry.SetInfoPointer(info.get());
-  time = std::make_unique<CZorvTime>(&registry);
-  registry.SetTimePointer(time.get());
-  cycles = std::make_unique<CZorvCyclesInfo>(&registry);
-  registry.SetCyclesInfoPointer(cycles.get());
-  cache = std::make_unique<CZorvCache>(&registry);
-  registry.SetCachePointer(cache.get());
-  message = std::make_unique<CZorvMessage>(&registry);
-  registry.SetMessagePointer(message.get());
-  world = std::make_unique<CZorvWorldModel>(&registry);
-  registry.SetWorldModelPointer(world.get());
-  strategy = std::make_unique<CZorvStrategy>(&registry);
-  registry.SetStrategyPointer(strategy.get());
-  conditions = std::make_unique<CZorvConditions>(&registry);
-  registry.SetConditionsPointer(conditions.get());
-  scan = std::make_unique<CZorvScanInfo>(&registry);
-  registry.SetScanInfoPointer(scan.get());
   info->set_unum(unum);
   info->set_our_team_name("Zorv");
   info->set_our_team_name_with_quotes("Zorv");

@@ -14,24 +14,26 @@
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
 #include "world_model/ZorvWorldModel.h"
 
 struct StrategyRig {
-  CZorvClassPointers registry;
-  std::unique_ptr<CZorvParameters> params;
-  std::unique_ptr<CZorvUtility> utility;
-  std::unique_ptr<CZorvInfo> info;
-  std::unique_ptr<CZorvTime> time;
-  std::unique_ptr<CZorvCyclesInfo> cycles;
-  std::unique_ptr<CZorvCache> cache;
-  std::unique_ptr<CZorvMessage> message;
-  std::unique_ptr<CZorvWorldModel> world;
-  std::unique_ptr<CZorvStrategy> strategy;
-  std::unique_ptr<CZorvConditions> conditions;
-  std::unique_ptr<CZorvScanInfo> scan;
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters* params = registry.GetParametersPointer();
+  CZorvUtility* utility = registry.GetUtilityPointer();
+  CZorvInfo* info = registry.GetInfoPointer();
+  CZorvTime* time = registry.GetTimePointer();
+  CZorvCyclesInfo* cycles = registry.GetCyclesInfoPointer();
+  CZorvCache* cache = registry.GetCachePointer();
+  CZorvMessage* message = registry.GetMessagePointer();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
+  CZorvStrategy* strategy = registry.GetStrategyPointer();
+  CZorvConditions* conditions = registry.GetConditionsPointer();
+  CZorvScanInfo* scan = registry.GetScanInfoPointer();
 
   // unum is the player's own uniform number.
   explicit StrategyRig(int unum = 7);

@@ -110,7 +110,7 @@ class Match {
   // Play's part: the shift check, attention to the partner, the skills' asks,
   // and the say with the flags it clears once the message is made.
   void decide(Player& p, const Script& script, int cycle) {
-    CZorvStrategy* s = p.rig.strategy.get();
+    CZorvStrategy* s = p.rig.strategy;
     if (s->WasRolesShifted()) {
       p.shifted_at.push_back(cycle);
     }
@@ -220,7 +220,7 @@ TEST(RoleShift, HandshakeThroughTheStandin) {
 // and another partner while shifted.
 TEST(RoleShift, ShiftWithRefusals) {
   StrategyRig rig(4);
-  CZorvStrategy* s = rig.strategy.get();
+  CZorvStrategy* s = rig.strategy;
   EXPECT_FALSE(s->ShiftWith(-1));
   EXPECT_FALSE(s->ShiftWith(11));
   EXPECT_FALSE(s->ShiftWith(3)) << "the player itself";

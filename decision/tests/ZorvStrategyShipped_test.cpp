@@ -27,8 +27,8 @@ Installed installed_paths() {
       {"team_strategy_path", &CZorvInfo::set_team_strategy_path},
       {"team_score_message_path", &CZorvInfo::set_team_score_message_path},
   };
-  CZorvStartup::read_configuration_file((std::string(ZORV_BINARY_DIR) + "/zorvsoccer.conf").c_str(),
-                                        rig.info.get(), keys);
+  CZorvStartup::read_configuration_file((std::string(ZORV_BINARY_DIR) + "/zorvsoccer.conf").c_str(), rig.info,
+                                        keys);
   return {rig.info->get_team_strategy_path(), rig.info->get_team_score_message_path()};
 }
 
@@ -72,7 +72,7 @@ TEST(ShippedStrategy, EveryBlockIsReceivedAndTheRolesReachEachPlayer) {
 TEST(ShippedStrategy, FormationOverTheWholePitchIsOnItInZoneOrderedAndCompact) {
   StrategyRig rig;
   rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
-  CZorvStrategy* s = rig.strategy.get();
+  CZorvStrategy* s = rig.strategy;
   for (int state = 0; state < 2; state++) {
     SCOPED_TRACE(state == 0 ? "attack" : "defence");
     double previous_mean = -1e9;
