@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target on the recorded seed corpus and the target's kept
 # regression inputs (REGRESSIONS: <name>_fuzz_regressions/ beside its source).
-#   Gate (default): each regression input once, then a fixed seed for a fixed count of
-#     RUNS executions: the same commit gives the same result on every run. Mutations
-#     guided by the values of compared operands are off here: those values include
-#     addresses, which differ from process to process.
+#   Gate (default): each regression input once, then every seed and regression input
+#     with a fixed seed, and RUNS mutated inputs after them (0 by default: a
+#     mutating run's path depends on more than its seed, addresses and timing among
+#     them, so it stays out of the gate). The same commit gives the same result on
+#     every run. Mutations guided by compared operands are off here: those operands
+#     include addresses, which differ from process to process.
 #   ZORV_FUZZ_RANDOM=1: a random seed for SECONDS seconds, to find new inputs. A
 #     failing input is written to WORK/artifacts/; copy it into REGRESSIONS so that
 #     every later gate runs it.

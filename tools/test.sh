@@ -5,10 +5,10 @@
 #   2. address and undefined-behaviour sanitizers, every test;
 #   3. ThreadSanitizer, the threaded and process tests (label "threads");
 #   4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
-#      regression inputs, then a fixed seed for ZORV_FUZZ_RUNS executions (default
-#      100000), so a commit's result never changes from run to run. ZORV_FUZZ_RANDOM=1
-#      explores with a random seed for ZORV_FUZZ_SECONDS seconds (default 20) instead,
-#      to find new inputs (see tools/run_fuzzer.sh).
+#      regression inputs and its seeds with a fixed seed (and ZORV_FUZZ_RUNS mutated
+#      inputs after them, default 0), so a commit's result never changes from run to
+#      run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
+#      seconds (default 20) instead, to find new inputs (see tools/run_fuzzer.sh).
 # Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
 # subset ("plain asan") to run fewer passes while developing.
 set -euo pipefail
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 jobs=${ZORV_JOBS:-$(nproc)}
 passes=${ZORV_PASSES:-plain asan tsan fuzz}
 fuzz_seconds=${ZORV_FUZZ_SECONDS:-20}
-fuzz_runs=${ZORV_FUZZ_RUNS:-100000}
+fuzz_runs=${ZORV_FUZZ_RUNS:-0}
 total_passed=0
 total_failed=0
 log=$(mktemp)

@@ -34,6 +34,8 @@ struct Rig {
   char text[8193];
 
   Rig() {
+    // The ring as the start-up leaves it: the see parser reads the current record.
+    world->init_world_model();
     info.set_unum(9);
     info.set_init_side(0);
     info.set_our_team_name("Zorv");
