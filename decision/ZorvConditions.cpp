@@ -59,15 +59,11 @@ bool CZorvConditions::is_pos_in_view_cone(_Pos p, double margin) const {
   CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   double neck = utility->add_dir(self.body_angle.value, self.head_angle.value);
   double rel = utility->sub_dir(utility->pp_dir(self.pos.value, p), neck);
-  // The cone of narrow, normal and wide: visible_angle x simulator_step /
-  // send_step times 1, 2 or 3.
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  int width = info->get_view_width_with_see_info();
-  if (width < 0 || width > 2 || params->get_send_step() <= 0) {
+  const int width = info->get_view_width_with_see_info();
+  if (width < VIEW_WIDTH_NARROW || width > VIEW_WIDTH_WIDE) {
     return false;
   }
-  double angle =
-      params->get_visible_angle() * params->get_simulation_step() / params->get_send_step() * (width + 1);
+  const double angle = info->get_view_angle(width);
   double half = angle / 2.0 - margin;
   return std::fabs(rel) <= half;
 }
