@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "frame/ZorvTypes.h"
+#include "world_model/ZorvKeepBall.h"
 
 class CZorvClassPointers;
 struct _HearInfo;
@@ -317,6 +319,56 @@ class CZorvInfo {
   };
   static _ViewWidth next_cycle_view_width(const _NextViewWidthFacts& facts);
   // ---- end of view-width choice ----
+
+  // ---- Interception set-up and searches (world_model/ZorvInfoInterception.cpp) ----
+  // Records team and index, takes the player's type from the current world-model
+  // record, chooses the motion model from what is known of the player (stamina:
+  // DSIT; else body and velocity at most body_age / vel_age cycles old: DIT, DT,
+  // DI or D) and runs that model's set-up. False for a team other than 0 or 1, or
+  // an index outside 0..10 (the record then holds only team and index).
+  bool set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int index, int body_age, int vel_age,
+                                bool ball_from_model, bool set_player, int ball_cycles, int player_cycles,
+                                int dash_cycles);
+  // The set-up of one model: the ball from the world model (or as the caller put
+  // it) advanced ball_cycles, the player's state as the model knows it, advanced
+  // player_cycles where the model has inertia; turn cycles 0, dash cycles as given.
+  bool set_keep_ball_parameters_with_DSIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                          int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                         int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                        int dash_cycles);
+  bool set_keep_ball_parameters_with_DI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                        int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_D(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                       int dash_cycles);
+  bool set_keep_ball_parameters_with_DSI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                         int player_cycles, int dash_cycles);
+  // The first teammate (or opponent) to reach a given ball, both advanced one
+  // cycle first, within max_cycles (32767 for no limit); nearest to the ball wins
+  // ties. True only when a player was found (out->index is -32768 otherwise).
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance,
+                                    bool with_self, bool with_goalie);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance);
+  // The same for the world model's ball, each candidate also tried dashing
+  // backward (up to backward_limit cycles; after a forward success that needed
+  // turning only when its total is at least backward_min). A backward result
+  // replaces the forward one only when it is quicker; its body direction is the
+  // facing one.
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
+  // Every teammate that reaches the ball within max_cycles, in the order by
+  // distance to the ball.
+  bool get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn_tolerance, int backward_limit,
+                               int backward_min, int max_cycles);
+  // Every teammate that meets the opponent at opp on its way to our goal (the
+  // opponent taken as a ball rolling without decay along the bisector of our goal).
+  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, double turn_tolerance, int backward_limit,
+                               int backward_min, int max_cycles);
+  // The same from the opponent's own interception record, following its dribble.
+  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* opp, double turn_tolerance,
+                               int backward_limit, int backward_min, int max_cycles);
+  // ---- end of interception set-up and searches ----
 
   // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
   // buffer (each call overwrites it).
