@@ -319,8 +319,8 @@ void CZorvPlay::LogWorldModel() {
 }
 
 void CZorvPlay::append_command(const _Command& command) {
-  if (m_Commands.count >= 0 && m_Commands.count < COMMANDS_ARRAY_SIZE) {
-    m_Commands.commands[m_Commands.count++] = command;
+  if (_Command* slot = ::append_command(&m_Commands)) {
+    *slot = command;
   }
 }
 

@@ -169,6 +169,17 @@ struct _CommandsArray {
   _Command commands[COMMANDS_ARRAY_SIZE];
 };
 
+// The one way the decision and every skill add a command to a cycle's array: the
+// slot at count, with count raised, or nullptr when the array is full (or its count
+// is broken), so that an eleventh command is refused and never written. The slot
+// keeps what it held before; the caller sets the fields its command uses.
+inline _Command* append_command(_CommandsArray* commands) {
+  if (commands == nullptr || commands->count < 0 || commands->count >= COMMANDS_ARRAY_SIZE) {
+    return nullptr;
+  }
+  return &commands->commands[commands->count++];
+}
+
 // One counter per command kind. The queue counts what it queued; the agent store
 // keeps the counts that the server reported in the last sense_body.
 struct _CommandsCounter {
