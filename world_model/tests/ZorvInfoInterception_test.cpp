@@ -30,6 +30,10 @@ class InterceptionSearch : public ::testing::Test {
   InterceptionSearch() {
     rig.registry.SetCalculatePositionsPointer(&calculate);
     rig.registry.SetConditionsPointer(&conditions);
+    rig.strategy->SetDashesDistanceArray();
+    rig.strategy->SetAdditionalCyclesArray(0);
+    rig.strategy->SetDistanceAverageInOneCycle(3, 1);
+    rig.strategy->SetKickableAreaDifference(0);
     rig.sense_body_at(NOW);
     wm = rig.world->get_world_model();
     wm->time = NOW;
