@@ -146,7 +146,8 @@ bool table_model(CZorvClassPointers* registry, _KeepBall* kb, _KeepBallStrategy*
   const int max_cycles = std::min(kb->max_cycles, table_size);
   int n = kb->dash_cycles;
   int t = kb->turn_cycles;
-  if (n < 0 || n >= table_size || t < 0) {
+  // A first test outside the table or the window is no estimate.
+  if (n < 0 || n >= table_size || t < 0 || n + t >= max_cycles) {
     return false;
   }
   if (follows_path(c)) {
@@ -306,7 +307,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSI(_KeepBall* kb,
   const double rate = c.params->get_h_dash_power_rate(type) * c.params->get_h_effort_max(type);
   int n = kb->dash_cycles;
   const int t = kb->turn_cycles;
-  if (n < 0 || t < 0) {
+  if (n < 0 || t < 0 || n + t >= max_cycles) {
     return false;
   }
   double run = 0.0;
@@ -359,7 +360,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
   const double radius = kb->radius;
   int n = kb->dash_cycles;
   int t = kb->turn_cycles;
-  if (n < 0 || t < 0) {
+  if (n < 0 || t < 0 || n + t >= max_cycles) {
     return false;
   }
   if (follows_path(c)) {
