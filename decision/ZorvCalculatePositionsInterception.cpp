@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -36,10 +37,8 @@ _Pos scaled(_Pos a, double k) {
   return {a.x * k, a.y * k};
 }
 
-// Stands in for CZorvConditions::is_pos_in_region (margin 0) until the
-// predicates define it.
 bool in_region(_Pos p, const _Region& r) {
-  return r.x_min <= p.x && p.x <= r.x_max && r.y_min <= p.y && p.y <= r.y_max;
+  return CZorvConditions::is_pos_in_region(p, r, 0.0);
 }
 
 // What one estimate reads about its surroundings.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -28,16 +29,8 @@ _Pos scaled(_Pos a, double k) {
   return {a.x * k, a.y * k};
 }
 
-// Stands in for CZorvConditions::is_pos_in_region (margin 0) until the
-// predicates define it.
 bool in_region(_Pos p, const _Region& r) {
-  return r.x_min <= p.x && p.x <= r.x_max && r.y_min <= p.y && p.y <= r.y_max;
-}
-
-// Stands in for CZorvConditions::is_pos_safe_after_cycles until the predicates
-// define it: every position counts as safe.
-bool is_pos_safe_after_cycles(int) {
-  return true;
+  return CZorvConditions::is_pos_in_region(p, r, 0.0);
 }
 
 }  // namespace
@@ -85,7 +78,8 @@ bool CZorvCalculatePositions::calc_optimized_keeping(_KeepBall* kb) {
     player_vel = scaled(player_vel, player_decay);
     double to_goal = CZorvUtility::pp_square_dist(ball, CZorvStatics::OPP_GOAL_CENTER_POS);
     if (!in_region(ball, CZorvStatics::PITCH_AREA) || to_goal >= previous ||
-        CZorvUtility::speed_value(ball_vel) < v_min || !is_pos_safe_after_cycles(t)) {
+        CZorvUtility::speed_value(ball_vel) < v_min ||
+        !m_pClassPointers->GetConditionsPointer()->is_pos_safe_after_cycles(t)) {
       break;
     }
     previous = to_goal;
