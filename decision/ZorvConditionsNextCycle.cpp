@@ -271,26 +271,6 @@ int CZorvConditions::opp_uncertainty_cycles(int age, double beyond_visible, doub
   return steps < c ? static_cast<int>(steps) : c;
 }
 
-namespace {
-
-// Stands in until the situation queries give the known opponents by nearness
-// to the ball: the cache's order of opponents, those with a known position.
-int known_opps_near_to_ball(CZorvClassPointers* registry, int out[11]) {
-  const _WorldModel* wm = registry->GetWorldModelPointer()->get_world_model();
-  const _OrderOfOppsArray* order = registry->GetCachePointer()->get_order_of_opps_near_to_ball();
-  int count = 0;
-  for (int n = 0; n < std::clamp(order->count, 0, 11); n++) {
-    int i = order->index[n];
-    if (i >= 0 && i <= 10 && wm->opps[i].pos.time != UNKNOWN_TIME &&
-        !lost_and_stale(wm->opps[i].visibility, wm->time)) {
-      out[count++] = i;
-    }
-  }
-  return count;
-}
-
-}  // namespace
-
 bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
   const _WorldModel* wm = world_model();
   const _PlayerModel* self = self_model();
@@ -300,10 +280,14 @@ bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
   double margin = cache->get_count_of_unknown_opp_player_types() < 2
                       ? CZorvStatics::OPP_SECURE_MARGIN_DIST
                       : m_pClassPointers->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
-  int opps[11];
-  int count = known_opps_near_to_ball(m_pClassPointers, opps);
-  for (int k = 0; k < count; k++) {
-    const _PlayerModel& o = wm->opps[opps[k]];
+  _OrderOfOppsArray known = {};
+  info->get_order_of_known_opps_near_to_ball(&known);
+  for (int k = 0; k < std::clamp(known.count, 0, 11); k++) {
+    int index = known.index[k];
+    if (index < 0 || index > 10) {
+      continue;
+    }
+    const _PlayerModel& o = wm->opps[index];
     int u = 0;
     if (o.visibility.time != UNKNOWN_TIME && self != nullptr) {
       double beyond = CZorvUtility::pp_dist(o.pos.value, self->pos.value) - params->get_visible_distance();
@@ -311,7 +295,7 @@ bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
                                  params->get_h_player_speed_max(o.type.value));
     }
     _KeepBall kb = {};
-    if (!info->set_keep_ball_parameters(&kb, 1, opps[k], 10, 10, true, true, 0, 0, 0)) {
+    if (!info->set_keep_ball_parameters(&kb, 1, index, 10, 10, true, true, 0, 0, 0)) {
       continue;
     }
     kb.area = CZorvStatics::PITCH_AREA;
