@@ -179,3 +179,22 @@ TEST(ConditionsNextCycle, UncertaintyOfOpponentsNotSeenForAWhile) {
   rig.opp(2, {5.5, 0});
   EXPECT_FALSE(rig.conditions->is_pos_safe_after_cycles(3));
 }
+
+TEST(ConditionsNextCycle, TheNextTargetOfAnOpponentHoldingTheBall) {
+  ConditionsRig rig(7);
+  rig.ball({-20, 0}, {0, 0});
+  rig.opp(4, {-19.5, 0});
+  _PlayerModel& o = rig.wm()->opps[4];
+  o.body_angle.value = 180;  // facing our goal: its dash brings it nearer
+  _Pos t = rig.info->get_next_target_pos();
+  EXPECT_NEAR(t.x, -19.5 - rig.params->get_h_speed_dash_max(0), 1e-12);
+  EXPECT_NEAR(t.y, 0, 1e-12);
+  o.body_angle.value = 0;  // facing away: it is assumed to stay
+  t = rig.info->get_next_target_pos();
+  EXPECT_NEAR(t.x, -19.5, 1e-12);
+  o.body_angle.time = rig.wm()->time - 11;  // an old body direction: no dash assumed
+  o.body_angle.value = 180;
+  EXPECT_NEAR(rig.info->get_next_target_pos().x, -19.5, 1e-12);
+  o.type.value = 18;  // a goalie holding it does not count: the ball itself
+  EXPECT_NEAR(rig.info->get_next_target_pos().x, -20, 1e-12);
+}
