@@ -54,7 +54,7 @@ TEST(ConditionsNextCycle, OpponentReachNextCycle) {
   EXPECT_FALSE(c.is_ball_in_opp_kickable_area_next_cycle({area + 0.3, 0}, 0.0));
   EXPECT_TRUE(c.is_ball_in_opp_kickable_area_next_cycle({area, 0}, 0.0));
   // A goalie with its catchable area.
-  rig.wm()->opps[3].type.value = 18;
+  rig.wm()->opps[3].type.value = PLAYER_TYPE_GOALIE;
   EXPECT_TRUE(c.is_ball_in_opp_kickable_area_next_cycle({rig.params->get_catchable_area(), 0}, 0.0));
   // The cache's next ball position, unless the ball is lost and stale.
   rig.cache->set_next_ball_pos_without_kick({0.5, 0});
@@ -195,6 +195,6 @@ TEST(ConditionsNextCycle, TheNextTargetOfAnOpponentHoldingTheBall) {
   o.body_angle.time = rig.wm()->time - 11;  // an old body direction: no dash assumed
   o.body_angle.value = 180;
   EXPECT_NEAR(rig.info->get_next_target_pos().x, -19.5, 1e-12);
-  o.type.value = 18;  // a goalie holding it does not count: the ball itself
+  o.type.value = PLAYER_TYPE_GOALIE;  // a goalie holding it does not count: the ball itself
   EXPECT_NEAR(rig.info->get_next_target_pos().x, -20, 1e-12);
 }

@@ -194,7 +194,7 @@ TEST_F(InfoPrediction, KickInADirection) {
     EXPECT_EQ(result.y, 0.4);
   }
   EXPECT_FALSE(info.get_ball_speed_to_kick_in_dir(dir, {0, 0}, 0.0, nullptr, nullptr));
-  // The strongest kick: 2.7 touching ahead, 0 beyond reach (type 19's default area 1.085).
+  // The strongest kick: 2.7 touching ahead, 0 beyond reach (type 0's default area 1.085).
   info.set_player_type(0);
   EXPECT_NEAR(info.get_ball_speed_max_from_kick({0.385, 0}, {0, 0}, 0), 2.7, 1e-12);
   EXPECT_NEAR(info.get_ball_speed_max_from_kick({0, 0.385}, {0, 0}, 0), 2.7 * 0.875, 1e-12);
