@@ -255,7 +255,7 @@ double CZorvInfo::get_max_free_dist(_Pos pos) const {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   const _OrderOfOppsArray* order = m_pClassPointers->GetCachePointer()->get_order_of_opps_near_to_ball();
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-  const int count = order->count < 0 ? 0 : (order->count > 11 ? 11 : order->count);
+  const int count = clamped_count(order->count, 11);
   for (int k = 0; k < count; k++) {
     const int i = order->index[k];
     if (i < 0 || i > 10) {
