@@ -123,7 +123,7 @@ TEST(CalculatePositionsOffside, LinesOverSmallFixtures) {
       rig.wm()->ball_visibility = {rig.wm()->time - f.ball.lost_for, VISIBILITY_LOST};
     }
     std::string piece = f.set_piece;
-    CZorvCache* cache = rig.cache.get();
+    CZorvCache* cache = rig.cache;
     cache->set_our_kick_in(piece == "our kick_in");
     cache->set_our_goal_kick(piece == "our goal_kick");
     cache->set_our_corner_kick(piece == "our corner_kick");

@@ -7,34 +7,6 @@
 #include "frame/ZorvStatics.h"
 
 ConditionsRig::ConditionsRig(int unum) {
-  params = std::make_unique<CZorvParameters>(&registry);
-  registry.SetParametersPointer(params.get());
-  utility = std::make_unique<CZorvUtility>(&registry);
-  registry.SetUtilityPointer(utility.get());
-  info = std::make_unique<CZorvInfo>(&registry);
-  registry.SetInfoPointer(info.get());
-  time = std::make_unique<CZorvTime>(&registry);
-  registry.SetTimePointer(time.get());
-  cycles = std::make_unique<CZorvCyclesInfo>(&registry);
-  registry.SetCyclesInfoPointer(cycles.get());
-  play_mode = std::make_unique<CZorvPlayMode>(&registry);
-  registry.SetPlayModePointer(play_mode.get());
-  sensor = std::make_unique<CZorvSensorInfo>(&registry);
-  registry.SetSensorInfoPointer(sensor.get());
-  signal = std::make_unique<CZorvSignal>(&registry);
-  registry.SetSignalPointer(signal.get());
-  cache = std::make_unique<CZorvCache>(&registry);
-  registry.SetCachePointer(cache.get());
-  message = std::make_unique<CZorvMessage>(&registry);
-  registry.SetMessagePointer(message.get());
-  world = std::make_unique<CZorvWorldModel>(&registry);
-  registry.SetWorldModelPointer(world.get());
-  strategy = std::make_unique<CZorvStrategy>(&registry);
-  registry.SetStrategyPointer(strategy.get());
-  conditions = std::make_unique<CZorvConditions>(&registry);
-  registry.SetConditionsPointer(conditions.get());
-  calculate = std::make_unique<CZorvCalculatePositions>(&registry);
-  registry.SetCalculatePositionsPointer(calculate.get());
   world->init_world_model();
   // The per-type tables, as the start-up computes them after the parameters.
   strategy->SetDashesDistanceArray();

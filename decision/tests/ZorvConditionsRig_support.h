@@ -19,27 +19,29 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
 #include "server/ZorvSensorInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
 #include "world_model/ZorvWorldModel.h"
 
 struct ConditionsRig {
-  CZorvClassPointers registry;
-  std::unique_ptr<CZorvParameters> params;
-  std::unique_ptr<CZorvUtility> utility;
-  std::unique_ptr<CZorvInfo> info;
-  std::unique_ptr<CZorvTime> time;
-  std::unique_ptr<CZorvCyclesInfo> cycles;
-  std::unique_ptr<CZorvPlayMode> play_mode;
-  std::unique_ptr<CZorvSensorInfo> sensor;
-  std::unique_ptr<CZorvSignal> signal;
-  std::unique_ptr<CZorvCache> cache;
-  std::unique_ptr<CZorvMessage> message;
-  std::unique_ptr<CZorvWorldModel> world;
-  std::unique_ptr<CZorvStrategy> strategy;
-  std::unique_ptr<CZorvConditions> conditions;
-  std::unique_ptr<CZorvCalculatePositions> calculate;
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters* params = registry.GetParametersPointer();
+  CZorvUtility* utility = registry.GetUtilityPointer();
+  CZorvInfo* info = registry.GetInfoPointer();
+  CZorvTime* time = registry.GetTimePointer();
+  CZorvCyclesInfo* cycles = registry.GetCyclesInfoPointer();
+  CZorvPlayMode* play_mode = registry.GetPlayModePointer();
+  CZorvSensorInfo* sensor = registry.GetSensorInfoPointer();
+  CZorvSignal* signal = registry.GetSignalPointer();
+  CZorvCache* cache = registry.GetCachePointer();
+  CZorvMessage* message = registry.GetMessagePointer();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
+  CZorvStrategy* strategy = registry.GetStrategyPointer();
+  CZorvConditions* conditions = registry.GetConditionsPointer();
+  CZorvCalculatePositions* calculate = registry.GetCalculatePositionsPointer();
 
   // unum is the player's own uniform number (index unum - 1 among the teammates).
   explicit ConditionsRig(int unum = 7);

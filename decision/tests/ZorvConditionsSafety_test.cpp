@@ -62,7 +62,7 @@ TEST(ConditionsSafety, AcceptedFailureProbabilityByGoalieZoneAndFacing) {
 
 TEST(ConditionsSafety, ScanKeepsTheBallOutOfOurGoalAndNeverChoosesAnUnreachedBall) {
   ConditionsRig rig;
-  const CZorvUtility* u = rig.utility.get();
+  const CZorvUtility* u = rig.utility;
   // In front of our goal, facing it, the ball 30 m from the goal centre; our
   // players reach only balls tackled toward our goal line.
   _Pos own = {-23.5, 0};

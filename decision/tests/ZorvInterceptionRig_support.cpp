@@ -17,8 +17,6 @@ std::vector<char> text_of(const std::string& s) {
 }  // namespace
 
 InterceptionRig::InterceptionRig() {
-  params = std::make_unique<CZorvParameters>(&registry);
-  registry.SetParametersPointer(params.get());
   std::vector<std::string> messages = recorded_messages("params_v12.txt");
   if (messages.size() >= 21) {
     auto server = text_of(messages[1]);
@@ -30,24 +28,6 @@ InterceptionRig::InterceptionRig() {
       params->GetPlayerTypeParameters(type.data(), k);
     }
   }
-  utility = std::make_unique<CZorvUtility>(&registry);
-  registry.SetUtilityPointer(utility.get());
-  info = std::make_unique<CZorvInfo>(&registry);
-  registry.SetInfoPointer(info.get());
-  time = std::make_unique<CZorvTime>(&registry);
-  registry.SetTimePointer(time.get());
-  cycles = std::make_unique<CZorvCyclesInfo>(&registry);
-  registry.SetCyclesInfoPointer(cycles.get());
-  strategy = std::make_unique<CZorvStrategy>(&registry);
-  registry.SetStrategyPointer(strategy.get());
-  world = std::make_unique<CZorvWorldModel>(&registry);
-  registry.SetWorldModelPointer(world.get());
-  cache = std::make_unique<CZorvCache>(&registry);
-  registry.SetCachePointer(cache.get());
-  conditions = std::make_unique<CZorvConditions>(&registry);
-  registry.SetConditionsPointer(conditions.get());
-  calculate = std::make_unique<CZorvCalculatePositions>(&registry);
-  registry.SetCalculatePositionsPointer(calculate.get());
   world->init_world_model();
   strategy->SetDashesDistanceArray();
   strategy->SetAdditionalCyclesArray(0);

@@ -14,23 +14,25 @@
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvKeepBall.h"
 #include "world_model/ZorvWorldModel.h"
 
 struct InterceptionRig {
-  CZorvClassPointers registry;
-  std::unique_ptr<CZorvParameters> params;
-  std::unique_ptr<CZorvUtility> utility;
-  std::unique_ptr<CZorvInfo> info;
-  std::unique_ptr<CZorvTime> time;
-  std::unique_ptr<CZorvCyclesInfo> cycles;
-  std::unique_ptr<CZorvStrategy> strategy;
-  std::unique_ptr<CZorvWorldModel> world;
-  std::unique_ptr<CZorvCache> cache;
-  std::unique_ptr<CZorvConditions> conditions;
-  std::unique_ptr<CZorvCalculatePositions> calculate;
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters* params = registry.GetParametersPointer();
+  CZorvUtility* utility = registry.GetUtilityPointer();
+  CZorvInfo* info = registry.GetInfoPointer();
+  CZorvTime* time = registry.GetTimePointer();
+  CZorvCyclesInfo* cycles = registry.GetCyclesInfoPointer();
+  CZorvStrategy* strategy = registry.GetStrategyPointer();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
+  CZorvCache* cache = registry.GetCachePointer();
+  CZorvConditions* conditions = registry.GetConditionsPointer();
+  CZorvCalculatePositions* calculate = registry.GetCalculatePositionsPointer();
 
   // Parameters from params_v12.txt; the strategy's per-type tables computed as
   // the start-up computes them; the world model at time 100 with nobody placed.

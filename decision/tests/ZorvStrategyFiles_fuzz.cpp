@@ -15,6 +15,7 @@
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -48,27 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  // The objects the readers reach, built once; a fresh strategy per input.
-  struct Objects {
-    CZorvClassPointers registry;
-    CZorvParameters params{&registry};
-    CZorvUtility utility{&registry};
-    CZorvInfo info{&registry};
-    CZorvTime time{&registry};
-    CZorvCyclesInfo cycles{&registry};
-    CZorvCache cache{&registry};
-    Objects() {
-      registry.SetParametersPointer(&params);
-      registry.SetUtilityPointer(&utility);
-      registry.SetInfoPointer(&info);
-      registry.SetTimePointer(&time);
-      registry.SetCyclesInfoPointer(&cycles);
-      registry.SetCachePointer(&cache);
-    }
-  };
-  static Objects* objects = new Objects();
-  CZorvClassPointers& registry = objects->registry;
-  CZorvInfo& info = objects->info;
+  // Every object of the player, built once; a fresh strategy of the fuzzer's own
+  // per input, in the registry's strategy slot.
+  static CZorvPlayerObjects* objects = new CZorvPlayerObjects();
+  CZorvClassPointers& registry = objects->registry();
+  CZorvInfo& info = *registry.GetInfoPointer();
   CZorvStrategy strategy{&registry};
   registry.SetStrategyPointer(&strategy);
   info.set_unum(size % 11 + 1);

@@ -23,13 +23,11 @@ constexpr int NOW = 100;
 class InterceptionSearch : public ::testing::Test {
  protected:
   WorldModelRig rig;
-  CZorvCalculatePositions calculate{&rig.registry};
-  CZorvConditions conditions{&rig.registry};
+  CZorvCalculatePositions& calculate = *rig.registry.GetCalculatePositionsPointer();
+  CZorvConditions& conditions = *rig.registry.GetConditionsPointer();
   _WorldModel* wm = nullptr;
 
   InterceptionSearch() {
-    rig.registry.SetCalculatePositionsPointer(&calculate);
-    rig.registry.SetConditionsPointer(&conditions);
     rig.strategy->SetDashesDistanceArray();
     rig.strategy->SetAdditionalCyclesArray(0);
     rig.strategy->SetDistanceAverageInOneCycle(3, 1);
