@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -304,8 +305,9 @@ bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Po
     if (!zorv_pending::is_tmate_marking_pos(f.p, pp, theta, f.me)) {
       return false;
     }
-    const _Pos ours = zorv_pending::get_tmate_formation_position(f.p, f.me);
-    const _Pos his = zorv_pending::get_tmate_formation_position(f.p, k);
+    const CZorvStrategy* strategy = f.p->GetStrategyPointer();
+    const _Pos ours = strategy->GetTmatePositionWhenDefends(f.ball, f.me);
+    const _Pos his = strategy->GetTmatePositionWhenDefends(f.ball, k);
     if (CZorvUtility::pp_square_dist(ours, pp) > CZorvUtility::pp_square_dist(his, pp)) {
       return false;
     }
@@ -340,7 +342,8 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
   CZorvInfo* info = p->GetInfoPointer();
   CZorvCache* cache = p->GetCachePointer();
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  zorv_pending::_TargetRecord* s = zorv_pending::get_pressing_strategy();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  _PressingStrategy* s = strategy->GetPressingStrategy();
   const int me = info->get_unum() - 1;
   // A kept target that is no opponent index starts the search afresh.
   const bool active = s->active && valid_index(s->target);
@@ -355,9 +358,8 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
     if (counted(opp, wm->time) && valid_index(me)) {
       const _Pos o = advanced(opp.pos.value, opp.vel, wm->time);
       const _Pos pp = press_point(p, self, ball, o);
-      const bool placed =
-          o.x >= cache->get_our_offside_line() &&
-          zorv_pending::is_pos_in_region(o, zorv_pending::get_player_pressing_region(p, me), 0.0);
+      const bool placed = o.x >= cache->get_our_offside_line() &&
+                          zorv_pending::is_pos_in_region(o, strategy->GetPlayerPressingRegion(me), 0.0);
       const bool attracted = active || zorv_pending::is_tmate_attracted_by_pos_when_defends(p, me, ball, o);
       const double d2 = CZorvUtility::pp_square_dist(self, pp);
       if (placed && attracted && (active || d2 < best)) {
@@ -399,7 +401,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
   const int me = info->get_unum() - 1;
   const _Pos ball = info->get_ball_pos();
-  const _Pos home = zorv_pending::get_tmate_formation_position(p, me);
+  const _Pos home = p->GetStrategyPointer()->GetTmatePositionWhenDefends(ball, me);
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
   bool found = false;
   for (int i = 0; i <= 10 && valid_index(me); i++) {
@@ -442,13 +444,14 @@ bool CZorvCalculatePositions::calc_position_to_block_passes(_Pos* out, int) {
   CZorvInfo* info = p->GetInfoPointer();
   CZorvCache* cache = p->GetCachePointer();
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  zorv_pending::_TargetRecord* s = zorv_pending::get_blocking_passes_strategy();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  _BlockingPassesStrategy* s = strategy->GetBlockingPassesStrategy();
   const int me = info->get_unum() - 1;
   const bool active = s->active && valid_index(s->target);
   const int start = active ? s->target : 0;
   const _Pos self = info->get_pos();
   const _Pos ball = advanced(wm->ball_pos.value, wm->ball_vel, wm->time);
-  const _Pos home = zorv_pending::get_tmate_formation_position(p, me);
+  const _Pos home = strategy->GetTmatePositionWhenDefends(ball, me);
   const bool defender = zorv_pending::is_defender(info->get_player_role_when_defends());
   const _MarkFacts facts = {p, me, ball};
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;

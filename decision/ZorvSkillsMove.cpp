@@ -7,6 +7,7 @@
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -151,7 +152,10 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     if (!zorv_pending::set_keep_ball_parameters(p, &kb)) {
       return false;
     }
-    kb.max_cycles = std::min(max_cycles, zorv_pending::DASHES_TABLE_LENGTH);
+    const CZorvStrategy* strategy = p->GetStrategyPointer();
+    const int table = static_cast<int>(backward ? strategy->GetBackwardDashesDistanceArray(t).size()
+                                                : strategy->GetForwardDashesDistanceArray(t).size());
+    kb.max_cycles = std::min(max_cycles, table);
     kb.radius -= CZorvStatics::SECURE_MARGIN_DIST;
     kb.reach = kb.radius;
     if (backward) {
@@ -261,7 +265,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
   const _PlayerRole role = info->get_player_role_when_defends();
   const bool defender = zorv_pending::is_defender(role);
   double speed = max_speed;
-  _Pos target = zorv_pending::get_tmate_formation_position(p, me);
+  _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenDefends(ball, me);
 
   if (defender) {
     bool blocked = false;
@@ -269,7 +273,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
       speed = sustainable;
       blocked = calc->calc_position_to_block_passes(&target, 1);
       if (blocked) {
-        apply_arm_rule(commands, zorv_pending::get_blocking_passes_strategy()->target);
+        apply_arm_rule(commands, p->GetStrategyPointer()->GetBlockingPassesStrategy()->target);
       }
     }
     if (!blocked) {
@@ -302,7 +306,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
     if (cache->get_now_or_later_opp_kick() || ball.x > self.x - reach) {
       speed = cache->get_now_or_later_opp_kick() ? sustainable : 0.7 * max_speed;
       if (calc->calc_position_to_block_passes(&target, 1)) {
-        apply_arm_rule(commands, zorv_pending::get_blocking_passes_strategy()->target);
+        apply_arm_rule(commands, p->GetStrategyPointer()->GetBlockingPassesStrategy()->target);
       } else {
         apply_arm_rule(commands, -32768);
       }
@@ -348,7 +352,7 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   }
   const double line = cache->get_opp_offside_line() - 1.0;
   double speed = max_speed;
-  _Pos target = zorv_pending::get_tmate_formation_position(p, me);
+  _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, me);
   if (zorv_pending::is_defender(role)) {
     speed = sustainable;
   } else if (midfielder) {
@@ -416,7 +420,7 @@ bool CZorvSkills::DoPressing(_CommandsArray* commands, _ObjectsImportance* weigh
     apply_arm_rule(commands, -32768);
     return false;
   }
-  apply_arm_rule(commands, zorv_pending::get_pressing_strategy()->target);
+  apply_arm_rule(commands, p->GetStrategyPointer()->GetPressingStrategy()->target);
   const _Pos self = info->get_pos();
   if (zorv_pending::is_equal_to(self, target, 1.0)) {
     return true;

@@ -281,10 +281,6 @@ inline bool set_keep_ball_parameters(CZorvClassPointers* p, _KeepBall* kb) {
   return true;
 }
 
-// Stands in for the length of CZorvStrategy::GetForwardDashesDistanceArray and
-// GetBackwardDashesDistanceArray.
-constexpr int DASHES_TABLE_LENGTH = 150;
-
 // Stands in for CZorvCalculatePositions::calc_position_to_keep_ball on an object
 // that lies still: turn (one cycle per max turn) toward it unless it lies within
 // the turn tolerance, then full dashes along the body until it is within reach.
@@ -379,44 +375,9 @@ inline int is_tmate_trying_to_mark_pos(CZorvClassPointers*, _Pos, int) {
 inline bool is_tmate_attracted_by_pos_when_defends(CZorvClassPointers*, int, _Pos, _Pos) {
   return true;
 }
-// Stands in for CZorvStrategy::GetPlayerPressingRegion: the whole pitch.
-inline _Region get_player_pressing_region(CZorvClassPointers*, int) {
-  return CZorvStatics::PITCH_AREA;
-}
-// Stands in for CZorvStrategy::get_defenders_count and its kin: four.
-inline int get_line_count(CZorvClassPointers*, _PlayerRole) {
-  return 4;
-}
-
 // Stands in for CZorvInfo::get_max_free_dist: no free room known.
 inline double get_max_free_dist(CZorvClassPointers*, _Pos) {
   return 0.0;
-}
-
-// ---- Strategy (stand in for CZorvStrategy's) ----
-
-// Stands in for CZorvStrategy::GetTmatePositionWhenDefends and
-// GetTmatePositionWhenAttacks: the player's own current position.
-inline _Pos get_tmate_formation_position(CZorvClassPointers* p, int index) {
-  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  if (index < 0 || index > 10 || wm->tmates[index].pos.time == UNKNOWN_TIME) {
-    return CZorvStatics::ZERO_POS;
-  }
-  return wm->tmates[index].pos.value;
-}
-
-// Stands in for CZorvStrategy's pressing and pass-blocking records.
-struct _TargetRecord {
-  bool active;
-  int target;  // opponent index, -32768 none
-};
-inline _TargetRecord* get_pressing_strategy() {
-  static _TargetRecord record = {false, -32768};
-  return &record;
-}
-inline _TargetRecord* get_blocking_passes_strategy() {
-  static _TargetRecord record = {false, -32768};
-  return &record;
 }
 
 }  // namespace zorv_pending

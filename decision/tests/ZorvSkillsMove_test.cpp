@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -28,7 +29,10 @@ int estimate(SkillsRig& rig, _Pos target, double tolerance, bool backward, int m
   kb.ball_pos = target;
   kb.turn_tolerance = tolerance;
   zorv_pending::set_keep_ball_parameters(p, &kb);
-  kb.max_cycles = std::min(max_cycles, zorv_pending::DASHES_TABLE_LENGTH);
+  const CZorvStrategy* strategy = p->GetStrategyPointer();
+  const size_t table = backward ? strategy->GetBackwardDashesDistanceArray(kb.player_type).size()
+                                : strategy->GetForwardDashesDistanceArray(kb.player_type).size();
+  kb.max_cycles = std::min(max_cycles, static_cast<int>(table));
   kb.radius -= CZorvStatics::SECURE_MARGIN_DIST;
   kb.reach = kb.radius;
   if (backward) {
@@ -243,7 +247,7 @@ TEST(ZorvSkillsMove, SustainableSpeedAndArmRule) {
 
   // Pressing without a target: a pointto off only while the arm still points.
   p->GetCachePointer()->set_our_offside_line(-60.0);
-  zorv_pending::get_pressing_strategy()->active = false;
+  p->GetStrategyPointer()->GetPressingStrategy()->active = false;
   _CommandsArray commands = empty_commands();
   commands.count = 0;
   _ObjectsImportance weights = {};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "decision/ZorvStrategy.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvParameters.h"
@@ -39,6 +40,11 @@ SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
     std::string copy(standin::kPlayerTypeTexts[k]);
     params->GetPlayerTypeParameters(copy.data(), k);
   }
+  CZorvStrategy* strategy = m_pRegistry->GetStrategyPointer();
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
   m_pRegistry->GetInfoPointer()->set_unum(unum);
   m_pRegistry->GetTimePointer()->set_time(time);
   wm()->time = time;
