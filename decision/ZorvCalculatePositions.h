@@ -72,7 +72,7 @@ class CZorvCalculatePositions {
   // The best window of view_angle degrees over cells (increasing angle, count
   // entries): its centre as an absolute direction, not yet clamped; -32768 when
   // count is 0.
-  static double best_watch_window(const _WatchCell* cells, int count, double view_angle);
+  double best_watch_window(const _WatchCell* cells, int count, double view_angle) const;
   // ---- end of angle to watch ----
 
  private:
