@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvSkillsStandIns.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -95,19 +96,19 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
   if (tackle == 0) {
     int k = -1;
     bool widen = false;
-    if (!zorv_pending::is_one_main_command_this_cycle(commands, &k)) {
+    if (!p->GetConditionsPointer()->is_one_main_command_this_cycle(commands, &k)) {
       widen = true;
     } else if (k >= 0 && commands->commands[k].name == COMMAND_TURN) {
       body = u->add_dir(body, u->normalized_turn_body_dir(commands->commands[k].dir, speed, type));
       widen = commands->commands[k].importance == 0;
     }
     if (widen) {
-      lo += zorv_pending::get_min_turn_dir(p, speed, type);
-      hi += zorv_pending::get_max_turn_dir(p, speed, type);
+      lo += p->GetInfoPointer()->get_min_turn_dir(speed, type);
+      hi += p->GetInfoPointer()->get_max_turn_dir(speed, type);
     }
   }
 
-  _Pos m = zorv_pending::get_next_self_position(p, commands);
+  _Pos m = p->GetInfoPointer()->get_next_self_position(commands);
   if (missing(m)) {
     m = me.pos.value;
   }
@@ -136,7 +137,7 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
   };
 
   if (wm->ball_pos.time != UNKNOWN_TIME && counts(wm->ball_visibility, now)) {
-    _Pos ball = zorv_pending::get_next_ball_position(p, commands);
+    _Pos ball = p->GetInfoPointer()->get_next_ball_position(commands);
     if (missing(ball)) {
       ball = wm->ball_pos.value;
     }
@@ -149,7 +150,7 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
     if (i == self || t.pos.time == UNKNOWN_TIME || !counts(t.visibility, now)) {
       continue;
     }
-    _Pos at = zorv_pending::get_next_tmate_position(p, i);
+    _Pos at = p->GetInfoPointer()->get_next_tmate_position(i);
     if (missing(at)) {
       at = t.pos.value;
     }
@@ -167,7 +168,7 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
     if (o.pos.time == UNKNOWN_TIME || !counts(o.visibility, now)) {
       continue;
     }
-    _Pos at = zorv_pending::get_next_opp_position(p, i);
+    _Pos at = p->GetInfoPointer()->get_next_opp_position(i);
     if (missing(at)) {
       at = o.pos.value;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "decision/ZorvCalculatePositions.h"
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvSkillsStandIns.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
@@ -63,8 +64,10 @@ double CZorvSkills::keep_stamina_safe(double s) const {
   const double stamina = info->get_stamina();
   // Below the safe level the strongest safe dash comes out with the wrong sign;
   // no dash of the skill then spends stamina.
-  const double forward = std::max(0.0, zorv_pending::get_speed_dash_max(m_pClassPointers, t, stamina, 1.0));
-  const double backward = std::min(0.0, zorv_pending::get_speed_dash_max(m_pClassPointers, t, stamina, -1.0));
+  const double forward =
+      std::max(0.0, m_pClassPointers->GetInfoPointer()->get_speed_dash_max(t, stamina, 1.0));
+  const double backward =
+      std::min(0.0, m_pClassPointers->GetInfoPointer()->get_speed_dash_max(t, stamina, -1.0));
   return std::max(std::min(s, forward), backward);
 }
 
@@ -90,8 +93,8 @@ void CZorvSkills::apply_far_ball_rule(const _CommandsArray* commands, _ObjectsIm
   if (weights == nullptr) {
     return;
   }
-  const _Pos ball = zorv_pending::get_next_ball_position(m_pClassPointers, commands);
-  const _Pos self = zorv_pending::get_next_self_position(m_pClassPointers, commands);
+  const _Pos ball = m_pClassPointers->GetInfoPointer()->get_next_ball_position(commands);
+  const _Pos self = m_pClassPointers->GetInfoPointer()->get_next_self_position(commands);
   const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
   if (CZorvUtility::pp_square_dist(ball, self) > visible * visible) {
     weights->ball *= FAR_BALL_IMPORTANCE_FACTOR;
@@ -103,7 +106,7 @@ void CZorvSkills::apply_arm_rule(_CommandsArray* commands, int target) const {
   const CZorvUtility* u = m_pClassPointers->GetUtilityPointer();
   const _ArmInfo arm = info->get_arm_info();
   if (target >= 0 && target <= 10) {
-    const _Pos at = zorv_pending::get_next_opp_position(m_pClassPointers, target);
+    const _Pos at = m_pClassPointers->GetInfoPointer()->get_next_opp_position(target);
     // The arm points only at a known position, never at the missing marker.
     if (arm.movable != 0 || at.x == CZorvStatics::UNKNOWN_POSITION.x) {
       return;
@@ -135,7 +138,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvParameters* params = p->GetParametersPointer();
   const CZorvUtility* u = p->GetUtilityPointer();
-  const CZorvInfo* info = p->GetInfoPointer();
+  CZorvInfo* info = p->GetInfoPointer();
   const _PlayerType t = info->get_player_type();
 
   _KeepBall work = {};
@@ -149,7 +152,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   // One attempt from the current state; backward runs face away from the target.
   auto attempt = [&](int max_cycles, bool backward) {
     _KeepBall kb = work;
-    if (!zorv_pending::set_keep_ball_parameters(p, &kb)) {
+    if (!info->set_keep_ball_parameters(&kb, 0, info->get_unum() - 1, 0, 0, false, true, 0, 0, 0)) {
       return false;
     }
     const CZorvStrategy* strategy = p->GetStrategyPointer();
@@ -161,7 +164,10 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     if (backward) {
       kb.body_dir = u->add_dir(kb.body_dir, 180.0);
     }
-    if (!zorv_pending::calc_position_to_keep_ball(p, &kb)) {
+    _KeepBallStrategy strategy_backward;
+    strategy_backward.flags = KEEP_BALL_BACKWARD;
+    if (!p->GetCalculatePositionsPointer()->calc_position_to_keep_ball(
+            &kb, backward ? &strategy_backward : nullptr, false)) {
       return false;
     }
     cycles = kb.turn_cycles + kb.dash_cycles;
@@ -177,8 +183,8 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     bool retry = best.turn_cycles >= 1 && max_backward_cycles != 0 && min_cycles_for_backward <= forward;
     if (retry && t == 18) {
       const _Pos ball = info->get_ball_pos();
-      const double reach = zorv_pending::get_distance_made_by_ball_with_speed_in_cycles(
-          p, params->get_ball_speed_max(), forward);
+      const double reach =
+          info->get_distance_made_by_ball_with_speed_in_cycles(params->get_ball_speed_max(), forward);
       retry = CZorvUtility::pp_square_dist(ball, target) <= reach * reach;
     }
     if (retry) {
@@ -192,8 +198,8 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     return false;
   }
 
-  if (best.turn_cycles >= 1 &&
-      zorv_pending::is_turn_have_effect(best.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+  if (best.turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
+                                   best.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     append_turn(commands, best.turn_angle, importance);
     return true;
   }
@@ -201,19 +207,19 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   const _Pos vel = info->get_speed();
   const double body = info->get_body_angle();
   const double top = params->get_h_player_speed_max(t);
-  double s = zorv_pending::get_speed_dash_to_keep_ball_safe(p, &best, false, 0.0, 0.0, true, 0.0);
+  double s = p->GetInfoPointer()->get_speed_dash_to_keep_ball_safe(&best, false, 0.0, 0.0, true, 0.0);
   if (s > 0.0) {
     s = std::min(s, speed);
-    s = std::min(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, top));
+    s = std::min(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, top));
   } else if (s < 0.0) {
     if (halve_backward_speed) {
       speed /= 2.0;
     }
     s = std::max(s, -speed);
-    s = std::max(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, -top));
+    s = std::max(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, -top));
   }
   const double power = dash_power_for_speed(keep_stamina_safe(s), t);
-  if (zorv_pending::is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+  if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
     return append_dash(commands, power, importance);
   }
   return false;
@@ -227,25 +233,25 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
   if (record == nullptr) {
     return false;
   }
-  if (record->turn_cycles >= 1 &&
-      zorv_pending::is_turn_have_effect(record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+  if (record->turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
+                                      record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     return append_turn(commands, record->turn_angle, importance);
   }
   const _Pos vel = info->get_speed();
   const double body = info->get_body_angle();
   const double top = params->get_h_player_speed_max(t);
   const double m = params->get_h_speed_dash_max(record->player_type);
-  double s = zorv_pending::get_speed_dash_to_keep_ball_safe(p, record, false, 0.0, 0.22, false,
-                                                            2.0 * CZorvStatics::SECURE_MARGIN_DIST);
+  double s = p->GetInfoPointer()->get_speed_dash_to_keep_ball_safe(record, false, 0.0, 0.22, false,
+                                                                   2.0 * CZorvStatics::SECURE_MARGIN_DIST);
   if (s > 0.0) {
     s = std::min(s, m);
-    s = std::min(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, top));
+    s = std::min(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, top));
   } else if (s < 0.0) {
     s = std::max(s, -m);
-    s = std::max(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, -top));
+    s = std::max(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, -top));
   }
   const double power = dash_power_for_speed(keep_stamina_safe(s), t);
-  if (zorv_pending::is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+  if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
     return append_dash(commands, power, importance);
   }
   return false;
@@ -399,7 +405,8 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   if (self.x <= cache->get_opp_offside_line() - 0.5) {
     if (zorv_pending::is_equal_to(self, target, 1.0)) {
       const double moment = -info->get_body_angle();
-      if (near && zorv_pending::is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+      if (near &&
+          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
         append_turn(commands, moment, 1);
       }
     } else {
