@@ -269,7 +269,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
   const _Pos self = info->get_pos();
   const int me = info->get_unum() - 1;
   const _PlayerRole role = info->get_player_role_when_defends();
-  const bool defender = zorv_pending::is_defender(role);
+  const bool defender = CZorvConditions::is_defender(role);
   double speed = max_speed;
   _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenDefends(ball, me);
 
@@ -297,7 +297,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         apply_arm_rule(commands, -32768);
       }
       if (self.x < target.x) {
-        speed = zorv_pending::is_offside_trap(p) ? max_speed : sustainable;
+        speed = p->GetConditionsPointer()->is_offside_trap() ? max_speed : sustainable;
       } else if (ball.x - self.x > 9.15) {
         speed = 0.7 * max_speed;
       }
@@ -305,8 +305,8 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         speed = sustainable;
       }
     }
-  } else if (zorv_pending::is_midfielder(role) || zorv_pending::is_offender(role)) {
-    const bool offender = !zorv_pending::is_midfielder(role);
+  } else if (CZorvConditions::is_midfielder(role) || CZorvConditions::is_offender(role)) {
+    const bool offender = !CZorvConditions::is_midfielder(role);
     const double reach = offender ? 9.15 : 18.3;
     speed = sustainable;
     if (cache->get_now_or_later_opp_kick() || ball.x > self.x - reach) {
@@ -320,15 +320,15 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
     target.x = std::min(target.x, offender ? line : line - 9.15);
   }
 
-  if (zorv_pending::is_or_will_be_opp_kick(p)) {
-    target = zorv_pending::get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
-        p, self, ball, target, zorv_pending::is_opp_goal_kick(p), 1.0);
-    if (zorv_pending::is_opp_near_to_pos(p, ball, 5.0, false) &&
-        !zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
+    target = p->GetUtilityPointer()->get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
+        self, ball, target, p->GetConditionsPointer()->is_opp_goal_kick(), 1.0);
+    if (p->GetConditionsPointer()->is_opp_near_to_pos(ball, 5.0, false) &&
+        !CZorvConditions::is_equal_to(self, target, 1.0)) {
       speed = defender ? max_speed : 0.7 * max_speed;
     }
   }
-  if (!zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (!CZorvConditions::is_equal_to(self, target, 1.0)) {
     DoGoToPosition(commands, target, speed, 15.0, 0, 0, NO_CYCLES, false, 1);
     if (defender) {
       apply_far_ball_rule(commands, weights);
@@ -347,19 +347,19 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   const _Pos self = info->get_pos();
   const int me = info->get_unum() - 1;
   const _PlayerRole role = info->get_player_role_when_attacks();
-  const bool midfielder = zorv_pending::is_midfielder(role);
-  const bool offender = zorv_pending::is_offender(role);
+  const bool midfielder = CZorvConditions::is_midfielder(role);
+  const bool offender = CZorvConditions::is_offender(role);
   const double max_speed = get_speed_dash_max_of_self();
   const double sustainable = get_sustainable_speed(false);
 
   bool near = false;
   if (offender && ball.x <= 36.0) {
-    near = zorv_pending::is_tmate_near_to_pos(p, ball, 3.0, false);
+    near = p->GetConditionsPointer()->is_tmate_near_to_pos(ball, 3.0, false);
   }
   const double line = cache->get_opp_offside_line() - 1.0;
   double speed = max_speed;
   _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, me);
-  if (zorv_pending::is_defender(role)) {
+  if (CZorvConditions::is_defender(role)) {
     speed = sustainable;
   } else if (midfielder) {
     target.x = std::min(target.x, line - 9.15);
@@ -388,14 +388,14 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
       const double r = 1.5 * params->get_h_kickable_area(info->get_player_type());
       const double shifts[] = {-2.0, 4.0, -2.0};
       for (double shift : shifts) {
-        if (!zorv_pending::is_opp_near_to_pos(p, target, r, false)) {
+        if (!p->GetConditionsPointer()->is_opp_near_to_pos(target, r, false)) {
           break;
         }
         target.y += shift * sign_of(ball.y - target.y) * s;
       }
     }
   }
-  if (zorv_pending::is_our_kick_off(p)) {
+  if (p->GetConditionsPointer()->is_our_kick_off()) {
     target.x = std::min(target.x, -1.0);
   }
   if (cache->get_now_or_later_our_kick()) {
@@ -403,7 +403,7 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   }
 
   if (self.x <= cache->get_opp_offside_line() - 0.5) {
-    if (zorv_pending::is_equal_to(self, target, 1.0)) {
+    if (CZorvConditions::is_equal_to(self, target, 1.0)) {
       const double moment = -info->get_body_angle();
       if (near &&
           p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
@@ -429,13 +429,13 @@ bool CZorvSkills::DoPressing(_CommandsArray* commands, _ObjectsImportance* weigh
   }
   apply_arm_rule(commands, p->GetStrategyPointer()->GetPressingStrategy()->target);
   const _Pos self = info->get_pos();
-  if (zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (CZorvConditions::is_equal_to(self, target, 1.0)) {
     return true;
   }
-  if (zorv_pending::is_or_will_be_opp_kick(p)) {
-    if (zorv_pending::is_opp_near_to_pos(p, info->get_ball_pos(), 5.0, false) &&
-        !zorv_pending::is_equal_to(self, target, 1.0)) {
-      speed = zorv_pending::is_defender(info->get_player_role_when_defends()) ? speed : 0.7 * speed;
+  if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
+    if (p->GetConditionsPointer()->is_opp_near_to_pos(info->get_ball_pos(), 5.0, false) &&
+        !CZorvConditions::is_equal_to(self, target, 1.0)) {
+      speed = CZorvConditions::is_defender(info->get_player_role_when_defends()) ? speed : 0.7 * speed;
     } else {
       speed = get_sustainable_speed(false);
     }
