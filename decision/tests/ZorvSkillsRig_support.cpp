@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decision/ZorvStrategy.h"
+#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvParameters.h"
@@ -47,6 +48,7 @@ SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
   strategy->SetKickableAreaDifference(0);
   m_pRegistry->GetInfoPointer()->set_unum(unum);
   m_pRegistry->GetTimePointer()->set_time(time);
+  m_pRegistry->GetCyclesInfoPointer()->cycle();
   wm()->time = time;
   wm()->cycle = 0;
 }
