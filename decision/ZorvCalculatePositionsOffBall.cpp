@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvSkillsStandIns.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -141,7 +140,7 @@ _Pos CZorvCalculatePositions::calc_demarcate_pos(_Pos base, const double* radii,
         } else if (flags & 0x02) {
           cost = CZorvUtility::pp_dist(q, CZorvStatics::OPP_GOAL_CENTER_POS);
         } else if (flags & 0x04) {
-          cost = PITCH_DIAGONAL_WITH_MARK - zorv_pending::get_max_free_dist(p, q);
+          cost = PITCH_DIAGONAL_WITH_MARK - p->GetInfoPointer()->get_max_free_dist(q);
         } else if (flags & 0x08) {
           cost = 180.0 - (left + right);
         }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvSkillsStandIns.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"

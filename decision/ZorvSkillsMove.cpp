@@ -7,7 +7,6 @@
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvSkillsStandIns.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
