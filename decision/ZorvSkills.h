@@ -93,6 +93,17 @@ class CZorvSkills {
   double keep_stamina_safe(double s) const;
   // ---- end of shared ----
 
+  // ---- Goalie positioning steps (decision/ZorvSkillsGoalie.cpp) ----
+  // The turn square to the bisector, toward the ball's side; false without effect.
+  bool goalie_face_the_game(_CommandsArray* commands, double bisector);
+  // The neck turn that keeps the ball in view after command (already in the array).
+  double goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const;
+  // Goes to target, or faces the game when there (within 0.6) or when no move
+  // has effect; sustainable says whether speed is the sustainable speed.
+  bool goalie_move(_CommandsArray* commands, _Pos target, double speed, bool sustainable, bool urgent,
+                   double bisector);
+  // ---- end of goalie positioning steps ----
+
   CZorvClassPointers* m_pClassPointers;
 };
 
