@@ -93,6 +93,12 @@ class CZorvSkills {
   double keep_stamina_safe(double s) const;
   // ---- end of shared ----
 
+  // ---- Keeping step (decision/ZorvSkillsKeep.cpp) ----
+  // Goes to target (no move when skip_when_there and within 1.0 of it), then
+  // the far-ball rule; true.
+  bool go_to_point(_CommandsArray* commands, _ObjectsImportance* weights, _Pos target, double speed,
+                   bool skip_when_there);
+
   // ---- Goalie positioning steps (decision/ZorvSkillsGoalie.cpp) ----
   // The turn square to the bisector, toward the ball's side; false without effect.
   bool goalie_face_the_game(_CommandsArray* commands, double bisector);
