@@ -41,6 +41,10 @@ class CZorvSkills {
   // sustain (times 0.8 below full stamina; the goalie's test has no margin).
   double get_speed_dash_max_of_self() const;
   double get_sustainable_speed(bool goalie_rule) const;
+  // The arm while pressing or blocking passes: a pointto at opponent target's
+  // next position when the arm can move and that position is known; without a
+  // target (-32768) a pointto off while the arm still points.
+  void apply_arm_rule(_CommandsArray* commands, int target) const;
   // ---- end of movement skills ----
 
   // ---- Looking skills (decision/ZorvSkillsLook.cpp) ----
@@ -72,9 +76,6 @@ class CZorvSkills {
   // The ball weight raised by FAR_BALL_IMPORTANCE_FACTOR when the ball will be
   // out of the visible distance after this cycle's commands.
   void apply_far_ball_rule(const _CommandsArray* commands, _ObjectsImportance* weights) const;
-  // A pointto at opponent target's next position when the arm can move and that
-  // position is known; without a target (-32768) a pointto off while pointing.
-  void apply_arm_rule(_CommandsArray* commands, int target) const;
   // A turn or a dash with its importance; false when the array is full.
   static bool append_turn(_CommandsArray* commands, double moment, _CommandImportance importance);
   static bool append_dash(_CommandsArray* commands, double power, _CommandImportance importance);
