@@ -371,3 +371,26 @@ TEST_F(InterceptionSearch, BlockingSkipsTeammatesTooFarFromTheGoal) {
   ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, {-30.0, 0.0}, 0.0, 0, 0, 32767));
   EXPECT_EQ(out.size(), 2u);
 }
+
+TEST_F(InterceptionSearch, BlockingFromTheOpponentsOwnInterception) {
+  // The opponent (index 2) meets a standing ball at (-20, 0) and then dribbles
+  // toward our goal; index 4 waits on its way at (-30, 1).
+  ball({-20.0, 0.0});
+  place(&wm->opps[2], {-18.0, 0.0}, 180.0, NOW, {0.0, 0.0}, NOW);
+  place(&wm->tmates[4], {-30.0, 1.0}, 0.0);
+  place(&wm->tmates[7], {40.0, 30.0}, 0.0);
+  tmates_order({4, 7});
+  _KeepBall opp;
+  opp.area = CZorvStatics::PITCH_AREA_WITH_MARK;
+  ASSERT_TRUE(rig.info->set_keep_ball_parameters(&opp, 1, 2, 10, 10, true, true, 0, 0, 0));
+  opp.max_cycles = 100;
+  opp.reach = opp.radius;
+  ASSERT_TRUE(calculate.calc_position_to_keep_ball(&opp, nullptr, false));
+  std::vector<_KeepBall> out;
+  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, &opp, 0.0, 0, 0, 32767));
+  ASSERT_EQ(out.size(), 1u) << "the far teammate is left out";
+  EXPECT_EQ(out[0].index, 4);
+  EXPECT_EQ(out[0].path_offset, total(opp));
+  EXPECT_LE(out[0].ball_pos.x, -20.0) << "met on the dribble's way";
+  EXPECT_FALSE(rig.info->get_tmates_to_block_opp(&out, nullptr, 0.0, 0, 0, 32767));
+}
