@@ -3,12 +3,13 @@
 // opponents (no turn tolerance, no backward try), then the teammates with the
 // backward try bounded by the opponents' cycles. Each iteration is one cycle's
 // state; the counters give the median and the largest time of one cycle's
-// searches, in microseconds, over the whole match.
+// searches, in microseconds, over the whole match, and the cycles found in the
+// slowest one.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "decision/tests/ZorvInterceptionRig_support.h"
@@ -18,6 +19,14 @@
 namespace {
 
 constexpr int NOW = 100;
+
+// This thread's CPU time in microseconds: a preempted cycle on a shared machine
+// does not count as a slow one.
+double thread_micros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 constexpr int SELF = 9;
 
 std::vector<TruthStep> match_states() {
@@ -81,7 +90,12 @@ void run(benchmark::State& state, bool opps, bool tmates) {
     return;
   }
   std::vector<double> micros;
+  double slowest = -1.0;
+  int slowest_opp_cycles = 0;
+  int slowest_tmate_cycles = 0;
+  int slowest_rank = -1;
   size_t i = 0;
+  size_t done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     load_state(&rig, states[i]);
@@ -89,17 +103,40 @@ void run(benchmark::State& state, bool opps, bool tmates) {
       search(&rig, true, false);
     }
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = thread_micros();
     search(&rig, opps, tmates);
-    auto end = std::chrono::steady_clock::now();
-    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    double end = thread_micros();
+    // The first pass over the match warms the caches up; it is not counted.
+    if (done >= states.size()) {
+      micros.push_back(end - start);
+    }
+    if (done >= states.size() && micros.back() > slowest) {
+      slowest = micros.back();
+      slowest_opp_cycles = rig.cache->get_first_opp_to_keep_ball_cycles();
+      slowest_tmate_cycles = rig.cache->get_first_tmate_to_keep_ball_cycles();
+      // Where the opponent found stands in the order: candidates before it ran
+      // without a best total to bound them.
+      const _OrderOfOppsArray* order = rig.cache->get_order_of_opps_near_to_ball();
+      slowest_rank = -1;
+      for (int k = 0; k < order->count; k++) {
+        if (order->index[k] == rig.cache->get_first_opp_to_keep_ball()->index) {
+          slowest_rank = k;
+        }
+      }
+    }
     benchmark::DoNotOptimize(rig.cache->get_first_tmate_to_keep_ball()->dash_cycles);
     i = (i + 1) % states.size();
+    done++;
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["max_us"] = micros.back();
   state.counters["states"] = static_cast<double>(states.size());
+  // The cycles that the slowest state's searches found: long windows are what
+  // make a search slow.
+  state.counters["slowest_opp_cycles"] = slowest_opp_cycles;
+  state.counters["slowest_tmate_cycles"] = slowest_tmate_cycles;
+  state.counters["slowest_opp_rank"] = slowest_rank;
 }
 
 void BM_FirstOpponentAndTeammateToTheBall(benchmark::State& state) {

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "decision/tests/ZorvInterceptionRig_support.h"
@@ -17,6 +17,14 @@
 namespace {
 
 constexpr int NOW = 100;
+
+// This thread's CPU time in microseconds: a preempted cycle on a shared machine
+// does not count as a slow one.
+double thread_micros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 constexpr int SELF = 9;
 
 std::vector<TruthStep> match_states() {
@@ -69,6 +77,7 @@ void BM_OptimisedKeeping(benchmark::State& state) {
   std::vector<double> micros;
   int replaced = 0;
   size_t i = 0;
+  size_t done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     load_state(&rig, states[i]);
@@ -80,15 +89,17 @@ void BM_OptimisedKeeping(benchmark::State& state) {
     kb.reach = kb.radius;
     bool reached = rig.calculate->calc_position_to_keep_ball(&kb, nullptr, false);
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = thread_micros();
     bool better = reached && rig.calculate->calc_optimized_keeping(&kb);
-    auto end = std::chrono::steady_clock::now();
-    if (reached) {
-      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    double end = thread_micros();
+    // The first pass over the match warms the caches up; it is not counted.
+    if (reached && done >= states.size()) {
+      micros.push_back(end - start);
     }
     replaced += better ? 1 : 0;
     benchmark::DoNotOptimize(kb.dash_cycles);
     i = (i + 1) % states.size();
+    done++;
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0.0 : micros[micros.size() / 2];
