@@ -1,7 +1,6 @@
 #include "decision/tests/ZorvConditionsRig_support.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -37,8 +36,7 @@ ConditionsRig::ConditionsRig(int unum) {
   calculate = std::make_unique<CZorvCalculatePositions>(&registry);
   registry.SetCalculatePositionsPointer(calculate.get());
   world->init_world_model();
-  // The per-type tables, as the start-up fills them once the parameters are in:
-  // the interception estimates behind the safety predicates read them.
+  // The per-type tables, as the start-up computes them after the parameters.
   strategy->SetDashesDistanceArray();
   strategy->SetAdditionalCyclesArray(0);
   strategy->SetDistanceAverageInOneCycle(3, 1);
@@ -110,7 +108,8 @@ void ConditionsRig::load_strategy(const std::string& text) {
 }
 
 std::string write_conditions_file(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + "/" + name;
+  const char* base = std::getenv("TMPDIR");
+  std::string path = std::string(base != nullptr ? base : "/tmp") + "/zorv_conditions_" + name;
   std::ofstream(path) << text;
   return path;
 }
