@@ -103,6 +103,7 @@ void BM_OptimisedKeeping(benchmark::State& state) {
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0.0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0.0 : micros[micros.size() * 99 / 100];
   state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
   state.counters["replaced"] = replaced;
   state.counters["estimates"] = static_cast<double>(micros.size());
