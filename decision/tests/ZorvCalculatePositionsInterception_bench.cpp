@@ -3,8 +3,7 @@
 // opponents (no turn tolerance, no backward try), then the teammates with the
 // backward try bounded by the opponents' cycles. Each iteration is one cycle's
 // state; the counters give the median and the largest time of one cycle's
-// searches, in microseconds, over the whole match, and the cycles found in the
-// slowest one.
+// searches (and the 99th percentile), in microseconds, over the whole match.
 
 #include <benchmark/benchmark.h>
 
@@ -56,15 +55,15 @@ void load_state(InterceptionRig* rig, const TruthStep& step) {
     m.vel = {NOW, {p.vx, p.vy}};
     m.body_angle = {NOW, p.body};
     m.visibility = {NOW, VISIBILITY_PLAYER_SEEN};
-    m.type = {NOW, p.unum == 1 ? 18 : p.type};
+    m.type = {NOW, p.unum == 1 ? PLAYER_TYPE_GOALIE : p.type};
     if (p.side == 0 && p.unum == SELF) {
       m.stamina = {NOW, 8000.0};
       rig->info->set_body_angle(p.body);
       rig->info->set_player_type(p.type);
     }
   }
-  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = -32768;
-  rig->cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
+  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = UNKNOWN_VALUE;
+  rig->cache->get_order_of_opps_near_to_ball()->computed_at = UNKNOWN_VALUE;
   rig->cache->set_order_of_tmates_near_to_ball();
   rig->cache->set_order_of_opps_near_to_ball();
 }
@@ -90,10 +89,6 @@ void run(benchmark::State& state, bool opps, bool tmates) {
     return;
   }
   std::vector<double> micros;
-  double slowest = -1.0;
-  int slowest_opp_cycles = 0;
-  int slowest_tmate_cycles = 0;
-  int slowest_rank = -1;
   size_t i = 0;
   size_t done = 0;
   for (auto _ : state) {
@@ -110,33 +105,18 @@ void run(benchmark::State& state, bool opps, bool tmates) {
     if (done >= states.size()) {
       micros.push_back(end - start);
     }
-    if (done >= states.size() && micros.back() > slowest) {
-      slowest = micros.back();
-      slowest_opp_cycles = rig.cache->get_first_opp_to_keep_ball_cycles();
-      slowest_tmate_cycles = rig.cache->get_first_tmate_to_keep_ball_cycles();
-      // Where the opponent found stands in the order: candidates before it ran
-      // without a best total to bound them.
-      const _OrderOfOppsArray* order = rig.cache->get_order_of_opps_near_to_ball();
-      slowest_rank = -1;
-      for (int k = 0; k < order->count; k++) {
-        if (order->index[k] == rig.cache->get_first_opp_to_keep_ball()->index) {
-          slowest_rank = k;
-        }
-      }
-    }
     benchmark::DoNotOptimize(rig.cache->get_first_tmate_to_keep_ball()->dash_cycles);
     i = (i + 1) % states.size();
     done++;
   }
+  if (micros.empty()) {
+    return;
+  }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   state.counters["max_us"] = micros.back();
   state.counters["states"] = static_cast<double>(states.size());
-  // The cycles that the slowest state's searches found: long windows are what
-  // make a search slow.
-  state.counters["slowest_opp_cycles"] = slowest_opp_cycles;
-  state.counters["slowest_tmate_cycles"] = slowest_tmate_cycles;
-  state.counters["slowest_opp_rank"] = slowest_rank;
 }
 
 void BM_FirstOpponentAndTeammateToTheBall(benchmark::State& state) {

@@ -52,15 +52,15 @@ void load_state(InterceptionRig* rig, const TruthStep& step) {
     m.vel = {NOW, {p.vx, p.vy}};
     m.body_angle = {NOW, p.body};
     m.visibility = {NOW, VISIBILITY_PLAYER_SEEN};
-    m.type = {NOW, p.unum == 1 ? 18 : p.type};
+    m.type = {NOW, p.unum == 1 ? PLAYER_TYPE_GOALIE : p.type};
     if (p.side == 0 && p.unum == SELF) {
       m.stamina = {NOW, 8000.0};
       rig->info->set_body_angle(p.body);
       rig->info->set_player_type(p.type);
     }
   }
-  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = -32768;
-  rig->cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
+  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = UNKNOWN_VALUE;
+  rig->cache->get_order_of_opps_near_to_ball()->computed_at = UNKNOWN_VALUE;
   rig->cache->set_order_of_tmates_near_to_ball();
   rig->cache->set_order_of_opps_near_to_ball();
   rig->info->get_first_opp_to_keep_ball(rig->cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
@@ -103,6 +103,7 @@ void BM_OptimisedKeeping(benchmark::State& state) {
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0.0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0.0 : micros[micros.size() * 99 / 100];
   state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
   state.counters["replaced"] = replaced;
   state.counters["estimates"] = static_cast<double>(micros.size());
