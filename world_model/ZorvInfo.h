@@ -345,7 +345,7 @@ class CZorvInfo {
   bool set_keep_ball_parameters_with_DSI(_KeepBall* kb, bool ball_from_model, bool set_player,
                                          int ball_cycles, int player_cycles, int dash_cycles);
   // The first teammate (or opponent) to reach a given ball, both advanced one
-  // cycle first, within max_cycles (32767 for no limit); nearest to the ball wins
+  // cycle first, within max_cycles (NO_LIMIT_VALUE for none); nearest to the ball wins
   // ties. True only when a player was found (out->index is -32768 otherwise).
   bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
                                     double turn_tolerance, bool with_self, bool with_goalie);

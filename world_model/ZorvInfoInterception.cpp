@@ -17,10 +17,6 @@
 
 namespace {
 
-bool is_known(int32_t time) {
-  return time != UNKNOWN_TIME;
-}
-
 _Pos plus(_Pos a, _Pos b) {
   return {a.x + b.x, a.y + b.y};
 }
@@ -55,17 +51,17 @@ bool CZorvInfo::set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int ind
   }
   kb->team = team;
   kb->index = index;
-  if ((team != 0 && team != 1) || index < 0 || index > 10) {
+  if ((team != TEAM_OUR && team != TEAM_OPP) || index < 0 || index > 10) {
     return false;
   }
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  const _PlayerModel& p = team == 0 ? wm->tmates[index] : wm->opps[index];
+  const _PlayerModel& p = team == TEAM_OUR ? wm->tmates[index] : wm->opps[index];
   _PlayerType type = p.type.value;
   kb->player_type = type >= 0 && type <= PLAYER_TYPE_UNKNOWN ? type : PLAYER_TYPE_UNKNOWN;
   const int now = wm->time;
-  bool body_fresh = is_known(p.body_angle.time) && p.body_angle.time >= now - body_age;
-  bool speed_fresh = is_known(p.vel.time) && p.vel.time >= now - vel_age;
-  if (is_known(p.stamina.time)) {
+  bool body_fresh = is_known_time(p.body_angle.time) && p.body_angle.time >= now - body_age;
+  bool speed_fresh = is_known_time(p.vel.time) && p.vel.time >= now - vel_age;
+  if (is_known_time(p.stamina.time)) {
     return set_keep_ball_parameters_with_DSIT(kb, ball_from_model, set_player, ball_cycles, player_cycles,
                                               dash_cycles);
   }
@@ -108,34 +104,35 @@ bool set_up(CZorvClassPointers* registry, _KeepBall* kb, const _ModelKnowledge& 
   const _WorldModel* wm = registry->GetWorldModelPointer()->get_world_model();
   kb->model = knows.model;
   if (ball_from_model) {
-    kb->ball_pos = is_known(wm->ball_pos.time) ? wm->ball_pos.value : CZorvStatics::ZERO_POS;
-    kb->ball_vel = is_known(wm->ball_vel.time) ? wm->ball_vel.value : CZorvStatics::ZERO_SPEED;
+    kb->ball_pos = is_known_time(wm->ball_pos.time) ? wm->ball_pos.value : CZorvStatics::ZERO_POS;
+    kb->ball_vel = is_known_time(wm->ball_vel.time) ? wm->ball_vel.value : CZorvStatics::ZERO_SPEED;
   }
   for (int i = 0; i < ball_cycles; i++) {
     kb->ball_pos = plus(kb->ball_pos, kb->ball_vel);
     kb->ball_vel = scaled(kb->ball_vel, params->get_ball_decay());
   }
   if (set_player) {
-    if ((kb->team != 0 && kb->team != 1) || kb->index < 0 || kb->index > 10) {
+    if ((kb->team != TEAM_OUR && kb->team != TEAM_OPP) || kb->index < 0 || kb->index > 10) {
       return false;
     }
-    const _PlayerModel& p = kb->team == 0 ? wm->tmates[kb->index] : wm->opps[kb->index];
+    const _PlayerModel& p = kb->team == TEAM_OUR ? wm->tmates[kb->index] : wm->opps[kb->index];
     const _PlayerType type = kb->player_type;
     kb->radius =
         type == PLAYER_TYPE_GOALIE ? params->get_catchable_area() : params->get_h_kickable_area(type);
-    if (knows.model == KEEP_BALL_MODEL_DSIT && kb->team == 0 && type == PLAYER_TYPE_GOALIE) {
+    if (knows.model == KEEP_BALL_MODEL_DSIT && kb->team == TEAM_OUR && type == PLAYER_TYPE_GOALIE) {
       // Our goalie may catch only in our penalty area, outside our goal kick,
       // and not a ball we played last.
       const CZorvCache* cache = registry->GetCachePointer();
       bool may_catch = !cache->get_our_goal_kick() && cache->get_ball_and_our_goalie_in_our_penalty_area() &&
-                       registry->GetStrategyPointer()->GetLastKicker()->team != 0;
+                       registry->GetStrategyPointer()->GetLastKicker()->team != TEAM_OUR;
       kb->radius = may_catch ? params->get_catchable_area() : params->get_h_kickable_area(PLAYER_TYPE_GOALIE);
     }
-    kb->player_pos = is_known(p.pos.time) ? p.pos.value : CZorvStatics::ZERO_POS;
-    kb->body_dir = knows.body && is_known(p.body_angle.time) ? p.body_angle.value : CZorvStatics::ZERO_DIR;
-    kb->player_vel = knows.velocity && is_known(p.vel.time) ? p.vel.value : CZorvStatics::ZERO_SPEED;
+    kb->player_pos = is_known_time(p.pos.time) ? p.pos.value : CZorvStatics::ZERO_POS;
+    kb->body_dir =
+        knows.body && is_known_time(p.body_angle.time) ? p.body_angle.value : CZorvStatics::ZERO_DIR;
+    kb->player_vel = knows.velocity && is_known_time(p.vel.time) ? p.vel.value : CZorvStatics::ZERO_SPEED;
     if (knows.stamina) {
-      kb->stamina = is_known(p.stamina.time) ? p.stamina.value : params->get_stamina_max();
+      kb->stamina = is_known_time(p.stamina.time) ? p.stamina.value : params->get_stamina_max();
     }
     if (knows.velocity) {
       for (int i = 0; i < player_cycles; i++) {
@@ -235,7 +232,7 @@ double opp_margin(const _Search& s) {
 
 // Our players keep a safety margin inside their radius; opponents get one beyond.
 void apply_margin(const _Search& s, _KeepBall* kb) {
-  if (kb->team == 0) {
+  if (kb->team == TEAM_OUR) {
     kb->radius -= CZorvStatics::SECURE_MARGIN_DIST;
   } else {
     kb->radius += opp_margin(s);
@@ -281,7 +278,7 @@ bool first_to_given_ball(const _Search& s, _KeepBall* out, _WhichTeam team, cons
   int limit = max_cycles;
   bool found = false;
   for (int index : order) {
-    const _PlayerModel& p = team == 0 ? s.wm->tmates[index] : s.wm->opps[index];
+    const _PlayerModel& p = team == TEAM_OUR ? s.wm->tmates[index] : s.wm->opps[index];
     if (index == skip_index || (skip_goalie && p.type.value == PLAYER_TYPE_GOALIE)) {
       continue;
     }
@@ -354,8 +351,8 @@ bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos bal
   }
   _Search s = make_search(this, m_pClassPointers);
   int self = with_self ? -1 : get_unum() - 1;
-  return first_to_given_ball(s, out, 0, tmates_order(s), ball, ball_vel, max_cycles, turn_tolerance, self,
-                             !with_goalie);
+  return first_to_given_ball(s, out, TEAM_OUR, tmates_order(s), ball, ball_vel, max_cycles, turn_tolerance,
+                             self, !with_goalie);
 }
 
 bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
@@ -364,7 +361,8 @@ bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_given_ball(s, out, 1, opps_order(s), ball, ball_vel, max_cycles, turn_tolerance, -1, false);
+  return first_to_given_ball(s, out, TEAM_OPP, opps_order(s), ball, ball_vel, max_cycles, turn_tolerance, -1,
+                             false);
 }
 
 bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
@@ -373,7 +371,7 @@ bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, double turn_toleran
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_ball(s, out, 0, tmates_order(s), turn_tolerance, backward_limit, backward_min);
+  return first_to_ball(s, out, TEAM_OUR, tmates_order(s), turn_tolerance, backward_limit, backward_min);
 }
 
 bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
@@ -382,7 +380,7 @@ bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_ball(s, out, 1, opps_order(s), turn_tolerance, backward_limit, backward_min);
+  return first_to_ball(s, out, TEAM_OPP, opps_order(s), turn_tolerance, backward_limit, backward_min);
 }
 
 namespace {
@@ -438,7 +436,7 @@ bool CZorvInfo::get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   auto set_up_one = [&](int index, _KeepBall* kb) {
-    if (!set_up_candidate(s, kb, 0, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
+    if (!set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
       return false;
     }
     apply_margin(s, kb);
@@ -480,7 +478,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
   std::vector<int> order;
   for (int index : tmates_order(s)) {
     const _PlayerModel& p = s.wm->tmates[index];
-    if (!is_known(p.pos.time)) {
+    if (!is_known_time(p.pos.time)) {
       continue;
     }
     _PlayerType t = p.type.value;
@@ -500,7 +498,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
     kb->turn_tolerance = turn_tolerance;
     kb->ball_pos = opp;
     kb->ball_vel = step_vel;
-    if (!set_keep_ball_parameters(kb, 0, index, 10, 10, false, true, 0, 0, 0)) {
+    if (!set_keep_ball_parameters(kb, TEAM_OUR, index, 10, 10, false, true, 0, 0, 0)) {
       return false;
     }
     kb->radius -= CZorvStatics::SECURE_MARGIN_DIST;
@@ -537,7 +535,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* 
   std::vector<int> order;
   for (int index : tmates_order(s)) {
     const _PlayerModel& p = s.wm->tmates[index];
-    if (!is_known(p.pos.time)) {
+    if (!is_known_time(p.pos.time)) {
       continue;
     }
     double reach = s.params->get_h_player_speed_max(p.type.value) * limit;
@@ -551,11 +549,11 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* 
     kb->turn_tolerance = turn_tolerance;
     kb->ball_pos = forward.path.front();
     kb->ball_vel = CZorvStatics::ZERO_SPEED;
-    bool stamina_missing = !is_known(s.wm->tmates[index].stamina.time);
+    bool stamina_missing = !is_known_time(s.wm->tmates[index].stamina.time);
     int player_cycles = stamina_missing ? opp_cycles : 0;
     // The path starts where the opponent meets the ball: the teammate starts
     // dashing then, after drifting that long.
-    if (!set_keep_ball_parameters(kb, 0, index, 10, 10, false, true, 0, player_cycles, opp_cycles)) {
+    if (!set_keep_ball_parameters(kb, TEAM_OUR, index, 10, 10, false, true, 0, player_cycles, opp_cycles)) {
       return false;
     }
     kb->path_start = 0;
