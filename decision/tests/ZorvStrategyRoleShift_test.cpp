@@ -271,4 +271,36 @@ TEST(RoleShift, HeardRequestsFromInvalidTellersAreIgnored) {
   }
 }
 
+// A shifted player whose last message carried only objects still holds, in its
+// say model, the acceptance it said cycles before. A new request of its partner
+// (to undo the shift) is a request to answer, not the repeat of one it
+// accepted: no shift until the handshake is done again.
+TEST(RoleShift, AnOldAcceptanceInTheSayModelIsNoAcceptanceOfTheLastCycle) {
+  StrategyRig rig(2);
+  for (int t : {10, 11, 12}) {
+    rig.time->set_time(t);
+    rig.cycles->cycle();
+  }
+  rig.strategy->ShiftRoles(0, 1);
+  *rig.strategy->GetShiftRolesStrategy() = {
+      static_cast<uint8_t>(SHIFT_ROLES_SHIFTED | SHIFT_ROLES_SHIFTED_ACCEPTING), 0};
+  _MessageModel* say = rig.message->get_say_model();
+  say->time = 11;
+  say->cycle = 0;
+  say->parts = MESSAGE_OBJECTS_PART;
+  say->shift_roles = {10, 0, 2, 2, 0};
+  rig.info->set_say_counter(5);
+  rig.info->set_old_say_counter(rig.info->get_say_counter());
+  rig.info->set_say_counter(6);
+  _MessageModel* hear = rig.message->get_hear_model();
+  hear->parts = MESSAGE_SHIFT_ROLES_PART;
+  hear->shift_roles = {12, 0, 1, 4, 1};
+  EXPECT_FALSE(rig.strategy->WasRolesShifted());
+  EXPECT_EQ(rig.strategy->get_slot_of_player(1), 0) << "still shifted";
+  const _ShiftRolesStrategy* shift = rig.strategy->GetShiftRolesStrategy();
+  EXPECT_NE(shift->flags & SHIFT_ROLES_SAY_ACCEPTANCE, 0u) << "the request is answered";
+  EXPECT_NE(shift->flags & SHIFT_ROLES_SHIFTED, 0u);
+  EXPECT_EQ(shift->partner, 0);
+}
+
 }  // namespace
