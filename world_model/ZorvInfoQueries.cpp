@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr double DEG = 3.141592653589793 / 180.0;
-
-_Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG), length * std::sin(dir * DEG)};
-}
-
 // Seen or heard recently: not lost, or seen within the last 10 cycles.
 bool is_recent(const _PlayerModel& p, int now) {
   return p.visibility.value != VISIBILITY_LOST ||
@@ -25,52 +19,6 @@ bool is_recent(const _PlayerModel& p, int now) {
 }
 
 }  // namespace
-
-_Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  if (wm->ball_vel.time == UNKNOWN_TIME) {
-    return {-32768.0, -32768.0};
-  }
-  _Pos v = wm->ball_vel.value;
-  if (commands == nullptr) {
-    return v;
-  }
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  int unum = get_unum();
-  const _PlayerModel* self = unum >= 1 && unum <= 11 ? &wm->tmates[unum - 1] : nullptr;
-  bool pos_known = self != nullptr && self->pos.time != UNKNOWN_TIME;
-  bool body_known = self != nullptr && self->body_angle.time != UNKNOWN_TIME;
-  int count = commands->count < 0
-                  ? 0
-                  : (commands->count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE : commands->count);
-  for (int i = 0; i < count; i++) {
-    const _Command& c = commands->commands[i];
-    if (c.name == COMMAND_KICK && pos_known && body_known) {
-      double body = self->body_angle.value;
-      double rel = utility->sub_dir(utility->pp_dir(self->pos.value, wm->ball_pos.value), body);
-      double dist = CZorvUtility::pp_dist(self->pos.value, wm->ball_pos.value);
-      double e = 1.0 - 0.25 * std::fabs(rel) / 180.0 -
-                 0.25 * (dist - params->get_player_size() - params->get_ball_size()) /
-                     params->get_h_kickable_margin(get_player_type());
-      _Pos a = along(c.power * params->get_kick_power_rate() * e, utility->add_dir(body, c.dir));
-      v = utility->normalized_ball_speed({v.x + a.x, v.y + a.y}, 1.0);
-    } else if (c.name == COMMAND_TACKLE && body_known) {
-      double body = self->body_angle.value;
-      double rel =
-          pos_known ? utility->sub_dir(utility->pp_dir(self->pos.value, wm->ball_pos.value), body) : 0.0;
-      double power = params->get_max_back_tackle_power() +
-                     (params->get_max_tackle_power() - params->get_max_back_tackle_power()) *
-                         (1.0 - std::fabs(c.dir) / 180.0);
-      double e = params->get_tackle_power_rate() * power * (1.0 - 0.5 * std::fabs(rel) / 180.0);
-      _Pos a = along(e, utility->add_dir(body, c.dir));
-      v = utility->normalized_ball_speed({v.x + a.x, v.y + a.y}, 1.0);
-    } else if (c.name == COMMAND_CATCH) {
-      v = {0.0, 0.0};
-    }
-  }
-  return v;
-}
 
 int CZorvInfo::get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _Pos a, _Pos b) const {
   double d = CZorvUtility::pp_dist(a, b);
