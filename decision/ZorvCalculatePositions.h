@@ -4,10 +4,32 @@
 #include <cstdint>
 #include <vector>
 
+#include <cstdint>
 #include "frame/ZorvTypes.h"
 #include "world_model/ZorvKeepBall.h"
 
+#include "frame/ZorvTypes.h"
+
 class CZorvClassPointers;
+struct _ObjectsImportance;
+
+// ---- Off-ball positions: search options ----
+// The cost of a demarcation candidate Q (lower is better); the lowest set bit
+// wins: 0x01 distance to the ball, 0x02 distance to the opponent goal centre,
+// 0x04 the diagonal of the pitch less the free room at Q, 0x08 180 less the sum
+// of the two free angles of the pass lane; no bit: 0.
+struct _DenarcateStrategy {
+  uint8_t flags;
+};
+
+// The approach direction used by pressing: 2 from the opponent toward the ball,
+// 4 the bisector at the opponent of the directions to our goal and to the ball,
+// 1 and every other value toward our goal's bisector point.
+using _PressingStyle = int;
+constexpr _PressingStyle PRESSING_STYLE_TO_GOAL = 1;
+constexpr _PressingStyle PRESSING_STYLE_TO_BALL = 2;
+constexpr _PressingStyle PRESSING_STYLE_BISECTOR = 4;
+// ---- end of off-ball search options ----
 
 // ---- Kick decision search ----
 // Results of the kick decision; KICK_CLEAR is added by the action with the ball.
@@ -160,6 +182,51 @@ class CZorvCalculatePositions {
   // replaced; kb is untouched otherwise.
   bool calc_optimized_blocking(_KeepBall* kb);
   // ---- end of optimised keeping and blocking ----
+
+  // ---- Off-ball positions (decision/ZorvCalculatePositionsOffBall.cpp) ----
+  // Where to clear the ball: straight out over the nearer touch line, or over
+  // our goal line beside the penalty area. Always true.
+  bool calc_clearable_pos(_Pos* out);
+  // The free position near base (the formation position) that offers a pass:
+  // radii and directions are candidate lists ending with 32767.
+  _Pos calc_demarcate_pos(_Pos base, const double* radii, const double* directions,
+                          const _DenarcateStrategy* strategy);
+  // The spot on the circle about our next position that is hidden from the
+  // opponents; out stays (-32768, -32768) with true when nobody is near.
+  bool calc_optimal_free_pos(_Pos* out, double opp_margin, double own_margin);
+  // A goalie position on the bisector of our goal, 5 m out, never behind x -51.5.
+  _Pos calc_goalie_position(_Pos ball);
+  // The opponent to press (kept across cycles in the pressing record).
+  bool calc_position_to_pressing(_Pos* out, _PressingStyle style);
+  // The opponent to wait for on the line x = line_x: out_y where his way to our
+  // goal crosses it, out_index his index.
+  bool calc_position_to_pressing(double line_x, double* out_y, int* out_index);
+  // The passing lane to block (kept across cycles in the pass-blocking record).
+  bool calc_position_to_block_passes(_Pos* out, int unused);
+
+  // The longest run of free one-degree cells (cell k is the direction k - 180)
+  // about a circle, scanned from just after the first blocked cell; ties keep
+  // the first run. False when every cell is blocked or none is. start and length
+  // are cell numbers.
+  static bool longest_free_run(const bool blocked[360], int* start, int* length);
+  // ---- end of off-ball positions ----
+
+  // ---- Angle to watch (decision/ZorvCalculatePositionsWatch.cpp) ----
+  // The absolute direction (degrees) on which to centre the view so that it
+  // covers the largest weight of objects after this cycle's commands; -32768
+  // when none can be chosen.
+  double calc_angle_to_watch(const _CommandsArray* commands, double view_angle,
+                             const _ObjectsImportance* weights);
+  // One object for the watch window: its direction and weight.
+  struct _WatchCell {
+    double angle;  // cell number 0..359 (the direction angle - 180)
+    double weight;
+  };
+  // The best window of view_angle degrees over cells (increasing angle, count
+  // entries): its centre as an absolute direction, not yet clamped; -32768 when
+  // count is 0.
+  static double best_watch_window(const _WatchCell* cells, int count, double view_angle);
+  // ---- end of angle to watch ----
 
  private:
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;

@@ -392,7 +392,7 @@ TEST(KickDecisionLog, RecordTextAndItsBounds) {
       "4 10.0 -3.0 9.5 U 1 0 6 2 0 "
       "U 0.0 0.0 0.0 0.0 0 0 "
       "4.000000 U "
-      "0 0.0 0.0 0.0 0.0 0 0 "
+      "U 0.0 0.0 0.0 0.0 0 0 "
       "52.5 0.0 U U 30.000000)\n\n";
   EXPECT_EQ(std::string(buffer.data(), n), expected);
   EXPECT_EQ(std::strlen(buffer.data()), n);
