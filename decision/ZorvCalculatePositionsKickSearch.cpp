@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvSignal.h"
@@ -38,71 +39,6 @@ bool in_region(_Pos p, _Region r, double m) {
 // building; each is called under its own name below and goes once the real
 // operation exists. ----
 
-// Stands in for CZorvStrategy::GetForwardDashesDistanceArray(type).size() until it exists.
-constexpr int STANDIN_DASH_TABLE_SIZE = 50;
-
-// Stands in for the path of a _KeepBallStrategy (KEEP_BALL_FOLLOW_PATH) until it exists.
-struct _StandinPath {
-  std::vector<_Pos> path;
-};
-
-// Stands in for CZorvStrategy::GetAdditionalCycles until it exists.
-int standin_additional_cycles(_PlayerType, int) {
-  return 0;
-}
-
-// Stands in for CZorvStrategy::GetPlayerMustOnlyPass until it exists.
-bool standin_player_must_only_pass() {
-  return false;
-}
-
-// Stands in for CZorvStrategy::GetMaxOfKickableAreaDifference(true) until it exists.
-double standin_max_of_kickable_area_difference() {
-  return CZorvStatics::OPP_SECURE_MARGIN_DIST;
-}
-
-// Stands in for CZorvInfo::get_uncover_angle_from_pass until it exists.
-double standin_uncover_angle_from_pass(const CZorvUtility* utility, _Pos from, double pass_dir, _Pos other,
-                                       double clearance) {
-  _Pos p = CZorvUtility::rotate(from, other, -pass_dir);
-  double lateral = p.y - from.y;
-  if (std::fabs(lateral) <= clearance) {
-    return 0.0;
-  }
-  p.y -= lateral > 0.0 ? clearance : -clearance;
-  return std::fabs(utility->pp_dir(from, p));
-}
-
-// Stands in for CZorvInfo::get_ball_speed_to_kick_in_dir until it exists.
-bool standin_ball_speed_to_kick_in_dir(const CZorvUtility* utility, double dir, _Pos ball_vel, double accel,
-                                       _Pos* result) {
-  double c = std::cos(dir * DEG_TO_RAD);
-  double s = std::sin(dir * DEG_TO_RAD);
-  double a = ball_vel.x * c + ball_vel.y * s;
-  double l = ball_vel.y * c - ball_vel.x * s;
-  _Pos kick;
-  bool ok = true;
-  if (!(accel > 0.0) || accel < std::fabs(l)) {
-    kick = along(-accel, utility->speed_dir(ball_vel));
-    ok = false;
-  } else {
-    double u = -std::asin(l / accel) / DEG_TO_RAD;
-    kick = along(accel, dir + u);
-    ok = !(-a > accel * std::cos(u * DEG_TO_RAD));
-  }
-  *result = {ball_vel.x + kick.x, ball_vel.y + kick.y};
-  return ok;
-}
-
-// Stands in for CZorvInfo::get_ball_speed_to_make_distance_in_cycles until it exists.
-double standin_ball_speed_to_make_distance_in_cycles(double decay, double d, int n) {
-  if (n <= 0) {
-    return 32767.0;
-  }
-  double denominator = 1.0 - std::pow(decay, n);
-  return denominator == 0.0 ? 32767.0 : d * (1.0 - decay) / denominator;
-}
-
 // Stands in for CZorvConditions::is_secure_ball_speed_dir until it exists.
 bool standin_secure_ball_speed_dir(_Pos ball, _Pos v) {
   _Pos moved = {ball.x + v.x, ball.y + v.y};
@@ -113,11 +49,6 @@ bool standin_secure_ball_speed_dir(_Pos ball, _Pos v) {
 // Stands in for CZorvConditions::is_pos_in_our_penalty_area until it exists.
 bool standin_pos_in_our_penalty_area(_Pos p, double m) {
   return in_region(p, CZorvStatics::PENALTY_AREA, m);
-}
-
-// Stands in for CZorvConditions::is_turn_have_effect and is_dash_have_effect until they exist.
-bool standin_have_effect(double value, double threshold) {
-  return std::fabs(value) >= threshold;
 }
 
 // Stands in for CZorvInfo::get_order_of_known_opps_near_to_ball until it exists.
@@ -152,124 +83,6 @@ void standin_order_of_known_opps_near_to_ball(const _WorldModel* wm, int tackle_
     marked[chosen] = true;
     out->index[out->count++] = chosen;
   }
-}
-
-// Stands in for CZorvInfo::set_keep_ball_parameters until it exists: the player
-// as the world model has him, with neither turn nor stamina (model 5).
-bool standin_set_keep_ball_parameters(CZorvClassPointers* p, _KeepBall* kb, _WhichTeam team, int index,
-                                      int ball_cycles, int player_cycles, int dash_cycles) {
-  kb->team = team;
-  kb->index = index;
-  if ((team != 0 && team != 1) || index < 0 || index > 10) {
-    return false;
-  }
-  const CZorvParameters* params = p->GetParametersPointer();
-  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  const _PlayerModel& player = team == 0 ? wm->tmates[index] : wm->opps[index];
-  kb->model = 5;
-  kb->player_type = player.type.value;
-  double decay = params->get_ball_decay();
-  for (int i = 0; i < ball_cycles; i++) {
-    kb->ball_pos = {kb->ball_pos.x + kb->ball_vel.x, kb->ball_pos.y + kb->ball_vel.y};
-    kb->ball_vel = {kb->ball_vel.x * decay, kb->ball_vel.y * decay};
-  }
-  kb->radius =
-      kb->player_type == 18 ? params->get_catchable_area() : params->get_h_kickable_area(kb->player_type);
-  kb->player_pos = player.pos.time != UNKNOWN_TIME ? player.pos.value : CZorvStatics::ZERO_POS;
-  kb->player_vel = player.vel.time != UNKNOWN_TIME ? player.vel.value : CZorvStatics::ZERO_SPEED;
-  kb->body_dir = player.body_angle.time != UNKNOWN_TIME ? player.body_angle.value : 0.0;
-  kb->stamina = player.stamina.value;
-  double player_decay = params->get_h_player_decay(kb->player_type);
-  for (int i = 0; i < player_cycles; i++) {
-    kb->player_pos = {kb->player_pos.x + kb->player_vel.x, kb->player_pos.y + kb->player_vel.y};
-    kb->player_vel = {kb->player_vel.x * player_decay, kb->player_vel.y * player_decay};
-  }
-  kb->turn_cycles = 0;
-  kb->dash_cycles = dash_cycles;
-  kb->turn_angle = 0.0;
-  kb->run_start = kb->player_pos;
-  return true;
-}
-
-// Stands in for CZorvCalculatePositions::calc_position_to_keep_ball until it
-// exists: straight full-power runs from rest, the ball by its decay or along a
-// path, dash cycles searched upward below max cycles while the ball stays in the area.
-bool standin_calc_position_to_keep_ball(CZorvClassPointers* p, _KeepBall* kb, const _StandinPath* path,
-                                        bool move_on_failure) {
-  const CZorvParameters* params = p->GetParametersPointer();
-  _PlayerType type = kb->player_type;
-  double table[STANDIN_DASH_TABLE_SIZE];
-  double v = 0.0;
-  double sum = 0.0;
-  double gain =
-      params->get_max_power() * params->get_h_dash_power_rate(type) * params->get_h_effort_max(type);
-  for (int i = 0; i < STANDIN_DASH_TABLE_SIZE; i++) {
-    table[i] = sum;
-    v = std::min(v + gain, params->get_h_player_speed_max(type));
-    sum += v;
-    v *= params->get_h_player_decay(type);
-  }
-  int limit = std::min(kb->max_cycles, STANDIN_DASH_TABLE_SIZE);
-  int n = kb->dash_cycles < 0 ? 0 : kb->dash_cycles;
-  double decay = params->get_ball_decay();
-  int path_size = path != nullptr ? static_cast<int>(path->path.size()) : 0;
-  if (path != nullptr && kb->path_start >= 0 && kb->path_start < path_size) {
-    kb->ball_pos = path->path[kb->path_start];
-  }
-  bool reached = false;
-  if (n < limit) {
-    for (;;) {
-      double d = CZorvUtility::pp_dist(kb->player_pos, kb->ball_pos);
-      if (d <= table[n] + kb->reach) {
-        reached = true;
-        break;
-      }
-      n++;
-      if (n >= limit || !in_region(kb->ball_pos, kb->area, 0.0)) {
-        n--;
-        break;
-      }
-      if (path != nullptr) {
-        int k = n + kb->path_start - kb->path_offset;
-        if (k >= 0 && k < path_size) {
-          kb->ball_pos = path->path[k];
-        }
-      } else {
-        kb->ball_pos = {kb->ball_pos.x + kb->ball_vel.x, kb->ball_pos.y + kb->ball_vel.y};
-        kb->ball_vel = {kb->ball_vel.x * decay, kb->ball_vel.y * decay};
-      }
-    }
-  }
-  kb->dash_cycles = n;
-  if (!reached && !move_on_failure) {
-    return false;
-  }
-  CZorvUtility* utility = p->GetUtilityPointer();
-  kb->body_dir = utility->pp_dir(kb->player_pos, kb->ball_pos);
-  kb->run_start = kb->player_pos;
-  double run = std::min(table[n < 0 ? 0 : n], CZorvUtility::pp_dist(kb->player_pos, kb->ball_pos));
-  _Pos step = along(run, kb->body_dir);
-  kb->player_pos = {kb->player_pos.x + step.x, kb->player_pos.y + step.y};
-  return reached && in_region(kb->ball_pos, kb->area, 0.0);
-}
-
-// Stands in for CZorvCalculatePositions::calc_player_positions until it exists:
-// the player runs from his meeting point straight to the target at his top speed.
-bool standin_calc_player_positions(CZorvClassPointers* p, const _KeepBall* kb, _StandinPath* path,
-                                   _Pos target) {
-  double speed = p->GetParametersPointer()->get_h_player_speed_max(kb->player_type) * 0.8;
-  if (!(speed > 0.0)) {
-    return false;
-  }
-  double dir = p->GetUtilityPointer()->pp_dir(kb->player_pos, target);
-  double length = CZorvUtility::pp_dist(kb->player_pos, target);
-  _Pos pos = kb->player_pos;
-  path->path.push_back(pos);
-  for (double done = speed; done < length && path->path.size() < STANDIN_DASH_TABLE_SIZE; done += speed) {
-    _Pos step = along(done, dir);
-    path->path.push_back({kb->player_pos.x + step.x, kb->player_pos.y + step.y});
-  }
-  return true;
 }
 
 // Stands in for the logger's kick-decision log until it exists: writes nothing.
@@ -368,6 +181,12 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   CZorvInfo* info = p->GetInfoPointer();
   CZorvCache* cache = p->GetCachePointer();
   CZorvUtility* utility = p->GetUtilityPointer();
+  const CZorvConditions* conditions = p->GetConditionsPointer();
+  const CZorvStrategy* strategy_store = p->GetStrategyPointer();
+  // Max cycles never beyond the player type's dash table.
+  auto table_size = [strategy_store](_PlayerType type) {
+    return static_cast<int>(strategy_store->GetForwardDashesDistanceArray(type).size());
+  };
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
   int unum = info->get_unum();
   if (out == nullptr || unum < 1 || unum > 11) {
@@ -405,8 +224,8 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     }
   }
   bool types_open = cache->get_count_of_unknown_opp_player_types() >= 2;
-  double opp_margin =
-      types_open ? standin_max_of_kickable_area_difference() : CZorvStatics::OPP_SECURE_MARGIN_DIST;
+  double opp_margin = types_open ? strategy_store->GetMaxOfKickableAreaDifference(true)
+                                 : CZorvStatics::OPP_SECURE_MARGIN_DIST;
   _Side side = info->get_init_side();
   _PlayMode mode = wm->play_mode_info.play_mode;
   constexpr _PlayMode kCornerKickL = CZorvStatics::play_mode_value("corner_kick_l");
@@ -458,7 +277,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       int wait = 0;
       double u = 0.0;
       if (!self) {
-        u = standin_uncover_angle_from_pass(utility, ball, dir, tmate.pos.value, 0.0);
+        u = info->get_uncover_angle_from_pass(ball, dir, tmate.pos.value, 0.0);
         if (!to_goal && u > UNCOVER_ANGLE_LIMIT) {
           continue;
         }
@@ -469,7 +288,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       R = {};
       R.ball_pos = next_ball;
       R.ball_vel = next_vel;
-      if (!standin_set_keep_ball_parameters(p, &R, 0, idx, wait, wait + kick, 0)) {
+      if (!info->set_keep_ball_parameters(&R, 0, idx, 10, 10, false, true, wait, wait + kick, 0)) {
         continue;
       }
       tried = true;
@@ -481,8 +300,11 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       R.kick_decision_count = 0;
       R.radius -= CZorvStatics::SECURE_MARGIN_DIST;
       R.reach = R.radius;
-      R.max_cycles = std::min(best - wait, STANDIN_DASH_TABLE_SIZE);
-      bool reached = standin_calc_position_to_keep_ball(p, &R, nullptr, false);
+      R.max_cycles = std::min(best - wait, table_size(R.player_type));
+      _KeepBallStrategy at_least_one;
+      at_least_one.flags = KEEP_BALL_AT_LEAST_ONE_CYCLE;
+      bool reached =
+          calc_position_to_keep_ball(&R, R.model == KEEP_BALL_MODEL_DSIT ? &at_least_one : nullptr, false);
       if (!reached || !(self || u <= UNCOVER_ANGLE_LIMIT)) {
         continue;
       }
@@ -532,7 +354,8 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
         return;
       }
       if (action == KICK_DRIBBLE) {
-        if (!is_kick_dribble_allowed(cache->get_now_or_later_our_kick(), standin_player_must_only_pass())) {
+        if (!is_kick_dribble_allowed(cache->get_now_or_later_our_kick(),
+                                     strategy_store->GetPlayerMustOnlyPass())) {
           return;
         }
         if (B.turn_cycles == 0 && B.dash_cycles == 1 &&
@@ -549,20 +372,21 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
           B.kick_decision_count = q;
           if (q > 0) {
             int total = B.kick_cycles + B.turn_cycles + B.dash_cycles + q;
-            double v = standin_ball_speed_to_make_distance_in_cycles(
-                decay, CZorvUtility::pp_dist(ball, B.ball_pos), total);
+            double v = info->get_ball_speed_to_make_distance_in_cycles(
+                CZorvUtility::pp_dist(ball, B.ball_pos), total);
             _Pos kicked = along(v, dir);
             next_ball = {ball.x + kicked.x, ball.y + kicked.y};
             next_vel = {kicked.x * decay, kicked.y * decay};
           }
         } else if (B.turn_cycles >= 1 &&
-                   standin_have_effect(B.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+                   conditions->is_turn_have_effect(B.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
           if (cache->get_ball_in_self_collision_area_without_dash_next_cycle()) {
             return;
           }
         } else {
           if (B.dash_cycles < 1 ||
-              !standin_have_effect(cache->get_dash_power_max(), CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+              !conditions->is_dash_have_effect(cache->get_dash_power_max(),
+                                               CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
             return;
           }
           if (B.turn_cycles > 0 && B.dash_cycles == 1 &&
@@ -588,7 +412,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
         }
       }
       base = B.turn_cycles + B.dash_cycles +
-             (types_open ? standin_additional_cycles(B.player_type, B.dash_cycles) : 0) +
+             (types_open ? strategy_store->GetAdditionalCycles(B.player_type, B.dash_cycles) : 0) +
              (B.path_start >= 1 ? 1 : 0) + 1;
     }
 
@@ -600,17 +424,17 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!standin_set_keep_ball_parameters(p, &O, 1, idx, 0, kick + h, h)) {
+      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, kick + h, h)) {
         continue;
       }
       O.area = CZorvStatics::PITCH_AREA;
       O.turn_tolerance = 0.0;
       O.path_start = 0;
       O.path_offset = 0;
-      O.max_cycles = std::min(base + h, STANDIN_DASH_TABLE_SIZE);
+      O.max_cycles = std::min(base + h, table_size(O.player_type));
       O.radius += opp_margin;
       O.reach = O.radius;
-      if (standin_calc_position_to_keep_ball(p, &O, nullptr, true)) {
+      if (calc_position_to_keep_ball(&O, nullptr, true)) {
         move_to_front(opps.index, i);
         return;
       }
@@ -629,8 +453,9 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     double dist = 0.0;
     _Pos target = utility->get_bisector_info(B.player_pos, CZorvStatics::OPP_GOAL_TOP_POS,
                                              CZorvStatics::OPP_GOAL_BOTTOM_POS, &theta, &dist);
-    _StandinPath path;
-    if (!standin_calc_player_positions(p, &B, &path, target)) {
+    _KeepBallStrategy path;
+    path.flags = KEEP_BALL_FOLLOW_PATH;
+    if (!calc_player_positions(&B, &path, target)) {
       return;
     }
     int first = 32767;
@@ -643,17 +468,17 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!standin_set_keep_ball_parameters(p, &O, 1, idx, 0, offset + kick, offset)) {
+      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, offset + kick, offset)) {
         continue;
       }
       O.area = CZorvStatics::EXTENDED_PITCH_AREA;
       O.turn_tolerance = 0.0;
       O.path_start = 0;
       O.path_offset = offset;
-      O.max_cycles = std::min(offset + std::min(path_size, first), STANDIN_DASH_TABLE_SIZE);
+      O.max_cycles = std::min(offset + std::min(path_size, first), table_size(O.player_type));
       O.radius = 2.0 * params->get_player_size();
       O.reach = O.radius;
-      if (standin_calc_position_to_keep_ball(p, &O, &path, true)) {
+      if (calc_position_to_keep_ball(&O, &path, true)) {
         first = O.turn_cycles + O.dash_cycles - offset;
         catcher = idx;
         catch_pos = O.ball_pos;
@@ -690,9 +515,10 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     double step = 360.0 / count;
     for (int j = 0; j < count; j++) {
       double dir = utility->add_dir(dir_center, j * step);
+      _Pos kick_accel = {};
       _Pos reached = {};
-      if (!standin_ball_speed_to_kick_in_dir(utility, dir, ball_vel, cache->get_ball_speed_max_from_kick(),
-                                             &reached) ||
+      if (!info->get_ball_speed_to_kick_in_dir(dir, ball_vel, cache->get_ball_speed_max_from_kick(),
+                                               &kick_accel, &reached) ||
           !(CZorvUtility::speed_value(reached) >= speed)) {
         continue;
       }

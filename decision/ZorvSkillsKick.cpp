@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "decision/ZorvCalculatePositions.h"
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -36,28 +38,6 @@ double first_speed(double distance, int cycles, double decay) {
     return HUGE_VAL;
   }
   return distance * (1.0 - decay) / denominator;
-}
-
-// Stands in for CZorvInfo::get_ball_speed_to_kick_in_dir until it exists.
-bool standin_ball_speed_to_kick_in_dir(const CZorvUtility* utility, double dir, _Pos ball_vel, double accel,
-                                       _Pos* kick, _Pos* result) {
-  double c = std::cos(dir * DEG_TO_RAD);
-  double s = std::sin(dir * DEG_TO_RAD);
-  double a = ball_vel.x * c + ball_vel.y * s;
-  double l = ball_vel.y * c - ball_vel.x * s;
-  bool ok = true;
-  if (!(accel > 0.0) || accel < std::fabs(l)) {
-    *kick = along(-accel, utility->speed_dir(ball_vel));
-    ok = false;
-  } else {
-    double u = -std::asin(l / accel) / DEG_TO_RAD;
-    *kick = along(accel, dir + u);
-    if (-a > accel * std::cos(u * DEG_TO_RAD)) {
-      ok = false;
-    }
-  }
-  *result = plus(ball_vel, *kick);
-  return ok;
 }
 
 // Stands in for CZorvConditions::is_ball_in_opp_kickable_area_next_cycle(ball,
@@ -101,30 +81,6 @@ bool standin_pos_in_region(_Pos p, _Region r, double m) {
   return r.x_min - m <= p.x && p.x <= r.x_max + m && r.y_min - m <= p.y && p.y <= r.y_max + m;
 }
 
-// Stands in for CZorvConditions::is_turn_have_effect and is_dash_have_effect
-// until they exist.
-bool standin_have_effect(double value, double threshold) {
-  return std::fabs(value) >= threshold;
-}
-
-// Stands in for CZorvCalculatePositions::calc_clearable_pos until it exists: the
-// opponents' goal centre.
-_Pos standin_clearable_pos() {
-  return CZorvStatics::OPP_GOAL_CENTER_POS;
-}
-
-// Stands in for CZorvCalculatePositions::calc_optimal_free_pos until it exists:
-// no free point.
-_Pos standin_optimal_free_pos() {
-  return CZorvStatics::UNKNOWN_POSITION;
-}
-
-// Stands in for CZorvStrategy::GetMaxOfKickableAreaDifference(true) until it
-// exists.
-double standin_max_of_kickable_area_difference() {
-  return CZorvStatics::OPP_SECURE_MARGIN_DIST;
-}
-
 // How a kick's power compares with what the server can give.
 enum _KickPower { KICK_POWER_NOT_NEEDED, KICK_POWER_POSSIBLE, KICK_POWER_IMPOSSIBLE };
 
@@ -147,7 +103,7 @@ double CZorvSkills::get_opp_margin() const {
   if (m_pClassPointers->GetCachePointer()->get_count_of_unknown_opp_player_types() < 2) {
     return CZorvStatics::OPP_SECURE_MARGIN_DIST;
   }
-  return standin_max_of_kickable_area_difference();
+  return m_pClassPointers->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
 }
 
 _Command CZorvSkills::DoKickBall(double distance, double direction, int cycles,
@@ -281,8 +237,9 @@ bool CZorvSkills::DoDribbleWithoutKick(_CommandsArray* commands, _KeepBall* reco
   if (record == nullptr) {
     return false;
   }
+  const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
   if (record->turn_cycles >= 1 &&
-      standin_have_effect(record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+      conditions->is_turn_have_effect(record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     if (!std::isfinite(record->turn_angle)) {
       return false;
     }
@@ -297,7 +254,7 @@ bool CZorvSkills::DoDribbleWithoutKick(_CommandsArray* commands, _KeepBall* reco
   }
   double p = m_pClassPointers->GetCachePointer()->get_dash_power_max();
   if (record->dash_cycles >= 1 && std::isfinite(p) &&
-      standin_have_effect(p, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+      conditions->is_dash_have_effect(p, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
     _Command* slot = append_command(commands);
     if (slot == nullptr) {
       return false;
@@ -316,8 +273,8 @@ bool CZorvSkills::append_full_power_kick(_CommandsArray* commands, double dir, b
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
   _Pos kick = {};
   _Pos result = {};
-  if (!standin_ball_speed_to_kick_in_dir(utility, dir, info->get_ball_speed(),
-                                         cache->get_ball_speed_max_from_kick(), &kick, &result)) {
+  if (!info->get_ball_speed_to_kick_in_dir(dir, info->get_ball_speed(), cache->get_ball_speed_max_from_kick(),
+                                           &kick, &result)) {
     return false;
   }
   double v = utility->normalized_ball_speed(CZorvUtility::speed_value(result));
@@ -348,8 +305,9 @@ bool CZorvSkills::DoShoot(_CommandsArray* commands, _KeepBall* record) {
 
 bool CZorvSkills::DoClearBall(_CommandsArray* commands) {
   _Pos ball = m_pClassPointers->GetInfoPointer()->get_ball_pos();
-  return append_full_power_kick(
-      commands, m_pClassPointers->GetUtilityPointer()->pp_dir(ball, standin_clearable_pos()), false);
+  _Pos target = ball;
+  m_pClassPointers->GetCalculatePositionsPointer()->calc_clearable_pos(&target);
+  return append_full_power_kick(commands, m_pClassPointers->GetUtilityPointer()->pp_dir(ball, target), false);
 }
 
 bool CZorvSkills::put_ball_next_cycle_at(_CommandsArray* commands, _Pos q, bool test_opponents) {
@@ -415,8 +373,9 @@ bool CZorvSkills::DoHideBall(_CommandsArray* commands, bool force) {
   if (!force && !m_pClassPointers->GetCachePointer()->get_ball_in_opp_kickable_area_next_cycle()) {
     return false;
   }
-  _Pos q = standin_optimal_free_pos();
-  if (q.x == -32768.0) {
+  _Pos q = CZorvStatics::UNKNOWN_POSITION;
+  if (!m_pClassPointers->GetCalculatePositionsPointer()->calc_optimal_free_pos(&q, get_opp_margin(), 0.0) ||
+      q.x == -32768.0) {
     return false;
   }
   return put_ball_next_cycle_at(commands, q, false);

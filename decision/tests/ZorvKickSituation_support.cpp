@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decision/ZorvStrategy.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
@@ -28,6 +29,12 @@ void place(_PlayerModel* player, _Pos pos, double body, _PlayerType type, int se
 }  // namespace
 
 KickSituation::KickSituation(CZorvClassPointers* registry, int number) : p(registry), unum(number) {
+  // The per-type tables, as the start-up computes them once the parameters are in.
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
   p->GetInfoPointer()->set_unum(unum);
   p->GetInfoPointer()->set_init_side(0);
   p->GetWorldModelPointer()->init_world_model();
