@@ -4,7 +4,8 @@
 #   *_test.cpp         -> <folder>_tests          (every test build)
 #   *_thread_test.cpp  -> <folder>_thread_tests   (label "threads": also run under ThreadSanitizer)
 #   *_bench.cpp        -> <folder>_bench_<name>   (Google Benchmark, built but not run by CTest)
-#   *_fuzz.cpp         -> fuzz_<name>             (libFuzzer, ZORV_FUZZ builds only, label "fuzz")
+#   *_fuzz.cpp         -> fuzz_<name>             (libFuzzer, ZORV_FUZZ builds only, label "fuzz");
+#                         its kept failing inputs in <name>_fuzz_regressions/
 
 # An object library of the folder's sources, less the files named in EXCLUDE.
 function(zorv_folder_objects folder)
@@ -69,13 +70,14 @@ function(zorv_folder_tests dir)
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${target} PRIVATE ${libs})
-      # The seed corpus: every recorded message, one file each (see tools/fuzz_seeds.sh).
+      # The seed corpus: every recorded message, one file each (see tools/fuzz_seeds.sh);
+      # beside the target's source, every input that ever failed it.
       set(seeds ${CMAKE_BINARY_DIR}/fuzz_seeds)
       set(work ${CMAKE_BINARY_DIR}/fuzz_work/${target})
       add_test(NAME ${target}
-               COMMAND ${CMAKE_COMMAND} -E env
-                       ${CMAKE_SOURCE_DIR}/tools/run_fuzzer.sh $<TARGET_FILE:${target}>
-                       ${seeds} ${work} ${ZORV_FUZZ_SECONDS} ${ZORV_RECORDED_DIR})
+               COMMAND ${CMAKE_SOURCE_DIR}/tools/run_fuzzer.sh $<TARGET_FILE:${target}>
+                       ${seeds} ${work} ${ZORV_FUZZ_SECONDS} ${ZORV_RECORDED_DIR}
+                       ${tdir}/${fname}_regressions ${ZORV_FUZZ_RUNS})
       set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT 600)
       set_property(GLOBAL APPEND PROPERTY ZORV_fuzz_TARGETS ${target})
     endforeach()

@@ -1,7 +1,10 @@
 #include "coach/ZorvPlay.h"
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -29,12 +32,30 @@ constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
 constexpr _PlayMode TIME_OVER = CZorvStatics::play_mode_value("time_over");
 static_assert(PLAY_ON == 54 && TIME_OVER == 56);
 
+// An int after optional blanks, range-checked before it becomes an int; false
+// when there is none. *end points past it.
+bool read_leading_int(const char* text, int* value, const char** end) {
+  char* stop = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &stop, 10);
+  if (stop == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+    return false;
+  }
+  *value = static_cast<int>(v);
+  *end = stop;
+  return true;
+}
+
 // "(ok team_graphic X Y)" exactly; false for any other text.
 bool read_team_graphic_ok(const char* text, int* column, int* row) {
+  static constexpr char HEAD[] = "(ok team_graphic";
+  if (std::strncmp(text, HEAD, sizeof HEAD - 1) != 0) {
+    return false;
+  }
   int x = 0;
   int y = 0;
-  int end = 0;
-  if (std::sscanf(text, "(ok team_graphic %d %d)%n", &x, &y, &end) != 2 || end == 0 || text[end] != '\0') {
+  const char* p = text + sizeof HEAD - 1;
+  if (!read_leading_int(p, &x, &p) || !read_leading_int(p, &y, &p) || p[0] != ')' || p[1] != '\0') {
     return false;
   }
   *column = x;

@@ -3,8 +3,11 @@
 #   1. plain build (warnings are errors), every test;
 #   2. address and undefined-behaviour sanitizers, every test;
 #   3. ThreadSanitizer, the threaded and process tests (label "threads");
-#   4. clang libFuzzer targets under address/undefined sanitizers, each for
-#      ZORV_FUZZ_SECONDS seconds (default 20).
+#   4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
+#      regression inputs, then a fixed seed for ZORV_FUZZ_RUNS executions (default
+#      100000), so a commit's result never changes from run to run. ZORV_FUZZ_RANDOM=1
+#      explores with a random seed for ZORV_FUZZ_SECONDS seconds (default 20) instead,
+#      to find new inputs (see tools/run_fuzzer.sh).
 # Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
 # subset ("plain asan") to run fewer passes while developing.
 set -euo pipefail
@@ -12,6 +15,7 @@ cd "$(dirname "$0")/.."
 jobs=${ZORV_JOBS:-$(nproc)}
 passes=${ZORV_PASSES:-plain asan tsan fuzz}
 fuzz_seconds=${ZORV_FUZZ_SECONDS:-20}
+fuzz_runs=${ZORV_FUZZ_RUNS:-100000}
 total_passed=0
 total_failed=0
 log=$(mktemp)
@@ -62,7 +66,7 @@ for pass in $passes; do
     fuzz)
       run_pass fuzz build-fuzz zorv_fuzzers -L fuzz -- -DCMAKE_CXX_COMPILER=clang++ \
         -DZORV_FUZZ=ON -DZORV_TESTS=OFF -DZORV_SANITIZE=address,undefined \
-        -DZORV_FUZZ_SECONDS="$fuzz_seconds" ;;
+        -DZORV_FUZZ_SECONDS="$fuzz_seconds" -DZORV_FUZZ_RUNS="$fuzz_runs" ;;
     *) echo "unknown pass $pass"; exit 2 ;;
   esac
 done

@@ -10,6 +10,23 @@
 
 namespace standin {
 
+namespace {
+
+// The protocol versions the stand-in speaks, [1, 20) before truncation. An init's
+// version becomes an int only once it is known to lie in them: a huge or NaN double
+// converted to an int is undefined.
+constexpr double kVersionEnd = 20;
+
+bool ClientVersion(double version, double lowest, int* out) {
+  if (!(version >= lowest && version < kVersionEnd)) {
+    return false;
+  }
+  *out = static_cast<int>(std::trunc(version));
+  return true;
+}
+
+}  // namespace
+
 CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* recorder)
     : options_(options), recorder_(recorder) {
   if (options_.half_cycles < 1)
@@ -226,7 +243,8 @@ void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
     SendInitBurst(id);
     return;
   }
-  int version = static_cast<int>(std::trunc(init.version));
+  int version = 0;
+  const bool known_version = ClientVersion(init.version, 1, &version);
   bool goalieTaken = false;
   int free = -1;
   for (int u = 0; u < kPlayersPerSide; ++u) {
@@ -236,7 +254,7 @@ void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
     if (!c.used && free < 0)
       free = side * kPlayersPerSide + u;
   }
-  if (version < 1 || version > 19 || free < 0 || (init.goalie && goalieTaken)) {
+  if (!known_version || free < 0 || (init.goalie && goalieTaken)) {
     SendFromPort(EPort::Player, from, "(error no_more_player_or_goalie_or_illegal_client_version)");
     return;
   }
@@ -282,11 +300,12 @@ void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
     SendFromPort(EPort::Coach, from, "(error already_have_coach)");
     return;
   }
-  if (init.version < 5) {
+  int version = 0;
+  if (!ClientVersion(init.version, 5, &version)) {
     SendFromPort(EPort::Coach, from, "(error illegal_client_version)");
     return;
   }
-  StartClient(id, from, static_cast<int>(std::trunc(init.version)));
+  StartClient(id, from, version);
   ClaimReplay(id);
   Send(id, side == 0 ? "(init l ok)" : "(init r ok)");
   SendInitBurst(id);

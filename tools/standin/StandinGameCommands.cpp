@@ -1,7 +1,9 @@
 // The stand-in's game: the commands of players and online coaches, checked and
 // executed as the real server does.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/standin/StandinCommand.h"
 #include "tools/standin/StandinGame.h"
@@ -22,6 +24,26 @@ bool IsBodyCommand(ECommand k) {
 bool KickAllowed(EPlayMode m) {
   return m != EPlayMode::BeforeKickOff && m != EPlayMode::AfterGoalL && m != EPlayMode::AfterGoalR &&
          m != EPlayMode::TimeOver;
+}
+
+// The head of an XPM tile: exactly four integers between blanks. Each is
+// range-checked before it becomes an int.
+bool ReadXpmHead(const std::string& head, int values[4]) {
+  const char* p = head.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p || errno == ERANGE || v < -1000000 || v > 1000000) {
+      return false;
+    }
+    values[i] = static_cast<int>(v);
+    p = end;
+  }
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') {
+    ++p;
+  }
+  return *p == '\0';
 }
 
 }  // namespace
@@ -501,8 +523,15 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
   int w = 0, h = 0, colours = 0, cpp = 0;
   if (ok && !strings.empty()) {
     std::string head(strings[0]);
-    char extra = 0;
-    if (std::sscanf(head.c_str(), "%d %d %d %d %c", &w, &h, &colours, &cpp, &extra) != 4 || w < 1 || h < 1 ||
+    int values[4] = {};
+    if (!ReadXpmHead(head, values)) {
+      ok = false;
+    }
+    w = values[0];
+    h = values[1];
+    colours = values[2];
+    cpp = values[3];
+    if (!ok || w < 1 || h < 1 ||
         colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
       ok = false;
     }
