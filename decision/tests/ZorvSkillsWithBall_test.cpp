@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/tests/ZorvKickSituation_support.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tools/standin/StandinField.h"
 #include "world_model/ZorvCache.h"
 
 namespace {
@@ -193,6 +197,95 @@ TEST_F(ActionWithBall, EachAnswerGoesToItsSkill) {
   s.derive();
   act(KICK_NONE);
   EXPECT_EQ(strategy_.max_tmate_info_age, 1);
+}
+
+// The whole chain on the stand-in's field: the decision chooses a pass with the
+// opponents standing still, the pass skill kicks, the receiver runs to the
+// meeting point, and the ball reaches his kickable area before any opponent's.
+TEST_F(ActionWithBall, PassChosenAmongStillOpponentsIsReceivedOnTheField) {
+  struct Placed {
+    int side;
+    int index;  // 0..10
+    _Pos pos;
+    double body;
+  };
+  const Placed players[] = {
+      {0, 6, {-10.0, 0.0}, 0.0},  {0, 9, {8.0, 6.0}, 200.0}, {1, 1, {0.0, -12.0}, 90.0},
+      {1, 2, {6.0, 16.0}, -90.0}, {1, 3, {-20.0, 5.0}, 0.0},
+  };
+  KickSituation s(p_);
+  standin::CStandinField field;
+  int slot = 0;
+  int passer = -1;
+  int receiver = -1;
+  for (const Placed& pl : players) {
+    if (pl.side == 0 && pl.index == 6) {
+      s.self_at(pl.pos, pl.body);
+      passer = slot;
+    } else if (pl.side == 0) {
+      s.tmate_at(pl.index, pl.pos, pl.body);
+      receiver = slot;
+    } else {
+      s.opp_at(pl.index, pl.pos, pl.body);
+    }
+    field.Enter(slot, pl.side, pl.index + 1, false);
+    field.player(slot).pos = {pl.pos.x, pl.pos.y};
+    field.player(slot).body = pl.body;
+    slot++;
+  }
+  const _Pos ball = {-9.4, 0.0};
+  s.ball_at(ball);
+  field.ball().pos = {ball.x, ball.y};
+  s.derive();
+
+  _CommandsArray commands = {};
+  _KeepBall chosen = {};
+  int choice =
+      p_->GetSkillsPointer()->DoActionWithBall(&commands, [&](_KeepBall* out, _KickStrategy* strategy) {
+        int result = p_->GetCalculatePositionsPointer()->calc_kickable_pos(out, strategy);
+        chosen = *out;
+        return result;
+      });
+  ASSERT_EQ(choice, KICK_PASS);
+  ASSERT_EQ(chosen.index, 9);
+  ASSERT_EQ(commands.count, 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %.1f", commands.commands[0].power, commands.commands[0].dir);
+  char* end = nullptr;
+  double power = std::strtod(text, &end);
+  double dir = std::strtod(end, nullptr);
+  ASSERT_TRUE(field.Kick(passer, power, dir));
+
+  CZorvUtility* utility = p_->GetUtilityPointer();
+  const int limit = chosen.kick_cycles + chosen.turn_cycles + chosen.dash_cycles + chosen.path_start + 5;
+  int received = -1;
+  for (int cycle = 1; cycle <= limit && received < 0; cycle++) {
+    // The receiver heads for the meeting point: turn while off by more than 10
+    // degrees, else dash at full power.
+    standin::SFieldPlayer& r = field.player(receiver);
+    _Pos at = {r.pos.x, r.pos.y};
+    if (CZorvUtility::pp_dist(at, chosen.ball_pos) > 0.3) {
+      double moment = utility->sub_dir(utility->pp_dir(at, chosen.ball_pos), r.body);
+      if (std::fabs(moment) > 10.0) {
+        field.Turn(receiver, moment);
+      } else {
+        field.Dash(receiver, 100.0, 0.0);
+      }
+    }
+    field.Step(true, false);
+    _Pos b = {field.ball().pos.x, field.ball().pos.y};
+    for (int i = 0; i < slot; i++) {
+      if (i == passer) {
+        continue;
+      }
+      _Pos q = {field.player(i).pos.x, field.player(i).pos.y};
+      if (CZorvUtility::pp_dist(q, b) <= field.KickableDistance(i)) {
+        received = i;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(received, receiver);
 }
 
 }  // namespace
