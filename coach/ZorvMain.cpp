@@ -287,14 +287,31 @@ void CZorvMain::ExitZorvCoach() {
   m_pClassPointers = nullptr;
 }
 
-// The coach log is never opened: the logger's file operations are not built yet.
+// Nothing in the coach calls it: the coach log is never opened.
 bool CZorvMain::CreateCoachLogFile() {
-  m_bCoachLogFileCreated = false;
-  return false;
+  CZorvClassPointers* p = m_pClassPointers;
+  if (p == nullptr) {
+    return false;
+  }
+  const char* path = p->GetInfoPointer()->get_coach_log_file_path();
+  // An empty path stands for a name too long for its buffer.
+  if (path[0] == '\0' || p->GetLoggerPointer()->OpenFile(path, "w") == -1) {
+    return false;
+  }
+  m_bCoachLogFileCreated = true;
+  return true;
 }
 
 void CZorvMain::CloseCoachLogFile() {
-  m_bCoachLogFileCreated = false;
+  CZorvClassPointers* p = m_pClassPointers;
+  if (p == nullptr) {
+    return;
+  }
+  const char* path = p->GetInfoPointer()->get_coach_log_file_path();
+  CZorvLogger* pLogger = p->GetLoggerPointer();
+  if (pLogger->GetFileIndex(path) != -1) {
+    pLogger->CloseFile(path);
+  }
 }
 
 void* CZorvMain::ReceiveInformationThreadProc(void*) {

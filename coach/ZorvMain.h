@@ -26,6 +26,9 @@ class CZorvMain {
   // coach's connection; a kind that never came is named on standard output.
   static bool ReceiveParameters();
   static void ExitZorvCoach();
+  // The coach log, opened for writing through the logger and marked created;
+  // nothing in the coach calls it, so the log is never opened. Closing closes it
+  // when the logger holds it open.
   static bool CreateCoachLogFile();
   static void CloseCoachLogFile();
 

@@ -312,12 +312,6 @@ bool CZorvPlay::TryMarkBusy() {
   return m_Semaphore.compare_exchange_strong(idle, 1);
 }
 
-void CZorvPlay::LogWorldModel() {
-  while (CZorvMain::m_bServerIsAlive) {
-    CZorvMain::m_hLWMEvent.WaitEvent(nullptr);
-  }
-}
-
 void CZorvPlay::append_command(const _Command& command) {
   if (_Command* slot = ::append_command(&m_Commands)) {
     *slot = command;

@@ -69,9 +69,18 @@ class CZorvPlay {
   // The decision thread's loop: wait for the cycle's event, run Play, until the
   // server is no longer alive.
   void SimulationCycleControler();
-  // The world-model-log thread's loop. Placeholder: writes nothing and returns
-  // once the server is no longer alive.
+  // ---- World-model log (decision/ZorvPlayLog.cpp) ----
+  // The world-model-log thread's loop: at each wake-up of its event, one record
+  // of the current world model and of this cycle's see into the world-model
+  // log, until a wake-up finds the server no longer alive. As the player is
+  // built the event is set only when the receive loop ends, and the log is not
+  // opened, so nothing is written.
   void LogWorldModel();
+  // One record into the open world-model log, from copies of the current
+  // record, the see and the view width; false (and nothing formatted) when the
+  // log is not open, or when the write failed.
+  bool WriteWorldModelRecord();
+  // ---- end of world-model log ----
   // One decision. Placeholder: on its first call it asks for synchronous sees,
   // no more of the opponents' messages and the coach language; afterwards it
   // sends each cycle's empty command array. Virtual, so that a session test can

@@ -264,6 +264,7 @@ void CZorvMain::ExitZorvPlayer() {
     p->GetSocketCommandsPointer()->close_connection(pSocket);
   }
 
+  // The threads that write the logs were joined above: no write races a close.
   CloseGameLogFile();
   CloseKickBallLogFile();
   CloseWorldModelLogFile();
@@ -301,15 +302,6 @@ void CZorvMain::ExitZorvPlayer() {
   delete p;
   m_pClassPointers = nullptr;
 }
-
-// The player as built opens no log file, so there is nothing to close or rename.
-void CZorvMain::CloseGameLogFile() {}
-
-void CZorvMain::CloseKickBallLogFile() {}
-
-void CZorvMain::CloseWorldModelLogFile() {}
-
-void CZorvMain::RenameLogFiles() {}
 
 void* SimulationCycleControlerThreadProc(void* /*argument*/) {
   CZorvMain::m_bSCCThreadIsAlive = true;

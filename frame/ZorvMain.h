@@ -3,8 +3,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "frame/ZorvLinuxEvent.h"
+#include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
 
@@ -41,15 +43,38 @@ class CZorvMain {
   static bool StartZorvPlayer();
   static void InitZorvStrategy();
   static void InitZorvWorldModelVariables();
-  // Stops and joins the threads, says bye, closes the connection and deletes the
-  // objects.
+  // Stops and joins the threads, says bye, closes the connection, closes the
+  // open logs (the threads that write them are joined by then), deletes the
+  // objects and renames the logs with the final score.
   static void ExitZorvPlayer();
 
-  // Log files of the match; the player as built opens none.
+  // ---- Log files (frame/ZorvMainLogFiles.cpp) ----
+  // The game, kick-decision and world-model logs, opened through the logger at
+  // their paths in CZorvInfo (modes "w", "w", "wb") and marked created. Nothing
+  // in the player calls them: as built it opens no log, and exit then touches no
+  // file. False when the file was not opened (also for an empty path: a name
+  // too long for its buffer is never used cut).
+  static bool CreateGameLogFile();
+  static bool CreateKickBallLogFile();
+  static bool CreateWorldModelLogFile();
+  // At exit, after the threads that write them have been joined. An open game
+  // log gets the commands report before it is closed.
   static void CloseGameLogFile();
   static void CloseKickBallLogFile();
   static void CloseWorldModelLogFile();
+  // The report of the commands we queued and the server executed, into the game
+  // log (found by its path); false when it is not open or a write failed.
+  static bool CreateCommandsReport();
+  // Each created log is moved to the name it has now, with the final score
+  // (after the logger was deleted). A rename replaces a file of that name in
+  // one step; a failure is named on standard output ("Error rename file " and
+  // the path). A name too long for its buffer leaves the file where it is.
   static void RenameLogFiles();
+
+  // The report's text for given counters: eleven lines of sent, executed and
+  // lost commands, with the share lost in percent. False when a write failed.
+  static bool write_commands_report(FILE* file, const _CommandsCounter& ours, const _CommandsCounter& theirs);
+  // ---- end of log files ----
 
   static CZorvClassPointers* m_pClassPointers;
   static char m_strCurrentDirectory[CURRENT_DIRECTORY_SIZE];

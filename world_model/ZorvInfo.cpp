@@ -30,10 +30,27 @@ void copy_text(char* buffer, int size, const char* text) {
   format_text(buffer, size, "%s", text != nullptr ? text : "");
 }
 
-// Base and extension in a buffer of PATH_SIZE: the base is cut, the extension kept.
+// Base and extension in a buffer of PATH_SIZE. A path that does not fit is left
+// empty: cut, it would name another file.
 void copy_log_path(char* buffer, const char* base, const char* extension) {
-  const int room = CZorvInfo::PATH_SIZE - 1 - static_cast<int>(strlen(extension));
-  format_text(buffer, CZorvInfo::PATH_SIZE, "%.*s%s", room, base != nullptr ? base : "", extension);
+  const int length = snprintf(buffer, CZorvInfo::PATH_SIZE, "%s%s", base != nullptr ? base : "", extension);
+  if (length < 0 || length >= CZorvInfo::PATH_SIZE) {
+    buffer[0] = '\0';
+  }
+}
+
+// A team name as it may enter a file name: letters, digits, '_' and '-' are
+// kept, any other character (a '/', a '.', a blank from the network) becomes
+// '_'.
+void copy_file_name_text(char* buffer, int size, const char* text) {
+  int n = 0;
+  for (; text != nullptr && text[n] != '\0' && n < size - 1; n++) {
+    const char c = text[n];
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    buffer[n] = kept ? c : '_';
+  }
+  buffer[n] = '\0';
 }
 
 }  // namespace
@@ -187,8 +204,13 @@ char* CZorvInfo::get_log_file_path_model() {
     score = pScoreInfo->get_score_info();
   }
   const bool left = m_InitSide == 0;
-  const char* left_name = left ? m_strOurTeamName : m_strOppTeamName;
-  const char* right_name = left ? m_strOppTeamName : m_strOurTeamName;
+  // The opponents' name comes from the network.
+  char our_name[TEAM_NAME_SIZE];
+  char opp_name[TEAM_NAME_SIZE];
+  copy_file_name_text(our_name, TEAM_NAME_SIZE, m_strOurTeamName);
+  copy_file_name_text(opp_name, TEAM_NAME_SIZE, m_strOppTeamName);
+  const char* left_name = left ? our_name : opp_name;
+  const char* right_name = left ? opp_name : our_name;
   const int left_score = left ? score.our_score : score.opp_score;
   const int right_score = left ? score.opp_score : score.our_score;
   const char* time_text = get_current_time();

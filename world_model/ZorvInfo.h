@@ -74,8 +74,8 @@ class CZorvInfo {
   void set_player_type_path(const char* path);
   void set_log_directory_path(const char* path);
   char* get_log_directory_path() { return m_strLogDirectoryPath; }
-  // The base followed by ".gml", ".kbl" or ".wml". A base too long for the buffer
-  // is cut so that the extension is always kept.
+  // The base followed by ".gml", ".kbl" or ".wml". A path too long for the
+  // buffer is stored empty, never cut: a cut name would name another file.
   void set_game_log_file_path(const char* base);
   char* get_game_log_file_path() { return m_strGameLogFilePath; }
   void set_kick_ball_log_file_path(const char* base);
@@ -377,8 +377,10 @@ class CZorvInfo {
   static void format_current_time(const struct tm& local, char* buffer);
   // The log directory, the current time, both team names with their scores (left
   // team first), "l_" or "r_" and the unum, for example
-  // /tmp/200903051407-Alpha(1)-vs-Beta(0)_l_7, in the object's own buffer. A
-  // model longer than 256 characters is cut there.
+  // /tmp/200903051407-Alpha(1)-vs-Beta(0)_l_7, in the object's own buffer. In
+  // the names only letters, digits, '_' and '-' are kept, any other character
+  // becomes '_'. A model longer than 256 characters is cut there (and then too
+  // long for any log-file name).
   char* get_log_file_path_model();
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "world_model/ZorvWorldModelRecords.h"
 
@@ -80,6 +81,14 @@ class CZorvWorldModel {
   void set_player_type_change(bool ours, int unum, _PlayerType type, int32_t time);
   // ---- end of per-cycle update ----
 
+  // ---- World-model log support (world_model/ZorvWorldModelLog.cpp) ----
+  // A copy of the current record for a thread that is not ordered with the
+  // receive thread by the decision's event (the world-model log writer): taken
+  // under the lock that make_world_model and set_player_type_change hold while
+  // they write the ring, so it is never a record half written.
+  void copy_world_model(_WorldModel* out) const;
+  // ---- end of world-model log support ----
+
  private:
   // State shared by the steps of one see merge.
   struct _SeeMerge {
@@ -133,4 +142,6 @@ class CZorvWorldModel {
   _BodyTrackerMode m_TmateTrackerModes[11];
   _BodyTrackerMode m_OppTrackerModes[11];
   _WorldModel m_Ring[RING_SIZE];
+  // Held by the ring's writers on the receive thread and by copy_world_model.
+  mutable std::mutex m_RingMutex;
 };

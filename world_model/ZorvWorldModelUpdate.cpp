@@ -26,6 +26,7 @@ bool known(int32_t time) {
 }  // namespace
 
 void CZorvWorldModel::make_world_model() {
+  std::lock_guard<std::mutex> ring_lock(m_RingMutex);
   CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
   CZorvSensorInfo* sensors = m_pClassPointers->GetSensorInfoPointer();
   int time = 0;
@@ -305,8 +306,11 @@ void CZorvWorldModel::set_player_type_change(bool ours, int unum, _PlayerType ty
     m_PendingTypes[ours ? 0 : 1][unum - 1] = {time, type};
     return;
   }
-  _WorldModel* wm = get_world_model();
-  (ours ? wm->tmates : wm->opps)[unum - 1].type = {time, type};
+  {
+    std::lock_guard<std::mutex> ring_lock(m_RingMutex);
+    _WorldModel* wm = get_world_model();
+    (ours ? wm->tmates : wm->opps)[unum - 1].type = {time, type};
+  }
   m_PendingTypes[ours ? 0 : 1][unum - 1] = {UNKNOWN_TIME, 0};
   if (play != nullptr) {
     play->SetSemaphoreState(0);

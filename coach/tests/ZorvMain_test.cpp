@@ -1,12 +1,17 @@
 #include "coach/ZorvMain.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ZorvCoach_support.h"
 #include "coach/ZorvInfo.h"
+#include "frame/ZorvLogger.h"
 #include "server/ZorvParameters.h"
 
 namespace {
@@ -161,4 +166,40 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
     EXPECT_STREQ(pInfo->get_log_directory_path(), c.config_path == config ? "/var/log/zorv/" : "/");
   }
   CZorvMain::ResetCommandLine();
+}
+
+// The coach's log goes through the logger it shares with the player. Nothing in
+// the coach opens it: its exit then closes nothing and leaves no file.
+TEST(CoachLogFile, OpenedOnlyWhenAskedAndClosedAtExit) {
+  char pattern[] = "/tmp/zorv_coach_log_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  const std::string path = directory + "/202612152359-Zorv_Coach.gml";
+  {
+    CoachObjects objects;
+    objects.p()->GetInfoPointer()->set_coach_log_file_path(path.c_str());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(directory));
+
+  {
+    CoachObjects objects;
+    CZorvLogger* logger = objects.p()->GetLoggerPointer();
+    CZorvInfo* info = objects.p()->GetInfoPointer();
+    info->set_coach_log_file_path("");  // a name too long for its buffer is kept empty
+    EXPECT_FALSE(CZorvMain::CreateCoachLogFile());
+    info->set_coach_log_file_path(path.c_str());
+    ASSERT_TRUE(CZorvMain::CreateCoachLogFile());
+    EXPECT_TRUE(CZorvMain::m_bCoachLogFileCreated);
+    ASSERT_EQ(logger->GetFileIndex(path.c_str()), 0);
+    fputs("coach", logger->GetFileHandler(path.c_str()));
+    CZorvMain::CloseCoachLogFile();
+    EXPECT_EQ(logger->GetFileIndex(path.c_str()), -1);
+    CZorvMain::CloseCoachLogFile();  // nothing left to close
+  }
+  std::ifstream in(path);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "coach");
+  std::filesystem::remove_all(directory);
+  CZorvMain::m_bCoachLogFileCreated = false;
 }

@@ -89,10 +89,14 @@ TEST_F(InfoFixture, TextsAreCutToTheirBuffers) {
   EXPECT_EQ(std::string(info.get_team_strategy_path()), long_path.substr(0, 256));
   info.set_log_directory_path(long_path.c_str());
   EXPECT_EQ(strlen(info.get_log_directory_path()), 256u);
-  // A log path keeps its extension however long the base.
+  // A log path is never cut: one that does not fit is stored empty, one that
+  // just fits is whole.
   info.set_game_log_file_path(long_path.c_str());
-  EXPECT_EQ(strlen(info.get_game_log_file_path()), 256u);
-  EXPECT_EQ(std::string(info.get_game_log_file_path()).substr(252), ".gml");
+  EXPECT_STREQ(info.get_game_log_file_path(), "");
+  info.set_game_log_file_path(long_path.substr(0, 253).c_str());
+  EXPECT_STREQ(info.get_game_log_file_path(), "");
+  info.set_game_log_file_path(long_path.substr(0, 252).c_str());
+  EXPECT_EQ(std::string(info.get_game_log_file_path()), long_path.substr(0, 252) + ".gml");
   info.set_kick_ball_log_file_path("/tmp/x");
   EXPECT_STREQ(info.get_kick_ball_log_file_path(), "/tmp/x.kbl");
   info.set_world_model_log_file_path("/tmp/x");
@@ -141,6 +145,13 @@ TEST_F(InfoFixture, LogFileNameModelPutsTheLeftTeamFirst) {
   score.set_score_info({100, 3, 200, 2});
   EXPECT_TRUE(std::regex_match(info.get_log_file_path_model(),
                                std::regex(R"(/tmp/[0-9]{12}-Beta\(2\)-vs-Alpha\(3\)_r_7)")))
+      << info.get_log_file_path_model();
+
+  // The opponents' name comes from the network: only letters, digits, '_' and
+  // '-' reach the file name.
+  info.set_opp_team_name("../e tc/.x");
+  EXPECT_TRUE(std::regex_match(info.get_log_file_path_model(),
+                               std::regex(R"(/tmp/[0-9]{12}-___e_tc__x\(2\)-vs-Alpha\(3\)_r_7)")))
       << info.get_log_file_path_model();
 
   // A model too long for its buffer is cut, not overflowed.
