@@ -98,7 +98,7 @@ class CZorvCalculatePositions {
 
   // Appends one record per call to the kick-decision log: the world model's time,
   // the caller's eleven integers and every decision of the list. Writes nothing
-  // while the kick-decision log is not open.
+  // while the logger holds no open file of the kick-decision log's path.
   void log_kick_ball_decision(std::vector<CZorvKickBallDecision>* decisions, const int values[11]);
   // The record's text, "(kb %s)\n\n", into buffer (NUL-terminated, cut at size - 1
   // characters with the last whole token kept); returns its length.

@@ -11,6 +11,7 @@
 #include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvLogger.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -84,9 +85,6 @@ void standin_order_of_known_opps_near_to_ball(const _WorldModel* wm, int tackle_
     out->index[out->count++] = chosen;
   }
 }
-
-// Stands in for the logger's kick-decision log until it exists: writes nothing.
-void standin_write_kick_ball_log(const char*, size_t) {}
 
 // ---- end of stand-ins ----
 
@@ -657,12 +655,18 @@ size_t CZorvCalculatePositions::make_kick_ball_decision_text(
 
 void CZorvCalculatePositions::log_kick_ball_decision(std::vector<CZorvKickBallDecision>* decisions,
                                                      const int values[11]) {
-  if (decisions == nullptr) {
+  CZorvLogger* logger = m_pClassPointers->GetLoggerPointer();
+  if (decisions == nullptr || logger == nullptr) {
+    return;
+  }
+  FILE* file = logger->GetFileHandler(m_pClassPointers->GetInfoPointer()->get_kick_ball_log_file_path());
+  if (file == nullptr) {
     return;
   }
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   std::vector<char> buffer(KICK_BALL_DECISION_TEXT_SIZE);
   size_t length =
       make_kick_ball_decision_text(wm->time, wm->cycle, *decisions, values, buffer.data(), buffer.size());
-  standin_write_kick_ball_log(buffer.data(), length);
+  std::fwrite(buffer.data(), 1, length, file);
+  std::fflush(file);
 }

@@ -1,4 +1,5 @@
-// The action with the ball of CZorvSkills: the kick decision carried out by the kick skills, with the clearances that guard our goal.
+// The action with the ball of CZorvSkills: the kick decision carried out by the kick skills, with the
+// clearances that guard our goal.
 #include "decision/ZorvSkills.h"
 
 #include <cmath>
@@ -97,8 +98,8 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
       break;
   }
 
-  if (cache->get_ball_in_our_penalty_area() && standin_opp_near_to_pos(m_pClassPointers, ball, OPP_NEAR_TO_CLEAR) &&
-      DoClearBall(commands)) {
+  if (cache->get_ball_in_our_penalty_area() &&
+      standin_opp_near_to_pos(m_pClassPointers, ball, OPP_NEAR_TO_CLEAR) && DoClearBall(commands)) {
     return KICK_CLEAR;
   }
   return KICK_NONE;

@@ -6,17 +6,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "decision/tests/ZorvKickSituation_support.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvLogger.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
@@ -414,6 +417,41 @@ TEST(KickDecisionLog, RecordTextAndItsBounds) {
   EXPECT_EQ(tiny[0], '\0');
   EXPECT_EQ(Search::make_kick_ball_decision_text(1, 0, list, values, tiny, sizeof tiny), 7u);
   EXPECT_STREQ(tiny, "(kb )\n\n");
+}
+
+// The writer appends the record to the kick-decision log only while the logger
+// holds that file open.
+TEST_F(KickSearch, LogRecordGoesToTheOpenKickDecisionLogOnly) {
+  KickSituation s(p_);
+  CZorvInfo* info = p_->GetInfoPointer();
+  std::string base = testing::TempDir() + "zorv_kick_log_test";
+  info->set_kick_ball_log_file_path(base.c_str());
+  std::string path = info->get_kick_ball_log_file_path();
+  std::remove(path.c_str());
+  std::vector<CZorvKickBallDecision> list(1);
+  list[0] = {};
+  const int values[11] = {};
+  p_->GetCalculatePositionsPointer()->log_kick_ball_decision(&list, values);
+  EXPECT_EQ(std::fopen(path.c_str(), "r"), nullptr);
+
+  CZorvLogger* logger = p_->GetLoggerPointer();
+  ASSERT_GE(logger->OpenFile(path.c_str(), "w"), 0);
+  p_->GetCalculatePositionsPointer()->log_kick_ball_decision(&list, values);
+  p_->GetCalculatePositionsPointer()->log_kick_ball_decision(nullptr, values);
+  p_->GetCalculatePositionsPointer()->log_kick_ball_decision(&list, values);
+  ASSERT_TRUE(logger->CloseFile(path.c_str()));
+  FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  char text[4096] = {};
+  size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  std::remove(path.c_str());
+  std::vector<char> one(Search::KICK_BALL_DECISION_TEXT_SIZE);
+  size_t length =
+      Search::make_kick_ball_decision_text(KickSituation::NOW, 0, list, values, one.data(), one.size());
+  std::string record(one.data(), length);
+  EXPECT_EQ(std::string(text, n), record + record);
+  EXPECT_EQ(record.rfind("(kb 100 0 0 0 0 0 0 0 0 0 0 0 0 0.000 0 0 0 U ", 0), 0u);
 }
 
 }  // namespace
