@@ -1,10 +1,7 @@
+// The situation predicates' object and the records every theme reads.
 #include "decision/ZorvConditions.h"
 
-#include <cmath>
-
 #include "frame/ZorvClassPointers.h"
-#include "frame/ZorvUtility.h"
-#include "server/ZorvParameters.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
@@ -12,66 +9,14 @@ CZorvConditions::CZorvConditions(CZorvClassPointers* pClassPointers) : m_pClassP
 
 CZorvConditions::~CZorvConditions() = default;
 
-bool CZorvConditions::is_one_main_command_which_change_ball_state_this_cycle(
-    const _CommandsArray* commands) const {
-  int index = 0;
-  return is_one_main_command_which_change_ball_state_this_cycle(commands, &index);
+const _WorldModel* CZorvConditions::world_model() const {
+  return m_pClassPointers->GetWorldModelPointer()->get_world_model();
 }
 
-bool CZorvConditions::is_one_main_command_which_change_ball_state_this_cycle(const _CommandsArray* commands,
-                                                                             int* index) const {
-  if (commands == nullptr) {
-    return false;
-  }
-  int count = commands->count < 0
-                  ? 0
-                  : (commands->count > COMMANDS_ARRAY_SIZE ? COMMANDS_ARRAY_SIZE : commands->count);
-  for (int i = 0; i < count; i++) {
-    int name = commands->commands[i].name;
-    if (is_command_in(BALL_COMMANDS_MASK, name)) {
-      if (index != nullptr) {
-        *index = i;
-      }
-      return true;
-    }
-  }
-  return false;
-}
-
-bool CZorvConditions::is_pos_in_visible_distance(_Pos p, double margin) const {
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
+const _PlayerModel* CZorvConditions::self_model() const {
   int unum = m_pClassPointers->GetInfoPointer()->get_unum();
   if (unum < 1 || unum > 11) {
-    return false;
+    return nullptr;
   }
-  double limit = m_pClassPointers->GetParametersPointer()->get_visible_distance() - margin;
-  return CZorvUtility::pp_dist(wm->tmates[unum - 1].pos.value, p) <= limit;
-}
-
-bool CZorvConditions::is_pos_in_view_cone(_Pos p, double margin) const {
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
-  int unum = info->get_unum();
-  if (unum < 1 || unum > 11) {
-    return false;
-  }
-  const _PlayerModel& self = wm->tmates[unum - 1];
-  CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  double neck = utility->add_dir(self.body_angle.value, self.head_angle.value);
-  double rel = utility->sub_dir(utility->pp_dir(self.pos.value, p), neck);
-  // The cone of narrow, normal and wide: visible_angle x simulator_step /
-  // send_step times 1, 2 or 3.
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  int width = info->get_view_width_with_see_info();
-  if (width < 0 || width > 2 || params->get_send_step() <= 0) {
-    return false;
-  }
-  double angle =
-      params->get_visible_angle() * params->get_simulation_step() / params->get_send_step() * (width + 1);
-  double half = angle / 2.0 - margin;
-  return std::fabs(rel) <= half;
-}
-
-bool CZorvConditions::is_pos_visible(_Pos p, double distance_margin, double angle_margin) const {
-  return is_pos_in_view_cone(p, angle_margin) || is_pos_in_visible_distance(p, distance_margin);
+  return &world_model()->tmates[unum - 1];
 }

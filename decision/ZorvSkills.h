@@ -1,12 +1,146 @@
 #pragma once
 
+#include <functional>
+
+#include "frame/ZorvTypes.h"
+#include "world_model/ZorvKeepBall.h"
+
 class CZorvClassPointers;
+struct _KickStrategy;
+struct _ObjectsImportance;
 
 class CZorvSkills {
  public:
   explicit CZorvSkills(CZorvClassPointers* pClassPointers);
   virtual ~CZorvSkills();
 
+  // ---- Kick skills (decision/ZorvSkillsKick.cpp) ----
+  // Each appends at most one command through append_command and returns whether
+  // it acted; a kick that cannot be made, would hit the kicker next cycle or
+  // (for most kicks) could be touched by an opponent next cycle is not appended.
+  // Directions are degrees in the field frame unless said otherwise.
+
+  // The kick that makes the ball travel distance along direction in cycles
+  // cycles: name kick, power (not clamped) and dir (relative to the body) and the
+  // importance set, nothing else. A kick that cannot be computed (cycles below 1,
+  // a ball decay of 1, a ball out of reach) has an infinite power, which every
+  // caller refuses.
+  _Command DoKickBall(double distance, double direction, int cycles, _CommandImportance importance);
+  // The kicks that carry out the kick decision; record is its result, whose ball
+  // position is the kick's target.
+  bool DoPass(_CommandsArray* commands, _KeepBall* record);
+  bool DoShoot(_CommandsArray* commands, _KeepBall* record);
+  bool DoDribbleWithKick(_CommandsArray* commands, _KeepBall* record);
+  bool DoDribbleWithoutKick(_CommandsArray* commands, _KeepBall* record);
+  // A full-power kick to the clearance point; no opponent test.
+  bool DoClearBall(_CommandsArray* commands);
+  // Ball control: stop the ball in reach, put it in front of the body, hide it
+  // from the opponents (only when forced or when it is in danger next cycle).
+  bool DoStopBall(_CommandsArray* commands, bool ignore_opponents);
+  bool DoPutBall(_CommandsArray* commands, bool ignore_opponents);
+  bool DoHideBall(_CommandsArray* commands, bool force);
+  // ---- end of kick skills ----
+
+  // ---- Action with the ball (decision/ZorvSkillsWithBall.cpp) ----
+  // With the ball in the kickable area: shoot, pass or dribble as the kick
+  // decision says, or clear; returns KICK_SHOOT, KICK_PASS, KICK_DRIBBLE,
+  // KICK_CLEAR or KICK_NONE (decision/ZorvCalculatePositions.h).
+  int DoActionWithBall(_CommandsArray* commands);
+  // The same with the kick decision given (tests give a fixed answer).
+  using _KickDecision = std::function<int(_KeepBall* out, _KickStrategy* strategy)>;
+  int DoActionWithBall(_CommandsArray* commands, const _KickDecision& decide);
+  // ---- end of action with the ball ----
+
+  // ---- Movement skills (decision/ZorvSkillsMove.cpp) ----
+  // Every skill appends through append_command and returns whether it acted.
+
+  // Moves toward target as toward a ball lying still there: forward (at most
+  // max_forward_cycles), then a backward retry of at most max_backward_cycles
+  // when the forward run needs a turn and at least min_cycles_for_backward
+  // cycles, or a backward-only run when no forward one succeeds. Appends a turn
+  // or a dash of at most speed (metres per cycle of speed gain); false when no
+  // run succeeds or the dash would have no effect.
+  bool DoGoToPosition(_CommandsArray* commands, _Pos target, double speed, double turn_tolerance,
+                      int max_backward_cycles, int min_cycles_for_backward, int max_forward_cycles,
+                      bool halve_backward_speed, _CommandImportance importance);
+  // Follows an interception record already computed: its turn, else its dash.
+  bool DoGoToBall(_CommandsArray* commands, _KeepBall* record, _CommandImportance importance);
+  // The formation movement while the opponents have the ball; always true.
+  bool DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance* weights);
+  // The formation movement while our side has the ball; always true.
+  bool DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance* weights);
+  // Presses the ball carrier; false when nobody is to be pressed.
+  bool DoPressing(_CommandsArray* commands, _ObjectsImportance* weights);
+  // Not used: false, nothing appended.
+  bool DoDemarcate(_CommandsArray* commands, _ObjectsImportance* weights);
+  // Not used: the dash that brings the own speed to speed along the body (not
+  // appended); name COMMAND_UNKNOWN when the body direction was never seen.
+  _Command DoSpeedDash(double speed, _CommandImportance importance);
+
+  // Speed gains of the own type: the strongest dash, and the one the stamina can
+  // sustain (times 0.8 below full stamina; the goalie's test has no margin).
+  double get_speed_dash_max_of_self() const;
+  double get_sustainable_speed(bool goalie_rule) const;
+  // ---- end of movement skills ----
+
+  // ---- Looking skills (decision/ZorvSkillsLook.cpp) ----
+  // A body turn by the average of the last see's and the current view angle.
+  void DoLookAround(_CommandsArray* commands, _CommandImportance importance, bool forced);
+  // Turns the neck (and the body when needed) toward direction (world frame,
+  // degrees); may cancel a queued body command of importance 0 for it.
+  void DoLookSmart(_CommandsArray* commands, double direction, _CommandImportance importance);
+  // Not used by the decision.
+  void DoLookToPosition(_CommandsArray* commands, _Pos position, _CommandImportance importance);
+  void DoLookToBall(_CommandsArray* commands, _CommandImportance importance);
+  // ---- end of looking skills ----
+
+  // ---- Keeping and blocking skills (decision/ZorvSkillsKeep.cpp) ----
+  // Intercepts the ball, or takes part in our set piece.
+  bool DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weights, bool attracted);
+  // Blocks the opponent who has or will have the ball.
+  bool DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weights, bool unused);
+  // ---- end of keeping and blocking skills ----
+
+  // ---- Goalie positioning (decision/ZorvSkillsGoalie.cpp) ----
+  bool DoCatchBall(_CommandsArray* commands);
+  // The earlier variant; not used by the decision.
+  bool DoCatchBallOld(_CommandsArray* commands);
+  // ---- end of goalie positioning ----
+
  private:
-  [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
+  // ---- Shared by the movement, keeping and goalie skills ----
+  // The ball weight raised by FAR_BALL_IMPORTANCE_FACTOR when the ball will be
+  // out of the visible distance after this cycle's commands.
+  void apply_far_ball_rule(const _CommandsArray* commands, _ObjectsImportance* weights) const;
+  // A pointto at opponent target's next position when the arm can move and that
+  // position is known; without a target (-32768) a pointto off while pointing.
+  void apply_arm_rule(_CommandsArray* commands, int target) const;
+  // A turn or a dash with its importance; false when the array is full.
+  static bool append_turn(_CommandsArray* commands, double moment, _CommandImportance importance);
+  static bool append_dash(_CommandsArray* commands, double power, _CommandImportance importance);
+  // The dash power that gives the speed gain s for the own type; 0 when the
+  // type's rates are 0.
+  double dash_power_for_speed(double s, _PlayerType type) const;
+  // A speed gain cut to what the stamina above its safe level allows, both ways.
+  double keep_stamina_safe(double s) const;
+  // ---- end of shared ----
+
+  // ---- Kick skills support ----
+  // The extra reach given to an opponent next cycle.
+  double get_opp_margin() const;
+  // The shared power rules: appends kick when it is possible, succeeds without
+  // a command when none is needed and the ball will not hit us.
+  bool append_kick_by_power_rules(_CommandsArray* commands, const _Command& kick);
+  // Appends the four fields of a kick record.
+  static bool append_kick(_CommandsArray* commands, const _Command& kick);
+  // The ball control kicks' common end: Q in the pitch, the opponent test, the kick.
+  bool put_ball_next_cycle_at(_CommandsArray* commands, _Pos q, bool test_opponents);
+  // The full-power kick along dir: the kick of the shot and the clearance.
+  bool append_full_power_kick(_CommandsArray* commands, double dir, bool test_opponents);
+  // ---- end of kick skills support ----
+
+  CZorvClassPointers* m_pClassPointers;
 };
+
+// Multiplies the watch weight of the ball when it will be out of sight.
+constexpr double FAR_BALL_IMPORTANCE_FACTOR = 19309.0;

@@ -63,10 +63,24 @@ std::vector<std::string> recorded_messages(const std::string& file) {
 }
 
 std::map<int, std::vector<TruthStep>> load_match_truth() {
+  return load_truth_file("match_truth.tsv");
+}
+
+std::map<int, std::vector<TruthStep>> load_truth_file(const std::string& file,
+                                                      std::map<int, std::string>* play_modes) {
   std::map<int, std::vector<TruthStep>> truth;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/match_truth.tsv");
+  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
   std::string line;
   while (std::getline(in, line)) {
+    if (line.rfind("# playmode ", 0) == 0 && play_modes != nullptr) {
+      std::istringstream words(line.substr(11));
+      int time = 0;
+      std::string mode;
+      if (words >> time >> mode) {
+        (*play_modes)[time] = mode;
+      }
+      continue;
+    }
     if (line.empty() || line[0] == '#') {
       continue;
     }

@@ -39,5 +39,12 @@ struct TruthStep {
 // sense_body of that time (several while the clock stands still).
 std::map<int, std::vector<TruthStep>> load_match_truth();
 
+// A truth file of the recordings in the format of match_truth.tsv (a path
+// relative to the recordings, such as "truth/match_setplays_truth.tsv"); when
+// play_modes is given it receives the "# playmode TIME MODE" lines as time ->
+// mode name.
+std::map<int, std::vector<TruthStep>> load_truth_file(const std::string& file,
+                                                      std::map<int, std::string>* play_modes = nullptr);
+
 // The p-quantile (0..1) of the values by the nearest rank below; 0 for none.
 double percentile(std::vector<double> values, double p);

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "frame/ZorvTypes.h"
+#include "world_model/ZorvKeepBall.h"
 
 class CZorvClassPointers;
 struct _HearInfo;
+struct _KeepBall;
+struct _WorldModel;
 
 // The player's store of facts about itself: who and where it is (uniform number,
 // sides, team names, server address, file paths), its latest physical state as
@@ -167,8 +171,9 @@ class CZorvInfo {
 
   // ---- World-model merge support (world_model/ZorvInfoQueries.cpp) ----
   // The ball velocity after this cycle's commands, without decay: a kick or a
-  // tackle accelerates it, a catch stops it; (-32768, -32768) when the ball's
-  // velocity is not known.
+  // tackle accelerates it (a kick of a ball out of reach does not), a catch
+  // stops it; (-32768, -32768) when the ball's velocity is not known. Built with
+  // the prediction (world_model/ZorvInfoPrediction.cpp).
   _Pos get_next_ball_speed(const _CommandsArray* commands) const;
   // The fewest cycles a player needs from a to b at player_speed_max, after
   // taking off an observation tolerance of max((|a - observer| + |b -
@@ -182,6 +187,95 @@ class CZorvInfo {
   // character outside the say alphabet; true otherwise.
   bool get_opp_player_types_from_coach_message(const _HearInfo* hear);
   // ---- end of world-model merge support ----
+
+  // ---- Motion, kick and tackle prediction (world_model/ZorvInfoPrediction.cpp) ----
+  // The server's one-cycle physics without noise, read from the current
+  // world-model record, the own state of this store and the parameters.
+  // Directions are degrees; "rel" is the ball's direction relative to the body.
+  // No result is NaN or infinite for finite input: a zero denominator gives the
+  // operation's marker (32767) or 0.
+
+  // The largest and the most negative body turn one turn command gives at that
+  // speed: the moment limits / (1 + inertia_moment(t) * speed).
+  double get_max_turn_dir(double speed, _PlayerType t) const;
+  double get_min_turn_dir(double speed, _PlayerType t) const;
+  // Stamina that can be spent without falling to the recovery-decrement
+  // threshold: stamina - recover_dec_thr * stamina_max - 1.
+  double get_safe_stamina(double stamina) const;
+  // Speed gain of the strongest dash that keeps stamina safe, sign 1.0 forward
+  // or -1.0 backward (a backward dash costs twice). The power is clamped into
+  // 0..max_power: a tired player's gain is 0, never one of the other sign.
+  double get_speed_dash_max(_PlayerType t, double stamina, double sign) const;
+  // The dash speed along body after which |vel| becomes |speed|; when the
+  // lateral part alone exceeds |speed|, the dash that cancels the part along
+  // the body.
+  double get_speed_dash_to_obtain_speed_value(_Pos vel, double body, double speed) const;
+  // Dash power for the greatest useful speed of the own player.
+  double get_dash_power_max() const;
+  // Speed gain along kb's body direction that keeps the ball of kb safe while
+  // running: within keep of the run, out of collision.
+  double get_speed_dash_to_keep_ball_safe(const _KeepBall* kb, bool absolute, double keep, double offset,
+                                          bool absolute_collision, double collision) const;
+
+  // Next cycle without commands: position plus velocity, velocity times decay.
+  _Pos get_next_self_pos_without_dash() const;
+  _Pos get_next_self_speed_without_dash() const;
+  _Pos get_next_ball_pos_without_kick() const;
+  _Pos get_next_ball_speed_without_kick() const;
+  // UNKNOWN_POSITION for a missing position or an index outside 0..10.
+  _Pos get_next_tmate_position(int i) const;
+  _Pos get_next_opp_position(int i) const;
+
+  // Next cycle under the cycle's commands (at most the array's ten records).
+  // UNKNOWN_POSITION when the position (and, for the own player, the body
+  // direction) is missing.
+  _Pos get_next_self_position(const _CommandsArray* commands) const;
+  _Pos get_next_ball_position(const _CommandsArray* commands) const;
+
+  // Decay series of the ball (no stopping threshold).
+  double get_distance_made_by_ball_with_speed_in_cycles(double v, int n) const;
+  // 32767.0 when n <= 0.
+  double get_ball_speed_to_make_distance_in_cycles(double d, int n) const;
+  // -1 when the end speed cannot be reached.
+  int get_ball_cycles_to_make_distance_with_desired_end_speed(double d, double v_end) const;
+  double get_ball_speed_to_make_distance_with_desired_end_speed(double d, double v_end) const;
+  // 0 for d = 0; 32767 when the ball never covers d.
+  int get_ball_cycles_to_make_distance_with_speed(double d, double v) const;
+  // Decay series of a player of type t with a constant speed gain a per cycle,
+  // starting at speed u.
+  double get_player_speed_after_cycles(_PlayerType t, double a, int n, double u) const;
+  double get_distance_made_by_player_with_speed_in_cycles(_PlayerType t, double a, int n, double u) const;
+  // 32767.0 when n = 0.
+  double get_player_speed_to_make_distance_in_cycles(_PlayerType t, double d, int n, double u) const;
+  // Cycles until the run covers |to - from| within tolerance; 32767 when the
+  // steps shrink before it does.
+  int get_player_cycles_to_make_distance_with_speed(_PlayerType t, _Pos from, _Pos to, double u, double a,
+                                                    double tolerance) const;
+  double get_distance_made_by_player_with_speed_and_stamina_in_cycles(_PlayerType t, double a, double stamina,
+                                                                      int n, bool backward) const;
+
+  // Ball speed of the strongest kick of the own player at that distance and
+  // relative direction; 0.0 beyond the kickable area.
+  double get_ball_speed_max_from_kick(_Pos ball, _Pos player, double body) const;
+  // The kick of size accel that sends a ball of velocity ball_vel along dir;
+  // false when the sideways part cannot be cancelled, the ball would still run
+  // against dir, or accel is not positive (kick and result are then the ball
+  // left as it is).
+  bool get_ball_speed_to_kick_in_dir(double dir, _Pos ball_vel, double accel, _Pos* kick, _Pos* result) const;
+  // Failure probability of a tackle of a player at tackler with that body
+  // direction on target (1.0 when the target is out of reach behind).
+  double get_tackle_fail_probability(_Pos tackler, _Pos target, double body) const;
+  // The lowest failure probability of an opponent's tackle on target next cycle.
+  double get_opp_tackle_fail_probability_in_next_cycle(_Pos target) const;
+  // Positive when dir points within the angle of a circle of radius about to,
+  // seen from from (widened by extra, at least 5 degrees); 180.0 inside it.
+  double get_secure_dir(_Pos from, _Pos to, double dir, double radius, double extra) const;
+  double get_uncover_dist_from_pass(_Pos from, double pass_dir, _Pos other, double clearance) const;
+  double get_uncover_angle_from_pass(_Pos from, double pass_dir, _Pos other, double clearance) const;
+  // The position to intercept next cycle: the step of an opponent holding the
+  // ball that brings it nearer our goal, else the ball's next position.
+  _Pos get_next_target_pos() const;
+  // ---- end of motion, kick and tackle prediction ----
 
   // ---- View-width choice ----
   // The server sends a see every 1, 2 or 3 cycles for narrow, normal and wide.
@@ -226,6 +320,56 @@ class CZorvInfo {
   static _ViewWidth next_cycle_view_width(const _NextViewWidthFacts& facts);
   // ---- end of view-width choice ----
 
+  // ---- Interception set-up and searches (world_model/ZorvInfoInterception.cpp) ----
+  // Records team and index, takes the player's type from the current world-model
+  // record, chooses the motion model from what is known of the player (stamina:
+  // DSIT; else body and velocity at most body_age / vel_age cycles old: DIT, DT,
+  // DI or D) and runs that model's set-up. False for a team other than 0 or 1, or
+  // an index outside 0..10 (the record then holds only team and index).
+  bool set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int index, int body_age, int vel_age,
+                                bool ball_from_model, bool set_player, int ball_cycles, int player_cycles,
+                                int dash_cycles);
+  // The set-up of one model: the ball from the world model (or as the caller put
+  // it) advanced ball_cycles, the player's state as the model knows it, advanced
+  // player_cycles where the model has inertia; turn cycles 0, dash cycles as given.
+  bool set_keep_ball_parameters_with_DSIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                          int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                         int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                        int dash_cycles);
+  bool set_keep_ball_parameters_with_DI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                        int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_D(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                       int dash_cycles);
+  bool set_keep_ball_parameters_with_DSI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
+                                         int player_cycles, int dash_cycles);
+  // The first teammate (or opponent) to reach a given ball, both advanced one
+  // cycle first, within max_cycles (32767 for no limit); nearest to the ball wins
+  // ties. True only when a player was found (out->index is -32768 otherwise).
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance,
+                                    bool with_self, bool with_goalie);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance);
+  // The same for the world model's ball, each candidate also tried dashing
+  // backward (up to backward_limit cycles; after a forward success that needed
+  // turning only when its total is at least backward_min). A backward result
+  // replaces the forward one only when it is quicker; its body direction is the
+  // facing one.
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
+  // Every teammate that reaches the ball within max_cycles, in the order by
+  // distance to the ball.
+  bool get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn_tolerance, int backward_limit,
+                               int backward_min, int max_cycles);
+  // Every teammate that meets the opponent at opp on its way to our goal (the
+  // opponent taken as a ball rolling without decay along the bisector of our goal).
+  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, double turn_tolerance, int backward_limit,
+                               int backward_min, int max_cycles);
+  // The same from the opponent's own interception record, following its dribble.
+  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* opp, double turn_tolerance,
+                               int backward_limit, int backward_min, int max_cycles);
+  // ---- end of interception set-up and searches ----
+
   // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
   // buffer (each call overwrites it).
   char* get_current_time();
@@ -250,6 +394,10 @@ class CZorvInfo {
     std::lock_guard<std::mutex> lock(m_RecordMutex);
     member = value;
   }
+
+  // The ball velocity after one command of the own player in wm; *changed is
+  // true for a kick or a tackle that the prediction applies.
+  _Pos ball_speed_after_command(const _WorldModel* wm, const _Command& c, _Pos v, bool* changed) const;
 
   CZorvClassPointers* m_pClassPointers;
   std::atomic<bool> m_bPenaltyPlayMode{false};

@@ -1,0 +1,316 @@
+// Formation positions, role lines, role shifts and the penalty order.
+#include "decision/ZorvStrategy.h"
+
+#include <cmath>
+
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvMessage.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+// Stand-ins for the role-line predicates of CZorvConditions until they exist:
+// the lines by range, so GK (1) and Unknown (65536) belong to none.
+bool is_defender(_PlayerRole role) {
+  return role >= 2 && role <= 64;
+}
+bool is_midfielder(_PlayerRole role) {
+  return role >= 128 && role <= 2048;
+}
+bool is_offender(_PlayerRole role) {
+  return role >= 4096 && role <= 16384;
+}
+
+// Stand-ins for CZorvConditions::was_last_cycle_sended_shift_request and
+// was_last_cycle_sended_shift_acceptance until they exist: the say model of the
+// previous cycle carried a shift part of that kind (1 request, 2 acceptance).
+bool was_last_cycle_sended_shift(CZorvClassPointers* p, int kind) {
+  const _MessageModel* say = p->GetMessagePointer()->get_say_model();
+  const CZorvCyclesInfo* cycles = p->GetCyclesInfoPointer();
+  const int last_time = cycles->get_last_time();
+  const int last_cycle = cycles->get_last_cycle();
+  return say->time == last_time && say->cycle == last_cycle && (say->parts & MESSAGE_SHIFT_ROLES_PART) != 0 &&
+         say->shift_roles.time == last_time && say->shift_roles.cycle == last_cycle &&
+         say->shift_roles.kind == kind;
+}
+
+// A coordinate that is not finite counts as the centre of the pitch.
+double finite_or_zero(double v) {
+  return std::isfinite(v) ? v : 0.0;
+}
+
+double clamped(double v, double limit) {
+  return v < -limit ? -limit : (v > limit ? limit : v);
+}
+
+}  // namespace
+
+_Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball) {
+  const double bx = finite_or_zero(ball.x);
+  const double by = finite_or_zero(ball.y);
+  const double cx = clamped(bx, 52.5);
+  const double cy = clamped(by, 34.0);
+  // The bands are chosen from the ball as given, the interpolation uses the ball
+  // on the pitch: a ball beyond a line holds the limit of that edge.
+  double fx = 0.0;
+  if (bx >= 17.5) {
+    fx = limits.x_right_third + (limits.x_max_limit - limits.x_right_third) * (cx - 17.5) / 35.0;
+  } else if (bx >= -17.5) {
+    fx = limits.x_left_third + (limits.x_right_third - limits.x_left_third) * (cx + 17.5) / 35.0;
+  } else {
+    fx = limits.x_min_limit + (limits.x_left_third - limits.x_min_limit) * (cx + 52.5) / 35.0;
+  }
+  double fy = 0.0;
+  if (by >= 17.0) {
+    fy = limits.y_bottom_third + (limits.y_max_limit - limits.y_bottom_third) * (cy - 17.0) / 17.0;
+  } else if (by >= -17.0) {
+    fy = limits.y_top_third + (limits.y_bottom_third - limits.y_top_third) * (cy + 17.0) / 34.0;
+  } else {
+    fy = limits.y_min_limit + (limits.y_top_third - limits.y_min_limit) * (cy + 34.0) / 17.0;
+  }
+  return {fx * 105.0 - 52.5, (limits.x_influence_for_y * (cx + 52.5) / 105.0 + fy) * 68.0 - 34.0};
+}
+
+_Pos CZorvStrategy::GetTmatePositionWhenAttacks(_Pos ball, int i) const {
+  int s = slot_of(i);
+  return s < 0 ? _Pos{-32768.0, -32768.0} : formation_position(m_LimitsWhenAttacks[s], ball);
+}
+
+_Pos CZorvStrategy::GetTmatePositionWhenDefends(_Pos ball, int i) const {
+  int s = slot_of(i);
+  return s < 0 ? _Pos{-32768.0, -32768.0} : formation_position(m_LimitsWhenDefends[s], ball);
+}
+
+int CZorvStrategy::count_roles(_ActionState state, bool (*in_line)(_PlayerRole)) const {
+  int count = 0;
+  for (int i = 0; i < PLAYERS; i++) {
+    if (in_line(state == 0 ? get_player_role_when_attacks(i) : get_player_role_when_defends(i))) {
+      count++;
+    }
+  }
+  return count;
+}
+
+int CZorvStrategy::get_defenders_count(_ActionState state) const {
+  return count_roles(state, is_defender);
+}
+
+int CZorvStrategy::get_midfielders_count(_ActionState state) const {
+  return count_roles(state, is_midfielder);
+}
+
+int CZorvStrategy::get_offenders_count(_ActionState state) const {
+  return count_roles(state, is_offender);
+}
+
+namespace {
+
+// The y of a line of n players spread over the pitch width in steps of 68 / n:
+// the outer left, inner left, inner right and outer right roles of the line.
+// -32768 where the count has no rule.
+double spread_y(int place, int n) {
+  const double step = n > 0 ? 68.0 / n : 0.0;
+  switch (place) {
+    case 0:  // outer left
+      return n == 4 ? -1.5 * step : (n == 5 ? -2.0 * step : -32768.0);
+    case 1:  // inner left
+      return n == 3 || n == 5 ? -step : (n == 4 ? -0.5 * step : -32768.0);
+    case 2:  // inner right
+      return n == 3 || n == 5 ? step : (n == 4 ? 0.5 * step : -32768.0);
+    case 3:  // outer right
+      return n == 4 ? 1.5 * step : (n == 5 ? 2.0 * step : -32768.0);
+    default:
+      return -32768.0;
+  }
+}
+
+}  // namespace
+
+_Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) const {
+  const _PlayerRole role = state == 0 ? get_player_role_when_attacks(i) : get_player_role_when_defends(i);
+  _Pos p = {-32768.0, -32768.0};
+  if (role == 1) {
+    p.x = -44.25;
+  } else if (is_defender(role)) {
+    p.x = -35.0;
+  } else if (is_midfielder(role)) {
+    p.x = 0.0;
+  } else if (is_offender(role)) {
+    p.x = 35.0;
+  }
+  const int d = get_defenders_count(state);
+  const int m = get_midfielders_count(state);
+  const int o = get_offenders_count(state);
+  const double so = o > 0 ? 68.0 / o : 0.0;
+  switch (role) {
+    case 1:     // GK
+    case 8:     // CB
+    case 16:    // SW
+    case 512:   // CM
+    case 8192:  // CF
+      p.y = 0.0;
+      break;
+    case 2:  // LSB
+      p.y = spread_y(0, d);
+      break;
+    case 4:  // LB
+      p.y = spread_y(1, d);
+      break;
+    case 32:  // RB
+      p.y = spread_y(2, d);
+      break;
+    case 64:  // RSB
+      p.y = spread_y(3, d);
+      break;
+    case 128:  // LSM
+      p.y = spread_y(0, m);
+      break;
+    case 256:  // LM
+      p.y = spread_y(1, m);
+      break;
+    case 1024:  // RM
+      p.y = spread_y(2, m);
+      break;
+    case 2048:  // RSM
+      p.y = spread_y(3, m);
+      break;
+    case 4096:  // LF
+      p.y = o == 2 ? -0.5 * so : (o == 3 ? -so : -32768.0);
+      break;
+    case 16384:  // RF
+      p.y = o == 2 ? 0.5 * so : (o == 3 ? so : -32768.0);
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
+void CZorvStrategy::InitPlayersRoles() {
+  for (int i = 0; i < PLAYERS; i++) {
+    m_iSlotOfPlayer[i] = i;
+  }
+}
+
+void CZorvStrategy::ShiftRoles(int a, int b) {
+  if (a < 0 || a >= PLAYERS || b < 0 || b >= PLAYERS) {
+    return;
+  }
+  int s = m_iSlotOfPlayer[a];
+  m_iSlotOfPlayer[a] = m_iSlotOfPlayer[b];
+  m_iSlotOfPlayer[b] = s;
+}
+
+bool CZorvStrategy::ShiftWith(int partner) {
+  const int own = m_pClassPointers->GetInfoPointer()->get_unum() - 1;
+  if (partner < 0 || partner >= PLAYERS || partner == own) {
+    return false;
+  }
+  if ((m_ShiftRolesStrategy.flags & SHIFT_ROLES_SHIFTED) != 0 && partner != m_ShiftRolesStrategy.partner) {
+    return false;
+  }
+  m_ShiftRolesStrategy.flags |= SHIFT_REQUEST_TO_SAY;
+  m_ShiftRolesStrategy.partner = partner;
+  return true;
+}
+
+// A request said once is answered by an acceptance in the next cycle; the
+// requester says it again in that cycle, and both shift in the cycle after:
+// the acceptor when it hears the repeated request after its acceptance went
+// out, the requester when it hears the acceptance after its request went out.
+bool CZorvStrategy::WasRolesShifted() {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  const int own = info->get_unum() - 1;
+  if (own < 0 || own >= PLAYERS) {
+    return false;
+  }
+  int now = 0;
+  int cycle = 0;
+  p->GetCyclesInfoPointer()->get_current_time_and_cycle(now, cycle);
+  const _MessageModel* hear = p->GetMessagePointer()->get_hear_model();
+  const _MessageShiftRoles& heard = hear->shift_roles;
+  if (heard.time != now || heard.cycle != cycle || heard.partner != own) {
+    return false;
+  }
+  // The teller's index comes from the network: only a teammate other than us.
+  const int t = heard.teller - 1;
+  if (t < 0 || t >= PLAYERS || t == own) {
+    return false;
+  }
+  _ShiftRolesStrategy& shift = m_ShiftRolesStrategy;
+  const _MessageModel* say = p->GetMessagePointer()->get_say_model();
+  const bool said_once = info->get_say_counter() == info->get_old_say_counter() + 1;
+  if (heard.kind == 4) {
+    if (!was_last_cycle_sended_shift(p, 2)) {
+      if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0 && t != shift.partner) {
+        return false;
+      }
+      shift.flags |= SHIFT_ATTEND_TO_PARTNER | SHIFT_ACCEPTANCE_TO_SAY;
+      shift.partner = t;
+      return false;
+    }
+    if (say->shift_roles.partner != t || !said_once) {
+      return false;
+    }
+    if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
+      shift = {0, -32768};
+    } else {
+      shift.flags |= SHIFTED_AS_ACCEPTOR | SHIFT_ROLES_SHIFTED;
+    }
+  } else if (heard.kind == 8) {
+    if (!was_last_cycle_sended_shift(p, 1) || say->shift_roles.partner != t || !said_once) {
+      return false;
+    }
+    shift.flags &= static_cast<uint8_t>(~SHIFT_ATTEND_TO_PARTNER);
+    if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
+      shift = {0, -32768};
+    } else {
+      shift.flags |= SHIFTED_AS_REQUESTER | SHIFT_ROLES_SHIFTED;
+    }
+  } else {
+    return false;
+  }
+  ShiftRoles(own, t);
+  info->set_player_role_when_defends(get_player_role_when_defends(own));
+  info->set_player_role_when_attacks(get_player_role_when_attacks(own));
+  return true;
+}
+
+void CZorvStrategy::SetOrderOfPenaltyTakers() {
+  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  bool selected[PLAYERS] = {};
+  int k = 0;
+  while (k < PLAYERS) {
+    int best = -1;
+    double best_rand = 32767.0;
+    for (int i = 0; i < PLAYERS; i++) {
+      // A type outside the table reads the table's last entry (a type not yet known).
+      double r = params->get_h_kick_rand(wm->tmates[i].type.value);
+      if (!selected[i] && r < best_rand) {
+        best_rand = r;
+        best = i;
+      }
+    }
+    if (best < 0) {
+      break;
+    }
+    m_iPenaltyOrder[k++] = best;
+    selected[best] = true;
+  }
+  // Players whose kick randomness never compared (not a number, or beyond the
+  // start value) follow in index order, so every entry names a player once.
+  for (int i = 0; i < PLAYERS && k < PLAYERS; i++) {
+    if (!selected[i]) {
+      m_iPenaltyOrder[k++] = i;
+    }
+  }
+}
+
+int CZorvStrategy::GetPenaltyTaker(int n) const {
+  return m_iPenaltyOrder[((n % PLAYERS) + PLAYERS) % PLAYERS];
+}

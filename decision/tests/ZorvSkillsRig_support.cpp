@@ -1,0 +1,165 @@
+#include "decision/tests/ZorvSkillsRig_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvMain.h"
+#include "frame/ZorvTime.h"
+#include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerRun_support.h"
+#include "tools/standin/StandinParams.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+void parse(int (CZorvParameters::*read)(char*), CZorvParameters* params, const char* text) {
+  std::string copy(text);
+  (params->*read)(copy.data());
+}
+
+void seen_player(_PlayerModel* m, _Pos pos, _Pos vel, _PlayerType type, int t) {
+  m->visibility = {t, VISIBILITY_PLAYER_SEEN};
+  m->pos = {t, pos};
+  m->vel = {t, vel};
+  m->type = {t, type};
+}
+
+}  // namespace
+
+SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
+  prepare_player_without_server();
+  m_pRegistry = CZorvMain::m_pClassPointers;
+  CZorvParameters* params = m_pRegistry->GetParametersPointer();
+  parse(&CZorvParameters::GetServerParameters, params, standin::kServerParamText);
+  parse(&CZorvParameters::GetPlayerParameters, params, standin::kPlayerParamText);
+  for (int k = 0; k < standin::kPlayerTypeCount; k++) {
+    std::string copy(standin::kPlayerTypeTexts[k]);
+    params->GetPlayerTypeParameters(copy.data(), k);
+  }
+  CZorvStrategy* strategy = m_pRegistry->GetStrategyPointer();
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
+  m_pRegistry->GetInfoPointer()->set_unum(unum);
+  m_pRegistry->GetTimePointer()->set_time(time);
+  wm()->time = time;
+  wm()->cycle = 0;
+}
+
+SkillsRig::~SkillsRig() {
+  CZorvMain::ExitZorvPlayer();
+}
+
+_WorldModel* SkillsRig::wm() const {
+  return m_pRegistry->GetWorldModelPointer()->get_world_model();
+}
+
+void SkillsRig::set_self(_Pos pos, _Pos vel, double body, double neck, double stamina, _PlayerType type) {
+  _PlayerModel* me = &wm()->tmates[self()];
+  seen_player(me, pos, vel, type, m_iTime);
+  me->body_angle = {m_iTime, body};
+  me->head_angle = {m_iTime, neck};
+  me->stamina = {m_iTime, stamina};
+  CZorvInfo* info = m_pRegistry->GetInfoPointer();
+  info->set_pos(pos);
+  info->set_speed(vel);
+  info->set_speed_value(std::hypot(vel.x, vel.y));
+  info->set_body_angle(body);
+  info->set_head_angle(neck);
+  info->set_stamina(stamina);
+  info->set_player_type(type);
+}
+
+void SkillsRig::set_ball(_Pos pos, _Pos vel, int seen) {
+  wm()->ball_visibility = {m_iTime - seen, VISIBILITY_BALL_SEEN};
+  wm()->ball_pos = {m_iTime - seen, pos};
+  wm()->ball_vel = {m_iTime - seen, vel};
+  m_pRegistry->GetInfoPointer()->set_ball_pos(pos);
+  m_pRegistry->GetInfoPointer()->set_ball_speed(vel);
+}
+
+void SkillsRig::set_opp(int i, _Pos pos, _PlayerType type, int seen, _Pos vel) {
+  seen_player(&wm()->opps[i], pos, vel, type, m_iTime - seen);
+}
+
+void SkillsRig::set_tmate(int i, _Pos pos, _PlayerType type, int seen) {
+  seen_player(&wm()->tmates[i], pos, {0.0, 0.0}, type, m_iTime - seen);
+}
+
+void SkillsRig::lose_opp(int i, int lost_since) {
+  wm()->opps[i].visibility = {m_iTime - lost_since, VISIBILITY_LOST};
+}
+
+void SkillsRig::order_players() {
+  CZorvCache* cache = m_pRegistry->GetCachePointer();
+  cache->get_order_of_tmates_near_to_ball()->computed_at = -32768;
+  cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
+  cache->set_order_of_tmates_near_to_ball();
+  cache->set_order_of_opps_near_to_ball();
+}
+
+void SkillsRig::next_cycle() {
+  m_iTime++;
+  m_pRegistry->GetTimePointer()->set_time(m_iTime);
+  wm()->time = m_iTime;
+}
+
+FieldPlayer::FieldPlayer(SkillsRig* rig, _Pos pos, double body, double stamina, int type) : m_pRig(rig) {
+  m_Field.Enter(0, 0, rig->self() + 1, type == 18);
+  m_Field.SetType(0, type == 18 ? 0 : type);
+  m_Field.RestoreStamina(0);
+  standin::SFieldPlayer& p = m_Field.player(0);
+  p.pos = {pos.x, pos.y};
+  p.body = body;
+  p.stamina = stamina;
+  m_Field.PlaceBall(0.0, -60.0);  // out of everybody's way
+  sync();
+}
+
+void FieldPlayer::sync() {
+  const standin::SFieldPlayer& p = m_Field.player(0);
+  const int type = p.goalie ? 18 : p.type;
+  m_pRig->set_self({p.pos.x, p.pos.y}, {p.vel.x, p.vel.y}, p.body, p.neck, p.stamina, type);
+}
+
+double FieldPlayer::play(const _CommandsArray& commands) {
+  standin::SFieldPlayer& p = m_Field.player(0);
+  for (int i = 0; i < commands.count; i++) {
+    const _Command& c = commands.commands[i];
+    if (c.name == COMMAND_DASH) {
+      if (c.power >= 0.0) {
+        m_Field.Dash(0, c.power, 0.0);
+      } else {
+        const standin::SPlayerType& t = standin::kPlayerTypes[p.type];
+        const double power = std::max(c.power, -100.0);
+        const double a = p.effort * power * t.dash_power_rate;
+        p.accel.x += a * std::cos(p.body * M_PI / 180.0);
+        p.accel.y += a * std::sin(p.body * M_PI / 180.0);
+        p.stamina = std::max(0.0, p.stamina + 2.0 * power);
+      }
+    } else if (c.name == COMMAND_TURN) {
+      m_Field.Turn(0, c.dir);
+    } else if (c.name == COMMAND_TURN_NECK) {
+      m_Field.TurnNeck(0, c.dir);
+    }
+  }
+  const double after = p.stamina;
+  m_Field.Step(true, false);
+  m_Field.UpdateStamina();
+  m_pRig->next_cycle();
+  sync();
+  return after;
+}
+
+_CommandsArray empty_commands() {
+  _CommandsArray a = {};
+  for (_Command& c : a.commands) {
+    c.name = COMMAND_UNKNOWN;
+  }
+  return a;
+}
