@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -94,12 +94,13 @@ _Pos CZorvCalculatePositions::calc_demarcate_pos(_Pos base, const double* radii,
       _Pos q = base;
       if (r >= 1) {
         q = CZorvUtility::get_pos_relative_to_pos(base, radii[r], directions[d]);
-        if (zorv_pending::is_tmate_near_to_pos(p, q, 3.0, false)) {
+        if (p->GetConditionsPointer()->is_tmate_near_to_pos(q, 3.0, false)) {
           continue;
         }
       }
       const bool is_base = r == 0;
-      bool rejected = q.x > line || !zorv_pending::is_pos_in_region(q, CZorvStatics::SECURE_PITCH_AREA, 0.0);
+      bool rejected =
+          q.x > line || !CZorvConditions::is_pos_in_region(q, CZorvStatics::SECURE_PITCH_AREA, 0.0);
       double left = 90.0;
       double right = 90.0;
       const double to_ball = CZorvUtility::pp_dist(q, ball);
@@ -139,7 +140,7 @@ _Pos CZorvCalculatePositions::calc_demarcate_pos(_Pos base, const double* radii,
         } else if (flags & 0x02) {
           cost = CZorvUtility::pp_dist(q, CZorvStatics::OPP_GOAL_CENTER_POS);
         } else if (flags & 0x04) {
-          cost = PITCH_DIAGONAL_WITH_MARK - zorv_pending::get_max_free_dist(p, q);
+          cost = PITCH_DIAGONAL_WITH_MARK - p->GetInfoPointer()->get_max_free_dist(q);
         } else if (flags & 0x08) {
           cost = 180.0 - (left + right);
         }
@@ -301,8 +302,9 @@ struct _MarkFacts {
 bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Pos* point) {
   const _WorldModel* wm = f.p->GetWorldModelPointer()->get_world_model();
   int k = -32768;
-  if (zorv_pending::is_pos_marked_by_tmate(f.p, pp, theta, &k) && valid_index(k)) {
-    if (!zorv_pending::is_tmate_marking_pos(f.p, pp, theta, f.me)) {
+  if (f.p->GetConditionsPointer()->is_pos_marked_by_tmate(pp, theta, &k, 3.0, 180.0, false) &&
+      valid_index(k)) {
+    if (!f.p->GetConditionsPointer()->is_tmate_marking_pos(pp, theta, f.me, 3.0, 180.0)) {
       return false;
     }
     const CZorvStrategy* strategy = f.p->GetStrategyPointer();
@@ -311,8 +313,8 @@ bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Po
     if (CZorvUtility::pp_square_dist(ours, pp) > CZorvUtility::pp_square_dist(his, pp)) {
       return false;
     }
-  } else if (!zorv_pending::is_tmate_marking_pos(f.p, pp, theta, f.me) &&
-             zorv_pending::is_tmate_trying_to_mark_pos(f.p, pp, i) != -1) {
+  } else if (!f.p->GetConditionsPointer()->is_tmate_marking_pos(pp, theta, f.me, 3.0, 180.0) &&
+             f.p->GetConditionsPointer()->is_tmate_trying_to_mark_pos(pp, i, 3.0, 15.0, false) != -1) {
     return false;
   }
   if (std::fabs(pp.x - o.x) > CZorvUtility::EPSILON || std::fabs(pp.y - o.y) > CZorvUtility::EPSILON) {
@@ -324,12 +326,38 @@ bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Po
   return true;
 }
 
+// The roles of our line by our defending role, and how many players it has.
+_PlayerRole line_roles(_PlayerRole role) {
+  if (CZorvConditions::is_defender(role)) {
+    return CZorvStrategy::get_defenders_roles(true);
+  }
+  if (CZorvConditions::is_midfielder(role)) {
+    return CZorvStrategy::get_midfielders_roles();
+  }
+  if (CZorvConditions::is_offender(role)) {
+    return CZorvStrategy::get_offenders_roles();
+  }
+  return 0;
+}
+int line_count(const CZorvStrategy* strategy, _PlayerRole role) {
+  if (CZorvConditions::is_defender(role)) {
+    return strategy->get_defenders_count(2);
+  }
+  if (CZorvConditions::is_midfielder(role)) {
+    return strategy->get_midfielders_count(2);
+  }
+  if (CZorvConditions::is_offender(role)) {
+    return strategy->get_offenders_count(2);
+  }
+  return 0;
+}
+
 // P: the opponent's spot, or during their set piece the nearest spot outside
 // the area kept free around the ball.
 _Pos press_point(CZorvClassPointers* p, _Pos self, _Pos ball, _Pos o) {
-  if (zorv_pending::is_or_will_be_opp_kick(p)) {
-    return zorv_pending::get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
-        p, self, ball, o, zorv_pending::is_opp_goal_kick(p), 1.0);
+  if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
+    return p->GetUtilityPointer()->get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
+        self, ball, o, p->GetConditionsPointer()->is_opp_goal_kick(), 1.0);
   }
   return o;
 }
@@ -351,6 +379,8 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
   const _Pos self = info->get_pos();
   const _Pos ball = advanced(wm->ball_pos.value, wm->ball_vel, wm->time);
   const _MarkFacts facts = {p, me, ball};
+  const _PlayerRole mask = line_roles(info->get_player_role_when_defends());
+  const int half = (line_count(strategy, info->get_player_role_when_defends()) + 1) / 2;
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
   int chosen = -32768;
   for (int i = start; i <= 10; i++) {
@@ -359,8 +389,9 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
       const _Pos o = advanced(opp.pos.value, opp.vel, wm->time);
       const _Pos pp = press_point(p, self, ball, o);
       const bool placed = o.x >= cache->get_our_offside_line() &&
-                          zorv_pending::is_pos_in_region(o, strategy->GetPlayerPressingRegion(me), 0.0);
-      const bool attracted = active || zorv_pending::is_tmate_attracted_by_pos_when_defends(p, me, ball, o);
+                          CZorvConditions::is_pos_in_region(o, strategy->GetPlayerPressingRegion(me), 0.0);
+      const bool attracted = active || p->GetConditionsPointer()->is_tmate_attracted_by_pos_when_defends(
+                                           me, ball, o, half, mask, 0.0) != 0;
       const double d2 = CZorvUtility::pp_square_dist(self, pp);
       if (placed && attracted && (active || d2 < best)) {
         double theta = 0.0;
@@ -402,6 +433,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
   const int me = info->get_unum() - 1;
   const _Pos ball = info->get_ball_pos();
   const _Pos home = p->GetStrategyPointer()->GetTmatePositionWhenDefends(ball, me);
+  const _PlayerRole mask = line_roles(info->get_player_role_when_defends());
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
   bool found = false;
   for (int i = 0; i <= 10 && valid_index(me); i++) {
@@ -414,7 +446,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
     if (ahead < -9.15 || ahead > 13.725000000000001) {
       continue;
     }
-    if (!zorv_pending::is_tmate_attracted_by_pos_when_defends(p, me, ball, o)) {
+    if (p->GetConditionsPointer()->is_tmate_attracted_by_pos_when_defends(me, ball, o, 1, mask, 0.0) == 0) {
       continue;
     }
     double theta = 0.0;
@@ -425,9 +457,8 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
     if (!(d2 < best)) {
       continue;
     }
-    int k = -32768;
-    if (zorv_pending::is_tmate_near_to_pos(p, o, 3.0, false) ||
-        zorv_pending::is_pos_marked_by_tmate(p, o, theta, &k)) {
+    if (p->GetConditionsPointer()->is_tmate_near_to_pos(o, 3.0, false) ||
+        p->GetConditionsPointer()->is_pos_marked_by_tmate(o, theta, dist, 22.5, false)) {
       continue;
     }
     best = d2;
@@ -452,7 +483,7 @@ bool CZorvCalculatePositions::calc_position_to_block_passes(_Pos* out, int) {
   const _Pos self = info->get_pos();
   const _Pos ball = advanced(wm->ball_pos.value, wm->ball_vel, wm->time);
   const _Pos home = strategy->GetTmatePositionWhenDefends(ball, me);
-  const bool defender = zorv_pending::is_defender(info->get_player_role_when_defends());
+  const bool defender = CZorvConditions::is_defender(info->get_player_role_when_defends());
   const _MarkFacts facts = {p, me, ball};
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
   int chosen = -32768;
@@ -465,7 +496,8 @@ bool CZorvCalculatePositions::calc_position_to_block_passes(_Pos* out, int) {
       ok = ok && o.x >= cache->get_our_offside_line();
       ok = ok && !(o.x < cache->get_our_next_offside_line() &&
                    std::fabs(self.x - cache->get_our_offside_line()) <= CZorvUtility::EPSILON);
-      ok = ok && (active || zorv_pending::is_tmate_attracted_by_pos_when_defends(p, me, ball, o));
+      ok = ok && (active || p->GetConditionsPointer()->is_tmate_attracted_by_pos_when_defends(
+                                me, ball, o, 2, 0.0, false) != 0);
       const double d2 =
           CZorvUtility::pp_square_dist(pp, defender ? CZorvStatics::SELF_GOAL_CENTER_POS : home);
       ok = ok && (active || d2 < best);

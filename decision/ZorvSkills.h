@@ -118,6 +118,14 @@ class CZorvSkills {
   // A turn or a dash with its importance; false when the array is full.
   static bool append_turn(_CommandsArray* commands, double moment, _CommandImportance importance);
   static bool append_dash(_CommandsArray* commands, double power, _CommandImportance importance);
+  static bool append_turn_neck(_CommandsArray* commands, double angle, _CommandImportance importance);
+  // The body turn a turn of that moment makes at the own speed (the moment
+  // itself while the own velocity was never seen).
+  double get_effective_turn(double moment) const;
+  // The dormant looks toward a position: body the direction after the queued
+  // commands; neck_only when a body command is already queued.
+  void look_to(_CommandsArray* commands, _Pos position, _CommandImportance importance, bool neck_only,
+               double body);
   // The dash power that gives the speed gain s for the own type; 0 when the
   // type's rates are 0.
   double dash_power_for_speed(double s, _PlayerType type) const;

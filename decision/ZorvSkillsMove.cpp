@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "decision/ZorvCalculatePositions.h"
-#include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -63,8 +63,10 @@ double CZorvSkills::keep_stamina_safe(double s) const {
   const double stamina = info->get_stamina();
   // Below the safe level the strongest safe dash comes out with the wrong sign;
   // no dash of the skill then spends stamina.
-  const double forward = std::max(0.0, zorv_pending::get_speed_dash_max(m_pClassPointers, t, stamina, 1.0));
-  const double backward = std::min(0.0, zorv_pending::get_speed_dash_max(m_pClassPointers, t, stamina, -1.0));
+  const double forward =
+      std::max(0.0, m_pClassPointers->GetInfoPointer()->get_speed_dash_max(t, stamina, 1.0));
+  const double backward =
+      std::min(0.0, m_pClassPointers->GetInfoPointer()->get_speed_dash_max(t, stamina, -1.0));
   return std::max(std::min(s, forward), backward);
 }
 
@@ -90,8 +92,8 @@ void CZorvSkills::apply_far_ball_rule(const _CommandsArray* commands, _ObjectsIm
   if (weights == nullptr) {
     return;
   }
-  const _Pos ball = zorv_pending::get_next_ball_position(m_pClassPointers, commands);
-  const _Pos self = zorv_pending::get_next_self_position(m_pClassPointers, commands);
+  const _Pos ball = m_pClassPointers->GetInfoPointer()->get_next_ball_position(commands);
+  const _Pos self = m_pClassPointers->GetInfoPointer()->get_next_self_position(commands);
   const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
   if (CZorvUtility::pp_square_dist(ball, self) > visible * visible) {
     weights->ball *= FAR_BALL_IMPORTANCE_FACTOR;
@@ -103,7 +105,7 @@ void CZorvSkills::apply_arm_rule(_CommandsArray* commands, int target) const {
   const CZorvUtility* u = m_pClassPointers->GetUtilityPointer();
   const _ArmInfo arm = info->get_arm_info();
   if (target >= 0 && target <= 10) {
-    const _Pos at = zorv_pending::get_next_opp_position(m_pClassPointers, target);
+    const _Pos at = m_pClassPointers->GetInfoPointer()->get_next_opp_position(target);
     // The arm points only at a known position, never at the missing marker.
     if (arm.movable != 0 || at.x == CZorvStatics::UNKNOWN_POSITION.x) {
       return;
@@ -135,7 +137,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvParameters* params = p->GetParametersPointer();
   const CZorvUtility* u = p->GetUtilityPointer();
-  const CZorvInfo* info = p->GetInfoPointer();
+  CZorvInfo* info = p->GetInfoPointer();
   const _PlayerType t = info->get_player_type();
 
   _KeepBall work = {};
@@ -149,7 +151,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   // One attempt from the current state; backward runs face away from the target.
   auto attempt = [&](int max_cycles, bool backward) {
     _KeepBall kb = work;
-    if (!zorv_pending::set_keep_ball_parameters(p, &kb)) {
+    if (!info->set_keep_ball_parameters(&kb, 0, info->get_unum() - 1, 0, 0, false, true, 0, 0, 0)) {
       return false;
     }
     const CZorvStrategy* strategy = p->GetStrategyPointer();
@@ -161,7 +163,10 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     if (backward) {
       kb.body_dir = u->add_dir(kb.body_dir, 180.0);
     }
-    if (!zorv_pending::calc_position_to_keep_ball(p, &kb)) {
+    _KeepBallStrategy strategy_backward;
+    strategy_backward.flags = KEEP_BALL_BACKWARD;
+    if (!p->GetCalculatePositionsPointer()->calc_position_to_keep_ball(
+            &kb, backward ? &strategy_backward : nullptr, false)) {
       return false;
     }
     cycles = kb.turn_cycles + kb.dash_cycles;
@@ -177,8 +182,8 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     bool retry = best.turn_cycles >= 1 && max_backward_cycles != 0 && min_cycles_for_backward <= forward;
     if (retry && t == 18) {
       const _Pos ball = info->get_ball_pos();
-      const double reach = zorv_pending::get_distance_made_by_ball_with_speed_in_cycles(
-          p, params->get_ball_speed_max(), forward);
+      const double reach =
+          info->get_distance_made_by_ball_with_speed_in_cycles(params->get_ball_speed_max(), forward);
       retry = CZorvUtility::pp_square_dist(ball, target) <= reach * reach;
     }
     if (retry) {
@@ -192,8 +197,8 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     return false;
   }
 
-  if (best.turn_cycles >= 1 &&
-      zorv_pending::is_turn_have_effect(best.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+  if (best.turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
+                                   best.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     append_turn(commands, best.turn_angle, importance);
     return true;
   }
@@ -201,19 +206,19 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   const _Pos vel = info->get_speed();
   const double body = info->get_body_angle();
   const double top = params->get_h_player_speed_max(t);
-  double s = zorv_pending::get_speed_dash_to_keep_ball_safe(p, &best, false, 0.0, 0.0, true, 0.0);
+  double s = p->GetInfoPointer()->get_speed_dash_to_keep_ball_safe(&best, false, 0.0, 0.0, true, 0.0);
   if (s > 0.0) {
     s = std::min(s, speed);
-    s = std::min(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, top));
+    s = std::min(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, top));
   } else if (s < 0.0) {
     if (halve_backward_speed) {
       speed /= 2.0;
     }
     s = std::max(s, -speed);
-    s = std::max(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, -top));
+    s = std::max(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, -top));
   }
   const double power = dash_power_for_speed(keep_stamina_safe(s), t);
-  if (zorv_pending::is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+  if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
     return append_dash(commands, power, importance);
   }
   return false;
@@ -227,25 +232,25 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
   if (record == nullptr) {
     return false;
   }
-  if (record->turn_cycles >= 1 &&
-      zorv_pending::is_turn_have_effect(record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+  if (record->turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
+                                      record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     return append_turn(commands, record->turn_angle, importance);
   }
   const _Pos vel = info->get_speed();
   const double body = info->get_body_angle();
   const double top = params->get_h_player_speed_max(t);
   const double m = params->get_h_speed_dash_max(record->player_type);
-  double s = zorv_pending::get_speed_dash_to_keep_ball_safe(p, record, false, 0.0, 0.22, false,
-                                                            2.0 * CZorvStatics::SECURE_MARGIN_DIST);
+  double s = p->GetInfoPointer()->get_speed_dash_to_keep_ball_safe(record, false, 0.0, 0.22, false,
+                                                                   2.0 * CZorvStatics::SECURE_MARGIN_DIST);
   if (s > 0.0) {
     s = std::min(s, m);
-    s = std::min(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, top));
+    s = std::min(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, top));
   } else if (s < 0.0) {
     s = std::max(s, -m);
-    s = std::max(s, zorv_pending::get_speed_dash_to_obtain_speed_value(vel, body, -top));
+    s = std::max(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, -top));
   }
   const double power = dash_power_for_speed(keep_stamina_safe(s), t);
-  if (zorv_pending::is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+  if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
     return append_dash(commands, power, importance);
   }
   return false;
@@ -263,7 +268,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
   const _Pos self = info->get_pos();
   const int me = info->get_unum() - 1;
   const _PlayerRole role = info->get_player_role_when_defends();
-  const bool defender = zorv_pending::is_defender(role);
+  const bool defender = CZorvConditions::is_defender(role);
   double speed = max_speed;
   _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenDefends(ball, me);
 
@@ -291,7 +296,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         apply_arm_rule(commands, -32768);
       }
       if (self.x < target.x) {
-        speed = zorv_pending::is_offside_trap(p) ? max_speed : sustainable;
+        speed = p->GetConditionsPointer()->is_offside_trap() ? max_speed : sustainable;
       } else if (ball.x - self.x > 9.15) {
         speed = 0.7 * max_speed;
       }
@@ -299,8 +304,8 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         speed = sustainable;
       }
     }
-  } else if (zorv_pending::is_midfielder(role) || zorv_pending::is_offender(role)) {
-    const bool offender = !zorv_pending::is_midfielder(role);
+  } else if (CZorvConditions::is_midfielder(role) || CZorvConditions::is_offender(role)) {
+    const bool offender = !CZorvConditions::is_midfielder(role);
     const double reach = offender ? 9.15 : 18.3;
     speed = sustainable;
     if (cache->get_now_or_later_opp_kick() || ball.x > self.x - reach) {
@@ -314,15 +319,15 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
     target.x = std::min(target.x, offender ? line : line - 9.15);
   }
 
-  if (zorv_pending::is_or_will_be_opp_kick(p)) {
-    target = zorv_pending::get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
-        p, self, ball, target, zorv_pending::is_opp_goal_kick(p), 1.0);
-    if (zorv_pending::is_opp_near_to_pos(p, ball, 5.0, false) &&
-        !zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
+    target = p->GetUtilityPointer()->get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
+        self, ball, target, p->GetConditionsPointer()->is_opp_goal_kick(), 1.0);
+    if (p->GetConditionsPointer()->is_opp_near_to_pos(ball, 5.0, false) &&
+        !CZorvConditions::is_equal_to(self, target, 1.0)) {
       speed = defender ? max_speed : 0.7 * max_speed;
     }
   }
-  if (!zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (!CZorvConditions::is_equal_to(self, target, 1.0)) {
     DoGoToPosition(commands, target, speed, 15.0, 0, 0, NO_CYCLES, false, 1);
     if (defender) {
       apply_far_ball_rule(commands, weights);
@@ -341,19 +346,19 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   const _Pos self = info->get_pos();
   const int me = info->get_unum() - 1;
   const _PlayerRole role = info->get_player_role_when_attacks();
-  const bool midfielder = zorv_pending::is_midfielder(role);
-  const bool offender = zorv_pending::is_offender(role);
+  const bool midfielder = CZorvConditions::is_midfielder(role);
+  const bool offender = CZorvConditions::is_offender(role);
   const double max_speed = get_speed_dash_max_of_self();
   const double sustainable = get_sustainable_speed(false);
 
   bool near = false;
   if (offender && ball.x <= 36.0) {
-    near = zorv_pending::is_tmate_near_to_pos(p, ball, 3.0, false);
+    near = p->GetConditionsPointer()->is_tmate_near_to_pos(ball, 3.0, false);
   }
   const double line = cache->get_opp_offside_line() - 1.0;
   double speed = max_speed;
   _Pos target = p->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, me);
-  if (zorv_pending::is_defender(role)) {
+  if (CZorvConditions::is_defender(role)) {
     speed = sustainable;
   } else if (midfielder) {
     target.x = std::min(target.x, line - 9.15);
@@ -382,14 +387,14 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
       const double r = 1.5 * params->get_h_kickable_area(info->get_player_type());
       const double shifts[] = {-2.0, 4.0, -2.0};
       for (double shift : shifts) {
-        if (!zorv_pending::is_opp_near_to_pos(p, target, r, false)) {
+        if (!p->GetConditionsPointer()->is_opp_near_to_pos(target, r, false)) {
           break;
         }
         target.y += shift * sign_of(ball.y - target.y) * s;
       }
     }
   }
-  if (zorv_pending::is_our_kick_off(p)) {
+  if (p->GetConditionsPointer()->is_our_kick_off()) {
     target.x = std::min(target.x, -1.0);
   }
   if (cache->get_now_or_later_our_kick()) {
@@ -397,9 +402,10 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   }
 
   if (self.x <= cache->get_opp_offside_line() - 0.5) {
-    if (zorv_pending::is_equal_to(self, target, 1.0)) {
+    if (CZorvConditions::is_equal_to(self, target, 1.0)) {
       const double moment = -info->get_body_angle();
-      if (near && zorv_pending::is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+      if (near &&
+          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
         append_turn(commands, moment, 1);
       }
     } else {
@@ -422,13 +428,13 @@ bool CZorvSkills::DoPressing(_CommandsArray* commands, _ObjectsImportance* weigh
   }
   apply_arm_rule(commands, p->GetStrategyPointer()->GetPressingStrategy()->target);
   const _Pos self = info->get_pos();
-  if (zorv_pending::is_equal_to(self, target, 1.0)) {
+  if (CZorvConditions::is_equal_to(self, target, 1.0)) {
     return true;
   }
-  if (zorv_pending::is_or_will_be_opp_kick(p)) {
-    if (zorv_pending::is_opp_near_to_pos(p, info->get_ball_pos(), 5.0, false) &&
-        !zorv_pending::is_equal_to(self, target, 1.0)) {
-      speed = zorv_pending::is_defender(info->get_player_role_when_defends()) ? speed : 0.7 * speed;
+  if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
+    if (p->GetConditionsPointer()->is_opp_near_to_pos(info->get_ball_pos(), 5.0, false) &&
+        !CZorvConditions::is_equal_to(self, target, 1.0)) {
+      speed = CZorvConditions::is_defender(info->get_player_role_when_defends()) ? speed : 0.7 * speed;
     } else {
       speed = get_sustainable_speed(false);
     }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "decision/ZorvSkillsStandIns.h"
+#include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
@@ -28,7 +28,8 @@ int estimate(SkillsRig& rig, _Pos target, double tolerance, bool backward, int m
   kb.area = CZorvStatics::PITCH_AREA_WITH_MARK;
   kb.ball_pos = target;
   kb.turn_tolerance = tolerance;
-  zorv_pending::set_keep_ball_parameters(p, &kb);
+  CZorvInfo* info = p->GetInfoPointer();
+  info->set_keep_ball_parameters(&kb, 0, info->get_unum() - 1, 0, 0, false, true, 0, 0, 0);
   const CZorvStrategy* strategy = p->GetStrategyPointer();
   const size_t table = backward ? strategy->GetBackwardDashesDistanceArray(kb.player_type).size()
                                 : strategy->GetForwardDashesDistanceArray(kb.player_type).size();
@@ -38,7 +39,10 @@ int estimate(SkillsRig& rig, _Pos target, double tolerance, bool backward, int m
   if (backward) {
     kb.body_dir = p->GetUtilityPointer()->add_dir(kb.body_dir, 180.0);
   }
-  if (!zorv_pending::calc_position_to_keep_ball(p, &kb)) {
+  _KeepBallStrategy strategy_backward;
+  strategy_backward.flags = KEEP_BALL_BACKWARD;
+  if (!p->GetCalculatePositionsPointer()->calc_position_to_keep_ball(
+          &kb, backward ? &strategy_backward : nullptr, false)) {
     return NO_LIMIT;
   }
   return kb.turn_cycles + kb.dash_cycles;

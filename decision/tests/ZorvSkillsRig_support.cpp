@@ -5,9 +5,11 @@
 #include <string>
 
 #include "decision/ZorvStrategy.h"
+#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvPlayMode.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "tools/standin/StandinParams.h"
 #include "world_model/ZorvCache.h"
@@ -45,10 +47,20 @@ SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
   strategy->SetAdditionalCyclesArray(0);
   strategy->SetDistanceAverageInOneCycle(3, 1);
   strategy->SetKickableAreaDifference(0);
+  // The team's own strategy file, three folders above this one.
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+  strategy->LoadTeamStrategyFile(path.c_str());
   m_pRegistry->GetInfoPointer()->set_unum(unum);
+  m_pRegistry->GetInfoPointer()->set_player_role_when_defends(
+      strategy->get_player_role_when_defends(unum - 1));
+  m_pRegistry->GetInfoPointer()->set_player_role_when_attacks(
+      strategy->get_player_role_when_attacks(unum - 1));
   m_pRegistry->GetTimePointer()->set_time(time);
+  m_pRegistry->GetCyclesInfoPointer()->cycle();
   wm()->time = time;
   wm()->cycle = 0;
+  set_play_mode("play_on");
 }
 
 SkillsRig::~SkillsRig() {
@@ -162,4 +174,11 @@ _CommandsArray empty_commands() {
     c.name = COMMAND_UNKNOWN;
   }
   return a;
+}
+
+void SkillsRig::set_play_mode(const char* name) {
+  CZorvPlayMode* modes = m_pRegistry->GetPlayModePointer();
+  const _PlayModeInfo info = {m_iTime, modes->get_play_mode(name)};
+  modes->set_play_mode_info(info);
+  wm()->play_mode_info = info;
 }

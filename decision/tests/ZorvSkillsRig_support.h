@@ -13,8 +13,9 @@
 
 class SkillsRig {
  public:
-  // The objects as the start-up leaves them, with the stand-in's parameters;
-  // we are number unum of the left side at server time `time`.
+  // The objects as the start-up leaves them, with the stand-in's parameters and
+  // the team's strategy file; we are number unum of the left side at server
+  // time `time`, with the roles of our strategy slot, in play_on.
   explicit SkillsRig(int unum = 7, int time = 100);
   ~SkillsRig();
   SkillsRig(const SkillsRig&) = delete;
@@ -33,6 +34,8 @@ class SkillsRig {
   void set_opp(int i, _Pos pos, _PlayerType type = 0, int seen = 0, _Pos vel = {0.0, 0.0});
   void set_tmate(int i, _Pos pos, _PlayerType type = 0, int seen = 0);
   void lose_opp(int i, int lost_since);  // visibility 5 since that many cycles
+  // The play mode by name (our side is the left one), from now.
+  void set_play_mode(const char* name);
   // The cache's orders of players by distance to the ball, for this cycle.
   void order_players();
   // The next cycle: time + 1 (records keep their times).
