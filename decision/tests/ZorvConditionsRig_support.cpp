@@ -1,7 +1,6 @@
 #include "decision/tests/ZorvConditionsRig_support.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -104,7 +103,8 @@ void ConditionsRig::load_strategy(const std::string& text) {
 }
 
 std::string write_conditions_file(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + "/" + name;
+  const char* base = std::getenv("TMPDIR");
+  std::string path = std::string(base != nullptr ? base : "/tmp") + "/zorv_conditions_" + name;
   std::ofstream(path) << text;
   return path;
 }
