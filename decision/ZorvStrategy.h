@@ -28,18 +28,8 @@ struct _BlockingPassesStrategy {
   int target;  // opponent index 0..10, -32768 none
 };
 
-// Bits of _ShiftRolesStrategy::flags.
-constexpr uint8_t SHIFT_REQUEST_TO_SAY = 0x01;
-constexpr uint8_t SHIFT_ACCEPTANCE_TO_SAY = 0x02;
-constexpr uint8_t SHIFTED_AS_ACCEPTOR = 0x04;
-constexpr uint8_t SHIFTED_AS_REQUESTER = 0x08;
-constexpr uint8_t SHIFT_ATTEND_TO_PARTNER = 0x10;
-constexpr uint8_t SHIFT_ROLES_SHIFTED = 0x20;
-
-// The role-shift handshake between two teammates. Bits of flags: 0x01 a shift
-// request is to be said, 0x02 an acceptance is to be said, 0x04 shifted as the
-// accepting side, 0x08 shifted as the requesting side, 0x10 attend to the
-// partner's messages, 0x20 roles are shifted.
+// The role-shift handshake between two teammates; flags holds the SHIFT_ROLES_
+// bits of frame/ZorvTypes.h.
 struct _ShiftRolesStrategy {
   uint8_t flags;
   int partner;  // player index 0..10, -32768 none

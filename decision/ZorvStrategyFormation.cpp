@@ -212,7 +212,7 @@ bool CZorvStrategy::ShiftWith(int partner) {
   if ((m_ShiftRolesStrategy.flags & SHIFT_ROLES_SHIFTED) != 0 && partner != m_ShiftRolesStrategy.partner) {
     return false;
   }
-  m_ShiftRolesStrategy.flags |= SHIFT_REQUEST_TO_SAY;
+  m_ShiftRolesStrategy.flags |= SHIFT_ROLES_SAY_REQUEST;
   m_ShiftRolesStrategy.partner = partner;
   return true;
 }
@@ -249,7 +249,7 @@ bool CZorvStrategy::WasRolesShifted() {
       if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0 && t != shift.partner) {
         return false;
       }
-      shift.flags |= SHIFT_ATTEND_TO_PARTNER | SHIFT_ACCEPTANCE_TO_SAY;
+      shift.flags |= SHIFT_ROLES_ATTEND_PARTNER | SHIFT_ROLES_SAY_ACCEPTANCE;
       shift.partner = t;
       return false;
     }
@@ -259,17 +259,17 @@ bool CZorvStrategy::WasRolesShifted() {
     if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
       shift = {0, -32768};
     } else {
-      shift.flags |= SHIFTED_AS_ACCEPTOR | SHIFT_ROLES_SHIFTED;
+      shift.flags |= SHIFT_ROLES_SHIFTED_ACCEPTING | SHIFT_ROLES_SHIFTED;
     }
   } else if (heard.kind == 8) {
     if (!was_last_cycle_sended_shift(p, 1) || say->shift_roles.partner != t || !said_once) {
       return false;
     }
-    shift.flags &= static_cast<uint8_t>(~SHIFT_ATTEND_TO_PARTNER);
+    shift.flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);
     if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
       shift = {0, -32768};
     } else {
-      shift.flags |= SHIFTED_AS_REQUESTER | SHIFT_ROLES_SHIFTED;
+      shift.flags |= SHIFT_ROLES_SHIFTED_REQUESTING | SHIFT_ROLES_SHIFTED;
     }
   } else {
     return false;
