@@ -529,6 +529,11 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
   }
   std::lock_guard<std::mutex> lock(m_Mutex);
   make_datagram_locked(time, cycle);
+  if (m_strDatagram[0] == '\0') {
+    // Nothing queued for this cycle: no datagram at all (the server reads an empty
+    // one as a command it cannot parse).
+    return false;
+  }
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
   CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
   if (pSocket == nullptr || pSocketCommands == nullptr) {
