@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double RAD_TO_DEG = 180.0 / 3.141592653589793;
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
 
 // The smallest angle a stamina-and-turn estimate accepts without turning.
 constexpr double MIN_TURN_TOLERANCE = 5.0;

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
 constexpr int SPEED_LEVELS = 15;
 constexpr double NO_KICK_CHANGE_SQUARE = 0.010000000000000002;  // 0.1 squared
 constexpr double GOALIE_SHORT_PASS_Y = 20.16;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
 
 _Pos along(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};

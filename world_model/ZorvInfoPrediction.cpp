@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double DEG_TO_RAD = PI / 180.0;
-constexpr double RAD_TO_DEG = 180.0 / PI;
 constexpr int UNREACHABLE = 32767;
 
 _Pos along(double length, double dir) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
 constexpr int CASES_PER_MODEL = 300;
 
 struct Generated {
