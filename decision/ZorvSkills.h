@@ -81,6 +81,10 @@ class CZorvSkills {
   // sustain (times 0.8 below full stamina; the goalie's test has no margin).
   double get_speed_dash_max_of_self() const;
   double get_sustainable_speed(bool goalie_rule) const;
+  // The arm while pressing or blocking passes: a pointto at opponent target's
+  // next position when the arm can move and that position is known; without a
+  // target (-32768) a pointto off while the arm still points.
+  void apply_arm_rule(_CommandsArray* commands, int target) const;
   // ---- end of movement skills ----
 
   // ---- Looking skills (decision/ZorvSkillsLook.cpp) ----
@@ -112,9 +116,6 @@ class CZorvSkills {
   // The ball weight raised by FAR_BALL_IMPORTANCE_FACTOR when the ball will be
   // out of the visible distance after this cycle's commands.
   void apply_far_ball_rule(const _CommandsArray* commands, _ObjectsImportance* weights) const;
-  // A pointto at opponent target's next position when the arm can move and that
-  // position is known; without a target (-32768) a pointto off while pointing.
-  void apply_arm_rule(_CommandsArray* commands, int target) const;
   // A turn or a dash with its importance; false when the array is full.
   static bool append_turn(_CommandsArray* commands, double moment, _CommandImportance importance);
   static bool append_dash(_CommandsArray* commands, double power, _CommandImportance importance);
@@ -146,6 +147,23 @@ class CZorvSkills {
   // The full-power kick along dir: the kick of the shot and the clearance.
   bool append_full_power_kick(_CommandsArray* commands, double dir, bool test_opponents);
   // ---- end of kick skills support ----
+
+  // ---- Keeping step (decision/ZorvSkillsKeep.cpp) ----
+  // Goes to target (no move when skip_when_there and within 1.0 of it), then
+  // the far-ball rule; true.
+  bool go_to_point(_CommandsArray* commands, _ObjectsImportance* weights, _Pos target, double speed,
+                   bool skip_when_there);
+
+  // ---- Goalie positioning steps (decision/ZorvSkillsGoalie.cpp) ----
+  // The turn square to the bisector, toward the ball's side; false without effect.
+  bool goalie_face_the_game(_CommandsArray* commands, double bisector);
+  // The neck turn that keeps the ball in view after command (already in the array).
+  double goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const;
+  // Goes to target, or faces the game when there (within 0.6) or when no move
+  // has effect; sustainable says whether speed is the sustainable speed.
+  bool goalie_move(_CommandsArray* commands, _Pos target, double speed, bool sustainable, bool urgent,
+                   double bisector);
+  // ---- end of goalie positioning steps ----
 
   CZorvClassPointers* m_pClassPointers;
 };

@@ -46,6 +46,8 @@ TEST(ZorvCalculatePositionsOffBall, OptimalFreePosTable) {
        0.0},
       {"two opposite opponents: the free side", {0.0, 180.0}, {1.5, 1.5}, true, false, -90.0},
       {"a covering opponent", {10.0}, {0.1}, false, true, 0.0},
+      // Circles that just touch: the angle of their crossing is 0, not NaN.
+      {"a touching opponent", {90.0}, {1.85}, true, false, -90.0},
   };
   for (const FreeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,290 @@
+// Goalie positioning: going for the ball or standing between the ball and our goal, keeping the ball in view.
+#include "decision/ZorvSkills.h"
+
+#include <cmath>
+#include <vector>
+
+#include "decision/ZorvCalculatePositions.h"
+#include "decision/ZorvConditions.h"
+#include "decision/ZorvPlay.h"
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+// Where the goalie may catch: in front of our goal, or anywhere in our half
+// during a penalty shoot-out.
+constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
+constexpr _Region PENALTY_CATCH_REGION = {-52.5, 0.0, -34.0, 34.0};
+// Beyond this distance from the goalie and from our goal the ball is no hurry.
+constexpr double FAR_BALL_DIST = 26.25;
+
+bool missing_index(const _KeepBall* kb) {
+  return kb->index == KEEP_BALL_NO_PLAYER;
+}
+
+}  // namespace
+
+bool CZorvSkills::goalie_face_the_game(_CommandsArray* commands, double bisector) {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvUtility* u = p->GetUtilityPointer();
+  const CZorvInfo* info = p->GetInfoPointer();
+  const double direction = u->add_dir(bisector, info->get_pos().y < info->get_ball_pos().y ? 90.0 : -90.0);
+  const double moment = u->sub_dir(direction, info->get_body_angle());
+  if (p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+    return append_turn(commands, moment, 1);
+  }
+  return false;
+}
+
+double CZorvSkills::goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvUtility* u = p->GetUtilityPointer();
+  const CZorvInfo* info = p->GetInfoPointer();
+  const _Pos self = info->get_next_self_position(commands);
+  const _Pos ball = info->get_next_ball_position(commands);
+  double body = info->get_body_angle();
+  if (command.name == COMMAND_TURN) {
+    body = u->add_dir(body, get_effective_turn(command.dir));
+  }
+  return u->sub_dir(u->pp_dir(self, ball), body) - info->get_head_angle();
+}
+
+bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double speed, bool sustainable,
+                              bool urgent, double bisector) {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvConditions* c = p->GetConditionsPointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  if (CZorvConditions::is_equal_to(info->get_pos(), target, 0.6)) {
+    return goalie_face_the_game(commands, bisector);
+  }
+  if (commands == nullptr) {
+    return false;
+  }
+  if (c->is_receiving_see_info_next_cycle() && !urgent) {
+    // Two ways there, each tried alone in the array and taken out again; each
+    // keeps its own command.
+    const double view = info->get_view_angle(info->get_view_width());
+    const double wide_margin = (view - 10.0) / 2.0;
+    struct _Candidate {
+      bool produced;
+      bool wide;
+      _Command command;
+    } candidates[2] = {};
+    const int count = commands->count;
+    for (int n = 0; n < 2; n++) {
+      if (n == 1 && !sustainable) {
+        break;
+      }
+      if (n == 0) {
+        DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
+      } else {
+        DoGoToPosition(commands, target, speed / 2.0, 5.0, 32767, 0, 0, false, 1);
+      }
+      if (commands->count == count) {
+        continue;
+      }
+      _Candidate& candidate = candidates[n];
+      candidate.produced = true;
+      candidate.command = commands->commands[count];
+      const double neck_turn = goalie_neck_turn_after(commands, candidate.command);
+      if (c->is_possible_turn_neck_with_dir(neck_turn, 0.0)) {
+        return true;
+      }
+      candidate.wide = view != -32768.0 && c->is_possible_turn_neck_with_dir(neck_turn, wide_margin);
+      commands->count = count;
+    }
+    for (const _Candidate& candidate : candidates) {
+      if (candidate.produced && candidate.wide) {
+        _Command* slot = append_command(commands);
+        if (slot != nullptr) {
+          *slot = candidate.command;
+        }
+        p->GetPlayPointer()->SetViewAngle(view - 10.0);
+        return true;
+      }
+    }
+    for (const _Candidate& candidate : candidates) {
+      if (candidate.produced) {
+        _Command* slot = append_command(commands);
+        if (slot != nullptr) {
+          *slot = candidate.command;
+        }
+        return true;
+      }
+    }
+    return goalie_face_the_game(commands, bisector);
+  }
+  if (DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 32767, sustainable, 1)) {
+    return true;
+  }
+  return goalie_face_the_game(commands, bisector);
+}
+
+bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvConditions* c = p->GetConditionsPointer();
+  const CZorvUtility* u = p->GetUtilityPointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  const CZorvStrategy* strategy = p->GetStrategyPointer();
+  const int me = info->get_unum() - 1;
+  const bool penalty = info->get_penalty_play_mode();
+
+  // 1. The ball next cycle and the goal mouth widened by 2 m on each side.
+  const _Pos b = CZorvUtility::normalized_pos_inside_pitch(cache->get_next_ball_pos_without_kick());
+  const _Pos top = {CZorvStatics::SELF_GOAL_TOP_POS.x, CZorvStatics::SELF_GOAL_TOP_POS.y - 2.0};
+  const _Pos bottom = {CZorvStatics::SELF_GOAL_BOTTOM_POS.x, CZorvStatics::SELF_GOAL_BOTTOM_POS.y + 2.0};
+  const double home_x = cache->get_action_state() == 1 ? strategy->GetTmatePositionWhenDefends(b, me).x
+                                                       : strategy->GetTmatePositionWhenAttacks(b, me).x;
+  const double bisector = u->get_bisector_dir(b, top, bottom);
+  double speed = get_speed_dash_max_of_self();
+
+  // 2. Facts.
+  const std::vector<_KeepBall>* keepers = cache->get_tmates_to_keep_ball();
+  int k = -1;
+  const bool keeper =
+      c->is_reach_self_to_keep_ball(keepers, &k) && k >= 0 && k < static_cast<int>(keepers->size());
+  const _KeepBall* own = keeper ? &(*keepers)[k] : nullptr;
+  const _Region region = penalty ? PENALTY_CATCH_REGION : CATCH_REGION;
+  const bool in_region = CZorvConditions::is_pos_in_region(own != nullptr ? own->ball_pos : b, region, 0.0);
+  const double ball_dir = info->get_ball_speed_dir();
+  const _Pos top_r = CZorvUtility::rotate(b, top, -ball_dir);
+  const _Pos bottom_r = CZorvUtility::rotate(b, bottom, -ball_dir);
+  const bool in_mouth = bottom_r.y <= b.y && b.y <= top_r.y;
+  const bool near = CZorvUtility::pp_square_dist(b, CZorvStatics::SELF_GOAL_CENTER_POS) <= 256.0;
+  const bool free_play =
+      !(cache->get_now_or_later_our_kick() || cache->get_now_or_later_opp_kick()) || c->is_our_goal_kick();
+
+  // 3. The first of each side to the ball.
+  _KeepBall* f = cache->get_first_tmate_to_keep_ball();
+  const int t = cache->get_first_tmate_to_keep_ball_cycles();
+  const _KeepBall* g = cache->get_first_opp_to_keep_ball();
+  const int o = cache->get_first_opp_to_keep_ball_cycles();
+  const bool f_goalie = !missing_index(f) && f->team == 0 && f->index == me;
+  const bool some_missing = missing_index(f) || missing_index(g);
+  const bool wide = f_goalie &&
+                    (missing_index(g) || !CZorvConditions::is_pos_in_region(
+                                             g->ball_pos, CZorvStatics::EXTENDED_PITCH_AREA, 0.0)) &&
+                    std::fabs(f->ball_pos.y) > 20.16;
+
+  // 4. The ball, or a position on the line from the ball to the goal.
+  double a = bisector;
+  bool along_path = false;
+  if (free_play && (f_goalie || (penalty && in_region))) {
+    const int m = c->is_pos_in_our_penalty_area(f->ball_pos, 0.0) ? -2 : -1;
+    const bool position = (o < t + m && !in_region) || wide;
+    if (!position) {
+      // In a penalty shoot-out our goalie goes by his own estimate, which he
+      // has only when he is among those who reach the ball.
+      if (f_goalie || keeper) {
+        _KeepBall r = f_goalie ? *f : (*keepers)[k];
+        DoGoToBall(commands, &r, 1);
+        return true;
+      }
+    }
+  } else if (in_mouth && free_play && some_missing) {
+    a = ball_dir;
+    along_path = true;
+  }
+
+  // 5. The spot: on the line from the ball in direction a, as deep as the
+  // formation puts the goalie, less how far the crossing is off centre.
+  double dist = 0.0;
+  _Pos x = u->get_intersection_pos(b, top, bottom, a, &dist);
+  if (x.x == -32768.0) {
+    x.x = -52.5;
+  }
+  if (x.y == -32768.0) {
+    x.y = 0.0;
+  }
+  double depth = (home_x + 52.5) - std::fabs(x.y);
+  if (depth < 9.0) {
+    depth = 3.0;
+  }
+  if (along_path && std::fabs(a - ball_dir) <= CZorvUtility::EPSILON) {
+    depth = 0.0;
+  }
+  _Pos target = CZorvUtility::get_pos_relative_to_pos(x, depth, a + 180.0);
+
+  // 6. Out of the area kept free at their set piece.
+  if (c->is_or_will_be_opp_kick()) {
+    target = u->get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
+        info->get_pos(), info->get_ball_pos(), target, c->is_opp_goal_kick(), 1.0);
+  }
+
+  // 7. and 8.
+  const bool far = CZorvUtility::pp_dist(b, info->get_pos()) > FAR_BALL_DIST &&
+                   CZorvUtility::pp_dist(b, CZorvStatics::SELF_GOAL_CENTER_POS) > FAR_BALL_DIST;
+  if (far) {
+    speed = get_sustainable_speed(true);
+  }
+  const bool urgent = ((in_mouth && some_missing) || near) && free_play;
+  return goalie_move(commands, target, speed, far, urgent, bisector);
+}
+
+bool CZorvSkills::DoCatchBallOld(_CommandsArray* commands) {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvConditions* c = p->GetConditionsPointer();
+  const CZorvUtility* u = p->GetUtilityPointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  const CZorvStrategy* strategy = p->GetStrategyPointer();
+  const int me = info->get_unum() - 1;
+  const _Pos ball = info->get_ball_pos();
+  const _Pos vel = info->get_ball_speed();
+  const double bisector =
+      u->get_bisector_dir(ball, CZorvStatics::SELF_GOAL_TOP_POS, CZorvStatics::SELF_GOAL_BOTTOM_POS);
+  double speed = get_speed_dash_max_of_self();
+
+  // Going for the ball: first to it, or second behind a faster opponent, and
+  // the meeting point in front of our goal.
+  const std::vector<_KeepBall>* keepers = cache->get_tmates_to_keep_ball();
+  int k = -1;
+  const int rank = c->is_reach_self_to_keep_ball(keepers, &k, 2, true, 0);
+  const bool keeper = rank != 0 && k >= 0 && k < static_cast<int>(keepers->size());
+  const int o = cache->get_first_opp_to_keep_ball_cycles();
+  const int t = cache->get_first_tmate_to_keep_ball_cycles();
+  if (keeper && (rank == 1 || o < t) &&
+      CZorvConditions::is_pos_in_region((*keepers)[k].ball_pos, CATCH_REGION, 0.0)) {
+    _KeepBall r = (*keepers)[k];
+    DoGoToBall(commands, &r, 1);
+    return true;
+  }
+
+  // The reference point: where the first opponent meets the ball when he is
+  // sooner than us, else the ball next cycle.
+  _Pos ref = {ball.x + vel.x, ball.y + vel.y};
+  const _KeepBall* g = cache->get_first_opp_to_keep_ball();
+  if (!missing_index(g) && c->is_reach_self_to_keep_ball(keepers, &k, 2, false, 0) == 0) {
+    ref = g->ball_pos;
+  }
+  _Pos target = {};
+  double dist = 0.0;
+  const _Pos cross =
+      u->get_intersection_pos(ref, CZorvStatics::SELF_GOAL_TOP_POS, CZorvStatics::SELF_GOAL_BOTTOM_POS,
+                              CZorvUtility::speed_value(vel) > 0.0 ? u->speed_dir(vel) : bisector, &dist);
+  const bool enters = cross.x != -32768.0 && dist >= 0.0 &&
+                      std::fabs(cross.y) <= CZorvStatics::SELF_GOAL_BOTTOM_POS.y &&
+                      CZorvUtility::speed_value(vel) > 0.0;
+  if (enters && dist <= FAR_BALL_DIST) {
+    target = cross;
+  } else if (ref.x > -17.5) {
+    target = cache->get_action_state() == 1 ? strategy->GetTmatePositionWhenDefends(ref, me)
+                                            : strategy->GetTmatePositionWhenAttacks(ref, me);
+  } else {
+    target = p->GetCalculatePositionsPointer()->calc_goalie_position(ref);
+  }
+  const bool far = CZorvUtility::pp_dist(ball, info->get_pos()) > FAR_BALL_DIST &&
+                   CZorvUtility::pp_dist(ball, CZorvStatics::SELF_GOAL_CENTER_POS) > FAR_BALL_DIST;
+  if (far) {
+    speed = get_sustainable_speed(true);
+  }
+  return goalie_move(commands, target, speed, far, false, bisector);
+}

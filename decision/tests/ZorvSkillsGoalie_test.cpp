@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "decision/ZorvConditions.h"
+#include "decision/ZorvSkills.h"
+#include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvSkillsRig_support.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+// The interception estimates the decision prepares each cycle before the
+// goalie's skill: orders, the first of each side and the keepers.
+void prepare_estimates(SkillsRig& rig) {
+  CZorvClassPointers* p = rig.registry();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  rig.order_players();
+  const _WorldModel* wm = rig.wm();
+  const _Pos b = wm->ball_pos.value;
+  const _Pos v = wm->ball_vel.value;
+  cache->set_next_ball_pos_without_kick({b.x + v.x, b.y + v.y});
+  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
+  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
+                                     CZorvStatics::MAX_BACKWARD_CYCLES,
+                                     cache->get_first_opp_to_keep_ball_cycles());
+  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
+                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
+  cache->set_action_state(1);
+}
+
+void sync_ball(SkillsRig& rig, FieldPlayer& fp) {
+  const standin::SBall& ball = fp.field().ball();
+  rig.set_ball({ball.pos.x, ball.pos.y}, {ball.vel.x, ball.vel.y});
+}
+
+struct Shot {
+  _Pos from;
+  _Pos aim;  // on our goal line
+  double speed;
+};
+
+// Shots at our goal, the goalie starting at his formation position. He catches
+// only inside our penalty area (the decision's rule); where the first estimate
+// says he meets the ball there, he gets it within the estimate's cycles and one
+// more, caught or within his reach.
+TEST(ZorvSkillsGoalie, ShotsAreCaughtWhereTheEstimatesSay) {
+  const Shot shots[] = {
+      {{-30.0, 0.0}, {-52.5, 0.0}, 2.0},    {{-30.0, 10.0}, {-52.5, 3.0}, 2.5},
+      {{-35.0, -15.0}, {-52.5, -5.0}, 2.2}, {{-25.0, 5.0}, {-52.5, 6.0}, 2.7},
+      {{-40.0, 0.0}, {-52.5, -6.5}, 1.8},   {{-20.0, -8.0}, {-52.5, 2.0}, 1.5},
+      {{-42.0, 12.0}, {-52.5, 0.0}, 2.4},   {{-30.0, 0.0}, {-52.5, 6.9}, 3.0},
+  };
+  int caught_count = 0;
+  for (const Shot& s : shots) {
+    SCOPED_TRACE(::testing::Message() << s.from.x << "," << s.from.y << " speed " << s.speed);
+    SkillsRig rig(1);
+    CZorvClassPointers* p = rig.registry();
+    const _Pos home = p->GetStrategyPointer()->GetTmatePositionWhenDefends(s.from, 0);
+    FieldPlayer fp(&rig, home, 0.0, 8000.0, 18);
+    const double d = std::hypot(s.aim.x - s.from.x, s.aim.y - s.from.y);
+    fp.field().ball().pos = {s.from.x, s.from.y};
+    fp.field().ball().vel = {s.speed * (s.aim.x - s.from.x) / d, s.speed * (s.aim.y - s.from.y) / d};
+    sync_ball(rig, fp);
+    prepare_estimates(rig);
+    const _KeepBall first = *p->GetCachePointer()->get_first_tmate_to_keep_ball();
+    const bool reachable = first.index == 0 &&
+                           CZorvConditions::is_pos_in_region(first.ball_pos, CZorvStatics::PENALTY_AREA, 0.0);
+    const int predicted = first.dash_cycles + first.turn_cycles;
+    bool caught = false;
+    int reached_at = -1;
+    for (int cycles = 0; cycles < 40 && !caught; cycles++) {
+      const standin::SFieldPlayer& g = fp.player();
+      const standin::SBall& ball = fp.field().ball();
+      const double dist = std::hypot(ball.pos.x - g.pos.x, ball.pos.y - g.pos.y);
+      if (dist <= p->GetParametersPointer()->get_catchable_area() && reached_at < 0) {
+        reached_at = cycles;
+      }
+      const double rel = std::atan2(ball.pos.y - g.pos.y, ball.pos.x - g.pos.x) * 180.0 / M_PI - g.body;
+      if (CZorvConditions::is_pos_in_region({g.pos.x, g.pos.y}, CZorvStatics::PENALTY_AREA, 0.0) &&
+          fp.field().Catch(0, p->GetUtilityPointer()->normalize_dir(rel))) {
+        caught = true;
+        break;
+      }
+      if (ball.pos.x < -52.5) {
+        break;  // past the goal line
+      }
+      sync_ball(rig, fp);
+      prepare_estimates(rig);
+      _CommandsArray commands = empty_commands();
+      commands.count = 0;
+      p->GetSkillsPointer()->DoCatchBall(&commands);
+      fp.play(commands);
+    }
+    if (reachable) {
+      EXPECT_GE(reached_at, 0) << "predicted " << predicted;
+      EXPECT_LE(reached_at, predicted + 1);
+    }
+    caught_count += caught ? 1 : 0;
+  }
+  EXPECT_GE(caught_count, 6);
+}
+
+// For a grid of still balls in front of our goal, the goalie settles between
+// the ball and the centre of our goal.
+TEST(ZorvSkillsGoalie, PositioningPutsTheGoalieBetweenBallAndGoal) {
+  for (double x = -45.0; x <= 30.0; x += 15.0) {
+    for (double y = -30.0; y <= 30.0; y += 15.0) {
+      SCOPED_TRACE(::testing::Message() << "ball " << x << "," << y);
+      SkillsRig rig(1);
+      CZorvClassPointers* p = rig.registry();
+      FieldPlayer fp(&rig, {-50.0, 0.0}, 0.0, 8000.0, 18);
+      fp.field().ball().pos = {x, y};
+      // A teammate of ours is first to the ball: the goalie keeps his place.
+      rig.set_tmate(5, {x + 0.5, y});
+      for (int cycle = 0; cycle < 60; cycle++) {
+        sync_ball(rig, fp);
+        rig.set_tmate(5, {x + 0.5, y});
+        prepare_estimates(rig);
+        _CommandsArray commands = empty_commands();
+        commands.count = 0;
+        p->GetSkillsPointer()->DoCatchBall(&commands);
+        fp.play(commands);
+      }
+      const _Pos g = {fp.player().pos.x, fp.player().pos.y};
+      const _Pos goal = CZorvStatics::SELF_GOAL_CENTER_POS;
+      EXPECT_GE(g.x, -52.5);
+      EXPECT_LT(CZorvUtility::pp_dist(g, {x, y}), CZorvUtility::pp_dist(goal, {x, y}));
+      // Near the line from the ball to the goal mouth.
+      const _Pos foot = CZorvUtility::get_height(g, {x, y}, goal);
+      EXPECT_LT(CZorvUtility::pp_dist(g, foot), 4.0);
+      EXPECT_TRUE(CZorvConditions::is_pos_in_region(g, CZorvStatics::PENALTY_AREA, 0.0));
+    }
+  }
+}
+
+TEST(ZorvSkillsGoalie, OnTheSpotItOnlyFacesThePlay) {
+  SkillsRig rig(1);
+  CZorvClassPointers* p = rig.registry();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  rig.set_ball({0.0, 0.0});
+  rig.set_tmate(5, {0.5, 0.0});
+  rig.set_self({-50.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+  prepare_estimates(rig);
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  ASSERT_TRUE(skills->DoCatchBall(&commands));
+  // Find where it wants to stand by following its commands on the field.
+  FieldPlayer fp(&rig, {-50.0, 0.0}, 0.0, 8000.0, 18);
+  fp.field().ball().pos = {0.0, 0.0};
+  for (int cycle = 0; cycle < 60; cycle++) {
+    sync_ball(rig, fp);
+    rig.set_tmate(5, {0.5, 0.0});
+    prepare_estimates(rig);
+    commands = empty_commands();
+    commands.count = 0;
+    skills->DoCatchBall(&commands);
+    fp.play(commands);
+  }
+  // Now on the spot: facing square to the bisector (180 here) by a turn, or
+  // nothing when already facing so.
+  sync_ball(rig, fp);
+  prepare_estimates(rig);
+  // With the ball level with him, he faces the bisector less 90 degrees.
+  rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 90.0, 0.0, 8000.0, 18);
+  commands = empty_commands();
+  commands.count = 0;
+  EXPECT_FALSE(skills->DoCatchBall(&commands));
+  EXPECT_EQ(commands.count, 0);
+  rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+  EXPECT_TRUE(skills->DoCatchBall(&commands));
+  ASSERT_EQ(commands.count, 1);
+  EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+  EXPECT_NEAR(std::fabs(commands.commands[0].dir), 90.0, 1e-6);
+}
+
+// In a penalty shoot-out the goalie goes by his own keeper record; when he has
+// none (not among those who reach the ball) no record at index -1 is read: he
+// takes his position.
+TEST(ZorvSkillsGoalie, PenaltyWithoutOwnKeeperRecordTakesAPosition) {
+  SkillsRig rig(1);
+  CZorvClassPointers* p = rig.registry();
+  CZorvCache* cache = p->GetCachePointer();
+  p->GetInfoPointer()->set_penalty_play_mode(true);
+  rig.set_self({-50.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+  rig.set_ball({-40.0, 5.0});
+  cache->set_next_ball_pos_without_kick({-40.0, 5.0});
+  _KeepBall* f = cache->get_first_tmate_to_keep_ball();
+  *f = _KeepBall();
+  f->team = 0;
+  f->index = 5;
+  f->ball_pos = {-40.0, 5.0};
+  cache->get_tmates_to_keep_ball()->clear();
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  EXPECT_TRUE(p->GetSkillsPointer()->DoCatchBall(&commands));
+  ASSERT_EQ(commands.count, 1);
+  EXPECT_TRUE(commands.commands[0].name == COMMAND_DASH || commands.commands[0].name == COMMAND_TURN);
+}
+
+}  // namespace
