@@ -84,7 +84,7 @@ TEST(ZorvSkillsGoalie, ShotsAreCaughtWhereTheEstimatesSay) {
       }
       const double rel = std::atan2(ball.pos.y - g.pos.y, ball.pos.x - g.pos.x) * 180.0 / M_PI - g.body;
       if (CZorvConditions::is_pos_in_region({g.pos.x, g.pos.y}, CZorvStatics::PENALTY_AREA, 0.0) &&
-          fp.field().Catch(0, p->GetUtilityPointer()->normalize_dir(rel))) {
+          fp.field().Catch(0, p->GetUtilityPointer()->normalize_dir(rel)) == standin::ECatch::Caught) {
         caught = true;
         break;
       }
