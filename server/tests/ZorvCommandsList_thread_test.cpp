@@ -11,7 +11,7 @@
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "server/tests/ZorvCommandsList_support.h"
-#include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvUdpPeer_support.h"
 
 namespace {
 

@@ -324,6 +324,10 @@ void CStandinGame::RunScript() {
             KickOff();
             if (m != mode_)
               ChangePlayMode(m);
+          } else if (OffenderSide(m) >= 0) {
+            // A fault: frozen, then the other side's free kick where the ball is.
+            int side = OffenderSide(m);
+            CallFault(static_cast<EPlayMode>(static_cast<int>(m) - side), side, field_.ball().pos);
           } else {
             if (m == EPlayMode::KickOffL || m == EPlayMode::KickOffR)
               field_.PlaceBall(0, 0);

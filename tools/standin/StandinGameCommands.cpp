@@ -556,8 +556,7 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
     h = values[1];
     colours = values[2];
     cpp = values[3];
-    if (!ok || w < 1 || h < 1 ||
-        colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
+    if (!ok || w < 1 || h < 1 || colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
       ok = false;
     }
   } else {

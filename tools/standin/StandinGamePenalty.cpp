@@ -178,8 +178,8 @@ bool CStandinGame::PenaltyDecided(int* winner) const {
 
 // The server moves misplaced players (pen_coach_moves_players): field players into the
 // centre circle, but the taker; the kicking side's goalie out of the penalty area to
-// beside the goal line. The defending goalie is left where it is, as the recorded
-// shoot-out shows.
+// beside the goal line; the defending goalie, until the kick, back to within
+// pen_max_goalie_dist_x of its line and the goal's width.
 void CStandinGame::PenaltyPlace(bool before_kick) {
   const int k = penalty_.kicker;
   const SVector ball = field_.ball().pos;
@@ -209,6 +209,16 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
       if (side == k && InPenaltyArea(penalty_.goal, p.pos)) {
         p.pos = {penalty_.goal == 0 ? -53.35 : 53.35, penalty_.goal == 0 ? 23.37 : -23.37};
         p.vel = {};
+      } else if (side != k && before_kick) {
+        // Until the kick: at most pen_max_goalie_dist_x off its line, within the goal's width.
+        const double gx = GoalX(penalty_.goal);
+        const double in = gx < 0 ? 1 : -1;  // towards the pitch
+        double off = std::clamp((p.pos.x - gx) * in, 0.0, param::pen_max_goalie_dist_x);
+        SVector at = {gx + in * off, std::clamp(p.pos.y, -param::goal_width / 2, param::goal_width / 2)};
+        if (at.x != p.pos.x || at.y != p.pos.y) {
+          p.pos = at;
+          p.vel = {};
+        }
       }
       continue;
     }

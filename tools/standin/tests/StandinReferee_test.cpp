@@ -141,6 +141,52 @@ TEST(StandinReferee, AMarkedPlayerPlayingTheBallIsOffsideAndTheOthersGetTheFreeK
   }
 }
 
+TEST(StandinReferee, AScriptedFaultFreezesThenGivesTheOtherSideItsFreeKick) {
+  SGameOptions o = CSession::Options();
+  SScriptEvent e;
+  bool skip = false;
+  ASSERT_TRUE(ParseScriptLine("step 3 referee back_pass_r", &e, &skip));
+  o.script.push_back(e);
+  SPitch p(o);
+  p.Ball(40, 5);
+  p.s.Run(100 * 2);
+  EXPECT_EQ(p.Texts(), std::vector<std::string>{"back_pass_r"});
+  p.s.Run(100 * 31);
+  EXPECT_EQ(p.Texts(), std::vector<std::string>{"indirect_free_kick_l"});
+  EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 40);
+}
+
+TEST(StandinReferee, AGoalIsABallBetweenThePostsWhereItCrossedTheLine) {
+  struct Case {
+    const char* label;
+    SVector from, vel;  // the ball before the step
+    const char* text;
+  };
+  const Case cases[] = {
+      {"straight in", {-52, 0}, {-1.5, 0}, "goal_r_1"},
+      // Recorded at 4311: over the line beside the post, then behind the goal.
+      {"over the line outside the post, ending in the goal's width",
+       {-52.5111, -8.3586},
+       {-0.5712, 2.3807},
+       "goal_kick_l"},
+      {"slanting in past the post", {-52.2, -7.6}, {-0.8, 1.5}, "goal_r_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SPitch p;
+    p.Ball(c.from.x, c.from.y);
+    p.s.game().field().ball().vel = c.vel;
+    SRecordedState st;
+    st.time = p.s.game().time();
+    st.touches = {SPitch::Slot(1, 2)};
+    p.s.game().SetState(st);
+    p.s.Run(100);
+    std::vector<std::string> got = p.Texts();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], c.text);
+  }
+}
+
 TEST(StandinReferee, TwoKickersInOneCycleAndAnOpponentsKickClearTheMarks) {
   SPitch p;
   p.Place(SPitch::Slot(1, 2), 30, 10);
@@ -361,6 +407,32 @@ TEST(StandinReferee, ExtraHalvesAndTheShootOutOnlyWhenLevelAndConfigured) {
     p.s.Run(100);
     EXPECT_EQ(p.Texts(), c.texts);
   }
+}
+
+TEST(StandinReferee, TheShootOutsPlacingKeepsTheDefendingGoalieNearItsLine) {
+  SGameOptions o = CSession::Options();
+  o.penalty_shoot_outs = true;
+  SPitch p(o);
+  SRecordedState st;
+  st.time = 500;
+  st.mode = EPlayMode::PenaltySetupL;
+  st.mode_steps = 69;
+  st.penalty = true;
+  p.s.game().SetState(st);
+  p.Ball(-10, 0);
+  p.Place(SPitch::Slot(1, 1), -30, 12);   // the defending goalie: 22.5 m out, wide of the goal
+  p.Place(SPitch::Slot(0, 1), -45, 5);    // the kicking side's goalie, in the penalty area
+  p.Place(SPitch::Slot(0, 2), -10.5, 0);  // the taker
+  p.Place(SPitch::Slot(1, 2), 20, 20);    // a field player far from the centre circle
+  p.s.Run(200);
+  EXPECT_EQ(p.s.game().play_mode(), EPlayMode::PenaltyReadyL);
+  const CStandinField& f = p.s.game().field();
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(1, 1)).pos.x, -52.5 + 14);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(1, 1)).pos.y, 7.01);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(0, 1)).pos.x, -53.35);
+  EXPECT_DOUBLE_EQ(f.player(SPitch::Slot(0, 2)).pos.x, -10.5);
+  EXPECT_NEAR(std::hypot(f.player(SPitch::Slot(1, 2)).pos.x, f.player(SPitch::Slot(1, 2)).pos.y), 9.15 - 0.3,
+              1e-9);
 }
 
 TEST(StandinReferee, TheShootOutEndsWhenOneSideCannotBeCaughtThenInSuddenDeath) {
