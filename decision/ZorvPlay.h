@@ -155,6 +155,10 @@ class CZorvPlay {
   };
   static int attention_rotation(const _AttentionFacts& facts, int* counter);
 
+  // Whether looking is a look around: the own information older than 10 cycles,
+  // the ball's older than 20, or the first counted cycles (1..4) of their set
+  // piece, which also make the look around forced.
+  static bool look_around_needed(int own_age, int ball_age, int turn_cycles, bool* forced);
   // The say weight of a ball at distance r (metres) from us.
   static double say_ball_weight_factor(double r);
   // The neck sweep: the moment for the neck angle and the sweep position, and

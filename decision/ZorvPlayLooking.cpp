@@ -56,6 +56,11 @@ double CZorvPlay::neck_sweep_moment(int* turn_mode, double neck) {
   return moment;
 }
 
+bool CZorvPlay::look_around_needed(int own_age, int ball_age, int turn_cycles, bool* forced) {
+  *forced = turn_cycles >= 1 && turn_cycles <= 4;
+  return own_age > LOOK_AROUND_OWN_AGE || ball_age > LOOK_AROUND_BALL_AGE || *forced;
+}
+
 double CZorvPlay::say_ball_weight_factor(double r) {
   return PITCH_DIST_MAX_WITH_MARK / (PITCH_DIST_MAX_WITH_MARK - r);
 }
@@ -81,18 +86,22 @@ void CZorvPlay::look() {
   }
   const _PlayerModel& self = wm->tmates[unum - 1];
 
-  const bool forced = m_PlayState.turn_cycles >= 1 && m_PlayState.turn_cycles <= 4;
-  if (self.visibility.time < wm->time - LOOK_AROUND_OWN_AGE ||
-      wm->ball_visibility.time < wm->time - LOOK_AROUND_BALL_AGE || forced) {
+  bool forced = false;
+  // Ages in 64 bits: a time may be the -32768 marker.
+  const long long own_age = static_cast<long long>(wm->time) - self.visibility.time;
+  const long long ball_age = static_cast<long long>(wm->time) - wm->ball_visibility.time;
+  if (look_around_needed(own_age > 1000000 ? 1000000 : static_cast<int>(own_age),
+                         ball_age > 1000000 ? 1000000 : static_cast<int>(ball_age), m_PlayState.turn_cycles,
+                         &forced)) {
     skills->DoLookAround(&m_Commands, 1, forced);
     return;
   }
   const double visible = params->get_visible_distance();
   const double d = CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
                                          info->get_next_ball_position(&m_Commands));
-  if (wm->time - wm->ball_pos.time >= STALE_BALL_AGE && d > visible) {
+  if (static_cast<long long>(wm->time) - wm->ball_pos.time >= STALE_BALL_AGE && d > visible) {
     m_WatchWeights.ball *= PITCH_DIST_MAX_WITH_MARK;
-  } else if (wm->time - wm->ball_vel.time >= STALE_BALL_AGE && d <= visible) {
+  } else if (static_cast<long long>(wm->time) - wm->ball_vel.time >= STALE_BALL_AGE && d <= visible) {
     m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
   }
   if (cache->get_action_state() == 1 && conditions->is_opp_near_to_pos(wm->ball_pos.value, visible, false)) {
@@ -104,7 +113,7 @@ void CZorvPlay::look() {
       if (opp.type.value != PLAYER_TYPE_GOALIE) {
         continue;
       }
-      if (opp.visibility.time < wm->time - 1) {
+      if (static_cast<long long>(opp.visibility.time) < static_cast<long long>(wm->time) - 1) {
         m_WatchWeights.opps[k] *= FAR_BALL_IMPORTANCE_FACTOR;
       }
       if (opp.visibility.value == VISIBILITY_LOST) {

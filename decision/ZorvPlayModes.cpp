@@ -167,8 +167,8 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     return;
   }
   // 2. Freshness.
-  if (self.visibility.time < wm->time - DECISION_INFORMATION_AGE ||
-      wm->ball_visibility.time < wm->time - DECISION_INFORMATION_AGE) {
+  const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
+  if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
     return;
   }
   // 3. Penalty phases.

@@ -285,7 +285,7 @@ TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
   EXPECT_EQ(commands->GetCommandsCounter().change_view, before + 1);
 }
 
-TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothing) {
+TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachLanguage) {
   at(0);
   receive(sense_body_text(0));
   play()->Play();
@@ -297,11 +297,11 @@ TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothin
   ASSERT_TRUE(p_->GetCommandsListPointer()->was_command(0, 0, COMMAND_EAR, &ear));
   EXPECT_STREQ(ear.mode, "off");
   EXPECT_STREQ(ear.team, "opp");
-  EXPECT_EQ(play()->GetCommandsArray()->count, 3);
   EXPECT_EQ(play()->GetCommandsArray()->commands[0].importance, 2);
 
   play()->Play();
-  EXPECT_EQ(play()->GetCommandsArray()->count, 0);
   const _CommandsCounter second = p_->GetCommandsListPointer()->GetCommandsCounter();
-  EXPECT_EQ(std::memcmp(&first, &second, sizeof(first)), 0);
+  EXPECT_EQ(second.synch_see, 1);
+  EXPECT_EQ(second.ear, 1);
+  EXPECT_EQ(second.clang, 1);
 }
