@@ -187,9 +187,16 @@ class CZorvPlay {
   _ReceiveCounts GetReceiveCounts() const;
 
  private:
-  // Step 3 of the see-timing choices: a width other than the last sense_body's
-  // is written into that record and sent.
-  void apply_view_width(_ViewWidth width);
+  // Step 3 of the see-timing choices: the cycle's choice of width. At most one
+  // change_view goes out per cycle, the last width chosen and only when it
+  // differs from the width in force: a choice waits for the close of the cycle,
+  // unless now (the width that brings this cycle's see) or the cycle is
+  // already closed.
+  void apply_view_width(_ViewWidth width, bool now);
+  // Sends the pending choice when it differs from the width in force and no
+  // change_view went out in this cycle yet; the width is then written into the
+  // last sense_body's record.
+  void send_decided_view_width();
   void append_command(const _Command& command);
   // The steps of Play, in their order.
   void prepare_margins_and_penalties(_PlayCycle* cycle);
@@ -213,6 +220,10 @@ class CZorvPlay {
   // change_view goes out in a datagram of its own.
   std::mutex m_SendMutex;
   _PlayState m_PlayState;
+  // The receive thread's pending choice of width (3: none) and whether this
+  // cycle's change_view went out.
+  _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+  bool m_bChangeViewSentThisCycle = false;
   _ObjectsImportance m_SayWeights = {};
   _ObjectsImportance m_WatchWeights = {};
 
