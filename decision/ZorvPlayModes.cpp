@@ -88,7 +88,9 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
     case PLAY_BRANCH_KICK_OFF_MOVE: {
       const bool we_scored =
           (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
-      _Pos target = {0.0, 0.0};
+      // Where no spot applies (no strategy file: an unknown role) the target
+      // stays our own position, so that the player does not move.
+      _Pos target = info->get_pos();
       if (strategy->GetSelfHomePositionBeforeKickOff(&target, we_scored)) {
         _Command move = body_command(COMMAND_MOVE, 1);
         move.x = target.x;

@@ -309,3 +309,16 @@ TEST(PlayModes, TheGoalieTakerFlipsItsCurrentSideAndFlipsItBack) {
     rig.next_cycle();
   }
 }
+
+TEST(PlayModes, APlayerWithoutAFormationSpotDoesNotMoveBeforeTheKickOff) {
+  // Without a strategy file the role is Unknown, which has no spot: no move at
+  // all (a move to the centre spot would be refused as into the opponents' half).
+  SkillsRig rig(7);
+  rig.set_self({-20.0, 5.0}, {0.0, 0.0}, 0.0);
+  rig.set_ball({0.0, 0.0});
+  rig.set_play_mode("before_kick_off");
+  rig.registry()->GetInfoPointer()->set_player_role_when_defends(65536);
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  play->Play();
+  EXPECT_EQ(body_of(*play->GetCommandsArray()), COMMAND_UNKNOWN);
+}
