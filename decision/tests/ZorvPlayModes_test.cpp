@@ -9,6 +9,8 @@
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvPlayMode.h"
+#include "tests/ZorvPlayerObjects_support.h"
+#include "world_model/ZorvWorldModel.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -311,14 +313,18 @@ TEST(PlayModes, TheGoalieTakerFlipsItsCurrentSideAndFlipsItBack) {
 }
 
 TEST(PlayModes, APlayerWithoutAFormationSpotDoesNotMoveBeforeTheKickOff) {
-  // Without a strategy file the role is Unknown, which has no spot: no move at
-  // all (a move to the centre spot would be refused as into the opponents' half).
-  SkillsRig rig(7);
-  rig.set_self({-20.0, 5.0}, {0.0, 0.0}, 0.0);
-  rig.set_ball({0.0, 0.0});
-  rig.set_play_mode("before_kick_off");
-  rig.registry()->GetInfoPointer()->set_player_role_when_defends(65536);
-  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  // No strategy file: every role is Unknown, which has no spot. No move at all
+  // (a move to the centre spot would be refused as into the opponents' half).
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& p = objects.registry();
+  p.GetInfoPointer()->set_unum(7);
+  p.GetInfoPointer()->set_pos({-20.0, 5.0});
+  _WorldModel* wm = p.GetWorldModelPointer()->get_world_model();
+  wm->time = 0;
+  wm->tmates[6].pos = {0, {-20.0, 5.0}};
+  wm->tmates[6].visibility = {0, VISIBILITY_PLAYER_SEEN};
+  wm->play_mode_info = {0, mode("before_kick_off")};
+  CZorvPlay* play = p.GetPlayPointer();
   play->Play();
   EXPECT_EQ(body_of(*play->GetCommandsArray()), COMMAND_UNKNOWN);
 }
