@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The smallest angle a stamina-and-turn estimate accepts without turning.
 constexpr double MIN_TURN_TOLERANCE = 5.0;
 // Tolerance of the heading against the ball's direction of motion when the ball

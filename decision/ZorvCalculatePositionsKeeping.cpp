@@ -105,7 +105,7 @@ bool CZorvCalculatePositions::calc_optimized_keeping(_KeepBall* kb) {
 
   auto set_up = [&](_KeepBall* n) {
     *n = _KeepBall();
-    if (!info->set_keep_ball_parameters(n, 0, self, 10, 10, true, true, 0, 0, 0)) {
+    if (!info->set_keep_ball_parameters(n, TEAM_OUR, self, 10, 10, true, true, 0, 0, 0)) {
       return false;
     }
     n->area = kb->area;
@@ -174,7 +174,7 @@ bool CZorvCalculatePositions::calc_optimized_blocking(_KeepBall* kb) {
   _KeepBall n;
   n.ball_pos = info->get_next_target_pos();
   n.ball_vel = kb->ball_vel;
-  if (!info->set_keep_ball_parameters(&n, 0, self, 10, 10, false, true, 0, 0, 0)) {
+  if (!info->set_keep_ball_parameters(&n, TEAM_OUR, self, 10, 10, false, true, 0, 0, 0)) {
     return false;
   }
   n.area = kb->area;

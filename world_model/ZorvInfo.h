@@ -332,39 +332,42 @@ class CZorvInfo {
   // The set-up of one model: the ball from the world model (or as the caller put
   // it) advanced ball_cycles, the player's state as the model knows it, advanced
   // player_cycles where the model has inertia; turn cycles 0, dash cycles as given.
-  bool set_keep_ball_parameters_with_DSIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
-                                          int player_cycles, int dash_cycles);
-  bool set_keep_ball_parameters_with_DIT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
-                                         int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DSIT(_KeepBall* kb, bool ball_from_model, bool set_player,
+                                          int ball_cycles, int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DIT(_KeepBall* kb, bool ball_from_model, bool set_player,
+                                         int ball_cycles, int player_cycles, int dash_cycles);
   bool set_keep_ball_parameters_with_DT(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
                                         int dash_cycles);
   bool set_keep_ball_parameters_with_DI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
                                         int player_cycles, int dash_cycles);
   bool set_keep_ball_parameters_with_D(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
                                        int dash_cycles);
-  bool set_keep_ball_parameters_with_DSI(_KeepBall* kb, bool ball_from_model, bool set_player, int ball_cycles,
-                                         int player_cycles, int dash_cycles);
+  bool set_keep_ball_parameters_with_DSI(_KeepBall* kb, bool ball_from_model, bool set_player,
+                                         int ball_cycles, int player_cycles, int dash_cycles);
   // The first teammate (or opponent) to reach a given ball, both advanced one
-  // cycle first, within max_cycles (32767 for no limit); nearest to the ball wins
+  // cycle first, within max_cycles (NO_LIMIT_VALUE for none); nearest to the ball wins
   // ties. True only when a player was found (out->index is -32768 otherwise).
-  bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance,
-                                    bool with_self, bool with_goalie);
-  bool get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles, double turn_tolerance);
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
+                                    double turn_tolerance, bool with_self, bool with_goalie);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
+                                  double turn_tolerance);
   // The same for the world model's ball, each candidate also tried dashing
   // backward (up to backward_limit cycles; after a forward success that needed
   // turning only when its total is at least backward_min). A backward result
   // replaces the forward one only when it is quicker; its body direction is the
   // facing one.
-  bool get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
-  bool get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit, int backward_min);
+  bool get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
+                                    int backward_min);
+  bool get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
+                                  int backward_min);
   // Every teammate that reaches the ball within max_cycles, in the order by
   // distance to the ball.
   bool get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn_tolerance, int backward_limit,
                                int backward_min, int max_cycles);
   // Every teammate that meets the opponent at opp on its way to our goal (the
   // opponent taken as a ball rolling without decay along the bisector of our goal).
-  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, double turn_tolerance, int backward_limit,
-                               int backward_min, int max_cycles);
+  bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, double turn_tolerance,
+                               int backward_limit, int backward_min, int max_cycles);
   // The same from the opponent's own interception record, following its dribble.
   bool get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* opp, double turn_tolerance,
                                int backward_limit, int backward_min, int max_cycles);

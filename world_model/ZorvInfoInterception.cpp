@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr _PlayerType GOALIE_TYPE = 18;
-constexpr _PlayerType UNKNOWN_TYPE = 19;
-
 bool is_known(int32_t time) {
   return time != UNKNOWN_TIME;
 }
@@ -58,13 +55,13 @@ bool CZorvInfo::set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int ind
   }
   kb->team = team;
   kb->index = index;
-  if ((team != 0 && team != 1) || index < 0 || index > 10) {
+  if ((team != TEAM_OUR && team != TEAM_OPP) || index < 0 || index > 10) {
     return false;
   }
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  const _PlayerModel& p = team == 0 ? wm->tmates[index] : wm->opps[index];
+  const _PlayerModel& p = team == TEAM_OUR ? wm->tmates[index] : wm->opps[index];
   _PlayerType type = p.type.value;
-  kb->player_type = type >= 0 && type <= UNKNOWN_TYPE ? type : UNKNOWN_TYPE;
+  kb->player_type = type >= 0 && type <= PLAYER_TYPE_UNKNOWN ? type : PLAYER_TYPE_UNKNOWN;
   const int now = wm->time;
   bool body_fresh = is_known(p.body_angle.time) && p.body_angle.time >= now - body_age;
   bool speed_fresh = is_known(p.vel.time) && p.vel.time >= now - vel_age;
@@ -119,19 +116,20 @@ bool set_up(CZorvClassPointers* registry, _KeepBall* kb, const _ModelKnowledge& 
     kb->ball_vel = scaled(kb->ball_vel, params->get_ball_decay());
   }
   if (set_player) {
-    if ((kb->team != 0 && kb->team != 1) || kb->index < 0 || kb->index > 10) {
+    if ((kb->team != TEAM_OUR && kb->team != TEAM_OPP) || kb->index < 0 || kb->index > 10) {
       return false;
     }
-    const _PlayerModel& p = kb->team == 0 ? wm->tmates[kb->index] : wm->opps[kb->index];
+    const _PlayerModel& p = kb->team == TEAM_OUR ? wm->tmates[kb->index] : wm->opps[kb->index];
     const _PlayerType type = kb->player_type;
-    kb->radius = type == GOALIE_TYPE ? params->get_catchable_area() : params->get_h_kickable_area(type);
-    if (knows.model == KEEP_BALL_MODEL_DSIT && kb->team == 0 && type == GOALIE_TYPE) {
+    kb->radius =
+        type == PLAYER_TYPE_GOALIE ? params->get_catchable_area() : params->get_h_kickable_area(type);
+    if (knows.model == KEEP_BALL_MODEL_DSIT && kb->team == TEAM_OUR && type == PLAYER_TYPE_GOALIE) {
       // Our goalie may catch only in our penalty area, outside our goal kick,
       // and not a ball we played last.
       const CZorvCache* cache = registry->GetCachePointer();
       bool may_catch = !cache->get_our_goal_kick() && cache->get_ball_and_our_goalie_in_our_penalty_area() &&
-                       registry->GetStrategyPointer()->GetLastKicker()->team != 0;
-      kb->radius = may_catch ? params->get_catchable_area() : params->get_h_kickable_area(GOALIE_TYPE);
+                       registry->GetStrategyPointer()->GetLastKicker()->team != TEAM_OUR;
+      kb->radius = may_catch ? params->get_catchable_area() : params->get_h_kickable_area(PLAYER_TYPE_GOALIE);
     }
     kb->player_pos = is_known(p.pos.time) ? p.pos.value : CZorvStatics::ZERO_POS;
     kb->body_dir = knows.body && is_known(p.body_angle.time) ? p.body_angle.value : CZorvStatics::ZERO_DIR;
@@ -237,7 +235,7 @@ double opp_margin(const _Search& s) {
 
 // Our players keep a safety margin inside their radius; opponents get one beyond.
 void apply_margin(const _Search& s, _KeepBall* kb) {
-  if (kb->team == 0) {
+  if (kb->team == TEAM_OUR) {
     kb->radius -= CZorvStatics::SECURE_MARGIN_DIST;
   } else {
     kb->radius += opp_margin(s);
@@ -283,8 +281,8 @@ bool first_to_given_ball(const _Search& s, _KeepBall* out, _WhichTeam team, cons
   int limit = max_cycles;
   bool found = false;
   for (int index : order) {
-    const _PlayerModel& p = team == 0 ? s.wm->tmates[index] : s.wm->opps[index];
-    if (index == skip_index || (skip_goalie && p.type.value == GOALIE_TYPE)) {
+    const _PlayerModel& p = team == TEAM_OUR ? s.wm->tmates[index] : s.wm->opps[index];
+    if (index == skip_index || (skip_goalie && p.type.value == PLAYER_TYPE_GOALIE)) {
       continue;
     }
     _KeepBall kb;
@@ -312,7 +310,7 @@ bool first_to_given_ball(const _Search& s, _KeepBall* out, _WhichTeam team, cons
 bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std::vector<int>& order,
                    double turn_tolerance, int backward_limit, int backward_min) {
   out->index = KEEP_BALL_NO_PLAYER;
-  int best = 32767;
+  int best = NO_LIMIT_VALUE;
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   const _Region area = CZorvStatics::PITCH_AREA_WITH_MARK;
@@ -344,7 +342,7 @@ bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std:
       *out = back;
     }
   }
-  return best != 32767;
+  return best != NO_LIMIT_VALUE;
 }
 
 }  // namespace
@@ -356,8 +354,8 @@ bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos bal
   }
   _Search s = make_search(this, m_pClassPointers);
   int self = with_self ? -1 : get_unum() - 1;
-  return first_to_given_ball(s, out, 0, tmates_order(s), ball, ball_vel, max_cycles, turn_tolerance, self,
-                             !with_goalie);
+  return first_to_given_ball(s, out, TEAM_OUR, tmates_order(s), ball, ball_vel, max_cycles, turn_tolerance,
+                             self, !with_goalie);
 }
 
 bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
@@ -366,7 +364,8 @@ bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_given_ball(s, out, 1, opps_order(s), ball, ball_vel, max_cycles, turn_tolerance, -1, false);
+  return first_to_given_ball(s, out, TEAM_OPP, opps_order(s), ball, ball_vel, max_cycles, turn_tolerance, -1,
+                             false);
 }
 
 bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
@@ -375,7 +374,7 @@ bool CZorvInfo::get_first_tmate_to_keep_ball(_KeepBall* out, double turn_toleran
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_ball(s, out, 0, tmates_order(s), turn_tolerance, backward_limit, backward_min);
+  return first_to_ball(s, out, TEAM_OUR, tmates_order(s), turn_tolerance, backward_limit, backward_min);
 }
 
 bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance, int backward_limit,
@@ -384,7 +383,7 @@ bool CZorvInfo::get_first_opp_to_keep_ball(_KeepBall* out, double turn_tolerance
     return false;
   }
   _Search s = make_search(this, m_pClassPointers);
-  return first_to_ball(s, out, 1, opps_order(s), turn_tolerance, backward_limit, backward_min);
+  return first_to_ball(s, out, TEAM_OPP, opps_order(s), turn_tolerance, backward_limit, backward_min);
 }
 
 namespace {
@@ -440,7 +439,7 @@ bool CZorvInfo::get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   auto set_up_one = [&](int index, _KeepBall* kb) {
-    if (!set_up_candidate(s, kb, 0, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
+    if (!set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
       return false;
     }
     apply_margin(s, kb);
@@ -459,8 +458,8 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
   out->clear();
   _Search s = make_search(this, m_pClassPointers);
   const _KeepBall* first_opp = s.cache->get_first_opp_to_keep_ball();
-  _PlayerType type = first_opp->index == KEEP_BALL_NO_PLAYER ? UNKNOWN_TYPE : first_opp->player_type;
-  double step = s.cache->get_count_of_unknown_opp_player_types() < 2 && type != UNKNOWN_TYPE
+  _PlayerType type = first_opp->index == KEEP_BALL_NO_PLAYER ? PLAYER_TYPE_UNKNOWN : first_opp->player_type;
+  double step = s.cache->get_count_of_unknown_opp_player_types() < 2 && type != PLAYER_TYPE_UNKNOWN
                     ? s.tables->GetDistanceAverageInOneCycle(type)
                     : s.tables->GetMaxOfDistanceAverageInOneCycle(true);
   if (!(step > 0.0)) {
@@ -471,8 +470,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
   _Pos point = s.utility->get_special_bisector_info(opp, CZorvStatics::SELF_GOAL_TOP_POS,
                                                     CZorvStatics::SELF_GOAL_BOTTOM_POS, &dir, &dist);
   const double cycles_to_goal = std::trunc(dist / step);
-  const _Pos step_vel = {step * std::cos(dir * 3.141592653589793 / 180.0),
-                         step * std::sin(dir * 3.141592653589793 / 180.0)};
+  const _Pos step_vel = {step * std::cos(dir * DEG_TO_RAD), step * std::sin(dir * DEG_TO_RAD)};
   _KeepBallStrategy forward;
   forward.flags = KEEP_BALL_OWN_BALL_DECAY;
   forward.ball_decay = 1.0;
@@ -503,7 +501,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
     kb->turn_tolerance = turn_tolerance;
     kb->ball_pos = opp;
     kb->ball_vel = step_vel;
-    if (!set_keep_ball_parameters(kb, 0, index, 10, 10, false, true, 0, 0, 0)) {
+    if (!set_keep_ball_parameters(kb, TEAM_OUR, index, 10, 10, false, true, 0, 0, 0)) {
       return false;
     }
     kb->radius -= CZorvStatics::SECURE_MARGIN_DIST;
@@ -558,7 +556,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _KeepBall* 
     int player_cycles = stamina_missing ? opp_cycles : 0;
     // The path starts where the opponent meets the ball: the teammate starts
     // dashing then, after drifting that long.
-    if (!set_keep_ball_parameters(kb, 0, index, 10, 10, false, true, 0, player_cycles, opp_cycles)) {
+    if (!set_keep_ball_parameters(kb, TEAM_OUR, index, 10, 10, false, true, 0, player_cycles, opp_cycles)) {
       return false;
     }
     kb->path_start = 0;

@@ -194,6 +194,9 @@ Tally play_model(const InterceptionRig& rig, int model, bool collisions) {
 //   5 degrees), so a long run ends beside the ball.
 // - The server's collisions push a player who ends on the ball by up to 0.19 m;
 //   the ball stays kickable.
+// Backward runs are not played: a version-12 client dashes backward at 180
+// degrees, where the server's direction factor is 0.7, while the backward
+// tables give a backward dash the forward speed at twice the stamina.
 TEST(InterceptionPhysics, EstimatesPlayedOnTheStandinPhysics) {
   InterceptionRig rig;
   for (int model = KEEP_BALL_MODEL_DSIT; model <= KEEP_BALL_MODEL_DSI; model++) {

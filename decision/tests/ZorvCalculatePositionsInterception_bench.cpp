@@ -3,12 +3,12 @@
 // opponents (no turn tolerance, no backward try), then the teammates with the
 // backward try bounded by the opponents' cycles. Each iteration is one cycle's
 // state; the counters give the median and the largest time of one cycle's
-// searches, in microseconds, over the whole match.
+// searches (and the 99th percentile), in microseconds, over the whole match.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "decision/tests/ZorvInterceptionRig_support.h"
@@ -18,6 +18,14 @@
 namespace {
 
 constexpr int NOW = 100;
+
+// This thread's CPU time in microseconds: a preempted cycle on a shared machine
+// does not count as a slow one.
+double thread_micros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 constexpr int SELF = 9;
 
 std::vector<TruthStep> match_states() {
@@ -47,15 +55,15 @@ void load_state(InterceptionRig* rig, const TruthStep& step) {
     m.vel = {NOW, {p.vx, p.vy}};
     m.body_angle = {NOW, p.body};
     m.visibility = {NOW, VISIBILITY_PLAYER_SEEN};
-    m.type = {NOW, p.unum == 1 ? 18 : p.type};
+    m.type = {NOW, p.unum == 1 ? PLAYER_TYPE_GOALIE : p.type};
     if (p.side == 0 && p.unum == SELF) {
       m.stamina = {NOW, 8000.0};
       rig->info->set_body_angle(p.body);
       rig->info->set_player_type(p.type);
     }
   }
-  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = -32768;
-  rig->cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
+  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = UNKNOWN_VALUE;
+  rig->cache->get_order_of_opps_near_to_ball()->computed_at = UNKNOWN_VALUE;
   rig->cache->set_order_of_tmates_near_to_ball();
   rig->cache->set_order_of_opps_near_to_ball();
 }
@@ -82,6 +90,7 @@ void run(benchmark::State& state, bool opps, bool tmates) {
   }
   std::vector<double> micros;
   size_t i = 0;
+  size_t done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     load_state(&rig, states[i]);
@@ -89,15 +98,23 @@ void run(benchmark::State& state, bool opps, bool tmates) {
       search(&rig, true, false);
     }
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = thread_micros();
     search(&rig, opps, tmates);
-    auto end = std::chrono::steady_clock::now();
-    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    double end = thread_micros();
+    // The first pass over the match warms the caches up; it is not counted.
+    if (done >= states.size()) {
+      micros.push_back(end - start);
+    }
     benchmark::DoNotOptimize(rig.cache->get_first_tmate_to_keep_ball()->dash_cycles);
     i = (i + 1) % states.size();
+    done++;
+  }
+  if (micros.empty()) {
+    return;
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
   state.counters["max_us"] = micros.back();
   state.counters["states"] = static_cast<double>(states.size());
 }

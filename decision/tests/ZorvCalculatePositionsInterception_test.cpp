@@ -374,7 +374,7 @@ TEST_F(InterceptionModels, IndicesStayInsideTheTables) {
     SCOPED_TRACE(model_name(model));
     _KeepBall kb = record(model, {0.0, 0.0}, 0.0, {1000.0, 0.0});
     kb.area = everywhere;
-    kb.max_cycles = 32767;
+    kb.max_cycles = NO_LIMIT_VALUE;
     EXPECT_FALSE(run(&kb, nullptr, true));
     EXPECT_EQ(kb.dash_cycles + kb.turn_cycles, rig.table_size(0) - 1);
     // A first index outside the table, or negative, is no estimate.

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "decision/tests/ZorvInterceptionRig_support.h"
@@ -17,6 +17,14 @@
 namespace {
 
 constexpr int NOW = 100;
+
+// This thread's CPU time in microseconds: a preempted cycle on a shared machine
+// does not count as a slow one.
+double thread_micros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 constexpr int SELF = 9;
 
 std::vector<TruthStep> match_states() {
@@ -44,15 +52,15 @@ void load_state(InterceptionRig* rig, const TruthStep& step) {
     m.vel = {NOW, {p.vx, p.vy}};
     m.body_angle = {NOW, p.body};
     m.visibility = {NOW, VISIBILITY_PLAYER_SEEN};
-    m.type = {NOW, p.unum == 1 ? 18 : p.type};
+    m.type = {NOW, p.unum == 1 ? PLAYER_TYPE_GOALIE : p.type};
     if (p.side == 0 && p.unum == SELF) {
       m.stamina = {NOW, 8000.0};
       rig->info->set_body_angle(p.body);
       rig->info->set_player_type(p.type);
     }
   }
-  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = -32768;
-  rig->cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
+  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = UNKNOWN_VALUE;
+  rig->cache->get_order_of_opps_near_to_ball()->computed_at = UNKNOWN_VALUE;
   rig->cache->set_order_of_tmates_near_to_ball();
   rig->cache->set_order_of_opps_near_to_ball();
   rig->info->get_first_opp_to_keep_ball(rig->cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
@@ -69,6 +77,7 @@ void BM_OptimisedKeeping(benchmark::State& state) {
   std::vector<double> micros;
   int replaced = 0;
   size_t i = 0;
+  size_t done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     load_state(&rig, states[i]);
@@ -80,18 +89,21 @@ void BM_OptimisedKeeping(benchmark::State& state) {
     kb.reach = kb.radius;
     bool reached = rig.calculate->calc_position_to_keep_ball(&kb, nullptr, false);
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
+    double start = thread_micros();
     bool better = reached && rig.calculate->calc_optimized_keeping(&kb);
-    auto end = std::chrono::steady_clock::now();
-    if (reached) {
-      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    double end = thread_micros();
+    // The first pass over the match warms the caches up; it is not counted.
+    if (reached && done >= states.size()) {
+      micros.push_back(end - start);
     }
     replaced += better ? 1 : 0;
     benchmark::DoNotOptimize(kb.dash_cycles);
     i = (i + 1) % states.size();
+    done++;
   }
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0.0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0.0 : micros[micros.size() * 99 / 100];
   state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
   state.counters["replaced"] = replaced;
   state.counters["estimates"] = static_cast<double>(micros.size());

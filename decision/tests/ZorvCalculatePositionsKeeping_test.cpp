@@ -148,7 +148,7 @@ TEST_F(OptimisedKeeping, ALaterMeetingReplacesTheRecordWhereTheWalkEnds) {
     const double speed = std::hypot(c.vel.x, c.vel.y);
     // Half a metre ahead of the ball, facing its way, so that it can keep up.
     self({c.ball.x + 0.5 * c.vel.x / speed, c.ball.y + 0.5 * c.vel.y / speed},
-         std::atan2(c.vel.y, c.vel.x) * 180.0 / 3.141592653589793);
+         std::atan2(c.vel.y, c.vel.x) * RAD_TO_DEG);
     ball(c.ball, c.vel);
     no_opponent();
     _KeepBall kb = first_interception();

@@ -124,7 +124,7 @@ TEST_F(InterceptionSearch, ASetUpRefusesATeamOrIndexOutsideItsArrays) {
     EXPECT_EQ(kb.index, 3);
     EXPECT_EQ(kb.model, 0) << "nothing else written";
   }
-  for (int index : {-1, 11, -32768}) {
+  for (int index : {-1, 11, UNKNOWN_VALUE}) {
     _KeepBall kb;
     EXPECT_FALSE(rig.info->set_keep_ball_parameters(&kb, 0, index, 10, 10, true, true, 0, 0, 0));
     EXPECT_EQ(kb.index, index);
@@ -189,8 +189,8 @@ TEST_F(InterceptionSearch, TheSetUpAdvancesBallAndPlayerAsTheModelKnowsThem) {
 TEST_F(InterceptionSearch, GoaliesGetTheCatchableArea) {
   const double catchable = rig.params->get_catchable_area();
   const double goalie_kickable = rig.params->get_h_kickable_area(18);
-  place(&wm->tmates[0], {-50.0, 0.0}, 0.0, NOW, {0.0, 0.0}, NOW, 18);
-  place(&wm->opps[0], {50.0, 0.0}, 0.0, NOW, {0.0, 0.0}, NOW, 18);
+  place(&wm->tmates[0], {-50.0, 0.0}, 0.0, NOW, {0.0, 0.0}, NOW, PLAYER_TYPE_GOALIE);
+  place(&wm->opps[0], {50.0, 0.0}, 0.0, NOW, {0.0, 0.0}, NOW, PLAYER_TYPE_GOALIE);
   _KeepBall kb;
   ASSERT_TRUE(rig.info->set_keep_ball_parameters(&kb, 1, 0, 10, 10, true, true, 0, 0, 0));
   EXPECT_EQ(kb.radius, catchable);
@@ -224,29 +224,34 @@ TEST_F(InterceptionSearch, FirstTeammateToAGivenBall) {
   // Self (index 0) next to the ball, our goalie (index 1) second, index 5 third;
   // the ball is given standing at (3, 0).
   place(&wm->tmates[0], {3.5, 0.0}, 0.0);
-  place(&wm->tmates[1], {4.0, 0.0}, 180.0, NOW, {0.0, 0.0}, UNKNOWN_TIME, 18);
+  place(&wm->tmates[1], {4.0, 0.0}, 180.0, NOW, {0.0, 0.0}, UNKNOWN_TIME, PLAYER_TYPE_GOALIE);
   place(&wm->tmates[5], {8.0, 0.0}, 180.0);
   tmates_order({0, 1, 5});
   _KeepBall out;
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 32767, 0.0, true, true));
+  ASSERT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, true, true));
   EXPECT_EQ(out.index, 0);
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 32767, 0.0, false, true));
+  ASSERT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, false, true));
   EXPECT_EQ(out.index, 1);
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 32767, 0.0, false, false));
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, false,
+                                                     false));
   EXPECT_EQ(out.index, 5);
   // 5 m facing the ball: 5 > T4 + 0.985, 5 <= T5 + 0.985 = 5.33.
   EXPECT_EQ(total(out), 5);
   EXPECT_NEAR(out.radius, rig.params->get_h_kickable_area(0) - CZorvStatics::SECURE_MARGIN_DIST, 1e-12);
   EXPECT_EQ(out.reach, out.radius);
-  // Within a limit nobody meets: no success, even though the limit is not 32767.
+  // Within a limit nobody meets: no success, even though the limit is not NO_LIMIT_VALUE.
   EXPECT_FALSE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 4, 0.0, false, false));
   EXPECT_EQ(out.index, KEEP_BALL_NO_PLAYER);
   // Indices outside the team's array in the order are passed over.
   tmates_order({11, -1, 5});
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 32767, 0.0, true, true));
+  ASSERT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, true, true));
   EXPECT_EQ(out.index, 5);
   rig.cache->get_order_of_tmates_near_to_ball()->count = 40;
-  EXPECT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, 32767, 0.0, true, true));
+  EXPECT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {3.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, true, true));
 }
 
 TEST_F(InterceptionSearch, TiesGoToTheFirstInTheOrderAndOnlyQuickerLaterOnesReplace) {
@@ -261,7 +266,8 @@ TEST_F(InterceptionSearch, TiesGoToTheFirstInTheOrderAndOnlyQuickerLaterOnesRepl
   tmates_order({6, 3});
   ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 0, 0));
   EXPECT_EQ(out.index, 6);
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, 32767, 0.0, true, true));
+  ASSERT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, true, true));
   EXPECT_EQ(out.index, 6);
   // A later, quicker one replaces the first.
   tmates_order({6, 8});
@@ -313,14 +319,15 @@ TEST_F(InterceptionSearch, BackwardRetryReplacesOnlyWhenQuickerAndFacesTheBodyAg
   // The list of every able teammate: each one once, the backward result in
   // place of the forward one.
   std::vector<_KeepBall> all;
-  ASSERT_TRUE(rig.info->get_tmates_to_keep_ball(&all, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 0, 32767));
+  ASSERT_TRUE(
+      rig.info->get_tmates_to_keep_ball(&all, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 0, NO_LIMIT_VALUE));
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].index, 2);
   EXPECT_EQ(total(all[0]), 3);
   EXPECT_NEAR(std::fabs(all[0].body_dir), 180.0, 1e-9);
   EXPECT_EQ(all[1].index, 7);
   EXPECT_EQ(total(all[1]), 3);
-  ASSERT_TRUE(rig.info->get_tmates_to_keep_ball(&all, 0.0, 0, 0, 32767));
+  ASSERT_TRUE(rig.info->get_tmates_to_keep_ball(&all, 0.0, 0, 0, NO_LIMIT_VALUE));
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(total(all[0]), 4);
   EXPECT_FALSE(rig.info->get_tmates_to_keep_ball(&all, 0.0, 0, 0, 2));
@@ -342,7 +349,7 @@ TEST_F(InterceptionSearch, OpponentsGetAMarginThatGrowsWithUnknownTypes) {
   rig.cache->set_count_of_unknown_opp_player_types(2);
   ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, 0.0, 0, 0));
   EXPECT_NEAR(out.radius, kickable, 1e-12);
-  ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, 32767, 0.0));
+  ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0));
   EXPECT_NEAR(out.radius, kickable, 1e-12);
   // 5 m, ball and opponent first advanced one cycle (both standing):
   // 5 > T4 + 1.085 = 4.44, 5 <= T5 + 1.085 = 5.43.
@@ -359,7 +366,7 @@ TEST_F(InterceptionSearch, BlockingSkipsTeammatesTooFarFromTheGoal) {
   place(&wm->tmates[6], {-30.0, 33.5}, -90.0);
   tmates_order({4, 6});
   std::vector<_KeepBall> out;
-  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, {-30.0, 0.0}, 0.0, 0, 0, 32767));
+  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, {-30.0, 0.0}, 0.0, 0, 0, NO_LIMIT_VALUE));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].index, 4);
   EXPECT_EQ(out[0].reach, 2.0 * rig.params->get_player_size());
@@ -368,6 +375,29 @@ TEST_F(InterceptionSearch, BlockingSkipsTeammatesTooFarFromTheGoal) {
   // At (-30, 32) it is 39.1 m away: ceil(31.7) = 32 <= 32, a candidate (which
   // then fails: it cannot be there in time).
   place(&wm->tmates[6], {-40.0, 20.0}, -90.0);
-  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, {-30.0, 0.0}, 0.0, 0, 0, 32767));
+  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, {-30.0, 0.0}, 0.0, 0, 0, NO_LIMIT_VALUE));
   EXPECT_EQ(out.size(), 2u);
+}
+
+TEST_F(InterceptionSearch, BlockingFromTheOpponentsOwnInterception) {
+  // The opponent (index 2) meets a standing ball at (-20, 0) and then dribbles
+  // toward our goal; index 4 waits on its way at (-30, 1).
+  ball({-20.0, 0.0});
+  place(&wm->opps[2], {-18.0, 0.0}, 180.0, NOW, {0.0, 0.0}, NOW);
+  place(&wm->tmates[4], {-30.0, 1.0}, 0.0);
+  place(&wm->tmates[7], {40.0, 30.0}, 0.0);
+  tmates_order({4, 7});
+  _KeepBall opp;
+  opp.area = CZorvStatics::PITCH_AREA_WITH_MARK;
+  ASSERT_TRUE(rig.info->set_keep_ball_parameters(&opp, 1, 2, 10, 10, true, true, 0, 0, 0));
+  opp.max_cycles = 100;
+  opp.reach = opp.radius;
+  ASSERT_TRUE(calculate.calc_position_to_keep_ball(&opp, nullptr, false));
+  std::vector<_KeepBall> out;
+  ASSERT_TRUE(rig.info->get_tmates_to_block_opp(&out, &opp, 0.0, 0, 0, NO_LIMIT_VALUE));
+  ASSERT_EQ(out.size(), 1u) << "the far teammate is left out";
+  EXPECT_EQ(out[0].index, 4);
+  EXPECT_EQ(out[0].path_offset, total(opp));
+  EXPECT_LE(out[0].ball_pos.x, -20.0) << "met on the dribble's way";
+  EXPECT_FALSE(rig.info->get_tmates_to_block_opp(&out, nullptr, 0.0, 0, 0, NO_LIMIT_VALUE));
 }
