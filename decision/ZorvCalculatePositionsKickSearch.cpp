@@ -224,14 +224,13 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   bool types_open = cache->get_count_of_unknown_opp_player_types() >= 2;
   double opp_margin = types_open ? strategy_store->GetMaxOfKickableAreaDifference(true)
                                  : CZorvStatics::OPP_SECURE_MARGIN_DIST;
-  _Side side = info->get_init_side();
-  _PlayMode mode = wm->play_mode_info.play_mode;
-  constexpr _PlayMode kCornerKickL = CZorvStatics::play_mode_value("corner_kick_l");
-  constexpr _PlayMode kGoalKickL = CZorvStatics::play_mode_value("goal_kick_l");
-  constexpr _PlayMode kKickInL = CZorvStatics::play_mode_value("kick_in_l");
-  // The right side's mode is the row after the left side's.
-  bool no_own_restart =
-      !(mode == kCornerKickL + side || mode == kGoalKickL + side || mode == kKickInL + side);
+  // Our corner kick, goal kick or kick-in, told by our init side.
+  const bool left = info->get_init_side() == 0;
+  const _PlayMode mode = wm->play_mode_info.play_mode;
+  const bool own_restart = mode == CZorvStatics::play_mode_value(left ? "corner_kick_l" : "corner_kick_r") ||
+                           mode == CZorvStatics::play_mode_value(left ? "goal_kick_l" : "goal_kick_r") ||
+                           mode == CZorvStatics::play_mode_value(left ? "kick_in_l" : "kick_in_r");
+  const bool no_own_restart = !own_restart;
   bool self_goalie = info->get_player_type() == 18;
 
   const double ball_speed_max = params->get_ball_speed_max();

@@ -245,17 +245,21 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
   struct Case {
     const char* name;
     const char* play_mode;
+    _Side side;  // our init side
     double offside_line;
     _PlayerType receiver_type;
     int expected;
   };
   const Case cases[] = {
-      {"open play", "play_on", 30.0, 0, KICK_PASS},
-      {"receiver offside in open play", "play_on", 5.0, 0, KICK_DRIBBLE},
-      {"receiver beyond the line at our kick-in", "kick_in_l", 5.0, 0, KICK_PASS},
-      {"receiver beyond the line at our corner kick", "corner_kick_l", 5.0, 0, KICK_PASS},
-      {"receiver beyond the line at their kick-in", "kick_in_r", 5.0, 0, KICK_DRIBBLE},
-      {"receiver is our goalie", "play_on", 30.0, 18, KICK_DRIBBLE},
+      {"open play", "play_on", 0, 30.0, 0, KICK_PASS},
+      {"receiver offside in open play", "play_on", 0, 5.0, 0, KICK_DRIBBLE},
+      {"receiver beyond the line at our kick-in", "kick_in_l", 0, 5.0, 0, KICK_PASS},
+      {"receiver beyond the line at our corner kick", "corner_kick_l", 0, 5.0, 0, KICK_PASS},
+      {"receiver beyond the line at their kick-in", "kick_in_r", 0, 5.0, 0, KICK_DRIBBLE},
+      {"receiver is our goalie", "play_on", 0, 30.0, 18, KICK_DRIBBLE},
+      {"playing from the right: receiver beyond the line at our kick-in", "kick_in_r", 1, 5.0, 0, KICK_PASS},
+      {"playing from the right: receiver beyond the line at their goal kick", "goal_kick_l", 1, 5.0, 0,
+       KICK_DRIBBLE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,6 +269,7 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
     s.tmate_at(9, {10.0, 0.0}, 180.0, c.receiver_type);
     s.opp_at(0, {-30.0, 30.0}, 0.0);
     s.play_mode(c.play_mode);
+    p_->GetInfoPointer()->set_init_side(c.side);
     s.derive();
     cache()->set_opp_offside_line(c.offside_line);
     _KeepBall out = {};
