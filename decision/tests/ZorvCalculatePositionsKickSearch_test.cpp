@@ -17,6 +17,7 @@
 #include "frame/ZorvMain.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -239,6 +240,25 @@ TEST_F(KickSearch, ShootsNearTheGoalAndPassesNoMore) {
   // The shot record: the ball out of the pitch between the posts.
   EXPECT_GT(out.ball_pos.x, 52.5);
   EXPECT_LT(std::fabs(out.ball_pos.y), 7.01);
+  // The full-power shot along that line: the goalie, with his catchable area,
+  // does not reach it before it crosses the goal line.
+  CZorvInfo* info = p_->GetInfoPointer();
+  _Pos ball = info->get_ball_pos();
+  double a = p_->GetUtilityPointer()->pp_dir(ball, out.ball_pos);
+  _Pos kick = {};
+  _Pos vel = {};
+  ASSERT_TRUE(info->get_ball_speed_to_kick_in_dir(a, info->get_ball_speed(),
+                                                  cache()->get_ball_speed_max_from_kick(), &kick, &vel));
+  int crossing = 0;
+  _Pos b = ball;
+  _Pos v = vel;
+  while (b.x <= 52.5 && crossing < 100) {
+    b = {b.x + v.x, b.y + v.y};
+    v = {v.x * 0.94, v.y * 0.94};
+    crossing++;
+  }
+  _KeepBall goalie = {};
+  EXPECT_FALSE(info->get_first_opp_to_keep_ball(&goalie, ball, vel, crossing, 0.0)) << goalie.dash_cycles;
 }
 
 TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
