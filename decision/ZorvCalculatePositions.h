@@ -228,6 +228,22 @@ class CZorvCalculatePositions {
   static double best_watch_window(const _WatchCell* cells, int count, double view_angle);
   // ---- end of angle to watch ----
 
+  // ---- Offside lines (decision/ZorvCalculatePositionsOffside.cpp) ----
+  // In our side's coordinates, from the newest world model; a player or the
+  // ball counts unless it is lost and was last seen more than 10 cycles ago.
+  // side names the half that the side whose line is computed defends: Play
+  // passes 1 for the opponents' line and 0 for ours.
+  // The second-last opponent (or the ball beyond it), never behind the halfway
+  // line; 52.5 during our kick-in, goal kick or corner kick.
+  double calc_opp_offside_line(_Side side);
+  // The mirror over our players; -52.5 during their kick-in, goal kick or
+  // corner kick.
+  double calc_our_offside_line(_Side side);
+  // The nearest x of a teammate (or the ball) strictly above line, or line
+  // itself when two teammates stand on it; never beyond the halfway line.
+  double calc_our_next_offside_line(double line);
+  // ---- end of offside lines ----
+
  private:
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -36,47 +37,16 @@ _Pos scaled(_Pos a, double k) {
   return {a.x * k, a.y * k};
 }
 
-// Stands in for CZorvConditions::is_pos_in_region until the predicates exist.
 bool in_region(_Pos p, const _Region& r) {
-  return r.x_min <= p.x && p.x <= r.x_max && r.y_min <= p.y && p.y <= r.y_max;
-}
-
-// Stands in for CZorvInfo::get_max_turn_dir until the motion prediction exists.
-double max_turn_dir(const CZorvParameters* params, double speed, _PlayerType type) {
-  return params->get_max_moment() / (1.0 + params->get_h_inertia_moment(type) * speed);
-}
-
-// Stands in for CZorvStrategy::GetForwardDashesDistanceArray and
-// GetBackwardDashesDistanceArray until the dash tables exist: the distance after
-// n full-power dashes from rest, up to the pitch diagonal.
-const std::vector<double>& dash_table(const CZorvParameters* params, const CZorvUtility* utility,
-                                      _PlayerType type, bool backward) {
-  thread_local std::vector<double> table;
-  table.assign(1, 0.0);
-  int t = type >= 0 && type < 18 ? type : 0;
-  double factor = backward ? 2.0 : 1.0;
-  double thr = params->get_recover_dec_thr() * params->get_stamina_max() + 1.0;
-  double stamina = params->get_stamina_max();
-  double speed = 0.0;
-  double distance = 0.0;
-  while (distance < 138.95682782792647 && table.size() < 1000) {
-    double power =
-        params->get_max_power() * factor > stamina - thr ? stamina - thr : params->get_max_power() * factor;
-    double dash_power = power / factor;
-    speed += params->get_h_dash_power_rate(t) * dash_power * params->get_h_effort_max(t);
-    utility->normalized_dash_speed_and_dash_power(t, &speed, &dash_power);
-    distance += speed;
-    table.push_back(distance);
-    speed *= params->get_h_player_decay(t);
-    stamina = utility->normalized_stamina(stamina - dash_power * factor + params->get_h_stamina_inc_max(t));
-  }
-  return table;
+  return CZorvConditions::is_pos_in_region(p, r, 0.0);
 }
 
 // What one estimate reads about its surroundings.
 struct _Context {
   const CZorvParameters* params;
   const CZorvUtility* utility;
+  const CZorvInfo* info;
+  const CZorvStrategy* tables;
   uint8_t flags;
   _KeepBallStrategy* strategy;
   double ball_decay;
@@ -87,12 +57,20 @@ _Context make_context(CZorvClassPointers* registry, _KeepBallStrategy* strategy,
   _Context c;
   c.params = registry->GetParametersPointer();
   c.utility = registry->GetUtilityPointer();
+  c.info = registry->GetInfoPointer();
+  c.tables = registry->GetStrategyPointer();
   c.strategy = strategy;
   c.flags = strategy != nullptr ? strategy->flags : 0;
   c.ball_decay = own_decay_read && (c.flags & KEEP_BALL_OWN_BALL_DECAY) != 0 ? strategy->ball_decay
                                                                              : c.params->get_ball_decay();
   c.path_size = strategy != nullptr ? static_cast<int>(strategy->path.size()) : 0;
   return c;
+}
+
+// The type's full-power dash distances from rest: entry n after n dashes.
+const std::vector<double>& dash_table(const _Context& c, _PlayerType type, bool backward) {
+  return backward ? c.tables->GetBackwardDashesDistanceArray(type)
+                  : c.tables->GetForwardDashesDistanceArray(type);
 }
 
 bool follows_path(const _Context& c) {
@@ -162,13 +140,13 @@ enum _TurnKind { TURN_NONE, TURN_ONCE, TURN_EARNED };
 bool table_model(CZorvClassPointers* registry, _KeepBall* kb, _KeepBallStrategy* strategy,
                  bool move_on_failure, bool inertia, _TurnKind turns) {
   _Context c = make_context(registry, strategy, true);
-  const std::vector<double>& table =
-      dash_table(c.params, c.utility, kb->player_type, (c.flags & KEEP_BALL_BACKWARD) != 0);
+  const std::vector<double>& table = dash_table(c, kb->player_type, (c.flags & KEEP_BALL_BACKWARD) != 0);
   const int table_size = static_cast<int>(table.size());
   const int max_cycles = std::min(kb->max_cycles, table_size);
   int n = kb->dash_cycles;
   int t = kb->turn_cycles;
-  if (n < 0 || n >= table_size || t < 0) {
+  // A first test outside the table or the window is no estimate.
+  if (n < 0 || n >= table_size || t < 0 || n + t >= max_cycles) {
     return false;
   }
   if (follows_path(c)) {
@@ -202,7 +180,7 @@ bool table_model(CZorvClassPointers* registry, _KeepBall* kb, _KeepBallStrategy*
         t += 1;
         n -= 1;
         if (turns == TURN_EARNED) {
-          earned += max_turn_dir(c.params, speed, kb->player_type);
+          earned += c.info->get_max_turn_dir(speed, kb->player_type);
           speed *= c.params->get_h_player_decay(kb->player_type);
         }
         run = table[n] + r;
@@ -247,7 +225,7 @@ bool table_model(CZorvClassPointers* registry, _KeepBall* kb, _KeepBallStrategy*
              std::fabs(delta_to_ball(c, kb)) > earned + seen_angle(radius, d2) + tol) {
         t += 1;
         n -= 1;
-        earned += max_turn_dir(c.params, speed, kb->player_type);
+        earned += c.info->get_max_turn_dir(speed, kb->player_type);
         speed *= c.params->get_h_player_decay(kb->player_type);
       }
     }
@@ -321,14 +299,14 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSI(_KeepBall* kb,
   // own motion.
   c.flags &= KEEP_BALL_BACKWARD;
   const double f = (c.flags & KEEP_BALL_BACKWARD) != 0 ? 2.0 : 1.0;
-  const int table_size = static_cast<int>(
-      dash_table(c.params, c.utility, kb->player_type, (c.flags & KEEP_BALL_BACKWARD) != 0).size());
+  const int table_size =
+      static_cast<int>(dash_table(c, kb->player_type, (c.flags & KEEP_BALL_BACKWARD) != 0).size());
   const int max_cycles = std::min(kb->max_cycles, table_size);
   const _PlayerType type = kb->player_type;
   const double rate = c.params->get_h_dash_power_rate(type) * c.params->get_h_effort_max(type);
   int n = kb->dash_cycles;
   const int t = kb->turn_cycles;
-  if (n < 0 || t < 0) {
+  if (n < 0 || t < 0 || n + t >= max_cycles) {
     return false;
   }
   double run = 0.0;
@@ -372,7 +350,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
   const bool dribble = (c.flags & KEEP_BALL_DRIBBLE) != 0;
   const double f = backward ? 2.0 : 1.0;
   const _PlayerType type = kb->player_type;
-  const int table_size = static_cast<int>(dash_table(c.params, c.utility, type, backward).size());
+  const int table_size = static_cast<int>(dash_table(c, type, backward).size());
   const int max_cycles = std::min(kb->max_cycles, table_size);
   const double rate = c.params->get_h_dash_power_rate(type) * c.params->get_h_effort_max(type);
   const double decay = c.params->get_h_player_decay(type);
@@ -381,7 +359,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
   const double radius = kb->radius;
   int n = kb->dash_cycles;
   int t = kb->turn_cycles;
-  if (n < 0 || t < 0) {
+  if (n < 0 || t < 0 || n + t >= max_cycles) {
     return false;
   }
   if (follows_path(c)) {
@@ -503,7 +481,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
     t += 1;
     restore(snapshot);
     n = n_start;
-    earned += max_turn_dir(c.params, speed, type);
+    earned += c.info->get_max_turn_dir(speed, type);
     speed *= decay;
     step_ball(n + t);
     drift_player(c, kb);
@@ -542,7 +520,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
   while (std::fabs(delta) > earned + tolerance && n >= 1) {
     t += 1;
     n -= 1;
-    earned += max_turn_dir(c.params, speed, type);
+    earned += c.info->get_max_turn_dir(speed, type);
     speed *= decay;
     kb->stamina += inc;
   }
@@ -585,7 +563,8 @@ bool CZorvCalculatePositions::calc_player_positions(_KeepBall* kb, _KeepBallStra
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   const _PlayerType type = kb->player_type;
   const double decay = params->get_h_player_decay(type);
-  const std::vector<double> table = dash_table(params, utility, type, false);
+  const std::vector<double>& table =
+      m_pClassPointers->GetStrategyPointer()->GetForwardDashesDistanceArray(type);
   const int table_size = static_cast<int>(table.size());
   const bool stamina_model = kb->model == KEEP_BALL_MODEL_DSIT;
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
+class CZorvUtility;
 struct _KeepBall;
 struct _PlayerModel;
 struct _WorldModel;
@@ -125,6 +127,11 @@ class CZorvConditions {
   bool is_self_most_near_to_pos(_Pos p, bool check_tmates, bool check_opps, bool tmate_goalie_allowed,
                                 bool opp_goalie_allowed) const;
   bool is_offside_trap() const;
+  // The trap's rule on figures: on, the ball ahead of the player by less than
+  // 26.25 m, an opponent (not the goalie) within 9.15 m of it, and the
+  // opponents at most one cycle later at the ball than we are.
+  static bool offside_trap(bool trap_on, double ball_x, double own_x, bool opp_near_ball, int opp_cycles,
+                           int tmate_cycles);
   bool is_tmate_blocking_pos(_Pos p, double dir, double distance, double angle) const;
   bool is_tmate_marking_pos(_Pos p, double dir, int index, double distance, double angle) const;
   bool is_pos_marked_by_tmate(_Pos p, double dir, int* index, double distance, double angle,
@@ -164,6 +171,10 @@ class CZorvConditions {
   int is_tmate_attracted_by_pos_when_attacks(int i, _Pos q, _Pos t, int n, _PlayerRole mask,
                                              double margin) const;
   int is_tmate_attracted_by_pos_when_attacks(int i, _Pos q, _Pos t, int n, double margin) const;
+  // The formation rule on figures: the rank of player i for target t among
+  // the candidates, from each player's formation spot.
+  static int formation_rank(int i, _Pos t, const _Pos spots[11], const bool candidate[11], int n,
+                            double margin);
   // ---- end of ranking ----
 
   // ---- Next cycle and visibility (decision/ZorvConditionsNextCycle.cpp) ----
@@ -193,6 +204,10 @@ class CZorvConditions {
   static bool receiving_see_info_next_cycle(int see_time, double width_factor, int send_step,
                                             int simulation_step, int receive_step, int secure_time);
   bool is_pos_safe_after_cycles(int n) const;
+  // Extra cycles of an opponent not seen for age cycles and beyond_visible
+  // metres past the visible distance: min(ceil(min(age, 10) / 3),
+  // trunc(beyond_visible / speed_max)), 0 when either is not positive.
+  static int opp_uncertainty_cycles(int age, double beyond_visible, double speed_max);
   // ---- end of next cycle and visibility ----
 
   // ---- Tackle and dribble safety (decision/ZorvConditionsSafety.cpp) ----
@@ -202,6 +217,30 @@ class CZorvConditions {
   bool is_dribble_without_kick(const _KeepBall* plan) const;
   // The failure probability a player accepts: by goalie, ball zone and facing.
   static double accepted_tackle_fail_probability(bool goalie, double ball_x, double facing_to_own_goal);
+  // What the direction scan of a tackle reads.
+  struct _TackleScanFacts {
+    _Pos own;  // own position and body direction (degrees)
+    double body;
+    _Pos ball;  // the ball and its velocity of this cycle ((0, 0) when not seen now)
+    _Pos ball_vel;
+    double ball_dir_from_body;  // the ball's direction relative to the body
+    double max_tackle_power;
+    double max_back_tackle_power;
+    double tackle_power_rate;
+    _PlayerRole role_when_defends;
+    int first_tmate_cycles;  // the cache's T and O
+    int first_opp_cycles;
+    _Pos first_opp_meeting;  // the cache's first opponent's meeting point
+  };
+  // Who reaches a ball kicked from the tackled spot with velocity w: cycles of
+  // the first teammate and the first opponent (32767 for nobody) and their
+  // meeting points.
+  using _TackleReach =
+      std::function<void(_Pos w, int* tmate_cycles, _Pos* tmate_meeting, int* opp_cycles, _Pos* opp_meeting)>;
+  // The scan of 30 directions 12 degrees apart from the body direction; dir
+  // receives the best one relative to the body, or -32768.
+  static bool tackle_scan(const _TackleScanFacts& facts, const _TackleReach& reach,
+                          const CZorvUtility* utility, double* dir);
   // ---- end of tackle and dribble safety ----
 
  private:

@@ -281,8 +281,14 @@ bool CZorvStrategy::WasRolesShifted() {
 }
 
 void CZorvStrategy::SetOrderOfPenaltyTakers() {
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
+  // The play-mode analysis calls this; without a world model or parameters (a
+  // program part run on its own) the order stays as it is.
+  CZorvWorldModel* world = m_pClassPointers->GetWorldModelPointer();
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  if (world == nullptr || params == nullptr) {
+    return;
+  }
+  const _WorldModel* wm = world->get_world_model();
   bool selected[PLAYERS] = {};
   int k = 0;
   while (k < PLAYERS) {

@@ -109,6 +109,20 @@ class CZorvUtility {
   double get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const;
   _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
 
+  // ---- Runs kept out of restricted areas (frame/ZorvUtilityRestricted.cpp) ----
+  // Where a player at s runs to reach t without crossing the rectangle r: t
+  // itself, or the corner of r grown by m that leads around it, by the edges
+  // the straight run would cross (the next corner once the player stands
+  // within 1 m of it).
+  _Pos get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(_Pos s, _Pos t, _Region r,
+                                                                            double m) const;
+  // The target to use while the opponents take a set play: out of their
+  // penalty area at their goal kick, otherwise outside 9.15 m + m of the ball,
+  // by way of the tangent when the ball lies on the way.
+  _Pos get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(_Pos s, _Pos ball, _Pos t,
+                                                                            bool goal_kick, double m) const;
+  // ---- end of runs kept out of restricted areas ----
+
  private:
   _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const;
   double bent_toward(double dBisector, double dPerpendicular) const;

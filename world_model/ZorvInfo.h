@@ -370,6 +370,45 @@ class CZorvInfo {
                                int backward_limit, int backward_min, int max_cycles);
   // ---- end of interception set-up and searches ----
 
+  // ---- Situation queries (world_model/ZorvInfoSituation.cpp) ----
+  // Who attacks: 0 we do, 1 they do, from the set play in force or from who
+  // reaches the ball first (the cache's interception estimates); margin is how
+  // many cycles sooner the opponents must be before it is their attack. A tie
+  // keeps the cache's stored state.
+  _ActionState get_action_state(int margin) const;
+  // The same with hysteresis: a change of side is reported only once a
+  // computation on fresh ball and player information agreed with it.
+  _ActionState get_stable_action_state(int margin);
+  // Recent opponents whose type our coach has not told.
+  int get_count_of_unknown_opp_player_types() const;
+  // The known opponents (teammates) by distance to the ball, nearest first; the
+  // order's computed_at is not touched.
+  void get_order_of_known_opps_near_to_ball(struct _OrderOfOppsArray* out) const;
+  void get_order_of_known_tmates_near_to_ball(struct _OrderOfTmatesArray* out) const;
+  // The teammate whose formation position for the ball (defending unless state
+  // is 0) is nearest to pos; our goalie only with with_goalie; -32768 when none.
+  int get_tmate_number_most_attracted_by_pos(_Pos pos, _Pos ball, _ActionState state, bool with_goalie) const;
+  // The distance from pos to the nearest opponent of the cache's order, at most
+  // the pitch diagonal with its margin.
+  double get_max_free_dist(_Pos pos) const;
+
+  // What the action states depend on, gathered from the cache and the record.
+  struct _ActionStateFacts {
+    bool now_or_later_our_kick;
+    bool now_or_later_opp_kick;
+    int first_tmate_cycles;  // 32767 when nobody reaches the ball
+    int first_opp_cycles;
+    bool fresh;           // ball position and velocity at most a cycle old, first players' positions recent
+    _ActionState stored;  // the cache's action state
+    _ActionState stored_stable;  // the cache's stable action state
+  };
+  static _ActionState action_state(const _ActionStateFacts& facts, int margin);
+  // Updates the two verdict counters (defence, attack in a row).
+  static _ActionState stable_action_state(const _ActionStateFacts& facts, int margin, int* defence_verdicts,
+                                          int* attack_verdicts);
+  _ActionStateFacts get_action_state_facts() const;
+  // ---- end of situation queries ----
+
   // Local date and time as the 12 characters YYYYMMDDhhmm, in the object's own
   // buffer (each call overwrites it).
   char* get_current_time();

@@ -20,70 +20,6 @@ namespace {
 constexpr _PlayerType GOALIE_TYPE = 18;
 constexpr _PlayerType UNKNOWN_TYPE = 19;
 
-// Stands in for the size of CZorvStrategy::GetForwardDashesDistanceArray until
-// the dash tables exist: full-power dashes from rest up to the pitch diagonal.
-int forward_table_size(const CZorvParameters* params, const CZorvUtility* utility, _PlayerType type) {
-  int t = type >= 0 && type < 18 ? type : 0;
-  double thr = params->get_recover_dec_thr() * params->get_stamina_max() + 1.0;
-  double stamina = params->get_stamina_max();
-  double speed = 0.0;
-  double distance = 0.0;
-  int size = 1;
-  while (distance < 138.95682782792647 && size < 1000) {
-    double power = params->get_max_power() > stamina - thr ? stamina - thr : params->get_max_power();
-    speed += params->get_h_dash_power_rate(t) * power * params->get_h_effort_max(t);
-    utility->normalized_dash_speed_and_dash_power(t, &speed, &power);
-    distance += speed;
-    size += 1;
-    speed *= params->get_h_player_decay(t);
-    stamina = utility->normalized_stamina(stamina - power + params->get_h_stamina_inc_max(t));
-  }
-  return size;
-}
-
-// Stands in for CZorvStrategy::GetMaxOfKickableAreaDifference(true) until the
-// per-type tables exist: the largest kickable area of our recorded types less
-// the default type's.
-double max_kickable_area_difference(const CZorvParameters* params, const _WorldModel* wm) {
-  double best = -32768.0;
-  for (const _PlayerModel& p : wm->tmates) {
-    int t = p.type.value >= 0 && p.type.value < params->get_player_types() ? p.type.value : 0;
-    best = std::max(best, params->get_h_kickable_area(t) - params->get_h_kickable_area(0));
-  }
-  return best;
-}
-
-// Stands in for CZorvStrategy::GetDistanceAverageInOneCycle and
-// GetMaxOfDistanceAverageInOneCycle(true) until the per-type tables exist:
-// three full dashes and a rest from rest, averaged over the four cycles.
-double distance_average_in_one_cycle(const CZorvParameters* params, const CZorvUtility* utility,
-                                     _PlayerType type) {
-  int t = type >= 0 && type < 18 ? type : 0;
-  double thr = params->get_recover_dec_thr() * params->get_stamina_max() + 1.0;
-  double stamina = params->get_stamina_max();
-  double speed = 0.0;
-  double sum = 0.0;
-  for (int cycle = 1; cycle <= 4; cycle++) {
-    double power = cycle % 4 == 0 ? 0.0 : std::min(params->get_max_power(), stamina - thr);
-    speed += params->get_h_effort_max(t) * params->get_h_dash_power_rate(t) * power;
-    utility->normalized_dash_speed_and_dash_power(t, &speed, &power);
-    sum += speed;
-    speed *= params->get_h_player_decay(t);
-    stamina = utility->normalized_stamina(stamina - power + params->get_h_stamina_inc_max(t));
-  }
-  return sum / 4.0;
-}
-
-double max_distance_average_in_one_cycle(const CZorvParameters* params, const CZorvUtility* utility,
-                                         const _WorldModel* wm) {
-  double best = -32768.0;
-  for (const _PlayerModel& p : wm->tmates) {
-    int t = p.type.value >= 0 && p.type.value < params->get_player_types() ? p.type.value : 0;
-    best = std::max(best, distance_average_in_one_cycle(params, utility, t));
-  }
-  return best;
-}
-
 bool is_known(int32_t time) {
   return time != UNKNOWN_TIME;
 }
@@ -266,6 +202,7 @@ struct _Search {
   const CZorvUtility* utility;
   CZorvCache* cache;
   CZorvCalculatePositions* calculate;
+  const CZorvStrategy* tables;
   const _WorldModel* wm;
 };
 
@@ -275,6 +212,7 @@ _Search make_search(CZorvInfo* info, CZorvClassPointers* registry) {
           registry->GetUtilityPointer(),
           registry->GetCachePointer(),
           registry->GetCalculatePositionsPointer(),
+          registry->GetStrategyPointer(),
           registry->GetWorldModelPointer()->get_world_model()};
 }
 
@@ -294,7 +232,7 @@ double opp_margin(const _Search& s) {
   if (s.cache->get_count_of_unknown_opp_player_types() < 2) {
     return CZorvStatics::OPP_SECURE_MARGIN_DIST;
   }
-  return max_kickable_area_difference(s.params, s.wm);
+  return s.tables->GetMaxOfKickableAreaDifference(true);
 }
 
 // Our players keep a safety margin inside their radius; opponents get one beyond.
@@ -308,7 +246,7 @@ void apply_margin(const _Search& s, _KeepBall* kb) {
 }
 
 int table_size(const _Search& s, _PlayerType type) {
-  return forward_table_size(s.params, s.utility, type);
+  return static_cast<int>(s.tables->GetForwardDashesDistanceArray(type).size());
 }
 
 // A candidate of the world-model searches, set up and limited.
@@ -323,14 +261,12 @@ bool set_up_candidate(const _Search& s, _KeepBall* kb, _WhichTeam team, int inde
 // A backward try of a candidate: set up again, facing away, within max_cycles.
 // On success the body direction is turned back to the facing one.
 bool backward_try(const _Search& s, _KeepBall* kb, _WhichTeam team, int index, double turn_tolerance,
-                  const _Region& area, int max_cycles, _KeepBallStrategy* strategy, bool with_margin) {
+                  const _Region& area, int max_cycles, _KeepBallStrategy* strategy) {
   if (!set_up_candidate(s, kb, team, index, turn_tolerance, area)) {
     return false;
   }
   kb->max_cycles = max_cycles;
-  if (with_margin) {
-    apply_margin(s, kb);
-  }
+  apply_margin(s, kb);
   kb->body_dir = s.utility->add_dir(kb->body_dir, 180.0);
   if (!s.calculate->calc_position_to_keep_ball(kb, strategy, false)) {
     return false;
@@ -394,15 +330,15 @@ bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std:
       best = total_cycles(kb);
       *out = kb;
       if (kb.turn_cycles > 0 && backward_limit != 0 && backward_min <= best &&
-          backward_try(s, &back, team, index, turn_tolerance, area, std::min(backward_limit, best), &backward,
-                       true) &&
+          backward_try(s, &back, team, index, turn_tolerance, area, std::min(backward_limit, best),
+                       &backward) &&
           total_cycles(back) < best) {
         best = total_cycles(back);
         *out = back;
       }
     } else if (backward_limit != 0 &&
                backward_try(s, &back, team, index, turn_tolerance, area, std::min(max_cycles, backward_limit),
-                            &backward, true) &&
+                            &backward) &&
                total_cycles(back) < best) {
       best = total_cycles(back);
       *out = back;
@@ -525,8 +461,8 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
   const _KeepBall* first_opp = s.cache->get_first_opp_to_keep_ball();
   _PlayerType type = first_opp->index == KEEP_BALL_NO_PLAYER ? UNKNOWN_TYPE : first_opp->player_type;
   double step = s.cache->get_count_of_unknown_opp_player_types() < 2 && type != UNKNOWN_TYPE
-                    ? distance_average_in_one_cycle(s.params, s.utility, type)
-                    : max_distance_average_in_one_cycle(s.params, s.utility, s.wm);
+                    ? s.tables->GetDistanceAverageInOneCycle(type)
+                    : s.tables->GetMaxOfDistanceAverageInOneCycle(true);
   if (!(step > 0.0)) {
     return false;
   }

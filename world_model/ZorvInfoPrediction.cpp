@@ -32,8 +32,11 @@ double finite_or_zero(double v) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// asin in degrees of a ratio clamped into -1..1.
+// asin in degrees of a ratio clamped into -1..1 (0 / 0 counts as 1: on the spot).
 double asin_deg(double ratio) {
+  if (std::isnan(ratio)) {
+    return 90.0;
+  }
   return std::asin(std::clamp(ratio, -1.0, 1.0)) * RAD_TO_DEG;
 }
 

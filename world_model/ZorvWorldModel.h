@@ -68,9 +68,15 @@ class CZorvWorldModel {
   // (index number - 1) are only read.
   bool identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
                        bool* taken_ours, bool* taken_opps, _WhichTeam* out_team, int* out_unum);
-  // Formation estimates, set-play corrections and the coach's types: still to
-  // be built; they leave the record unchanged.
+  // Formation estimates, set-play corrections (world_model/ZorvWorldModelStrategy.cpp)
+  // and the coach's types. They change values only, never the times of pairs
+  // (the estimate also sets last_update_time).
+  // Teammates unseen for two cycles move toward their attacking formation spot,
+  // no faster than they could have run, while we attack in play_on.
   void make_world_model_with_strategy_file(_WorldModel* wm);
+  // The ball where the play mode's rules place it, stopped when nobody may kick
+  // it or an opponent holds it; ball and players pushed out of the own body, and
+  // lost ones to the edge of what can be seen.
   void make_correction_of_movable_objects_world_model(_WorldModel* wm);
   void make_world_model_with_coach_hear_info(_WorldModel* wm);
   // A player's new type from the server's notice, on the receive thread: our

@@ -43,6 +43,23 @@ bool ball_may_be_out(_PlayMode mode) {
   return mode == 23 || mode == 24 || mode == 42 || mode == 43 || mode == 46 || mode == 47;
 }
 
+// Kick-ins and corner kicks: the ball lies on a line (or a metre inside the
+// corner), so about half of its sightings fall beyond it.
+bool ball_on_a_line(_PlayMode mode) {
+  return mode == CZorvStatics::play_mode_value("kick_in_l") || mode == CZorvStatics::play_mode_value("kick_in_r") ||
+         mode == CZorvStatics::play_mode_value("corner_kick_l") ||
+         mode == CZorvStatics::play_mode_value("corner_kick_r");
+}
+
+// How far a ball seen at distance d (as the see gives it) may lie from where
+// the see puts it: the distance is rounded in steps of quantize_step of its
+// logarithm and then to 0.1 m, the direction to a whole degree.
+double seen_ball_error(double d, double quantize_step) {
+  const double radial = (d + 0.05) * (std::exp(quantize_step / 2.0) - 1.0) + 0.05;
+  const double lateral = (d + radial) * std::sin(0.5 * 3.141592653589793 / 180.0);
+  return radial + lateral;
+}
+
 }  // namespace
 
 void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _SenseBodyInfo* sense_body) {
@@ -154,8 +171,11 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
     return;
   }
 
-  // 3: a ball that would lie off the pitch moves the player instead.
-  if (!ball_may_be_out(m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode)) {
+  // 3: a ball that would lie off the pitch moves the player instead; not while
+  // the ball lies on a line by the rules, nor for an overshoot that the
+  // rounding of the seen distance and direction explains.
+  const _PlayMode mode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode;
+  if (!ball_may_be_out(mode) && !ball_on_a_line(mode)) {
     for (int i = 0; i < count; i++) {
       const _SeeObject& o = see->objects[i];
       if (o.kind != SEE_BALL) {
@@ -165,7 +185,8 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
         _Pos r = along(o.dist, utility->add_dir(o.dir, state.head_dir));
         _Pos b = {state.x + r.x, state.y + r.y};
         _Pos c = CZorvUtility::normalized_pos_inside_pitch(b);
-        if (std::fabs(c.x - b.x) > 1e-10 || std::fabs(c.y - b.y) > 1e-10) {
+        const double overshoot = std::hypot(c.x - b.x, c.y - b.y);
+        if (overshoot > 1e-10 && overshoot > seen_ball_error(o.dist, params->get_dist_qstep())) {
           state.x += c.x - b.x;
           state.y += c.y - b.y;
         }

@@ -277,10 +277,6 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
   }
 }
 
-void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* /*wm*/) {}
-
-void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel* /*wm*/) {}
-
 void CZorvWorldModel::make_world_model_with_coach_hear_info(_WorldModel* wm) {
   if (wm == nullptr) {
     return;

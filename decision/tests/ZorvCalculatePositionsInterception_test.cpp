@@ -65,6 +65,10 @@ TEST_F(InterceptionModels, EveryModelOnTheBasicCases) {
       {"max cycles boundary, just enough", 3.0, 0, 4, true, 3, 2.376},
       // max cycles = first index + 1: one test only, the index restored.
       {"one test only", 3.0, 1, 2, false, 1, 0.0},
+      // A first index at max cycles is outside the window: not even the ball in
+      // reach counts.
+      {"first index at the limit", 1.0, 2, 2, false, 2, 0.0},
+      {"no window", 1.0, 0, 0, false, 0, 0.0},
   };
   for (int model = KEEP_BALL_MODEL_DSIT; model <= KEEP_BALL_MODEL_DSI; model++) {
     for (const Case& c : cases) {

@@ -78,31 +78,6 @@ _KeepBall InterceptionRig::record(int model, _PlayerType type, _Pos player, doub
   return kb;
 }
 
-double InterceptionRig::table(_PlayerType type, int n, bool backward) const {
-  // Full-power dashes from rest, as the dash tables are defined.
-  int t = type;
-  double factor = backward ? 2.0 : 1.0;
-  double thr = params->get_recover_dec_thr() * params->get_stamina_max() + 1.0;
-  double stamina = params->get_stamina_max();
-  double speed = 0.0;
-  double distance = 0.0;
-  for (int i = 0; i < n; i++) {
-    double power =
-        params->get_max_power() * factor > stamina - thr ? stamina - thr : params->get_max_power() * factor;
-    double dash_power = power / factor;
-    speed += params->get_h_dash_power_rate(t) * dash_power * params->get_h_effort_max(t);
-    utility->normalized_dash_speed_and_dash_power(t, &speed, &dash_power);
-    distance += speed;
-    speed *= params->get_h_player_decay(t);
-    stamina = utility->normalized_stamina(stamina - dash_power * factor + params->get_h_stamina_inc_max(t));
-  }
-  return distance;
-}
-
 int InterceptionRig::table_size(_PlayerType type) const {
-  int n = 0;
-  while (table(type, n) < 138.95682782792647) {
-    n++;
-  }
-  return n + 1;
+  return static_cast<int>(strategy->GetForwardDashesDistanceArray(type).size());
 }

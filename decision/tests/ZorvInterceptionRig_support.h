@@ -41,8 +41,6 @@ struct InterceptionRig {
   // the type's kickable area, max cycles 100.
   _KeepBall record(int model, _PlayerType type, _Pos player, double body, _Pos ball, _Pos ball_vel) const;
 
-  // The forward (or backward) dash distances of a type, entry n after n dashes.
-  double table(_PlayerType type, int n, bool backward = false) const;
-  // The number of entries of a type's forward table.
+  // The number of entries of a type's forward dash table.
   int table_size(_PlayerType type) const;
 };
