@@ -79,7 +79,7 @@ TEST(KickSearchRules, HeadStartOfStaleOpponents) {
 
 TEST(KickSearchRules, PassChecks) {
   // A field player passing forward in open play to a teammate behind the line.
-  const Search::_KickPassFacts open = {false, 0, {10.0, 5.0}, {0.0, 0.0}, false, 8.0, 20.0, true};
+  const Search::_KickPassFacts open = {false, 0, {10.0, 5.0}, false, {0.0, 0.0}, false, 8.0, 20.0, true};
   struct Case {
     const char* name;
     Search::_KickPassFacts facts;
@@ -124,11 +124,13 @@ TEST(KickSearchRules, PassChecks) {
       {"back into our penalty area, nearer our goal", with([](auto& f) {
          f.ball_pos = {-38.0, 0.0};
          f.receive_pos = {-45.0, 3.0};
+         f.receive_pos_in_our_penalty_area = true;
        }),
        false},
       {"out of our penalty area away from our goal", with([](auto& f) {
          f.ball_pos = {-45.0, 0.0};
          f.receive_pos = {-40.0, 3.0};
+         f.receive_pos_in_our_penalty_area = true;
        }),
        true},
   };

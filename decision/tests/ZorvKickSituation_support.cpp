@@ -146,6 +146,9 @@ void KickSituation::derive() {
   cache->set_ball_in_self_collision_area_next_cycle(next < params->get_collision_area());
   cache->set_ball_in_self_collision_area_without_dash_next_cycle(next < params->get_collision_area());
   cache->set_ball_in_self_kickable_area_next_cycle(next <= params->get_h_kickable_area(type));
+  cache->set_ball_in_self_kickable_area_without_dash_next_cycle(next <= params->get_h_kickable_area(type));
+  cache->set_next_ball_speed_without_kick(
+      {ball_vel.x * params->get_ball_decay(), ball_vel.y * params->get_ball_decay()});
   double r = params->get_ball_size();
   cache->set_ball_in_our_penalty_area(ball.x + r >= -52.5 && ball.x - r <= -36.0 && ball.y + r >= -20.16 &&
                                       ball.y - r <= 20.16);
