@@ -174,7 +174,9 @@ TEST_F(ActionWithBall, EachAnswerGoesToItsSkill) {
   plan.kick_cycles = 1;
   plan.turn_cycles = 0;
   plan.dash_cycles = 4;
-  // Kept in reach by a dash the plan's kick is not needed...
+  // Kept in reach by a dash, without running into it, the plan's kick is not needed...
+  p_->GetCachePointer()->set_ball_in_self_kickable_area_next_cycle(true);
+  p_->GetCachePointer()->set_ball_in_self_collision_area_next_cycle(false);
   commands_ = {};
   EXPECT_EQ(act(KICK_DRIBBLE, plan), KICK_DRIBBLE);
   ASSERT_EQ(commands_.count, 1);
