@@ -163,7 +163,7 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   int side = read_init_reply(reply);
-  if (side != 2) {
+  if (side != SIDE_FAILED) {
     // From now on only the port the reply came from is listened to.
     pSocket->get_socket()->port_fixed = true;
   }

@@ -105,8 +105,8 @@ _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, con
   const bool straight = std::fabs(pUtility->sub_dir(before.body_dir.value, after.body_dir.value)) < 1e-10;
   const double w = pUtility->speed_value(after.vel.value);
   const _Pos inertia = {before.pos.value.x + before.vel.value.x, before.pos.value.y + before.vel.value.y};
-  const double body = before.body_dir.value * 3.141592653589793 / 180.0;
-  double best = 32767.0;
+  const double body = before.body_dir.value * DEG_TO_RAD;
+  double best = NO_LIMIT_VALUE;
   _PlayerType result = 19;
   for (int t = 0; t < 18; t++) {
     double v = 0.0;

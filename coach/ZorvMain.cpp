@@ -143,7 +143,7 @@ bool CZorvMain::StartZorvCoach() {
   m_hSCCEvent.init(false, false);
   const int side =
       p->GetCommandsListPointer()->Init_Online_Coach(pInfo->get_our_team_name(), pInfo->get_server_version());
-  if (side == 2) {
+  if (side == SIDE_FAILED) {
     std::printf("Error to initiate connection with server.\n");
     std::fflush(stdout);
     return false;

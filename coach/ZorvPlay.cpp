@@ -210,7 +210,7 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
       const _GlobalPlayerModel& before = previous->opponents[i];
       const _GlobalPlayerModel& after = current->opponents[i];
       // Only two consecutive server cycles tell a one-cycle move.
-      if (before.pos.time == -32768 || after.pos.time != before.pos.time + 1 ||
+      if (before.pos.time == UNKNOWN_VALUE || after.pos.time != before.pos.time + 1 ||
           after.vel.time != before.vel.time + 1 || after.body_dir.time != before.body_dir.time + 1 ||
           after.type.value == 18) {
         continue;

@@ -43,7 +43,7 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
     m_PlayModeInfo.play_mode = left ? GOAL_L : GOAL_R;
     int score = 0;
     if (CZorvScoreInfo::read_goal_score(text, score)) {
-      const bool ours = (m_pClassPointers->GetInfoPointer()->get_init_side() == 0) == left;
+      const bool ours = (m_pClassPointers->GetInfoPointer()->get_init_side() == SIDE_LEFT) == left;
       m_pClassPointers->GetScoreInfoPointer()->set_goal(ours, score, time);
     }
   }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int UNKNOWN = -32768;
-
 // A whole token as an int within [low, high].
 bool read_int_within(const char* token, int low, int high, int* value) {
   int v = 0;
@@ -121,14 +119,14 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     }
     _SeeGlobalObject o;
     o.tackling = false;
-    o.side = 2;
-    o.unum = UNKNOWN;
-    o.type = 19;
-    o.pos = {UNKNOWN, UNKNOWN};
-    o.vel = {UNKNOWN, UNKNOWN};
-    o.body_dir = UNKNOWN;
-    o.neck_dir = UNKNOWN;
-    o.point_dir = UNKNOWN;
+    o.side = TEAM_UNDECIDED;
+    o.unum = UNKNOWN_VALUE;
+    o.type = PLAYER_TYPE_UNKNOWN;
+    o.pos = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+    o.vel = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+    o.body_dir = UNKNOWN_VALUE;
+    o.neck_dir = UNKNOWN_VALUE;
+    o.point_dir = UNKNOWN_VALUE;
 
     // Values: every token after the name part.
     char* name = object + 1;
@@ -175,7 +173,8 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
       if (more != nullptr) {
         char* letter = more;
         more = next_token(letter);
-        o.side = std::strcmp(letter, "l") == 0 ? 0 : (std::strcmp(letter, "r") == 0 ? 1 : 2);
+        o.side = std::strcmp(letter, "l") == 0 ? SIDE_LEFT
+                                               : (std::strcmp(letter, "r") == 0 ? SIDE_RIGHT : SIDE_FAILED);
       }
     } else if (std::strcmp(part, "p") == 0) {
       o.kind = 1;
@@ -183,9 +182,9 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
         char* team = more;
         more = next_token(team);
         if (our_team_name_with_quotes != nullptr && std::strcmp(team, our_team_name_with_quotes) == 0) {
-          o.side = 0;
+          o.side = TEAM_OUR;
         } else {
-          o.side = 1;
+          o.side = TEAM_OPP;
           size_t length = std::strlen(team);
           if (!opp_name_seen && length >= 2) {
             size_t n = length - 2 < sizeof(opp_name) - 1 ? length - 2 : sizeof(opp_name) - 1;
@@ -258,7 +257,7 @@ bool CZorvScanInfo::scan_auditorial_info(char* text, _HearInfo* hear) {
   }
   hear->time = time;
   hear->sender = sender;
-  hear->unum = UNKNOWN;
+  hear->unum = UNKNOWN_VALUE;
   std::snprintf(hear->message, sizeof(hear->message), "%s", tokens[2]);
   return true;
 }

@@ -8,7 +8,7 @@ CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassP
 CZorvSensorInfo::~CZorvSensorInfo() = default;
 
 void CZorvSensorInfo::init_sensor_info() {
-  m_SeeGlobalInfo.time = -32768;
+  m_SeeGlobalInfo.time = UNKNOWN_VALUE;
   m_SeeGlobalInfo.count = 0;
   m_bReceivedSeeGlobalInfoThisCycle = false;
 }

@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int UNKNOWN = -32768;
-
 template <class T>
 void carry_over(const _TimedValue<T>& from, _TimedValue<T>* to) {
-  if (from.time != UNKNOWN) {
+  if (from.time != UNKNOWN_VALUE) {
     *to = from;
   }
 }
@@ -29,13 +27,13 @@ void carry_over_player(const _GlobalPlayerModel& from, _GlobalPlayerModel* to) {
 }
 
 void init_player(_GlobalPlayerModel* p) {
-  p->type = {UNKNOWN, 19};
-  p->pos = {UNKNOWN, {UNKNOWN, UNKNOWN}};
-  p->vel = {UNKNOWN, {UNKNOWN, UNKNOWN}};
-  p->body_dir = {UNKNOWN, UNKNOWN};
-  p->neck_dir = {UNKNOWN, UNKNOWN};
-  p->tackle = {UNKNOWN, UNKNOWN};
-  p->pointing = {UNKNOWN, {UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN}};
+  p->type = {UNKNOWN_VALUE, 19};
+  p->pos = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
+  p->vel = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
+  p->body_dir = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+  p->neck_dir = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+  p->tackle = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+  p->pointing = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE, UNKNOWN_VALUE, UNKNOWN_VALUE}};
 }
 
 }  // namespace
@@ -49,12 +47,12 @@ CZorvWorldModel::~CZorvWorldModel() = default;
 void CZorvWorldModel::init_world_model() {
   std::lock_guard<std::mutex> lock(m_RingLock);
   for (_WorldModel& wm : m_Ring) {
-    wm.time = UNKNOWN;
-    wm.cycle = UNKNOWN;
-    wm.play_mode = {UNKNOWN, 59};
-    wm.score = {UNKNOWN, 0, UNKNOWN, 0};
-    wm.ball_pos = {UNKNOWN, {UNKNOWN, UNKNOWN}};
-    wm.ball_vel = {UNKNOWN, {UNKNOWN, UNKNOWN}};
+    wm.time = UNKNOWN_VALUE;
+    wm.cycle = UNKNOWN_VALUE;
+    wm.play_mode = {UNKNOWN_VALUE, 59};
+    wm.score = {UNKNOWN_VALUE, 0, UNKNOWN_VALUE, 0};
+    wm.ball_pos = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
+    wm.ball_vel = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
     for (int i = 0; i < 11; i++) {
       init_player(&wm.ours[i]);
       init_player(&wm.opponents[i]);
@@ -100,7 +98,7 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
     }
   }
   CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
-  const bool right = m_pClassPointers->GetInfoPointer()->get_init_side() == 1;
+  const bool right = m_pClassPointers->GetInfoPointer()->get_init_side() == SIDE_RIGHT;
   const double f = right ? -1.0 : 1.0;
   const int t = see->time;
   for (int k = 0; k < see->count && k < SEE_GLOBAL_OBJECTS; k++) {
@@ -110,10 +108,10 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
       current->ball_vel = {t, {f * o.vel.x, f * o.vel.y}};
       continue;
     }
-    if (o.kind != 1 || (o.side != 0 && o.side != 1) || o.unum < 1 || o.unum > 11) {
+    if (o.kind != 1 || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 || o.unum > 11) {
       continue;
     }
-    _GlobalPlayerModel& p = o.side == 0 ? current->ours[o.unum - 1] : current->opponents[o.unum - 1];
+    _GlobalPlayerModel& p = o.side == TEAM_OUR ? current->ours[o.unum - 1] : current->opponents[o.unum - 1];
     if (o.type != 19) {
       p.type = {t, o.type};
     }
@@ -121,12 +119,12 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
     p.vel = {t, {f * o.vel.x, f * o.vel.y}};
     p.body_dir = {t, right ? pUtility->add_dir(o.body_dir, 180.0) : o.body_dir};
     p.neck_dir = {t, o.neck_dir};
-    if (o.point_dir != UNKNOWN) {
+    if (o.point_dir != UNKNOWN_VALUE) {
       double dir = right ? pUtility->add_dir(o.point_dir, 180.0) : o.point_dir;
-      p.pointing = {t, {UNKNOWN, UNKNOWN, UNKNOWN, dir}};
+      p.pointing = {t, {UNKNOWN_VALUE, UNKNOWN_VALUE, UNKNOWN_VALUE, dir}};
     }
     if (o.tackling) {
-      p.tackle = {t, UNKNOWN};
+      p.tackle = {t, UNKNOWN_VALUE};
     }
   }
 }

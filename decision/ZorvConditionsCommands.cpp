@@ -36,9 +36,9 @@ bool found(int first, int* index) {
   return true;
 }
 
-// catch 0, kick 2, tackle 4: the bits of the mask 0x15.
+// catch, kick or tackle.
 bool changes_ball_state(int name) {
-  return name >= COMMAND_CATCH && name <= COMMAND_TACKLE && ((0x15 >> name) & 1) != 0;
+  return is_command_in(BALL_COMMANDS_MASK, name);
 }
 
 bool is_main(int name) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr _PlayerType GOALIE_TYPE = 18;
-
 // The valid entries of a cache order: at most eleven, each an index 0..10.
 template <typename Order, typename Visit>
 bool walk_order(const Order* order, Visit visit) {
@@ -40,10 +38,10 @@ bool CZorvConditions::pos_in_kickable_area(_Pos p, bool opps, int* index, bool g
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
   int self = m_pClassPointers->GetInfoPointer()->get_unum() - 1;
   const _PlayerModel* players = opps ? wm->opps : wm->tmates;
-  int found = -32768;
+  int found = UNKNOWN_VALUE;
   auto test = [&](int i) {
     const _PlayerModel& m = players[i];
-    if ((!opps && i == self) || (!goalie_allowed && m.type.value == GOALIE_TYPE) ||
+    if ((!opps && i == self) || (!goalie_allowed && m.type.value == PLAYER_TYPE_GOALIE) ||
         m.pos.time == UNKNOWN_TIME) {
       return false;
     }
@@ -96,7 +94,7 @@ double asin_deg(double ratio) {
   if (std::isnan(ratio)) {
     return 90.0;
   }
-  return std::asin(std::clamp(ratio, -1.0, 1.0)) * 180.0 / 3.141592653589793;
+  return std::asin(std::clamp(ratio, -1.0, 1.0)) * RAD_TO_DEG;
 }
 
 bool in_area(_Pos b, double r, _Region a) {
@@ -133,7 +131,7 @@ bool CZorvConditions::is_ball_and_our_goalie_in_our_penalty_area() const {
     return false;
   }
   for (const _PlayerModel& m : wm->tmates) {
-    if (m.type.value == GOALIE_TYPE && !lost_and_stale(m.visibility, wm->time)) {
+    if (m.type.value == PLAYER_TYPE_GOALIE && !lost_and_stale(m.visibility, wm->time)) {
       return is_pos_in_our_penalty_area(m.pos.value, 0.0);
     }
   }
@@ -203,7 +201,7 @@ int CZorvConditions::near_count(_Pos p, bool opps, int n, double r, bool goalie_
   int count = 0;
   auto visit = [&](int i) {
     const _PlayerModel& m = players[i];
-    if ((!opps && i == self) || (!goalie_allowed && m.type.value == GOALIE_TYPE) ||
+    if ((!opps && i == self) || (!goalie_allowed && m.type.value == PLAYER_TYPE_GOALIE) ||
         m.pos.time == UNKNOWN_TIME) {
       return false;
     }
@@ -283,7 +281,7 @@ bool CZorvConditions::is_self_most_near_to_pos(_Pos p, bool check_tmates, bool c
     for (int i = 0; i < 11; i++) {
       const _PlayerModel& m = players[i];
       if (&m == self || lost_and_stale(m.visibility, wm->time) || m.pos.time == UNKNOWN_TIME ||
-          (!goalie_allowed && m.type.value == GOALIE_TYPE)) {
+          (!goalie_allowed && m.type.value == PLAYER_TYPE_GOALIE)) {
         continue;
       }
       if (CZorvUtility::pp_square_dist(m.pos.value, p) < d) {
@@ -346,7 +344,7 @@ bool CZorvConditions::is_pos_marked_by_tmate(_Pos p, double dir, int* index, dou
   int self = m_pClassPointers->GetInfoPointer()->get_unum() - 1;
   return walk_order(m_pClassPointers->GetCachePointer()->get_order_of_tmates_near_to_ball(), [&](int i) {
     const _PlayerModel& m = wm->tmates[i];
-    if (i == self || (!goalie_allowed && m.type.value == GOALIE_TYPE) || m.pos.time == UNKNOWN_TIME) {
+    if (i == self || (!goalie_allowed && m.type.value == PLAYER_TYPE_GOALIE) || m.pos.time == UNKNOWN_TIME) {
       return false;
     }
     if (index != nullptr) {
@@ -373,7 +371,8 @@ int CZorvConditions::is_tmate_trying_to_mark_pos(_Pos p, int key, double radius,
   int result = -1;
   walk_order(cache->get_order_of_tmates_near_to_ball(), [&](int g) {
     const _PlayerModel& mate = wm->tmates[g];
-    if (g == self || (!goalie_allowed && mate.type.value == GOALIE_TYPE) || mate.pos.time == UNKNOWN_TIME) {
+    if (g == self || (!goalie_allowed && mate.type.value == PLAYER_TYPE_GOALIE) ||
+        mate.pos.time == UNKNOWN_TIME) {
       return false;
     }
     _Pos at = mate.pos.value;

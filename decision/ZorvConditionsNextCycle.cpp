@@ -49,8 +49,6 @@ bool CZorvConditions::is_pos_visible(_Pos p, double distance_margin, double angl
 
 namespace {
 
-constexpr _PlayerType GOALIE_TYPE = 18;
-
 _Pos velocity_or_zero(const _Pair<_Pos>& vel) {
   return vel.time != UNKNOWN_TIME ? vel.value : _Pos{0.0, 0.0};
 }
@@ -85,7 +83,7 @@ bool next_positions(CZorvClassPointers* registry, const _PlayerModel* self, bool
     CZorvInfo* info = registry->GetInfoPointer();
     double g = info->get_speed_dash_max(info->get_player_type(), info->get_stamina(), 1.0);
     if (self->body_angle.time != UNKNOWN_TIME) {
-      double b = self->body_angle.value * 3.141592653589793 / 180.0;
+      double b = self->body_angle.value * DEG_TO_RAD;
       v = plus(v, {g * std::cos(b), g * std::sin(b)});
     }
     v = registry->GetUtilityPointer()->normalized_player_speed(v, 1.0);
@@ -138,8 +136,8 @@ bool CZorvConditions::ball_in_opp_reach_next_cycle(_Pos ball, double margin) con
     }
     const _PlayerModel& o = wm->opps[i];
     double s = params->get_h_speed_dash_max(o.type.value);
-    double r = (o.type.value == GOALIE_TYPE ? params->get_catchable_area()
-                                            : params->get_h_kickable_area(o.type.value)) +
+    double r = (o.type.value == PLAYER_TYPE_GOALIE ? params->get_catchable_area()
+                                                   : params->get_h_kickable_area(o.type.value)) +
                margin;
     _Pos q = plus(o.pos.value, velocity_or_zero(o.vel));
     if (!within(q, ball, r + s)) {
@@ -148,7 +146,7 @@ bool CZorvConditions::ball_in_opp_reach_next_cycle(_Pos ball, double margin) con
     double h = o.body_angle.time != UNKNOWN_TIME ? o.body_angle.value : 0.0;
     double ahead = CZorvUtility::rotate(q, ball, -h).x - q.x;
     double step = ahead > 0.0 ? std::min(s, ahead) : 0.0;
-    double rad = h * 3.141592653589793 / 180.0;
+    double rad = h * DEG_TO_RAD;
     if (within({q.x + step * std::cos(rad), q.y + step * std::sin(rad)}, ball, r)) {
       return true;
     }
@@ -271,26 +269,6 @@ int CZorvConditions::opp_uncertainty_cycles(int age, double beyond_visible, doub
   return steps < c ? static_cast<int>(steps) : c;
 }
 
-namespace {
-
-// Stands in until the situation queries give the known opponents by nearness
-// to the ball: the cache's order of opponents, those with a known position.
-int known_opps_near_to_ball(CZorvClassPointers* registry, int out[11]) {
-  const _WorldModel* wm = registry->GetWorldModelPointer()->get_world_model();
-  const _OrderOfOppsArray* order = registry->GetCachePointer()->get_order_of_opps_near_to_ball();
-  int count = 0;
-  for (int n = 0; n < std::clamp(order->count, 0, 11); n++) {
-    int i = order->index[n];
-    if (i >= 0 && i <= 10 && wm->opps[i].pos.time != UNKNOWN_TIME &&
-        !lost_and_stale(wm->opps[i].visibility, wm->time)) {
-      out[count++] = i;
-    }
-  }
-  return count;
-}
-
-}  // namespace
-
 bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
   const _WorldModel* wm = world_model();
   const _PlayerModel* self = self_model();
@@ -300,10 +278,14 @@ bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
   double margin = cache->get_count_of_unknown_opp_player_types() < 2
                       ? CZorvStatics::OPP_SECURE_MARGIN_DIST
                       : m_pClassPointers->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
-  int opps[11];
-  int count = known_opps_near_to_ball(m_pClassPointers, opps);
-  for (int k = 0; k < count; k++) {
-    const _PlayerModel& o = wm->opps[opps[k]];
+  _OrderOfOppsArray known = {};
+  info->get_order_of_known_opps_near_to_ball(&known);
+  for (int k = 0; k < std::clamp(known.count, 0, 11); k++) {
+    int index = known.index[k];
+    if (index < 0 || index > 10) {
+      continue;
+    }
+    const _PlayerModel& o = wm->opps[index];
     int u = 0;
     if (o.visibility.time != UNKNOWN_TIME && self != nullptr) {
       double beyond = CZorvUtility::pp_dist(o.pos.value, self->pos.value) - params->get_visible_distance();
@@ -311,12 +293,12 @@ bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
                                  params->get_h_player_speed_max(o.type.value));
     }
     _KeepBall kb = {};
-    if (!info->set_keep_ball_parameters(&kb, 1, opps[k], 10, 10, true, true, 0, 0, 0)) {
+    if (!info->set_keep_ball_parameters(&kb, 1, index, 10, 10, true, true, 0, 0, 0)) {
       continue;
     }
     kb.area = CZorvStatics::PITCH_AREA;
     kb.turn_tolerance = 0.0;
-    kb.max_cycles = static_cast<int>(std::min<long long>(static_cast<long long>(u) + n + 1, 32767));
+    kb.max_cycles = static_cast<int>(std::min<long long>(static_cast<long long>(u) + n + 1, NO_LIMIT_VALUE));
     kb.radius += margin;
     kb.reach = kb.radius;
     if (m_pClassPointers->GetCalculatePositionsPointer()->calc_position_to_keep_ball(&kb, nullptr, false)) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr _PlayerType GOALIE_TYPE = 18;
-
 // The x limit of a player's blocking in metres, from its field fraction.
 double x_max_limit_when_blocks(const CZorvStrategy* strategy, int k) {
   return strategy->get_x_max_limit_when_blocks(k) * 105.0 - 52.5;
@@ -73,7 +71,7 @@ int CZorvConditions::reach_rank(const std::vector<_KeepBall>* list, int* positio
     if (static_cast<int>(k) == at || kb.index < 0 || kb.index > 10) {
       continue;
     }
-    if ((!goalie_allowed && kb.player_type == GOALIE_TYPE) ||
+    if ((!goalie_allowed && kb.player_type == PLAYER_TYPE_GOALIE) ||
         (x_limit && x_max_limit_when_blocks(strategy, kb.index) < ball_x) ||
         (role_filter && (strategy->get_player_role_when_defends(kb.index) & mask) == 0)) {
       continue;

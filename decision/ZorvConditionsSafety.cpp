@@ -15,12 +15,11 @@
 
 namespace {
 
-constexpr _PlayerType GOALIE_TYPE = 18;
-constexpr int UNREACHABLE = 32767;
-constexpr double NO_DIR = -32768.0;
+constexpr int UNREACHABLE = NO_LIMIT_VALUE;
+constexpr double NO_DIR = UNKNOWN_VALUE;
 
 _Pos along(double length, double dir) {
-  double r = dir * 3.141592653589793 / 180.0;
+  double r = dir * DEG_TO_RAD;
   return {length * std::cos(r), length * std::sin(r)};
 }
 
@@ -137,7 +136,7 @@ bool CZorvConditions::is_tackle_safe(double* dir) const {
   if (CZorvUtility::pp_square_dist(self->pos.value, wm->ball_pos.value) <= kickable * kickable) {
     return false;  // the player kicks instead
   }
-  bool goalie = info->get_player_type() == GOALIE_TYPE;
+  bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
   int line = -1;
   if (!goalie) {
     _PlayerRole role = cache->get_action_state() == 0 ? info->get_player_role_when_attacks()
@@ -241,8 +240,7 @@ bool CZorvConditions::is_dribble_without_kick(const _KeepBall* plan) const {
                       ? (1.0 - std::pow(decay, static_cast<double>(n))) / (1.0 - decay)
                       : static_cast<double>(std::max<long long>(n, 1));
   double s = d / series;
-  _Pos kicked = {ball.x + s * std::cos(a * 3.141592653589793 / 180.0),
-                 ball.y + s * std::sin(a * 3.141592653589793 / 180.0)};
+  _Pos kicked = {ball.x + s * std::cos(a * DEG_TO_RAD), ball.y + s * std::sin(a * DEG_TO_RAD)};
   return info->get_opp_tackle_fail_probability_in_next_cycle(kicked) <=
          info->get_opp_tackle_fail_probability_in_next_cycle(nb);
 }

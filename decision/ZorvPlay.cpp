@@ -28,10 +28,6 @@ namespace {
 constexpr _PlayMode PLAY_MODE_TIME_OVER = CZorvStatics::play_mode_value("time_over");
 static_assert(PLAY_MODE_TIME_OVER == 56);
 
-constexpr _ViewQuality VIEW_QUALITY_HIGH = 1;
-constexpr _ViewWidth VIEW_WIDTH_WIDE = 2;
-constexpr int NO_VIEW_WIDTH = 3;
-
 void sleep_milliseconds(int milliseconds) {
   timespec t = {0, static_cast<long>(milliseconds) * 1000000L};
   while (nanosleep(&t, &t) != 0) {
@@ -40,8 +36,8 @@ void sleep_milliseconds(int milliseconds) {
 
 _Command make_command(_CommandName name, int importance) {
   _Command command = {};
-  command.time = -32768;
-  command.cycle = -32768;
+  command.time = UNKNOWN_VALUE;
+  command.cycle = UNKNOWN_VALUE;
   command.name = name;
   command.importance = importance;
   return command;
@@ -246,9 +242,9 @@ void CZorvPlay::SenseBodyInfoReceived() {
     width = pInfo->get_view_width();  // the width in force brings the see in time
   } else {
     width = pInfo->get_view_width_to_optimize_see_info_this_cycle();
-    if (width == NO_VIEW_WIDTH) {
+    if (width == VIEW_WIDTH_NO_CHOICE) {
       width = pInfo->get_view_width_to_receive_see_info_this_cycle();
-      if (width == NO_VIEW_WIDTH) {
+      if (width == VIEW_WIDTH_NO_CHOICE) {
         width = VIEW_WIDTH_WIDE;
       } else {
         pSignal->SetWaitingSeeInfo(true);
@@ -260,7 +256,7 @@ void CZorvPlay::SenseBodyInfoReceived() {
 
 void CZorvPlay::SeeInfoReceived() {
   int width = m_pClassPointers->GetInfoPointer()->get_view_width_to_optimize_see_info_this_cycle();
-  if (width == NO_VIEW_WIDTH) {
+  if (width == VIEW_WIDTH_NO_CHOICE) {
     width = VIEW_WIDTH_WIDE;
   }
   apply_view_width(width);
@@ -275,7 +271,7 @@ void CZorvPlay::apply_view_width(_ViewWidth width) {
   _SenseBodyInfo sense_body;
   pSensor->copy_sensebody_info(&sense_body);
   // Before the first sense_body no width is known to be in force.
-  if (sense_body.time == -32768 || width == sense_body.view_width) {
+  if (sense_body.time == UNKNOWN_VALUE || width == sense_body.view_width) {
     return;
   }
   // Recorded as done, so that later choices start from the new width.

@@ -34,7 +34,6 @@ constexpr uint8_t SHIFT_ACCEPTANCE_TO_SAY = 0x02;
 constexpr uint8_t SHIFTED_AS_ACCEPTOR = 0x04;
 constexpr uint8_t SHIFTED_AS_REQUESTER = 0x08;
 constexpr uint8_t SHIFT_ATTEND_TO_PARTNER = 0x10;
-constexpr uint8_t SHIFT_ROLES_SHIFTED = 0x20;
 
 // The role-shift handshake between two teammates. Bits of flags: 0x01 a shift
 // request is to be said, 0x02 an acceptance is to be said, 0x04 shifted as the

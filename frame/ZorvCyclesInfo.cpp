@@ -10,8 +10,8 @@ CZorvCyclesInfo::CZorvCyclesInfo(CZorvClassPointers* pClassPointers) : m_pClassP
 CZorvCyclesInfo::~CZorvCyclesInfo() = default;
 
 void CZorvCyclesInfo::init_cycles_info() {
-  m_CurrentTimeAndCycle = pack(-32768, -32768);
-  m_LastTimeAndCycle = pack(-32768, -32768);
+  m_CurrentTimeAndCycle = pack(UNKNOWN_VALUE, UNKNOWN_VALUE);
+  m_LastTimeAndCycle = pack(UNKNOWN_VALUE, UNKNOWN_VALUE);
   m_iTotalCycles = 0;
 }
 
@@ -47,7 +47,7 @@ void CZorvCyclesInfo::get_current_time_and_cycle(int& time, int& cycle) const {
 }
 
 int CZorvCyclesInfo::get_cycles_between(int a, int b) const {
-  if (b < a || a == -32768 || b == -32768) {
+  if (b < a || a == UNKNOWN_VALUE || b == UNKNOWN_VALUE) {
     return 1;
   }
   int cycles = b - a;

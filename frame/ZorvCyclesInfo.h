@@ -46,8 +46,8 @@ class CZorvCyclesInfo {
   }
   static int time_of(int64_t packed) { return static_cast<int32_t>(static_cast<uint64_t>(packed) >> 32); }
   static int cycle_of(int64_t packed) { return static_cast<int32_t>(static_cast<uint64_t>(packed)); }
-  std::atomic<int64_t> m_CurrentTimeAndCycle{pack(-32768, -32768)};
-  std::atomic<int64_t> m_LastTimeAndCycle{pack(-32768, -32768)};
+  std::atomic<int64_t> m_CurrentTimeAndCycle{pack(UNKNOWN_VALUE, UNKNOWN_VALUE)};
+  std::atomic<int64_t> m_LastTimeAndCycle{pack(UNKNOWN_VALUE, UNKNOWN_VALUE)};
   std::atomic<int> m_iTotalCycles{0};
   mutable std::mutex m_ArrayMutex;
   std::vector<_CycleInfo> m_CyclesInfoArray;

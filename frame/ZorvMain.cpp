@@ -15,6 +15,7 @@
 #include "frame/ZorvLogger.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStartup.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
@@ -100,8 +101,11 @@ void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
 }
 
 void CZorvMain::InitZorvPlayerClasses() {
-  CZorvClassPointers* p = new CZorvClassPointers();
-  m_pClassPointers = p;
+  m_pClassPointers = new CZorvClassPointers();
+  CreateZorvPlayerClasses(m_pClassPointers);
+}
+
+void CZorvMain::CreateZorvPlayerClasses(CZorvClassPointers* p) {
   p->SetParametersPointer(new CZorvParameters(p));
   p->SetBasicCommandsPointer(new CZorvBasicCommands(p));
   p->SetCachePointer(new CZorvCache(p));
@@ -129,6 +133,34 @@ void CZorvMain::InitZorvPlayerClasses() {
   p->SetWorldModelPointer(new CZorvWorldModel(p));
 }
 
+void CZorvMain::DeleteZorvPlayerClasses(CZorvClassPointers* p) {
+  delete p->GetLoggerPointer();
+  delete p->GetParametersPointer();
+  delete p->GetBasicCommandsPointer();
+  delete p->GetCachePointer();
+  delete p->GetCalculatePositionsPointer();
+  delete p->GetClockPointer();
+  delete p->GetCommandsListPointer();
+  delete p->GetConditionsPointer();
+  delete p->GetCyclesInfoPointer();
+  delete p->GetInfoPointer();
+  delete p->GetMessagePointer();
+  delete p->GetPlayPointer();
+  delete p->GetPlayModePointer();
+  delete p->GetPositionsPointer();
+  delete p->GetScanInfoPointer();
+  delete p->GetScoreInfoPointer();
+  delete p->GetSensorInfoPointer();
+  delete p->GetSignalPointer();
+  delete p->GetSkillsPointer();
+  delete p->GetSocketPointer();
+  delete p->GetSocketCommandsPointer();
+  delete p->GetStrategyPointer();
+  delete p->GetTimePointer();
+  delete p->GetUtilityPointer();
+  delete p->GetWorldModelPointer();
+}
+
 void CZorvMain::Test() {}
 
 void CZorvMain::InitZorvPlayerVariables() {
@@ -138,7 +170,7 @@ void CZorvMain::InitZorvPlayerVariables() {
 
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
-  pInfo->set_player_type(m_bIsGoalie ? 18 : 0);
+  pInfo->set_player_type(m_bIsGoalie ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
   pInfo->set_player_port(CZorvStartup::read_port(m_strPlayerPort));
   pInfo->set_server_param_path("/serverparam.conf");
   pInfo->set_player_param_path("/playerparam.conf");
@@ -161,8 +193,8 @@ bool CZorvMain::StartZorvPlayer() {
   CZorvInfo* pInfo = p->GetInfoPointer();
   const _InitInfo init =
       p->GetCommandsListPointer()->Init(pInfo->get_our_team_name(), pInfo->get_server_version(), m_bIsGoalie);
-  if (init.side == 2 || init.play_mode == 59 || init.unum == -32768 ||
-      strcmp(init.play_mode_name, "Unknown") == 0) {
+  if (init.side == SIDE_FAILED || init.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN ||
+      init.unum == UNKNOWN_VALUE || strcmp(init.play_mode_name, "Unknown") == 0) {
     printf("Error to initiate connection with server.\n");
     fflush(stdout);
     return false;
@@ -273,32 +305,10 @@ void CZorvMain::ExitZorvPlayer() {
   m_hLWMEvent.destroy();
 
   delete p->GetLoggerPointer();
+  p->SetLoggerPointer(nullptr);
   RenameLogFiles();
 
-  delete p->GetParametersPointer();
-  delete p->GetBasicCommandsPointer();
-  delete p->GetCachePointer();
-  delete p->GetCalculatePositionsPointer();
-  delete p->GetClockPointer();
-  delete p->GetCommandsListPointer();
-  delete p->GetConditionsPointer();
-  delete p->GetCyclesInfoPointer();
-  delete p->GetInfoPointer();
-  delete p->GetMessagePointer();
-  delete p->GetPlayPointer();
-  delete p->GetPlayModePointer();
-  delete p->GetPositionsPointer();
-  delete p->GetScanInfoPointer();
-  delete p->GetScoreInfoPointer();
-  delete p->GetSensorInfoPointer();
-  delete p->GetSignalPointer();
-  delete p->GetSkillsPointer();
-  delete p->GetSocketPointer();
-  delete p->GetSocketCommandsPointer();
-  delete p->GetStrategyPointer();
-  delete p->GetTimePointer();
-  delete p->GetUtilityPointer();
-  delete p->GetWorldModelPointer();
+  DeleteZorvPlayerClasses(p);
   delete p;
   m_pClassPointers = nullptr;
 }

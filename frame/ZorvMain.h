@@ -32,6 +32,12 @@ class CZorvMain {
   static void GetCommandLineParameters(int argc, char** argv);
   // Creates the registry and the 25 objects, registering each.
   static void InitZorvPlayerClasses();
+  // The player's composition: creates the 25 objects and registers each in p, in
+  // the program's order; DeleteZorvPlayerClasses deletes every object registered
+  // in p (an empty slot is skipped). The test support builds its registries with
+  // the same two operations.
+  static void CreateZorvPlayerClasses(CZorvClassPointers* p);
+  static void DeleteZorvPlayerClasses(CZorvClassPointers* p);
   static void Test();
   // Defaults for empty settings, the settings into CZorvInfo, then the
   // configuration file.

@@ -4,9 +4,20 @@
 
 // Records and enumerations shared by every subsystem.
 //
-// Marker values: -32768 marks a missing value (a missing position is
-// (-32768, -32768)); 32767 means unreachable, no limit, or the end of a list of
-// candidate values.
+// Every coded value has one name here (or, for the name tables, in
+// frame/ZorvStatics.h): new code uses these names, never the raw numbers.
+
+// Marker values: UNKNOWN_VALUE (-32768) marks a missing value (a missing
+// position is CZorvStatics::UNKNOWN_POSITION, (-32768, -32768)); NO_LIMIT_VALUE
+// (32767) means unreachable, no limit, or the end of a list of candidate values.
+constexpr int UNKNOWN_VALUE = -32768;
+constexpr int NO_LIMIT_VALUE = 32767;
+
+// Angles are degrees everywhere but inside the trigonometric functions:
+// radians = degrees * DEG_TO_RAD, degrees = radians * RAD_TO_DEG.
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG_TO_RAD = PI / 180.0;
+constexpr double RAD_TO_DEG = 180.0 / PI;
 
 // A position or a velocity in metres (per cycle for velocities). Our goal is at
 // x = -52.5, the opponents' at x = 52.5; "top" is negative y.
@@ -26,15 +37,27 @@ struct _Region {
 // 0..17 the server's heterogeneous types (0 the default), 18 a goalie, 19 a type
 // not yet known.
 using _PlayerType = int;
+constexpr _PlayerType PLAYER_TYPE_DEFAULT = 0;
+constexpr _PlayerType PLAYER_TYPE_GOALIE = 18;
+constexpr _PlayerType PLAYER_TYPE_UNKNOWN = 19;
 
 // 0 left, 1 right (2 marks a failed handshake in _InitInfo).
 using _Side = int;
+constexpr _Side SIDE_LEFT = 0;
+constexpr _Side SIDE_RIGHT = 1;
+constexpr _Side SIDE_FAILED = 2;
 
 // 0 narrow, 1 normal, 2 wide (3 "no choice" in the view-width choice).
 using _ViewWidth = int;
+constexpr _ViewWidth VIEW_WIDTH_NARROW = 0;
+constexpr _ViewWidth VIEW_WIDTH_NORMAL = 1;
+constexpr _ViewWidth VIEW_WIDTH_WIDE = 2;
+constexpr _ViewWidth VIEW_WIDTH_NO_CHOICE = 3;
 
 // 0 low, 1 high.
 using _ViewQuality = int;
+constexpr _ViewQuality VIEW_QUALITY_LOW = 0;
+constexpr _ViewQuality VIEW_QUALITY_HIGH = 1;
 
 // The row of CZorvStatics::playModeTable: 0 "back_pass_l" .. 58
 // "time_up_without_a_team", 59 "Unknown".
@@ -42,6 +65,9 @@ using _PlayMode = int;
 
 // 0 our team, 1 opponents, 2 undecided.
 using _WhichTeam = int;
+constexpr _WhichTeam TEAM_OUR = 0;
+constexpr _WhichTeam TEAM_OPP = 1;
+constexpr _WhichTeam TEAM_UNDECIDED = 2;
 
 // 0 attack, 1 defence, 2 not yet computed.
 using _ActionState = int;
@@ -137,6 +163,26 @@ enum _CommandName : int {
   COMMAND_CLANG = 24,
   COMMAND_UNKNOWN = 25,
 };
+
+// A set of command kinds: bit n stands for the _CommandName n.
+constexpr unsigned command_bit(_CommandName name) {
+  return 1u << static_cast<unsigned>(name);
+}
+constexpr bool is_command_in(unsigned mask, int name) {
+  return name >= 0 && name < COMMAND_UNKNOWN && ((mask >> name) & 1u) != 0;
+}
+// The main commands that change the ball's state: catch, kick and tackle.
+constexpr unsigned BALL_COMMANDS_MASK =
+    command_bit(COMMAND_CATCH) | command_bit(COMMAND_KICK) | command_bit(COMMAND_TACKLE);
+static_assert(BALL_COMMANDS_MASK == 0x15);
+
+// The bits of the role-shift handshake's flags (_ShiftRolesStrategy).
+constexpr unsigned SHIFT_ROLES_SAY_REQUEST = 0x01;         // a shift request is to be said
+constexpr unsigned SHIFT_ROLES_SAY_ACCEPTANCE = 0x02;      // an acceptance is to be said
+constexpr unsigned SHIFT_ROLES_SHIFTED_ACCEPTING = 0x04;   // shifted as the accepting side
+constexpr unsigned SHIFT_ROLES_SHIFTED_REQUESTING = 0x08;  // shifted as the requesting side
+constexpr unsigned SHIFT_ROLES_ATTEND_PARTNER = 0x10;      // attend to the partner's messages
+constexpr unsigned SHIFT_ROLES_SHIFTED = 0x20;             // roles are shifted
 
 // One command of a cycle. The same record is used in the decision's array and in
 // the command ring; the queue ignores the importance, the decision the state.

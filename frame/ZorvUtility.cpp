@@ -19,8 +19,6 @@ double clamp_to(double v, double lo, double hi) {
   return v;
 }
 
-constexpr double DEG_TO_RAD = 3.14159265358979323846 / 180.0;
-
 }  // namespace
 
 CZorvUtility::CZorvUtility(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}

@@ -6,22 +6,18 @@
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double RAD = PI / 180.0;
-constexpr double DEG = 180.0 / PI;
-
 // acos and asin of a value pushed just outside [-1, 1] by rounding; a NaN
 // argument gives 0.
 double safe_acos_deg(double x) {
   if (std::isnan(x))
     return 0.0;
-  return std::acos(std::clamp(x, -1.0, 1.0)) * DEG;
+  return std::acos(std::clamp(x, -1.0, 1.0)) * RAD_TO_DEG;
 }
 
 double safe_asin_deg(double x) {
   if (std::isnan(x))
     return 0.0;
-  return std::asin(std::clamp(x, -1.0, 1.0)) * DEG;
+  return std::asin(std::clamp(x, -1.0, 1.0)) * RAD_TO_DEG;
 }
 
 }  // namespace
@@ -50,7 +46,7 @@ bool CZorvUtility::is_same_pos(_Pos a, _Pos b) {
 
 double CZorvUtility::speed_dir(_Pos v) const {
   if (v.x != 0) {
-    double d = std::atan(v.y / v.x) * DEG;
+    double d = std::atan(v.y / v.x) * RAD_TO_DEG;
     return v.x < 0 ? add_dir(d, 180) : d;
   }
   if (v.y > 0)
@@ -61,14 +57,14 @@ double CZorvUtility::speed_dir(_Pos v) const {
 }
 
 _Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dDist, double dDir) {
-  return {p.x + dDist * std::cos(dDir * RAD), p.y + dDist * std::sin(dDir * RAD)};
+  return {p.x + dDist * std::cos(dDir * DEG_TO_RAD), p.y + dDist * std::sin(dDir * DEG_TO_RAD)};
 }
 
 _Pos CZorvUtility::rotate(_Pos c, _Pos p, double dAngle) {
   if (is_same_pos(p, c))
     return c;
-  double s = std::sin(dAngle * RAD);
-  double k = std::cos(dAngle * RAD);
+  double s = std::sin(dAngle * DEG_TO_RAD);
+  double k = std::cos(dAngle * DEG_TO_RAD);
   double dx = p.x - c.x;
   double dy = p.y - c.y;
   return {c.x + k * dx - s * dy, c.y + s * dx + k * dy};
@@ -95,7 +91,7 @@ _Pos CZorvUtility::get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, dou
   if (d < EPSILON)
     return p;
   double dDelta = sub_dir(pp_dir(p, h), dDir);
-  double dCos = std::cos(dDelta * RAD);
+  double dCos = std::cos(dDelta * DEG_TO_RAD);
   if (dDelta == 90 || dDelta == -90 || dCos == 0)
     return CZorvStatics::UNKNOWN_POSITION;
   double dDist = d / dCos;
@@ -182,7 +178,7 @@ _Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDi
   double dBisector = sub_dir(dA, dDelta / 2);
   if (bBent)
     dBisector = bent_toward(dBisector, dH);
-  double dCos = std::cos(sub_dir(dH, dBisector) * RAD);
+  double dCos = std::cos(sub_dir(dH, dBisector) * DEG_TO_RAD);
   double dDist = dCos != 0 ? pp_dist(p, h) / dCos : 0;
   if (pDir != nullptr)
     *pDir = dBisector;

@@ -216,7 +216,7 @@ bool CZorvBasicCommands::is_valid_team_name(const char* name) {
 }
 
 _InitInfo CZorvBasicCommands::failed_init_info() {
-  _InitInfo info = {2, -32768, "Unknown", CZorvStatics::PLAY_MODE_UNKNOWN};
+  _InitInfo info = {2, UNKNOWN_VALUE, "Unknown", CZorvStatics::PLAY_MODE_UNKNOWN};
   return info;
 }
 

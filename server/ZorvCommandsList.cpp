@@ -58,8 +58,8 @@ void CZorvCommandsList::init_commands_list() {
   std::lock_guard<std::mutex> lock(m_Mutex);
   for (_Command& slot : m_Ring) {
     slot = make_command(COMMAND_UNKNOWN);
-    slot.time = -32768;
-    slot.cycle = -32768;
+    slot.time = UNKNOWN_VALUE;
+    slot.cycle = UNKNOWN_VALUE;
     slot.state = 2;
   }
   m_iHead = 0;
@@ -153,8 +153,8 @@ void CZorvCommandsList::queue(const _Command& command) {
   }
   _Command& slot = m_Ring[m_iHead];
   slot = command;
-  int time = -32768;
-  int cycle = -32768;
+  int time = UNKNOWN_VALUE;
+  int cycle = UNKNOWN_VALUE;
   CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
   if (pCyclesInfo != nullptr) {
     pCyclesInfo->get_current_time_and_cycle(time, cycle);
@@ -443,8 +443,8 @@ void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
         break;
     }
   }
-  int time = -32768;
-  int cycle = -32768;
+  int time = UNKNOWN_VALUE;
+  int cycle = UNKNOWN_VALUE;
   CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
   if (pCyclesInfo != nullptr) {
     pCyclesInfo->get_current_time_and_cycle(time, cycle);
@@ -524,7 +524,7 @@ const char* CZorvCommandsList::format(const _Command& c) {
 }
 
 bool CZorvCommandsList::Send_Commands(int time, int cycle) {
-  if (time == -32768 || cycle == -32768) {
+  if (time == UNKNOWN_VALUE || cycle == UNKNOWN_VALUE) {
     return false;
   }
   std::lock_guard<std::mutex> lock(m_Mutex);
@@ -568,7 +568,7 @@ void CZorvCommandsList::make_datagram_locked(int time, int cycle) {
 }
 
 bool CZorvCommandsList::was_command(int time, int cycle, _CommandName name, _Command* out) const {
-  if (time == -32768 || cycle == -32768) {
+  if (time == UNKNOWN_VALUE || cycle == UNKNOWN_VALUE) {
     return false;
   }
   std::lock_guard<std::mutex> lock(m_Mutex);

@@ -15,8 +15,6 @@ constexpr _PlayMode kPenaltyOnfieldL = CZorvStatics::play_mode_value("penalty_on
 constexpr _PlayMode kPenaltyOnfieldR = CZorvStatics::play_mode_value("penalty_onfield_r");
 constexpr _PlayMode kGoalL = CZorvStatics::play_mode_value("goal_l");
 constexpr _PlayMode kGoalR = CZorvStatics::play_mode_value("goal_r");
-constexpr _PlayMode kUnknown = CZorvStatics::PLAY_MODE_UNKNOWN;
-constexpr _PlayerType kGoalieType = 18;
 
 }  // namespace
 
@@ -44,7 +42,7 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   }
 
   if ((current.play_mode == kPenaltyOnfieldL || current.play_mode == kPenaltyOnfieldR) && pInfo != nullptr) {
-    const bool goalie = pInfo->get_player_type() == kGoalieType;
+    const bool goalie = pInfo->get_player_type() == PLAYER_TYPE_GOALIE;
     const bool left_mode = current.play_mode == kPenaltyOnfieldL;
     pInfo->set_current_side(goalie == left_mode ? 0 : 1);
     pInfo->set_penalty_play_mode(true);
@@ -55,10 +53,11 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   }
 
   int score = 0;
-  if (current.play_mode == kUnknown && strlen(text) > 5 && strncmp(text, "goal_", 5) == 0 &&
-      (text[5] == 'l' || text[5] == 'r') && CZorvScoreInfo::read_goal_score(text, score)) {
+  if (current.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN && strlen(text) > 5 &&
+      strncmp(text, "goal_", 5) == 0 && (text[5] == 'l' || text[5] == 'r') &&
+      CZorvScoreInfo::read_goal_score(text, score)) {
     const _Side scoring_side = text[5] == 'l' ? 0 : 1;
-    current.play_mode = scoring_side == 0 ? kGoalL : kGoalR;
+    current.play_mode = scoring_side == SIDE_LEFT ? kGoalL : kGoalR;
     CZorvScoreInfo* pScoreInfo = m_pClassPointers->GetScoreInfoPointer();
     if (pScoreInfo != nullptr && pInfo != nullptr) {
       pScoreInfo->set_goal(pInfo->get_init_side() == scoring_side, score, time);

@@ -116,9 +116,9 @@ _Sender CZorvScanInfo::GetSender(const char* pWord) {
   if (word_value(SENDERS, pWord, &sender))
     return sender;
   if (std::strcmp(pWord, "online_coach_left") == 0)
-    return get_init_side() == 0 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
+    return get_init_side() == SIDE_LEFT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
   if (std::strcmp(pWord, "online_coach_right") == 0)
-    return get_init_side() == 1 ? SENDER_OUR_COACH : SENDER_OPP_COACH;
+    return get_init_side() == SIDE_RIGHT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
   return SENDER_OTHER;
 }
 
@@ -188,10 +188,10 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
   if (pInfo == nullptr || !is_one_list(pMessage))
     return false;
   _HearInfo hear;
-  hear.time = -32768;
-  hear.dir = -32768;
+  hear.time = UNKNOWN_VALUE;
+  hear.dir = UNKNOWN_VALUE;
   hear.sender = SENDER_OTHER;
-  hear.unum = -32768;
+  hear.unum = UNKNOWN_VALUE;
   hear.message[0] = '\0';
   char* pRest = nullptr;
   if (!read_head_time(pMessage, &hear.time, &pRest))
@@ -296,10 +296,11 @@ bool read_two_doubles(char** pValues, int n, double* pFirst, double* pSecond) {
   return true;
 }
 
-constexpr _WordValue VIEW_QUALITIES[] = {{"high", 1}, {"low", 0}};
+constexpr _WordValue VIEW_QUALITIES[] = {{"high", VIEW_QUALITY_HIGH}, {"low", VIEW_QUALITY_LOW}};
 static_assert(std::size(VIEW_QUALITIES) == 2);
 
-constexpr _WordValue VIEW_WIDTHS[] = {{"narrow", 0}, {"normal", 1}, {"wide", 2}};
+constexpr _WordValue VIEW_WIDTHS[] = {
+    {"narrow", VIEW_WIDTH_NARROW}, {"normal", VIEW_WIDTH_NORMAL}, {"wide", VIEW_WIDTH_WIDE}};
 static_assert(std::size(VIEW_WIDTHS) == 3);
 
 // The words of the collision element, as _SenseBodyInfo::collision bits.
@@ -438,12 +439,6 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
   return true;
 }
 
-namespace {
-
-constexpr double RAD_TO_DEG = 180.0 / 3.14159265358979323846;
-
-}  // namespace
-
 // (fullstate 0 (pmode before_kick_off) (vmode high normal) (count 0 0 0 0 0 0 0 0)
 //  (arm (movable 0) (expires 0) (target 0 0) (count 0)) (score 0 0) ((b) 0 0 0 0)
 //  ((p l 1 g) -49 0 0 0 -1.25473 0 (stamina 8000 1 1)) ((p r 3 7) ... ) ...)
@@ -522,9 +517,9 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       std::memset(&o, 0, sizeof(o));
       o.kind = 1;
       if (std::strcmp(pName[0], "l") == 0) {
-        o.side = iInitSide == 0 ? 0 : 1;
+        o.side = iInitSide == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
       } else if (std::strcmp(pName[0], "r") == 0) {
-        o.side = iInitSide == 1 ? 0 : 1;
+        o.side = iInitSide == SIDE_RIGHT ? TEAM_OUR : TEAM_OPP;
       } else {
         return false;
       }
@@ -533,7 +528,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       if (!read_unum(pName[1], &o.unum))
         return false;
       if (std::strcmp(pName[2], "g") == 0) {
-        o.type = 18;
+        o.type = PLAYER_TYPE_GOALIE;
       } else if (!read_int(pName[2], &o.type) || o.type < 0 || o.type >= iTypes) {
         return false;
       }
@@ -613,7 +608,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
       pAgent->set_player_type(iType);
     set_world_model_player_type(true, iUnum, iType);
   } else {
-    set_world_model_player_type(false, iUnum, 19);
+    set_world_model_player_type(false, iUnum, PLAYER_TYPE_UNKNOWN);
   }
   return true;
 }

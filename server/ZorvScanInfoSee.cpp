@@ -16,7 +16,6 @@ using zorv_scan::read_int;
 
 namespace {
 
-constexpr double ABSENT = -32768;
 constexpr int OPP_TEAM_NAME_CHARACTERS = 16;
 
 void clear_object(_SeeObject* o) {
@@ -26,10 +25,10 @@ void clear_object(_SeeObject* o) {
   o->close = 0;
   o->tackling = 0;
   o->id = 2;
-  o->unum = -32768;
-  o->type = 19;
-  o->dist = o->dir = o->dist_change = o->dir_change = ABSENT;
-  o->body_dir = o->head_dir = o->point_dir = ABSENT;
+  o->unum = UNKNOWN_VALUE;
+  o->type = PLAYER_TYPE_UNKNOWN;
+  o->dist = o->dir = o->dist_change = o->dir_change = UNKNOWN_VALUE;
+  o->body_dir = o->head_dir = o->point_dir = UNKNOWN_VALUE;
 }
 
 // Values after the name group: up to seven numbers and a "t" for tackling.
@@ -150,7 +149,7 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
         pNameRest = next_token(pNameRest);
         if (std::strcmp(pGoalie, "goalie") != 0 || pNameRest != nullptr)
           return false;
-        o.type = 18;
+        o.type = PLAYER_TYPE_GOALIE;
       }
     } else if (std::strcmp(pName, "P") == 0) {
       o.kind = SEE_PLAYER;
@@ -234,11 +233,11 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
         pParameters->get_visible_angle() * pParameters->get_simulation_step() / pParameters->get_send_step();
   double dHalfNormal = dNarrow + 5;  // (2·narrow)/2 + 5
   double dHalfNarrow = dNarrow / 2 + 5;
-  _ViewWidth width = 0;
+  _ViewWidth width = VIEW_WIDTH_NARROW;
   if (dLargest > dHalfNormal || dSmallest < -dHalfNormal) {
-    width = 2;
+    width = VIEW_WIDTH_WIDE;
   } else if (dLargest > dHalfNarrow || dSmallest < -dHalfNarrow) {
-    width = 1;
+    width = VIEW_WIDTH_NORMAL;
   }
   if (pAgent != nullptr)
     pAgent->set_view_width_with_see_info(width);
@@ -256,10 +255,10 @@ namespace {
 _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, int iUnum) {
   CZorvWorldModel* pWorldModel = pClassPointers->GetWorldModelPointer();
   if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
-    return 19;
+    return PLAYER_TYPE_UNKNOWN;
   const _WorldModel* pModel = pWorldModel->get_world_model();
   const _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
-  return p.type.time != UNKNOWN_TIME ? p.type.value : 19;
+  return p.type.time != UNKNOWN_TIME ? p.type.value : PLAYER_TYPE_UNKNOWN;
 }
 
 }  // namespace
@@ -328,7 +327,7 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
     _SeeObject& p = o[k];
     if (p.kind != SEE_PLAYER)
       continue;
-    const bool bSeen = p.unum != -32768;
+    const bool bSeen = p.unum != UNKNOWN_VALUE;
     if (p.id == 1) {
       if (bSeen)
         iTheirs = p.unum;
@@ -398,11 +397,11 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
   // A player seen without a number whose range has closed to one number gets
   // it, with the type the world model knows for that player.
   auto settle = [&](_SeeObject& p, const _Range& range, bool bOurs) {
-    if (p.unum != -32768 || range.min != range.max || range.max < 1 || range.max > 11)
+    if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11)
       return;
     p.unum = range.max;
     _PlayerType type = known_player_type(m_pClassPointers, bOurs, range.max);
-    if (type != 19)
+    if (type != PLAYER_TYPE_UNKNOWN)
       p.type = type;
   };
   iOurs = 11;
@@ -411,7 +410,7 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
     _SeeObject& p = o[k];
     if (p.kind != SEE_PLAYER)
       continue;
-    const bool bSeen = p.unum != -32768;
+    const bool bSeen = p.unum != UNKNOWN_VALUE;
     if (p.id == 1) {
       if (bSeen)
         iTheirs = p.unum;

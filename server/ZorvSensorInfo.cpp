@@ -9,8 +9,8 @@ CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassP
   std::memset(&m_SeeInfo, 0, sizeof(m_SeeInfo));
   std::memset(&m_SeeInfoOverTime, 0, sizeof(m_SeeInfoOverTime));
   std::memset(&m_FullStateInfo, 0, sizeof(m_FullStateInfo));
-  m_HearInfoOverTime.time = -32768;
-  m_SeeInfoOverTime.time = -32768;
+  m_HearInfoOverTime.time = UNKNOWN_VALUE;
+  m_SeeInfoOverTime.time = UNKNOWN_VALUE;
   init_sensor_info();
 }
 
@@ -19,10 +19,10 @@ CZorvSensorInfo::~CZorvSensorInfo() = default;
 void CZorvSensorInfo::init_sensor_info() {
   {
     std::lock_guard<std::mutex> guard(m_Lock);
-    m_HearInfo.time = -32768;
-    m_SenseBodyInfo.time = -32768;
-    m_SeeInfo.time = -32768;
-    m_FullStateInfo.time = -32768;
+    m_HearInfo.time = UNKNOWN_VALUE;
+    m_SenseBodyInfo.time = UNKNOWN_VALUE;
+    m_SeeInfo.time = UNKNOWN_VALUE;
+    m_FullStateInfo.time = UNKNOWN_VALUE;
   }
   m_bHearThisCycle = false;
   m_bHearOverTimeThisCycle = false;

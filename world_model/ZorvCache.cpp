@@ -14,7 +14,7 @@ void CZorvCache::init_cache() {
   m_iCountOfUnknownOppPlayerTypes = 11;
   m_NextBallPosWithoutKick = {0.0, 0.0};
   m_NextBallSpeedWithoutKick = {0.0, 0.0};
-  m_NextSelfPosWithoutDash = {-32768.0, -32768.0};
+  m_NextSelfPosWithoutDash = {UNKNOWN_VALUE, UNKNOWN_VALUE};
   m_NextSelfSpeedWithoutDash = {0.0, 0.0};
   m_ActionState = static_cast<_ActionState>(2);
   m_StableActionState = static_cast<_ActionState>(2);
@@ -25,21 +25,21 @@ void CZorvCache::init_cache() {
   m_TmatesToKeepBall.clear();
   m_TmatesToBlockOpp.clear();
   m_OrderOfTmatesNearToBall = {};
-  m_OrderOfTmatesNearToBall.computed_at = -32768;
+  m_OrderOfTmatesNearToBall.computed_at = UNKNOWN_VALUE;
   m_OrderOfOppsNearToBall = {};
-  m_OrderOfOppsNearToBall.computed_at = -32768;
+  m_OrderOfOppsNearToBall.computed_at = UNKNOWN_VALUE;
 }
 
 int CZorvCache::get_first_tmate_to_keep_ball_cycles() const {
   if (m_FirstTmateToKeepBall.index == KEEP_BALL_NO_PLAYER) {
-    return 32767;
+    return NO_LIMIT_VALUE;
   }
   return m_FirstTmateToKeepBall.dash_cycles + m_FirstTmateToKeepBall.turn_cycles;
 }
 
 int CZorvCache::get_first_opp_to_keep_ball_cycles() const {
   if (m_FirstOppToKeepBall.index == KEEP_BALL_NO_PLAYER) {
-    return 32767;
+    return NO_LIMIT_VALUE;
   }
   return m_FirstOppToKeepBall.dash_cycles + m_FirstOppToKeepBall.turn_cycles;
 }

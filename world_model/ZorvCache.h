@@ -176,7 +176,7 @@ class CZorvCache {
   std::atomic<int> m_iCountOfUnknownOppPlayerTypes{11};
   _Pos m_NextBallPosWithoutKick = {0.0, 0.0};
   _Pos m_NextBallSpeedWithoutKick = {0.0, 0.0};
-  _Pos m_NextSelfPosWithoutDash = {-32768.0, -32768.0};
+  _Pos m_NextSelfPosWithoutDash = {UNKNOWN_VALUE, UNKNOWN_VALUE};
   _Pos m_NextSelfSpeedWithoutDash = {0.0, 0.0};
   _ActionState m_ActionState = static_cast<_ActionState>(2);
   _ActionState m_StableActionState = static_cast<_ActionState>(2);

@@ -40,7 +40,7 @@ void CZorvCache::set_order_near_to_ball(const _PlayerModel* players, bool tmates
   bool taken[11] = {};
   int n = 0;
   for (;;) {
-    double best = 32767.0;
+    double best = NO_LIMIT_VALUE;
     int best_index = -1;
     for (int i = 0; i < 11; i++) {
       if (taken[i]) {

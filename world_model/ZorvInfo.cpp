@@ -64,7 +64,7 @@ CZorvInfo::~CZorvInfo() = default;
 void CZorvInfo::init_info() {
   m_bPenaltyPlayMode = false;
   m_iMatchState = 0;
-  m_iUnum = -32768;
+  m_iUnum = UNKNOWN_VALUE;
   m_iDefenceVerdictsInARow = 0;
   m_iAttackVerdictsInARow = 0;
   m_dEffort = 1.0;
@@ -105,7 +105,7 @@ void CZorvInfo::init_info() {
   m_BallVisibility = 5;
   m_PlayerViewCone = 0;
   m_PlayerVisibility = 1;
-  m_PlayerType = 19;
+  m_PlayerType = PLAYER_TYPE_UNKNOWN;
 }
 
 void CZorvInfo::init_player_state() {
@@ -235,7 +235,7 @@ double CZorvInfo::get_view_angle(_ViewWidth width) const {
   const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
   const int send = pParameters->get_send_step();
   if (k == 0 || send <= 0) {
-    return -32768.0;
+    return UNKNOWN_VALUE;
   }
   return pParameters->get_visible_angle() * pParameters->get_simulation_step() / send * k;
 }
@@ -251,7 +251,7 @@ double CZorvInfo::get_view_width_factor(_ViewWidth width) const {
 }
 
 double CZorvInfo::get_view_quality_factor(_ViewQuality quality) const {
-  return quality == 0 ? 0.5 : quality == 1 ? 1.0 : 0.0;
+  return quality == VIEW_QUALITY_LOW ? 0.5 : quality == VIEW_QUALITY_HIGH ? 1.0 : 0.0;
 }
 
 int CZorvInfo::view_width_to_receive_see_info(int simulator_step, int receive_step, int secure_time,
@@ -307,20 +307,18 @@ int CZorvInfo::get_view_width_to_optimize_see_info_this_cycle() {
 }
 
 _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
-  constexpr _ViewWidth NARROW = 0;
-  constexpr _ViewWidth NORMAL = 1;
-  constexpr _ViewWidth WIDE = 2;
   if (facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
-    return WIDE;
+    return VIEW_WIDTH_WIDE;
   }
-  _ViewWidth width = facts.see_timing_width == 3 ? NARROW : facts.see_timing_width;
+  _ViewWidth width =
+      facts.see_timing_width == VIEW_WIDTH_NO_CHOICE ? VIEW_WIDTH_NARROW : facts.see_timing_width;
   const bool keeps_see_timing = facts.goalie && !facts.now_or_later_our_kick;
   if (keeps_see_timing || !facts.recent) {
     return width;
   }
-  const _ViewWidth c = width == WIDE ? WIDE : NORMAL;
+  const _ViewWidth c = width == VIEW_WIDTH_WIDE ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
   if (facts.ball_distance >= 40.0) {
-    width = WIDE;
+    width = VIEW_WIDTH_WIDE;
   } else if (facts.ball_distance >= 20.0) {
     width = c;
   } else if (facts.first_opp_cycles > 1 && facts.first_tmate_cycles > 1 && facts.ball_distance > 5.0) {
@@ -345,11 +343,11 @@ void CZorvInfo::select_view_width_for_next_cycle() {
     const double dx = self.pos.value.x - wm->ball_pos.value.x;
     const double dy = self.pos.value.y - wm->ball_pos.value.y;
     facts.ball_distance = std::sqrt(dx * dx + dy * dy);
-    facts.goalie = self.type.value == 18;
+    facts.goalie = self.type.value == PLAYER_TYPE_GOALIE;
     facts.recent = self.visibility.time >= wm->time - 10 && wm->ball_visibility.time >= wm->time - 10;
   } else {
     // No uniform number yet: nothing to measure, keep the see-timing width.
-    facts.ball_distance = 32767.0;
+    facts.ball_distance = NO_LIMIT_VALUE;
     facts.recent = false;
   }
   const _ViewWidth width = next_cycle_view_width(facts);

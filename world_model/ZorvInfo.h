@@ -442,7 +442,7 @@ class CZorvInfo {
   std::atomic<bool> m_bPenaltyPlayMode{false};
   std::atomic<int> m_iMatchState{0};
   std::atomic<int> m_iPlayerPort{0};
-  std::atomic<int> m_iUnum{-32768};
+  std::atomic<int> m_iUnum{UNKNOWN_VALUE};
   std::atomic<int> m_iDefenceVerdictsInARow{0};
   std::atomic<int> m_iAttackVerdictsInARow{0};
   char m_strOurTeamName[TEAM_NAME_SIZE] = {};
@@ -494,7 +494,7 @@ class CZorvInfo {
   std::atomic<_Visibility> m_BallVisibility{5};
   std::atomic<_ViewCone> m_PlayerViewCone{0};
   std::atomic<_Visibility> m_PlayerVisibility{1};
-  std::atomic<_PlayerType> m_PlayerType{19};
+  std::atomic<_PlayerType> m_PlayerType{PLAYER_TYPE_UNKNOWN};
   std::atomic<_PlayerRole> m_PlayerRoleWhenDefends{512};
   std::atomic<_PlayerRole> m_PlayerRoleWhenAttacks{512};
 };

@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
-constexpr double DEG_TO_RAD = PI / 180.0;
-constexpr double RAD_TO_DEG = 180.0 / PI;
-constexpr int UNREACHABLE = 32767;
+constexpr int UNREACHABLE = NO_LIMIT_VALUE;
 
 _Pos along(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
@@ -338,7 +335,7 @@ _Pos CZorvInfo::get_next_ball_position(const _CommandsArray* commands) const {
 _Pos CZorvInfo::get_next_ball_speed(const _CommandsArray* commands) const {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   if (!present(wm->ball_vel.time)) {
-    return {-32768.0, -32768.0};
+    return {UNKNOWN_VALUE, UNKNOWN_VALUE};
   }
   _Pos v = wm->ball_vel.value;
   int count = command_count(commands);
@@ -359,7 +356,7 @@ double CZorvInfo::get_distance_made_by_ball_with_speed_in_cycles(double v, int n
 
 double CZorvInfo::get_ball_speed_to_make_distance_in_cycles(double d, int n) const {
   if (n <= 0) {
-    return 32767.0;
+    return NO_LIMIT_VALUE;
   }
   return d / series(m_pClassPointers->GetParametersPointer()->get_ball_decay(), n);
 }
@@ -382,10 +379,10 @@ int CZorvInfo::get_ball_cycles_to_make_distance_with_desired_end_speed(double d,
 double CZorvInfo::get_ball_speed_to_make_distance_with_desired_end_speed(double d, double v_end) const {
   int n = get_ball_cycles_to_make_distance_with_desired_end_speed(d, v_end);
   if (n < 0 || n == UNREACHABLE) {
-    return 32767.0;
+    return NO_LIMIT_VALUE;
   }
   double speed = v_end / std::pow(m_pClassPointers->GetParametersPointer()->get_ball_decay(), n);
-  return std::isfinite(speed) ? speed : 32767.0;
+  return std::isfinite(speed) ? speed : NO_LIMIT_VALUE;
 }
 
 int CZorvInfo::get_ball_cycles_to_make_distance_with_speed(double d, double v) const {
@@ -423,13 +420,13 @@ double CZorvInfo::get_distance_made_by_player_with_speed_in_cycles(_PlayerType t
 double CZorvInfo::get_player_speed_to_make_distance_in_cycles(_PlayerType t, double d, int n,
                                                               double u) const {
   if (n == 0) {
-    return 32767.0;
+    return NO_LIMIT_VALUE;
   }
   double decay = m_pClassPointers->GetParametersPointer()->get_h_player_decay(t);
   double sn = series(decay, n);
   double divisor = n - decay * sn;
   if (std::fabs(divisor) < CZorvUtility::EPSILON || std::fabs(1.0 - decay) < CZorvUtility::EPSILON) {
-    return 32767.0;
+    return NO_LIMIT_VALUE;
   }
   return ((1.0 - decay) * d - (1.0 - decay) * sn * u) / divisor;
 }
@@ -617,7 +614,7 @@ _Pos CZorvInfo::get_next_target_pos() const {
     return CZorvStatics::UNKNOWN_POSITION;
   }
   int now = wm->time;
-  int index = -32768;
+  int index = UNKNOWN_VALUE;
   _Pos target;
   const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
   if (conditions != nullptr && conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, &index, false) &&

@@ -78,15 +78,15 @@ struct HeardBits {
 
 void init_model(_MessageModel* model) {
   *model = {};
-  model->time = -32768;
-  model->objects_time = -32768;
-  model->ball_pos.time = -32768;
-  model->ball_vel.time = -32768;
+  model->time = UNKNOWN_VALUE;
+  model->objects_time = UNKNOWN_VALUE;
+  model->ball_pos.time = UNKNOWN_VALUE;
+  model->ball_vel.time = UNKNOWN_VALUE;
   for (int i = 0; i < 11; i++) {
-    model->tmates[i].time = -32768;
-    model->opps[i].time = -32768;
+    model->tmates[i].time = UNKNOWN_VALUE;
+    model->opps[i].time = UNKNOWN_VALUE;
   }
-  model->shift_roles.time = -32768;
+  model->shift_roles.time = UNKNOWN_VALUE;
 }
 
 }  // namespace
@@ -198,8 +198,9 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
   const _PlayerModel& self = wm->tmates[unum - 1];
 
   const _ShiftRolesStrategy* shift = m_pClassPointers->GetStrategyPointer()->GetShiftRolesStrategy();
-  if ((shift->flags & 0x03) != 0 && shift->partner >= 0 && shift->partner <= 10) {
-    bool request = (shift->flags & 0x01) != 0;
+  if ((shift->flags & (SHIFT_ROLES_SAY_REQUEST | SHIFT_ROLES_SAY_ACCEPTANCE)) != 0 && shift->partner >= 0 &&
+      shift->partner <= 10) {
+    bool request = (shift->flags & SHIFT_ROLES_SAY_REQUEST) != 0;
     m_SayModel.parts |= MESSAGE_SHIFT_ROLES_PART;
     m_SayModel.shift_roles = {now, cycle, unum, request ? 1 : 2, shift->partner};
     out.write(PART_SHIFT_ROLES, PART_KIND_BITS);
@@ -253,7 +254,7 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
     const double ball_speed_max = params->get_ball_speed_max();
     for (;;) {
       int best = -1;
-      double best_importance = -32768.0;
+      double best_importance = UNKNOWN_VALUE;
       for (int c = 0; c < CANDIDATES; c++) {
         if (candidate[c] && importance[c] > best_importance) {
           best = c;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double NO_ERROR_ESTIMATE = 32767.0;
-constexpr double UNKNOWN_VALUE = -32768.0;
-constexpr double DEG_TO_RAD = M_PI / 180.0;
 // Both coordinates are good enough once their errors are below this.
 constexpr double ENOUGH_PRECISION = 0.05;
 constexpr double LANDMARK_RANGE = 0.7;
@@ -45,7 +42,7 @@ CZorvPositions::~CZorvPositions() = default;
 
 double CZorvPositions::get_max_error(double dist, double qstep, double range) const {
   if (!std::isfinite(dist) || !std::isfinite(qstep) || !std::isfinite(range)) {
-    return NO_ERROR_ESTIMATE;
+    return NO_LIMIT_VALUE;
   }
   // The distance the server reports for a true distance x.
   auto consistent = [&](double x) {
@@ -89,7 +86,7 @@ void CZorvPositions::mirror_state(_PlayerState* state) const {
 
 _PlayerState CZorvPositions::in_server_frame(const _PlayerState& state, _Side side) const {
   _PlayerState s = state;
-  if (side == 1) {
+  if (side == SIDE_RIGHT) {
     mirror_state(&s);
   }
   return s;
@@ -101,7 +98,7 @@ bool CZorvPositions::store_position(const _PlayerState& found, _Side side, _Play
     return false;
   }
   _PlayerState s = found;
-  if (side == 1) {
+  if (side == SIDE_RIGHT) {
     mirror_state(&s);
   }
   state->x = s.x;
@@ -185,7 +182,7 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
 
   int nearest = -1;
   int lines = 0;
-  double nearest_dist = 32767.0;
+  double nearest_dist = NO_LIMIT_VALUE;
   for (int i = 0; i < count; i++) {
     const _SeeObject& object = see->objects[i];
     if (object.kind != SEE_LINE || !has_distance(object)) {
@@ -204,8 +201,8 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
   // Lines, flags and goals are in the server's frame; so is the estimate from
   // here on (it places the close landmarks).
   _PlayerState s = in_server_frame(*state, side);
-  m_dXError = NO_ERROR_ESTIMATE;
-  m_dYError = NO_ERROR_ESTIMATE;
+  m_dXError = NO_LIMIT_VALUE;
+  m_dYError = NO_LIMIT_VALUE;
   const _SeeObject& line = see->objects[nearest];
   const double d = line.dist;
   const double a = line.dir;
@@ -279,7 +276,7 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
       break;
     }
   }
-  if (m_dXError == NO_ERROR_ESTIMATE || m_dYError == NO_ERROR_ESTIMATE) {
+  if (m_dXError == NO_LIMIT_VALUE || m_dYError == NO_LIMIT_VALUE) {
     return false;
   }
   return store_position(s, side, state, errors);
@@ -298,8 +295,8 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
   const double qstep = m_pClassPointers->GetParametersPointer()->get_land_qstep();
   const int count = object_count(see);
-  m_dXError = NO_ERROR_ESTIMATE;
-  m_dYError = NO_ERROR_ESTIMATE;
+  m_dXError = NO_LIMIT_VALUE;
+  m_dYError = NO_LIMIT_VALUE;
 
   struct _Slot {
     double err;
@@ -307,7 +304,7 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
     double dist;
     double dir;
   };
-  _Slot first = {NO_ERROR_ESTIMATE, {UNKNOWN_VALUE, UNKNOWN_VALUE}, UNKNOWN_VALUE, UNKNOWN_VALUE};
+  _Slot first = {NO_LIMIT_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}, UNKNOWN_VALUE, UNKNOWN_VALUE};
   _Slot second = first;
   auto same_point = [](_Pos a, _Pos b) {
     return std::fabs(a.x - b.x) < CZorvUtility::EPSILON && std::fabs(a.y - b.y) < CZorvUtility::EPSILON;
@@ -335,7 +332,7 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
       break;
     }
   }
-  if (first.err == NO_ERROR_ESTIMATE || second.err == NO_ERROR_ESTIMATE) {
+  if (first.err == NO_LIMIT_VALUE || second.err == NO_LIMIT_VALUE) {
     return false;
   }
 
@@ -392,8 +389,8 @@ bool CZorvPositions::estimate_current_speed(_SeeInfo* see, _Side side, _PlayerSt
   const double qstep = m_pClassPointers->GetParametersPointer()->get_land_qstep();
   const int count = object_count(see);
   const _PlayerState s = in_server_frame(*state, side);
-  m_dVxError = NO_ERROR_ESTIMATE;
-  m_dVyError = NO_ERROR_ESTIMATE;
+  m_dVxError = NO_LIMIT_VALUE;
+  m_dVyError = NO_LIMIT_VALUE;
   if (!is_known(s.x) || !is_known(s.y) || !is_known(s.head_dir)) {
     return false;
   }
@@ -423,11 +420,11 @@ bool CZorvPositions::estimate_current_speed(_SeeInfo* see, _Side side, _PlayerSt
       break;
     }
   }
-  if (m_dVxError == NO_ERROR_ESTIMATE || m_dVyError == NO_ERROR_ESTIMATE || !std::isfinite(vx) ||
+  if (m_dVxError == NO_LIMIT_VALUE || m_dVyError == NO_LIMIT_VALUE || !std::isfinite(vx) ||
       !std::isfinite(vy)) {
     return false;
   }
-  if (side == 1) {
+  if (side == SIDE_RIGHT) {
     vx = -vx;
     vy = -vy;
   }

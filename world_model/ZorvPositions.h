@@ -57,8 +57,8 @@ class CZorvPositions {
   bool estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerState* state);
 
   CZorvClassPointers* m_pClassPointers;
-  double m_dXError = 32767.0;
-  double m_dYError = 32767.0;
-  double m_dVxError = 32767.0;
-  double m_dVyError = 32767.0;
+  double m_dXError = NO_LIMIT_VALUE;
+  double m_dYError = NO_LIMIT_VALUE;
+  double m_dVxError = NO_LIMIT_VALUE;
+  double m_dVyError = NO_LIMIT_VALUE;
 };

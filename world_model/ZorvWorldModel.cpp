@@ -36,7 +36,7 @@ void init_player_model(_PlayerModel* player) {
   player->last_update_time = UNKNOWN_TIME;
   player->view_cone = {UNKNOWN_TIME, VIEW_CONE_NOT_SET};
   player->visibility = {UNKNOWN_TIME, VISIBILITY_LOST};
-  player->type = {UNKNOWN_TIME, static_cast<_PlayerType>(19)};
+  player->type = {UNKNOWN_TIME, PLAYER_TYPE_UNKNOWN};
   player->pos.time = UNKNOWN_TIME;
   player->vel.time = UNKNOWN_TIME;
   player->body_angle.time = UNKNOWN_TIME;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = M_PI / 180.0;
-constexpr _PlayerType UNKNOWN_PLAYER_TYPE = 19;
-
 bool known(int32_t time) {
   return time != UNKNOWN_TIME;
 }
@@ -56,8 +53,8 @@ void carry_player(const _PlayerModel& from, _PlayerModel* to) {
 // The player's type as an index of the per-type tables: 19 (not yet known)
 // while the type was never set or holds a value outside 0..19.
 _PlayerType type_of(const _PlayerModel& player) {
-  if (!known(player.type.time) || player.type.value < 0 || player.type.value > UNKNOWN_PLAYER_TYPE) {
-    return UNKNOWN_PLAYER_TYPE;
+  if (!known(player.type.time) || player.type.value < 0 || player.type.value > PLAYER_TYPE_UNKNOWN) {
+    return PLAYER_TYPE_UNKNOWN;
   }
   return player.type.value;
 }

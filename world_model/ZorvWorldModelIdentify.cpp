@@ -26,7 +26,7 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
                                       bool* taken_ours, bool* taken_opps, _WhichTeam* out_team,
                                       int* out_unum) {
   *out_team = 2;
-  *out_unum = -32768;
+  *out_unum = UNKNOWN_VALUE;
   if (wm == nullptr || ours == nullptr || opps == nullptr || taken_ours == nullptr || taken_opps == nullptr) {
     return false;
   }
@@ -62,7 +62,7 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
   auto nearest = [&](const _PlayerModel* players, const int* list, int n, bool skip_goalie, _WhichTeam side) {
     for (int j = 0; j < n; j++) {
       const _PlayerModel& e = players[list[j] - 1];
-      if (skip_goalie && e.type.value == 18) {
+      if (skip_goalie && e.type.value == PLAYER_TYPE_GOALIE) {
         continue;
       }
       double d = CZorvUtility::pp_dist(e.pos.value, pos);

@@ -18,19 +18,16 @@
 
 namespace {
 
-constexpr double DEG = 3.141592653589793 / 180.0;
-constexpr double MISSING = -32768.0;
-
 bool known(int32_t time) {
   return time != UNKNOWN_TIME;
 }
 
 bool given(double v) {
-  return v != MISSING && std::isfinite(v);
+  return v != UNKNOWN_VALUE && std::isfinite(v);
 }
 
 _Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG), length * std::sin(dir * DEG)};
+  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
 
 _Pos scaled(_Pos v, double k) {
@@ -120,11 +117,11 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
       cur->ball_vel.value = scaled(cur->ball_vel.value, -0.1);
     }
     if ((sense_body->collision & COLLISION_PLAYER) != 0 && known(self.pos.time)) {
-      int tmate = -32768;
-      int opp = -32768;
+      int tmate = UNKNOWN_VALUE;
+      int opp = UNKNOWN_VALUE;
       info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
       _PlayerModel* other =
-          opp != -32768 ? &cur->opps[opp] : (tmate != -32768 ? &cur->tmates[tmate] : nullptr);
+          opp != UNKNOWN_VALUE ? &cur->opps[opp] : (tmate != UNKNOWN_VALUE ? &cur->tmates[tmate] : nullptr);
       if (other != nullptr && known(other->vel.time)) {
         other->vel.value = scaled(other->vel.value, -0.1);
       }
@@ -160,10 +157,11 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
 
   // 1, 2: localise from the landmarks.
   _PlayerState state = {};
-  state.x = known(self.pos.time) ? self.pos.value.x : MISSING;
-  state.y = known(self.pos.time) ? self.pos.value.y : MISSING;
-  state.head_dir =
-      known(self.body_angle.time) ? utility->add_dir(self.body_angle.value, sense_body->head_angle) : MISSING;
+  state.x = known(self.pos.time) ? self.pos.value.x : UNKNOWN_VALUE;
+  state.y = known(self.pos.time) ? self.pos.value.y : UNKNOWN_VALUE;
+  state.head_dir = known(self.body_angle.time)
+                       ? utility->add_dir(self.body_angle.value, sense_body->head_angle)
+                       : UNKNOWN_VALUE;
   _Pos errors = {};
   if (!m_pClassPointers->GetPositionsPointer()->estimate_current_pos(see, info->get_current_side(), &state,
                                                                      &errors)) {
@@ -238,7 +236,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
       if (o.kind != SEE_PLAYER || !given(o.dist) || !given(o.dir)) {
         continue;
       }
-      bool with_side = (o.id == 0 || o.id == 1) && o.unum == -32768;
+      bool with_side = (o.id == 0 || o.id == 1) && o.unum == UNKNOWN_VALUE;
       if ((pass == 0 && !with_side) || (pass == 1 && o.id != 2)) {
         continue;
       }
@@ -247,7 +245,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
       _Range ours = o.our;
       _Range opps = o.opp;
       _WhichTeam team = 2;
-      int number = -32768;
+      int number = UNKNOWN_VALUE;
       if (identify_player(p, o.id, cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team, &number)) {
         merge_seen_player(merge, o, team, number,
                           pass == 0 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
@@ -284,15 +282,15 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
     set_ball_speed_info(cur->ball_vel.value);
   }
   if ((sense_body->collision & COLLISION_PLAYER) != 0) {
-    int tmate = -32768;
-    int opp = -32768;
+    int tmate = UNKNOWN_VALUE;
+    int opp = UNKNOWN_VALUE;
     info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
     auto felt = [t](const _PlayerModel& p) {
       return p.view_cone.time == t && p.view_cone.value == VIEW_CONE_CLOSE && known(p.vel.time);
     };
-    if (opp != -32768 && felt(cur->opps[opp])) {
+    if (opp != UNKNOWN_VALUE && felt(cur->opps[opp])) {
       cur->opps[opp].vel.value = scaled(cur->opps[opp].vel.value, -0.1);
-    } else if (tmate != -32768 && felt(cur->tmates[tmate])) {
+    } else if (tmate != UNKNOWN_VALUE && felt(cur->tmates[tmate])) {
       cur->tmates[tmate].vel.value = scaled(cur->tmates[tmate].vel.value, -0.1);
     }
   }
@@ -314,8 +312,8 @@ static bool velocity_from_changes(_Pos self_vel, _Pos rel, double dist, double d
   if (!(dist > 0.0)) {
     return false;
   }
-  *vel = {self_vel.x + rel.x * dist_change / dist - rel.y * dir_change * DEG,
-          self_vel.y + rel.y * dist_change / dist + rel.x * dir_change * DEG};
+  *vel = {self_vel.x + rel.x * dist_change / dist - rel.y * dir_change * DEG_TO_RAD,
+          self_vel.y + rel.y * dist_change / dist + rel.x * dir_change * DEG_TO_RAD};
   return true;
 }
 
@@ -382,7 +380,7 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
   const bool old_known = known(q.pos.time);
   const _Pos old = q.pos.value;
   q.pos = {t, p};
-  if (o.type != 19) {
+  if (o.type != PLAYER_TYPE_UNKNOWN) {
     q.type = {t, o.type};
   }
 
@@ -424,12 +422,12 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
 
   // 5: pointing; 6: tackling.
   if (given(o.point_dir) && known(q.body_angle.time) && known(q.head_angle.time)) {
-    _ArmInfo arm = {-32768, -32768, {MISSING, 0.0}};
+    _ArmInfo arm = {UNKNOWN_VALUE, UNKNOWN_VALUE, {UNKNOWN_VALUE, 0.0}};
     arm.target[1] = utility->sub_dir(utility->add_dir(o.point_dir, merge.head),
                                      utility->add_dir(q.body_angle.value, q.head_angle.value));
     q.arm_info = {t, arm};
   }
   if (o.tackling != 0) {
-    q.tackle_info = {t, -32768};
+    q.tackle_info = {t, UNKNOWN_VALUE};
   }
 }

@@ -17,7 +17,7 @@ struct _Pair {
   T value;
 };
 
-constexpr int32_t UNKNOWN_TIME = -32768;
+constexpr int32_t UNKNOWN_TIME = UNKNOWN_VALUE;
 
 // Values of _ViewCone: how an object appeared in the last see.
 constexpr _ViewCone VIEW_CONE_INSIDE = 0;   // named in lower case: inside the view cone

@@ -241,12 +241,12 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
       set_ball_speed_info(wm->ball_vel.value);
       continue;
     }
-    if (o.kind != 1 || (o.side != 0 && o.side != 1) || o.unum < 1 || o.unum > 11) {
+    if (o.kind != 1 || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 || o.unum > 11) {
       continue;
     }
-    _PlayerModel& p = o.side == 0 ? wm->tmates[o.unum - 1] : wm->opps[o.unum - 1];
-    const bool self = o.side == 0 && o.unum == unum;
-    if (o.side == 0) {
+    _PlayerModel& p = o.side == TEAM_OUR ? wm->tmates[o.unum - 1] : wm->opps[o.unum - 1];
+    const bool self = o.side == TEAM_OUR && o.unum == unum;
+    if (o.side == TEAM_OUR) {
       p.last_update_time = T;
     }
     p.visibility = {T, VISIBILITY_PLAYER_SEEN};
@@ -256,7 +256,7 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
     p.body_angle = {T, o.body};
     p.head_angle = {T, o.neck};
     if (!self) {
-      p.arm_info = {T, {-32768, -32768, {o.point_dist, o.point_dir}}};
+      p.arm_info = {T, {UNKNOWN_VALUE, UNKNOWN_VALUE, {o.point_dist, o.point_dir}}};
     }
     p.stamina = {T, o.stamina};
     p.effort = {T, o.effort};

@@ -12,11 +12,10 @@
 #include "coach/ZorvMessage.h"
 #include "coach/ZorvWorldModel.h"
 #include "frame/ZorvSayBits.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 
 namespace {
-
-constexpr double PI = 3.141592653589793;
 
 // Opponents of known types moved by the server's one-cycle model without
 // noise (accelerate, move, decay), seen by the coach through see_global texts
@@ -45,8 +44,8 @@ class Opponents {
       if ((cycle + i) % 3 == 0) {
         double a = m_Parameters->get_max_power() * m_Parameters->get_h_dash_power_rate(t) *
                    m_Parameters->get_h_effort_max(t);
-        m_Vel[i].x += a * std::cos(m_Body[i] * PI / 180.0);
-        m_Vel[i].y += a * std::sin(m_Body[i] * PI / 180.0);
+        m_Vel[i].x += a * std::cos(m_Body[i] * DEG_TO_RAD);
+        m_Vel[i].y += a * std::sin(m_Body[i] * DEG_TO_RAD);
       } else {
         m_Body[i] += 35.0;
         if (m_Body[i] > 180.0)
@@ -212,8 +211,8 @@ TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
   EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 2, 0.01), t);
   // The same move seen with a later time gap is not counted by Play.
   CZorvPlay* pPlay = objects.p()->GetPlayPointer();
-  before.play_mode = {5, 54};
-  after.play_mode = {5, 54};
+  before.play_mode = {5, CZorvStatics::play_mode_value("play_on")};
+  after.play_mode = {5, CZorvStatics::play_mode_value("play_on")};
   after.opponents[2].pos.time = 7;
   pPlay->Play(&before, &after);
   EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 0);
@@ -225,7 +224,7 @@ TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
   pPlay->Play(&before, &after);
   EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
   after.opponents[2].type.value = 19;
-  before.play_mode = {5, 19};
+  before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
   pPlay->Play(&before, &after);
   EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
 }
@@ -242,8 +241,8 @@ TEST_F(TypeInference, SayBudgetOfTheServerIsNeverExceeded) {
   ASSERT_EQ(objects.p()->GetParametersPointer()->get_say_coach_cnt_max(), 0);
   _WorldModel before{};
   _WorldModel after{};
-  before.play_mode = {5, 19};
-  after.play_mode = {5, 19};
+  before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
+  after.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
   pPlay->Play(&before, &after);
   EXPECT_EQ(info->probable_type, 19);
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");

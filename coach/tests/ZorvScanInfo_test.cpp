@@ -11,6 +11,7 @@
 #include "coach/ZorvPlay.h"
 #include "coach/ZorvPlayMode.h"
 #include "coach/ZorvWorldModel.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvScoreInfo.h"
 
@@ -210,7 +211,7 @@ TEST_F(GlobalView, WorldModelFollowsTheGlobalViewInOurFrame) {
       "((p \"Rival\" 1 goalie) 50 0 0 0 180 0) ((p \"Rival\" 9) 10 5 0 0 30 0 t))");
   _WorldModel* wm = newest();
   EXPECT_EQ(wm->time, 10);
-  EXPECT_EQ(wm->play_mode.play_mode, 54);
+  EXPECT_EQ(wm->play_mode.play_mode, CZorvStatics::play_mode_value("play_on"));
   EXPECT_EQ(wm->ball_pos.value.x, 1);
   EXPECT_EQ(wm->ball_vel.value.y, -0.5);
   EXPECT_EQ(wm->ours[1].pos.value.x, -10);
@@ -290,7 +291,8 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
   pPlayMode->analyze_play_mode("play_on", 1301);
   pPlayMode->analyze_play_mode("foul_charge_r", 1301);
   EXPECT_EQ(pPlayMode->get_play_mode_info_count(), 2);
-  EXPECT_EQ(pPlayMode->get_play_mode_info_array()[1].play_mode, 10);
+  EXPECT_EQ(pPlayMode->get_play_mode_info_array()[1].play_mode,
+            CZorvStatics::play_mode_value("foul_charge_r"));
   int state = objects.p()->GetInfoPointer()->get_match_state();
   pPlayMode->analyze_play_mode("before_kick_off", 1302);
   EXPECT_EQ(objects.p()->GetInfoPointer()->get_match_state(), state + 1);

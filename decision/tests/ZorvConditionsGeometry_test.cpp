@@ -37,7 +37,7 @@ TEST(ConditionsGeometry, PenaltyAreasRegionsAndTheGoalie) {
   EXPECT_FALSE(CZorvConditions::is_equal_to({0, 0}, {3, 4}, 4.999));
   // Ball and goalie: the goalie outside, inside, lost for 11 cycles (ignored: true).
   rig.ball({-45, 0}, {0, 0});
-  rig.tmate(0, {-30, 0}, 18);
+  rig.tmate(0, {-30, 0}, PLAYER_TYPE_GOALIE);
   EXPECT_FALSE(c.is_ball_and_our_goalie_in_our_penalty_area());
   rig.wm()->tmates[0].pos.value = {-50, 0};
   EXPECT_TRUE(c.is_ball_and_our_goalie_in_our_penalty_area());
@@ -83,9 +83,9 @@ TEST(ConditionsGeometry, KickableAreasAndNearnessWalkTheCacheOrders) {
   rig.self({0, 0}, {0, 0}, 0);
   rig.tmate(6, {0, 0});  // the player himself, first in the order
   rig.tmate(3, {10, 0});
-  rig.tmate(0, {20, 0}, 18);
+  rig.tmate(0, {20, 0}, PLAYER_TYPE_GOALIE);
   rig.opp(4, {-10, 0});
-  rig.opp(0, {-20, 0}, 18);
+  rig.opp(0, {-20, 0}, PLAYER_TYPE_GOALIE);
   rig.wm()->tmates[1].pos = {rig.wm()->time, {30, 0}};  // not in the order: never walked
   int index = 5;
   EXPECT_TRUE(c.is_pos_in_tmate_kickable_area({10, area}, &index, false)) << "the edge counts as inside";
@@ -162,7 +162,7 @@ TEST(ConditionsGeometry, OffsideTrapAtItsEdges) {
   rig.cache->get_first_opp_to_keep_ball()->index = 2;
   rig.cache->get_first_opp_to_keep_ball()->dash_cycles = 6;
   EXPECT_TRUE(rig.conditions->is_offside_trap());
-  rig.wm()->opps[2].type.value = 18;  // only a goalie near the ball
+  rig.wm()->opps[2].type.value = PLAYER_TYPE_GOALIE;  // only a goalie near the ball
   EXPECT_FALSE(rig.conditions->is_offside_trap());
 }
 

@@ -54,7 +54,7 @@ TEST(ConditionsNextCycle, OpponentReachNextCycle) {
   EXPECT_FALSE(c.is_ball_in_opp_kickable_area_next_cycle({area + 0.3, 0}, 0.0));
   EXPECT_TRUE(c.is_ball_in_opp_kickable_area_next_cycle({area, 0}, 0.0));
   // A goalie with its catchable area.
-  rig.wm()->opps[3].type.value = 18;
+  rig.wm()->opps[3].type.value = PLAYER_TYPE_GOALIE;
   EXPECT_TRUE(c.is_ball_in_opp_kickable_area_next_cycle({rig.params->get_catchable_area(), 0}, 0.0));
   // The cache's next ball position, unless the ball is lost and stale.
   rig.cache->set_next_ball_pos_without_kick({0.5, 0});
@@ -178,4 +178,23 @@ TEST(ConditionsNextCycle, UncertaintyOfOpponentsNotSeenForAWhile) {
   EXPECT_TRUE(rig.conditions->is_pos_safe_after_cycles(3));
   rig.opp(2, {5.5, 0});
   EXPECT_FALSE(rig.conditions->is_pos_safe_after_cycles(3));
+}
+
+TEST(ConditionsNextCycle, TheNextTargetOfAnOpponentHoldingTheBall) {
+  ConditionsRig rig(7);
+  rig.ball({-20, 0}, {0, 0});
+  rig.opp(4, {-19.5, 0});
+  _PlayerModel& o = rig.wm()->opps[4];
+  o.body_angle.value = 180;  // facing our goal: its dash brings it nearer
+  _Pos t = rig.info->get_next_target_pos();
+  EXPECT_NEAR(t.x, -19.5 - rig.params->get_h_speed_dash_max(0), 1e-12);
+  EXPECT_NEAR(t.y, 0, 1e-12);
+  o.body_angle.value = 0;  // facing away: it is assumed to stay
+  t = rig.info->get_next_target_pos();
+  EXPECT_NEAR(t.x, -19.5, 1e-12);
+  o.body_angle.time = rig.wm()->time - 11;  // an old body direction: no dash assumed
+  o.body_angle.value = 180;
+  EXPECT_NEAR(rig.info->get_next_target_pos().x, -19.5, 1e-12);
+  o.type.value = PLAYER_TYPE_GOALIE;  // a goalie holding it does not count: the ball itself
+  EXPECT_NEAR(rig.info->get_next_target_pos().x, -20, 1e-12);
 }

@@ -39,8 +39,14 @@ TEST(ConditionsRanking, ReachRanksTheCandidatesStrictlyFasterWithTheHandicap) {
       {"one strictly faster, n 2", {record(2, 4, 0), record(6, 3, 2)}, 2, true, 0, 1, 2},
       {"two faster, n 2", {record(2, 1, 0), record(3, 2, 0), record(6, 5, 0)}, 2, true, 0, 2, 0},
       {"the handicap makes the faster one equal", {record(2, 4, 0), record(6, 5, 0)}, 1, true, 1, 1, 1},
-      {"a faster goalie not allowed", {record(0, 1, 0, 18), record(6, 5, 0)}, 1, false, 0, 1, 1},
-      {"a faster goalie allowed", {record(0, 1, 0, 18), record(6, 5, 0)}, 1, true, 0, 1, 0},
+      {"a faster goalie not allowed",
+       {record(0, 1, 0, PLAYER_TYPE_GOALIE), record(6, 5, 0)},
+       1,
+       false,
+       0,
+       1,
+       1},
+      {"a faster goalie allowed", {record(0, 1, 0, PLAYER_TYPE_GOALIE), record(6, 5, 0)}, 1, true, 0, 1, 0},
       {"a record of no player is skipped", {record(-32768, 0, 0), record(6, 5, 0)}, 1, true, 0, 1, 1},
       {"an unreachable player never outranks", {record(2, 32767, 0), record(6, 32766, 0)}, 1, true, 5, 1, 1},
   };
@@ -108,4 +114,27 @@ TEST(ConditionsRanking, FormationAttraction) {
   }
   candidate[8] = false;  // its strategy block never came
   EXPECT_EQ(CZorvConditions::formation_rank(7, t, spots, candidate, 1, 0.0), 1);
+}
+
+TEST(ConditionsRanking, AttractionToAnEstimateByDistanceToItsMeetingPoint) {
+  ConditionsRig rig(7);
+  rig.load_strategy(
+      "player_number : 3\nplayer_role_when_defends : CM\nplayer_role_when_attacks : CM\n"
+      "x_max_limit_when_blocks : 1.0\n"
+      "player_number : 4\nplayer_role_when_defends : CB\nplayer_role_when_attacks : CB\n"
+      "x_max_limit_when_blocks : 1.0\n");
+  rig.self({0, 0}, {0, 0}, 0);
+  rig.ball({10, 0}, {0, 0});
+  rig.tmate(6, {0, 0});
+  rig.tmate(2, {6, 0});  // 4 m from the meeting point, the player 10 m
+  rig.tmate(3, {8, 0});  // a defender, outside the mask
+  _KeepBall kb = {};
+  kb.index = 6;
+  kb.ball_pos = {10, 0};
+  EXPECT_EQ(rig.conditions->is_self_attracted_to_keep_ball(&kb, 1, 512, 0.0), 0);
+  EXPECT_EQ(rig.conditions->is_self_attracted_to_keep_ball(&kb, 2, 512, 0.0), 2);
+  EXPECT_EQ(rig.conditions->is_self_attracted_to_keep_ball(&kb, 1, 512, 6.0), 1) << "10 > 4 + 6 fails: a tie";
+  EXPECT_EQ(rig.conditions->is_self_attracted_to_keep_ball(&kb, 1, 8, 0.0), 0) << "now the defender counts";
+  kb.index = KEEP_BALL_NO_PLAYER;
+  EXPECT_EQ(rig.conditions->is_self_attracted_to_keep_ball(&kb, 3, 512, 0.0), 0);
 }

@@ -36,6 +36,11 @@ ConditionsRig::ConditionsRig(int unum) {
   calculate = std::make_unique<CZorvCalculatePositions>(&registry);
   registry.SetCalculatePositionsPointer(calculate.get());
   world->init_world_model();
+  // The per-type tables, as the start-up computes them after the parameters.
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
   info->set_unum(unum);
   wm()->time = 100;
   cache->get_order_of_tmates_near_to_ball()->count = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The objects the situation predicates reach through the registry, wired as the
-// player's start-up wires them (default parameters), with a world model at time
+// player's start-up wires them (default parameters and the per-type tables
+// computed from them), with a world model at time
 // 100 in which nobody is placed, and helpers that place players and the ball.
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvMain.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvPlayMode.h"
 #include "server/tests/ZorvUdpPeer.h"
@@ -35,7 +36,7 @@ TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {
   EXPECT_EQ(info->get_player_role_when_defends(), 512);
   EXPECT_EQ(info->get_player_role_when_attacks(), 512);
   const _PlayModeInfo mode = p->GetPlayModePointer()->get_play_mode_info();
-  EXPECT_EQ(mode.play_mode, 54);
+  EXPECT_EQ(mode.play_mode, CZorvStatics::play_mode_value("play_on"));
   EXPECT_EQ(mode.time, 0);
   const std::string game_log = info->get_game_log_file_path();
   EXPECT_NE(game_log.find("-Zorv_Opponent(0)-vs-Alpha(0)_r_9.gml"), std::string::npos) << game_log;

@@ -77,7 +77,7 @@ TEST(UtilityGeometry, TriangleAnglesNeverNaN) {
   EXPECT_NEAR(CZorvUtility::get_angle_from_triangle(1, 1, 2), 180, 1e-6);
   EXPECT_FALSE(std::isnan(CZorvUtility::get_angle_from_triangle(_Pos{0, 0}, _Pos{0, 0}, _Pos{1, 1})));
   // Two circles of radii 3 and 4 with centres 5 apart meet at 36.87 degrees.
-  EXPECT_NEAR(CZorvUtility::get_intersection_angle({0, 0}, {5, 0}, 4, 3), std::asin(6.0 / 20) * 180 / M_PI,
+  EXPECT_NEAR(CZorvUtility::get_intersection_angle({0, 0}, {5, 0}, 4, 3), std::asin(6.0 / 20) * RAD_TO_DEG,
               1e-9);
   const double circles[][3] = {{5, 2, 3}, {5, 1, 1}, {0, 1, 1}, {5, 0, 5}, {4, 2, 2.0000000000001}};
   for (const auto& c : circles) {
@@ -115,14 +115,14 @@ TEST(UtilityGeometry, BisectorsPlainAndBent) {
                              {85, 85}, {10, 10},   {-30, -20}, {60, 50}};
   for (const auto& c : cases) {
     double off = c[0];
-    _Pos a = {5, 5 * std::tan((off - 4) * M_PI / 180)};
-    _Pos b = {5, 5 * std::tan((off + 4) * M_PI / 180)};
+    _Pos a = {5, 5 * std::tan((off - 4) * DEG_TO_RAD)};
+    _Pos b = {5, 5 * std::tan((off + 4) * DEG_TO_RAD)};
     double plain = u.get_bisector_dir({0, 0}, a, b);
     double bent = u.get_special_bisector_dir({0, 0}, a, b);
     EXPECT_NEAR(plain, off, 1e-9) << off;
     EXPECT_NEAR(bent, c[1], 1e-9) << off;
   }
-  _Pos bentPos = u.get_special_bisector_info({0, 0}, {5, 0}, {5, 5 * std::tan(60 * M_PI / 180)}, &dir, &dist);
+  _Pos bentPos = u.get_special_bisector_info({0, 0}, {5, 0}, {5, 5 * std::tan(60 * DEG_TO_RAD)}, &dir, &dist);
   EXPECT_NEAR(dir, 20, 1e-9);
-  expect_pos(bentPos, {5, 5 * std::tan(20 * M_PI / 180)}, "bent point on the line");
+  expect_pos(bentPos, {5, 5 * std::tan(20 * DEG_TO_RAD)}, "bent point on the line");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(BasicCommands, InitReplyIsAcceptedOnlyWithSideNumberAndKnownMode) {
       // A refused reply leaves the failure record as it was.
       EXPECT_EQ(info.side, 2);
       EXPECT_EQ(info.unum, -32768);
-      EXPECT_EQ(info.play_mode, 59);
+      EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value("Unknown"));
       EXPECT_STREQ(info.play_mode_name, "Unknown");
     }
   }
@@ -160,7 +161,7 @@ TEST(BasicCommands, ReconnectReplyTakesTheCallersNumber) {
   ASSERT_TRUE(CZorvBasicCommands::parse_reconnect_reply("(reconnect r play_on)", 9, info));
   EXPECT_EQ(info.side, 1);
   EXPECT_EQ(info.unum, 9);
-  EXPECT_EQ(info.play_mode, 54);
+  EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value("play_on"));
   EXPECT_FALSE(CZorvBasicCommands::parse_reconnect_reply("(reconnect r play_on", 9, info));
   EXPECT_FALSE(CZorvBasicCommands::parse_reconnect_reply("(reconnect q play_on)", 9, info));
 }

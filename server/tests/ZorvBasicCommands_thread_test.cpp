@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvBasicCommands.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvSocket.h"
@@ -63,7 +64,7 @@ void expect_failed(const _InitInfo& info) {
   EXPECT_EQ(info.side, 2);
   EXPECT_EQ(info.unum, -32768);
   EXPECT_STREQ(info.play_mode_name, "Unknown");
-  EXPECT_EQ(info.play_mode, 59);
+  EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value("Unknown"));
 }
 
 }  // namespace
@@ -75,12 +76,12 @@ TEST(InitHandshake, SendsTheInitAndTalksToThePortOfTheReply) {
     const char* sent;
     _Side side;
     int unum;
-    int mode;
+    const char* mode;  // the play mode by name
   };
   const Case cases[] = {
-      {false, "(init l 3 before_kick_off)", "(init Zorv (version 12.10))", 0, 3, 2},
-      {true, "(init r 1 before_kick_off)", "(init Zorv (version 12.10) (goalie))", 1, 1, 2},
-      {false, "(init r 7 play_on)", "(init Zorv (version 12.10))", 1, 7, 54},
+      {false, "(init l 3 before_kick_off)", "(init Zorv (version 12.10))", 0, 3, "before_kick_off"},
+      {true, "(init r 1 before_kick_off)", "(init Zorv (version 12.10) (goalie))", 1, 1, "before_kick_off"},
+      {false, "(init r 7 play_on)", "(init Zorv (version 12.10))", 1, 7, "play_on"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
@@ -92,7 +93,7 @@ TEST(InitHandshake, SendsTheInitAndTalksToThePortOfTheReply) {
     EXPECT_EQ(server.init_text, std::string(c.sent) + '\0');  // the text and its NUL
     EXPECT_EQ(info.side, c.side);
     EXPECT_EQ(info.unum, c.unum);
-    EXPECT_EQ(info.play_mode, c.mode);
+    EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value(c.mode)) << c.mode;
     EXPECT_EQ(player.commands_list.GetCommandsCounter().init, 1);
 
     // Later commands go to the new port, and only it is heard.

@@ -7,34 +7,26 @@
 #include "server/ZorvBasicCommands.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 
 // The command queue with the objects it reaches to clamp, stamp and format its
-// commands, registered in a registry of their own. No socket: the queue formats
-// but sends nowhere until one is registered.
+// commands, among every object of the player. The socket is not connected: the
+// queue formats but sends nowhere until a test connects it.
 struct CommandsListRig {
-  CommandsListRig() {
-    registry.SetParametersPointer(&parameters);
-    registry.SetUtilityPointer(&utility);
-    registry.SetInfoPointer(&info);
-    registry.SetTimePointer(&time);
-    registry.SetCyclesInfoPointer(&cycles);
-    registry.SetBasicCommandsPointer(&basic);
-    registry.SetCommandsListPointer(&list);
-  }
-
   // A sense_body at server time t.
   void sense_body(int t) {
     time.set_time(t);
     cycles.cycle();
   }
 
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvUtility utility{&registry};
-  CZorvInfo info{&registry};
-  CZorvTime time{&registry};
-  CZorvCyclesInfo cycles{&registry};
-  CZorvBasicCommands basic{&registry};
-  CZorvCommandsList list{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& parameters = *registry.GetParametersPointer();
+  CZorvUtility& utility = *registry.GetUtilityPointer();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  CZorvTime& time = *registry.GetTimePointer();
+  CZorvCyclesInfo& cycles = *registry.GetCyclesInfoPointer();
+  CZorvBasicCommands& basic = *registry.GetBasicCommandsPointer();
+  CZorvCommandsList& list = *registry.GetCommandsListPointer();
 };

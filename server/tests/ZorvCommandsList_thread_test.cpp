@@ -20,13 +20,11 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The queue with the objects it uses, sending to a local peer.
 struct Queue : CommandsListRig {
-  CZorvSocket socket{&registry};
-  CZorvSocketCommands socket_commands{&registry};
+  CZorvSocket& socket = *registry.GetSocketPointer();
+  CZorvSocketCommands& socket_commands = *registry.GetSocketCommandsPointer();
   ZorvUdpPeer server;
 
   Queue() {
-    registry.SetSocketPointer(&socket);
-    registry.SetSocketCommandsPointer(&socket_commands);
     info.set_our_team_name("Zorv");
     info.set_opp_team_name("Rival");
     info.set_player_type(0);

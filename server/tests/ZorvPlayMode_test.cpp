@@ -6,6 +6,7 @@
 
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvScoreInfo.h"
 #include "world_model/ZorvInfo.h"
 
@@ -41,38 +42,66 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
     _Side init_side;
     _PlayerType type;
     std::vector<Referee> messages;
-    int mode;
+    const char* mode;  // the play mode by name
     _ScoreInfo score;
     _Side current_side;
     bool penalty;
   };
   const Case cases[] = {
-      {"kick-off", 0, 0, {{"kick_off_l", 0}, {"play_on", 1}}, 54, {0, 0, 0, 0}, 0, false},
-      {"our goal on the left", 0, 0, {{"goal_l_1", 300}}, 23, {300, 1, 0, 0}, 0, false},
-      {"their goal on the left", 1, 0, {{"goal_l_1", 300}}, 23, {0, 0, 300, 1}, 1, false},
-      {"our goal on the right", 1, 0, {{"goal_r_3", 1200}}, 24, {1200, 3, 0, 0}, 1, false},
+      {"kick-off", 0, 0, {{"kick_off_l", 0}, {"play_on", 1}}, "play_on", {0, 0, 0, 0}, 0, false},
+      {"our goal on the left", 0, 0, {{"goal_l_1", 300}}, "goal_l", {300, 1, 0, 0}, 0, false},
+      {"their goal on the left", 1, 0, {{"goal_l_1", 300}}, "goal_l", {0, 0, 300, 1}, 1, false},
+      {"our goal on the right", 1, 0, {{"goal_r_3", 1200}}, "goal_r", {1200, 3, 0, 0}, 1, false},
       {"goals of both",
        0,
        0,
        {{"goal_l_1", 100}, {"goal_r_1", 200}, {"goal_l_2", 300}},
-       23,
+       "goal_l",
        {300, 2, 200, 1},
        0,
        false},
-      {"two-digit score", 0, 0, {{"goal_r_12", 900}}, 24, {0, 0, 900, 12}, 0, false},
-      {"goal without number", 0, 0, {{"goal_l_", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"goal with junk number", 0, 0, {{"goal_l_1x", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"goal with sign", 0, 0, {{"goal_l_-3", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"goal with huge number", 0, 0, {{"goal_l_99999999999999", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"goal of no side", 0, 0, {{"goal_x_1", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"goal without separator", 0, 0, {{"goal_l1", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"short goal", 0, 0, {{"goal_", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"card", 0, 0, {{"yellow_card_l_5", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"empty text", 0, 0, {{"", 100}}, 59, {0, 0, 0, 0}, 0, false},
-      {"penalty, field player", 0, 0, {{"penalty_onfield_l", 6000}}, 38, {0, 0, 0, 0}, 1, true},
-      {"penalty, goalie", 0, 18, {{"penalty_onfield_l", 6000}}, 38, {0, 0, 0, 0}, 0, true},
-      {"penalty right, field player", 1, 0, {{"penalty_onfield_r", 6000}}, 39, {0, 0, 0, 0}, 0, true},
-      {"penalty right, goalie", 0, 18, {{"penalty_onfield_r", 6000}}, 39, {0, 0, 0, 0}, 1, true},
+      {"two-digit score", 0, 0, {{"goal_r_12", 900}}, "goal_r", {0, 0, 900, 12}, 0, false},
+      {"goal without number", 0, 0, {{"goal_l_", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"goal with junk number", 0, 0, {{"goal_l_1x", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"goal with sign", 0, 0, {{"goal_l_-3", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"goal with huge number", 0, 0, {{"goal_l_99999999999999", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"goal of no side", 0, 0, {{"goal_x_1", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"goal without separator", 0, 0, {{"goal_l1", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"short goal", 0, 0, {{"goal_", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"card", 0, 0, {{"yellow_card_l_5", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"empty text", 0, 0, {{"", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
+      {"penalty, field player",
+       0,
+       0,
+       {{"penalty_onfield_l", 6000}},
+       "penalty_onfield_l",
+       {0, 0, 0, 0},
+       1,
+       true},
+      {"penalty, goalie",
+       0,
+       PLAYER_TYPE_GOALIE,
+       {{"penalty_onfield_l", 6000}},
+       "penalty_onfield_l",
+       {0, 0, 0, 0},
+       0,
+       true},
+      {"penalty right, field player",
+       1,
+       0,
+       {{"penalty_onfield_r", 6000}},
+       "penalty_onfield_r",
+       {0, 0, 0, 0},
+       0,
+       true},
+      {"penalty right, goalie",
+       0,
+       PLAYER_TYPE_GOALIE,
+       {{"penalty_onfield_r", 6000}},
+       "penalty_onfield_r",
+       {0, 0, 0, 0},
+       1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -81,7 +110,7 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
       m.play_mode.analyze_play_mode(r.text, r.time);
     }
     const _PlayModeInfo info = m.play_mode.get_play_mode_info();
-    EXPECT_EQ(info.play_mode, c.mode);
+    EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value(c.mode)) << c.mode;
     EXPECT_EQ(info.time, c.messages.back().time);
     const _ScoreInfo score = m.score.get_score_info();
     EXPECT_EQ(score.our_time, c.score.our_time);
@@ -95,7 +124,8 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
 
 TEST(PlayMode, BeforeKickOffResetsThePlayerAndTogglesTheMatchState) {
   Match m(0, 0);
-  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode, 2);  // before_kick_off at construction
+  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode,
+            CZorvStatics::play_mode_value("before_kick_off"));  // before_kick_off at construction
   m.info.set_stamina(1200.0);
   m.info.set_effort(0.7);
   m.play_mode.analyze_play_mode("before_kick_off", 3000);
@@ -112,12 +142,12 @@ TEST(PlayMode, AnnouncementsOfOneTimeAreKeptUntilANewTime) {
   m.play_mode.analyze_play_mode("free_kick_r", 100);
   _PlayModeInfoArray a = m.play_mode.get_play_mode_info_array();
   ASSERT_EQ(a.count, 2);
-  EXPECT_EQ(a.items[0].play_mode, 9);
-  EXPECT_EQ(a.items[1].play_mode, 20);
+  EXPECT_EQ(a.items[0].play_mode, CZorvStatics::play_mode_value("foul_charge_l"));
+  EXPECT_EQ(a.items[1].play_mode, CZorvStatics::play_mode_value("free_kick_r"));
   m.play_mode.analyze_play_mode("play_on", 101);
   a = m.play_mode.get_play_mode_info_array();
   ASSERT_EQ(a.count, 1);
-  EXPECT_EQ(a.items[0].play_mode, 54);
+  EXPECT_EQ(a.items[0].play_mode, CZorvStatics::play_mode_value("play_on"));
   EXPECT_EQ(a.items[0].time, 101);
   // A flood at one time keeps the newest announcements and stays in bounds.
   for (int i = 0; i < 3 * PLAY_MODE_INFO_ARRAY_SIZE; ++i) {
@@ -125,9 +155,9 @@ TEST(PlayMode, AnnouncementsOfOneTimeAreKeptUntilANewTime) {
   }
   a = m.play_mode.get_play_mode_info_array();
   EXPECT_EQ(a.count, PLAY_MODE_INFO_ARRAY_SIZE);
-  EXPECT_EQ(a.items[a.count - 1].play_mode, 54);
+  EXPECT_EQ(a.items[a.count - 1].play_mode, CZorvStatics::play_mode_value("play_on"));
   // The start-up record replaces the current one but not the announcements.
-  m.play_mode.set_play_mode_info({0, 33});
-  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode, 33);
+  m.play_mode.set_play_mode_info({0, CZorvStatics::play_mode_value("kick_off_l")});
+  EXPECT_EQ(m.play_mode.get_play_mode_info().play_mode, CZorvStatics::play_mode_value("kick_off_l"));
   EXPECT_EQ(m.play_mode.get_play_mode_info_array().count, PLAY_MODE_INFO_ARRAY_SIZE);
 }

@@ -11,10 +11,10 @@
 #include "frame/ZorvTime.h"
 #include "server/tests/ZorvScanInfo_support.h"
 
-// The tests' rig with a clock, which stamps the types that change_player_type writes.
+// The tests' rig and its clock, which stamps the types that change_player_type writes.
 struct FuzzParserRig : ParserRig {
-  explicit FuzzParserRig(int iSide) : ParserRig(iSide, iSide == 0 ? 9 : 1) { registry.SetTimePointer(&time); }
-  CZorvTime time{&registry};
+  explicit FuzzParserRig(int iSide) : ParserRig(iSide, iSide == 0 ? 9 : 1) {}
+  CZorvTime& time = *registry.GetTimePointer();
 };
 
 // Both sides of the field, chosen by the input's length.

@@ -7,19 +7,15 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
-// The objects the message parsers reach, registered in a registry of their own.
+// The objects the message parsers reach, among every object of the player.
 // Defined here in full: the fuzz targets, which link no test helpers, use it too.
 struct ParserRig {
   explicit ParserRig(int iInitSide = 0, int iUnum = 9, const char* pTeam = "Zorv") {
-    registry.SetParametersPointer(&parameters);
-    registry.SetInfoPointer(&info);
-    registry.SetScoreInfoPointer(&score);
-    registry.SetScanInfoPointer(&scan);
-    registry.SetWorldModelPointer(&world_model);
     world_model.init_world_model();
     info.set_init_side(iInitSide);
     info.set_unum(iUnum);
@@ -28,12 +24,13 @@ struct ParserRig {
     info.set_opp_team_name("Zorv_Opponent");
   }
 
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvInfo info{&registry};
-  CZorvScoreInfo score{&registry};
-  CZorvWorldModel world_model{&registry};
-  CZorvScanInfo scan{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& parameters = *registry.GetParametersPointer();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  CZorvScoreInfo& score = *registry.GetScoreInfoPointer();
+  CZorvWorldModel& world_model = *registry.GetWorldModelPointer();
+  CZorvScanInfo& scan = *registry.GetScanInfoPointer();
 };
 
 // The first word of a message: "see" for "(see 12 ...)".

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/ZorvStatics.h"
 #include "server/tests/ZorvScanInfo_support.h"
 
 namespace {
@@ -259,7 +260,7 @@ TEST(ScanInfo, FullStateObjectsAndLimits) {
   const _FullStateInfo& s = info.fullstate;
   EXPECT_EQ(info.kind, SENSOR_FULLSTATE);
   EXPECT_EQ(s.time, 12);
-  EXPECT_EQ(s.play_mode, 54);
+  EXPECT_EQ(s.play_mode, CZorvStatics::play_mode_value("play_on"));
   EXPECT_EQ(s.view_quality, 1);
   EXPECT_EQ(s.view_width, 1);
   EXPECT_EQ(s.counts.kick, 1);
@@ -414,7 +415,7 @@ TEST(ScanInfo, RecordedSeeAndFullStateFieldByField) {
   ASSERT_FALSE(text.empty());
   ASSERT_TRUE(scan(rig, text, &info));
   const _FullStateInfo& f = info.fullstate;
-  EXPECT_EQ(f.play_mode, 2);
+  EXPECT_EQ(f.play_mode, CZorvStatics::play_mode_value("before_kick_off"));
   EXPECT_EQ(f.count, 12);
   EXPECT_EQ(f.objects[1].side, 0);
   EXPECT_EQ(f.objects[1].unum, 1);

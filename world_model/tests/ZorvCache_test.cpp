@@ -38,7 +38,7 @@ struct CacheFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(CacheFixture, InitialValuesBeforeTheFirstDecision) {
-  CZorvCache* cache = rig.cache.get();
+  CZorvCache* cache = rig.cache;
   EXPECT_EQ(cache->get_first_tmate_to_keep_ball_cycles(), 32767);
   EXPECT_EQ(cache->get_first_opp_to_keep_ball_cycles(), 32767);
   EXPECT_EQ(cache->get_first_tmate_to_keep_ball()->index, -32768);

@@ -116,7 +116,7 @@ TEST(InfoPredictionRecorded, EveryRecordedDashTurnKickAndBallStepStaysWithinTheS
   ASSERT_GT(truth.size(), 5000u);
   const CommandLog log = load_commands();
   ASSERT_GT(log.body.size(), 50000u);
-  const CZorvParameters* params = rig.params.get();
+  const CZorvParameters* params = rig.params;
   const double player_rand = 0.1;  // the server's noise rates (server_param player_rand, ball_rand)
   const double ball_rand = 0.05;
   const double collision = params->get_collision_area();

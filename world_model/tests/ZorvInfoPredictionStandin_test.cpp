@@ -73,7 +73,7 @@ TEST_F(StandinPrediction, DashForwardAndBackwardAtPowersAndStaminaLevels) {
       {"strongest safe dash, 49 above the threshold", {0.1, 0}, 0, -1, 2450},
       {"strongest safe dash, below the threshold: no dash at all", {0.3, 0}, 0, -1, 2000},
   };
-  const CZorvParameters* params = rig.params.get();
+  const CZorvParameters* params = rig.params;
   for (const Row& r : rows) {
     place({10, -5}, r.vel, r.body, {30, 20}, {0, 0}, r.stamina);
     double power = r.power;
@@ -136,7 +136,7 @@ TEST_F(StandinPrediction, KickOfAMovingBallAtSeveralRelativePositions) {
       {"a fast ball: the result is clipped at ball_speed_max", {0.5, 0.1}, {2.6, 0.0}, 100, -20},
       {"out of reach: the kick changes nothing", {1.2, 0.0}, {0.3, 0.0}, 100, 90},
   };
-  const CZorvParameters* params = rig.params.get();
+  const CZorvParameters* params = rig.params;
   for (const Row& r : rows) {
     place({0, 0}, {0.1, 0}, 20, r.ball, r.ball_vel);
     _CommandsArray c = one_command(COMMAND_KICK, r.power, r.dir);
@@ -153,7 +153,7 @@ TEST_F(StandinPrediction, KickOfAMovingBallAtSeveralRelativePositions) {
 }
 
 TEST_F(StandinPrediction, TackleCatchAndCollision) {
-  const CZorvParameters* params = rig.params.get();
+  const CZorvParameters* params = rig.params;
   // Tackles of a ball 1 m ahead and a little aside: forward, and at 60 degrees
   // (the power falls to 2/3 of the full one).
   for (double angle : {0.0, 60.0, -150.0}) {
@@ -205,7 +205,7 @@ TEST_F(StandinPrediction, TackleCatchAndCollision) {
 }
 
 TEST_F(StandinPrediction, TwentyCyclesOfInertiaAndOfDashingFollowTheDecaySeries) {
-  const CZorvParameters* params = rig.params.get();
+  const CZorvParameters* params = rig.params;
   place({-20, 10}, {0.8, -0.3}, 0, {0, 0}, {2.0, 1.0});
   _Pos start_ball = {0, 0};
   for (int n = 1; n <= 20; n++) {

@@ -194,7 +194,7 @@ TEST_F(InfoPrediction, KickInADirection) {
     EXPECT_EQ(result.y, 0.4);
   }
   EXPECT_FALSE(info.get_ball_speed_to_kick_in_dir(dir, {0, 0}, 0.0, nullptr, nullptr));
-  // The strongest kick: 2.7 touching ahead, 0 beyond reach (type 19's default area 1.085).
+  // The strongest kick: 2.7 touching ahead, 0 beyond reach (type 0's default area 1.085).
   info.set_player_type(0);
   EXPECT_NEAR(info.get_ball_speed_max_from_kick({0.385, 0}, {0, 0}, 0), 2.7, 1e-12);
   EXPECT_NEAR(info.get_ball_speed_max_from_kick({0, 0.385}, {0, 0}, 0), 2.7 * 0.875, 1e-12);
@@ -260,4 +260,20 @@ TEST_F(InfoPrediction, NoPredictionLeavesNaNOrInfinity) {
   info.set_speed({NAN, 0});
   EXPECT_TRUE(std::isfinite(info.get_dash_power_max()));
   EXPECT_TRUE(finite(info.get_next_target_pos()));
+}
+
+TEST_F(InfoPrediction, NextTargetIsTheHoldersStepTowardOurGoalOrTheBall) {
+  // Without the predicates' object nobody holds the ball: the ball's next
+  // position, its velocity capped at ball_speed_max * ball_decay, in the pitch.
+  rig.set_ball({10, 5}, {4.0, 0});
+  _Pos t = info.get_next_target_pos();
+  EXPECT_NEAR(t.x, 10 + params.get_ball_speed_max() * params.get_ball_decay(), 1e-12);
+  EXPECT_NEAR(t.y, 5, 1e-12);
+  rig.set_ball({52, 5}, {2.0, 0});
+  EXPECT_EQ(info.get_next_target_pos().x, 52.5) << "clamped into the pitch";
+  _WorldModel* wm = rig.world->get_world_model();
+  wm->ball_vel.time = wm->time - 11;  // too old: the ball stands
+  EXPECT_EQ(info.get_next_target_pos().x, 52.0);
+  wm->ball_pos.time = UNKNOWN_TIME;
+  EXPECT_EQ(info.get_next_target_pos().x, -32768.0);
 }

@@ -19,16 +19,10 @@
 namespace {
 
 struct MessageRig : WorldModelRig {
-  std::unique_ptr<CZorvConditions> conditions;
-  std::unique_ptr<CZorvMessage> message;
   _ObjectsImportance weights;
   _CommandsArray commands = {};
 
   MessageRig() {
-    conditions = std::make_unique<CZorvConditions>(&registry);
-    registry.SetConditionsPointer(conditions.get());
-    message = std::make_unique<CZorvMessage>(&registry);
-    registry.SetMessagePointer(message.get());
     info->set_unum(9);
     weights.ball = 1.0;
     for (int i = 0; i < 11; i++) {

@@ -46,8 +46,6 @@
 
 namespace {
 
-constexpr double DEG = M_PI / 180.0;
-
 struct Truth {
   double x, y, head;  // server frame, head = body + neck
 };
@@ -109,7 +107,7 @@ Bound bound_with_line(const _SeeInfo& see, const CZorvPositions& positions, doub
   double bound[2] = {0.0, 0.0};
   const int fixed = line_fixes_x ? 0 : 1;
   err[fixed] = positions.get_max_error(line.dist, q, 0.7);
-  bound[fixed] = delta(line.dist, q) + line.dist * 0.5 * DEG;
+  bound[fixed] = delta(line.dist, q) + line.dist * 0.5 * DEG_TO_RAD;
   for (int i = 0; i < see.count; i++) {
     const _SeeObject& o = see.objects[i];
     if (!is_landmark(o)) {
@@ -119,7 +117,7 @@ Bound bound_with_line(const _SeeInfo& see, const CZorvPositions& positions, doub
     for (int c = 0; c < 2; c++) {
       if (e < err[c]) {
         err[c] = e;
-        bound[c] = delta(o.dist, q) + o.dist * 1.0 * DEG;
+        bound[c] = delta(o.dist, q) + o.dist * 1.0 * DEG_TO_RAD;
       }
     }
     if (err[0] < 0.05 && err[1] < 0.05) {
@@ -155,8 +153,9 @@ Bound bound_with_flags(const _SeeInfo& see, const CZorvPositions& positions, dou
   }
   const _SeeObject& a = see.objects[first];
   const _SeeObject& b = see.objects[second];
-  const double pos = (delta(a.dist, q) + delta(b.dist, q)) / std::fabs(std::sin((b.dir - a.dir) * DEG));
-  return {pos, 0.5 + pos / std::min(a.dist, b.dist) / DEG};
+  const double pos =
+      (delta(a.dist, q) + delta(b.dist, q)) / std::fabs(std::sin((b.dir - a.dir) * DEG_TO_RAD));
+  return {pos, 0.5 + pos / std::min(a.dist, b.dist) / DEG_TO_RAD};
 }
 
 struct Sample {

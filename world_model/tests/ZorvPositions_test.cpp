@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double NONE = -32768.0;
-
 struct PositionsFixture : ::testing::Test {
   CZorvClassPointers registry;
   CZorvParameters params{&registry};
@@ -42,7 +40,7 @@ struct PositionsFixture : ::testing::Test {
     o.type = 19;
     o.dist = dist;
     o.dir = dir;
-    o.dist_change = o.dir_change = o.body_dir = o.head_dir = o.point_dir = NONE;
+    o.dist_change = o.dir_change = o.body_dir = o.head_dir = o.point_dir = UNKNOWN_VALUE;
     return o;
   }
 
@@ -50,7 +48,7 @@ struct PositionsFixture : ::testing::Test {
   // direction head sees it, unquantised.
   _SeeObject& add_seen(_SeeObjectKind kind, int id, _Pos p, double head, _Pos landmark, int close = 0) {
     const double dist = std::hypot(landmark.x - p.x, landmark.y - p.y);
-    const double dir = utility.sub_dir(std::atan2(landmark.y - p.y, landmark.x - p.x) * 180.0 / M_PI, head);
+    const double dir = utility.sub_dir(std::atan2(landmark.y - p.y, landmark.x - p.x) * RAD_TO_DEG, head);
     return add(kind, id, dist, dir, close);
   }
 
@@ -59,7 +57,7 @@ struct PositionsFixture : ::testing::Test {
     return add_seen(SEE_FLAG, id, p, head, flag, close);
   }
 
-  static _PlayerState unknown_state() { return {NONE, NONE, 0.0, 0.0, NONE}; }
+  static _PlayerState unknown_state() { return {UNKNOWN_VALUE, UNKNOWN_VALUE, 0.0, 0.0, UNKNOWN_VALUE}; }
 };
 
 int flag_id(const char* name) {
@@ -225,8 +223,8 @@ TEST_F(PositionsFixture, UnusableLandmarksAreSkippedNeverUsed) {
     const char* what;
     void (*add_bad)(PositionsFixture*, _Pos, double, int);
   } cases[] = {
-      {"flag without distance",
-       [](PositionsFixture* f, _Pos q, double h, int id) { f->add_flag_seen(id, q, h).dist = NONE; }},
+      {"flag without distance", [](PositionsFixture* f, _Pos q, double h,
+                                   int id) { f->add_flag_seen(id, q, h).dist = UNKNOWN_VALUE; }},
       {"flag the parser could not name",
        [](PositionsFixture* f, _Pos q, double h, int id) { f->add_flag_seen(id, q, h).id = SEE_NO_FLAG; }},
       {"flag id out of range",
@@ -250,7 +248,7 @@ TEST_F(PositionsFixture, UnusableLandmarksAreSkippedNeverUsed) {
          f->add_flag_seen(id, q, h).dir = std::numeric_limits<double>::infinity();
        }},
       {"line without distance",
-       [](PositionsFixture* f, _Pos, double, int) { f->add(SEE_LINE, 0, NONE, 30.0); }},
+       [](PositionsFixture* f, _Pos, double, int) { f->add(SEE_LINE, 0, UNKNOWN_VALUE, 30.0); }},
   };
   for (const auto& bad : cases) {
     SCOPED_TRACE(bad.what);
@@ -312,7 +310,7 @@ TEST_F(PositionsFixture, SpeedFromTheChangesOfNamedLandmarks) {
   ASSERT_TRUE(positions.estimate_current_speed(see.get(), 1, &state, &errors));
   EXPECT_NEAR(state.vx, -0.5, 1e-9);
   // Without the changes there is nothing to measure.
-  ahead.dist_change = NONE;
+  ahead.dist_change = UNKNOWN_VALUE;
   EXPECT_FALSE(positions.estimate_current_speed(see.get(), 0, &state, &errors));
 }
 

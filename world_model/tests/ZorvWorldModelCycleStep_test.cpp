@@ -38,7 +38,7 @@ struct CycleStepFixture : ::testing::Test {
 
   // Queue with the given operation and send in the current cycle.
   void send(const std::function<int(CZorvCommandsList*)>& queue) {
-    ASSERT_EQ(queue(rig.commands.get()), 1);
+    ASSERT_EQ(queue(rig.commands), 1);
     rig.commands->Send_Commands(rig.cycles->get_current_time(), rig.cycles->get_current_cycle());
   }
 

@@ -6,14 +6,6 @@
 #include <fstream>
 
 ReplayRig::ReplayRig() {
-  play_mode = std::make_unique<CZorvPlayMode>(&registry);
-  registry.SetPlayModePointer(play_mode.get());
-  sensors = std::make_unique<CZorvSensorInfo>(&registry);
-  registry.SetSensorInfoPointer(sensors.get());
-  conditions = std::make_unique<CZorvConditions>(&registry);
-  registry.SetConditionsPointer(conditions.get());
-  message = std::make_unique<CZorvMessage>(&registry);
-  registry.SetMessagePointer(message.get());
   parsed = std::make_unique<_SensorInfo>();
   info->set_unum(9);
   info->set_init_side(0);

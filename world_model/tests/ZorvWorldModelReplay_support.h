@@ -18,10 +18,6 @@
 #include "world_model/tests/ZorvWorldModelRig_support.h"
 
 struct ReplayRig : WorldModelRig {
-  std::unique_ptr<CZorvPlayMode> play_mode;
-  std::unique_ptr<CZorvSensorInfo> sensors;
-  std::unique_ptr<CZorvConditions> conditions;
-  std::unique_ptr<CZorvMessage> message;
   std::unique_ptr<_SensorInfo> parsed;
   // When set, the duration of every make_world_model call, in nanoseconds.
   std::vector<double>* update_ns = nullptr;

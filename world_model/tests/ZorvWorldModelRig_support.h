@@ -1,12 +1,13 @@
 #pragma once
 
-// The objects the world model reaches through the registry, wired as the
-// player's start-up wires them, for the world-model tests and benchmarks.
+// Every object of the player, registered as the start-up registers them, with
+// the ones the world-model tests and benchmarks use at hand.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
@@ -15,30 +16,39 @@
 #include "server/ZorvBasicCommands.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvPlayMode.h"
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
+#include "server/ZorvSensorInfo.h"
 #include "server/ZorvSensorRecords.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvMessage.h"
 #include "world_model/ZorvPositions.h"
 #include "world_model/ZorvWorldModel.h"
 
 struct WorldModelRig {
-  CZorvClassPointers registry;
-  std::unique_ptr<CZorvParameters> params;
-  std::unique_ptr<CZorvUtility> utility;
-  std::unique_ptr<CZorvInfo> info;
-  std::unique_ptr<CZorvTime> time;
-  std::unique_ptr<CZorvCyclesInfo> cycles;
-  std::unique_ptr<CZorvBasicCommands> basic_commands;
-  std::unique_ptr<CZorvCommandsList> commands;
-  std::unique_ptr<CZorvScoreInfo> score;
-  std::unique_ptr<CZorvScanInfo> scan;
-  std::unique_ptr<CZorvStrategy> strategy;
-  std::unique_ptr<CZorvPositions> positions;
-  std::unique_ptr<CZorvWorldModel> world;
-  std::unique_ptr<CZorvCache> cache;
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters* params = registry.GetParametersPointer();
+  CZorvUtility* utility = registry.GetUtilityPointer();
+  CZorvInfo* info = registry.GetInfoPointer();
+  CZorvTime* time = registry.GetTimePointer();
+  CZorvCyclesInfo* cycles = registry.GetCyclesInfoPointer();
+  CZorvBasicCommands* basic_commands = registry.GetBasicCommandsPointer();
+  CZorvCommandsList* commands = registry.GetCommandsListPointer();
+  CZorvScoreInfo* score = registry.GetScoreInfoPointer();
+  CZorvScanInfo* scan = registry.GetScanInfoPointer();
+  CZorvStrategy* strategy = registry.GetStrategyPointer();
+  CZorvPositions* positions = registry.GetPositionsPointer();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
+  CZorvCache* cache = registry.GetCachePointer();
+  CZorvPlayMode* play_mode = registry.GetPlayModePointer();
+  CZorvSensorInfo* sensors = registry.GetSensorInfoPointer();
+  CZorvConditions* conditions = registry.GetConditionsPointer();
+  CZorvMessage* message = registry.GetMessagePointer();
 
   WorldModelRig();
 

@@ -11,6 +11,7 @@
 
 #include "decision/ZorvPlay.h"
 #include "frame/ZorvSayBits.h"
+#include "frame/ZorvStatics.h"
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
@@ -42,11 +43,11 @@ TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
     }
     rig.world->make_world_model();
     const int start = rig.world->get_world_model_index();
-    rig.play_mode->set_play_mode_info({c.before.back(), 5});
+    rig.play_mode->set_play_mode_info({c.before.back(), CZorvStatics::play_mode_value("corner_kick_l")});
     for (int t : c.after) {
       rig.sense_body(t);
     }
-    rig.play_mode->set_play_mode_info({c.after.back(), 2});
+    rig.play_mode->set_play_mode_info({c.after.back(), CZorvStatics::play_mode_value("before_kick_off")});
     rig.world->make_world_model();
     ASSERT_EQ(rig.world->get_world_model_index(), (start + static_cast<int>(c.records.size())) % 10);
     EXPECT_EQ(rig.world->get_processed_cycles(), rig.cycles->get_total_cycles());
@@ -57,7 +58,8 @@ TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
       // Only the last record gets the current header; missed ones copy theirs.
       bool last = k + 1 == c.records.size();
       EXPECT_EQ(wm->play_mode_info.play_mode,
-                last ? 2 : rig.world->get_world_model(start)->play_mode_info.play_mode);
+                last ? CZorvStatics::play_mode_value("before_kick_off")
+                     : rig.world->get_world_model(start)->play_mode_info.play_mode);
       // The sense_body merge runs once, on the last record; the missed ones
       // carry the earlier sensation forward.
       EXPECT_EQ(wm->tmates[8].view_width.time, last ? c.after.back() : c.before.back()) << k;
