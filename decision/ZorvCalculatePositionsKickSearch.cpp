@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
 constexpr int SPEED_LEVELS = 15;
 constexpr double NO_KICK_CHANGE_SQUARE = 0.010000000000000002;  // 0.1 squared
 constexpr double GOALIE_SHORT_PASS_Y = 20.16;
@@ -52,7 +51,7 @@ int CZorvCalculatePositions::kick_direction_count(double kickable_area, double s
   if (!(ratio < 1.0) || !(ratio > 0.0)) {
     return 1;
   }
-  double w = 2.0 * std::asin(ratio) / DEG_TO_RAD;
+  double w = 2.0 * std::asin(ratio) * RAD_TO_DEG;
   double n = CZorvUtility::rint(360.0 / w);
   if (!(n >= 1.0)) {
     return 1;
@@ -157,7 +156,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   bool opp_goalie[11] = {};
   for (int i = 0; i < 11; i++) {
     const _PlayerModel& opp = wm->opps[i];
-    opp_goalie[i] = opp.type.value == 18;
+    opp_goalie[i] = opp.type.value == PLAYER_TYPE_GOALIE;
     if (opp.visibility.time != UNKNOWN_TIME) {
       int age = wm->time - opp.visibility.time;
       head_start[i] =
@@ -169,13 +168,13 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   double opp_margin = types_open ? strategy_store->GetMaxOfKickableAreaDifference(true)
                                  : CZorvStatics::OPP_SECURE_MARGIN_DIST;
   // Our corner kick, goal kick or kick-in, told by our init side.
-  const bool left = info->get_init_side() == 0;
+  const bool left = info->get_init_side() == SIDE_LEFT;
   const _PlayMode mode = wm->play_mode_info.play_mode;
   const bool own_restart = mode == CZorvStatics::play_mode_value(left ? "corner_kick_l" : "corner_kick_r") ||
                            mode == CZorvStatics::play_mode_value(left ? "goal_kick_l" : "goal_kick_r") ||
                            mode == CZorvStatics::play_mode_value(left ? "kick_in_l" : "kick_in_r");
   const bool no_own_restart = !own_restart;
-  bool self_goalie = info->get_player_type() == 18;
+  bool self_goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
 
   const double ball_speed_max = params->get_ball_speed_max();
   const double decay = params->get_ball_decay();
@@ -201,7 +200,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     bool to_goal = utility->sub_dir(dir, dir_top) >= 0.0 && utility->sub_dir(dir_bottom, dir) >= 0.0;
 
     // The first teammate to the ball.
-    int best = 32767;
+    int best = NO_LIMIT_VALUE;
     bool tried = false;
     _KeepBall R = {};
     _KeepBall B = {};
@@ -229,7 +228,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       R = {};
       R.ball_pos = next_ball;
       R.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&R, 0, idx, 10, 10, false, true, wait, wait + kick, 0)) {
+      if (!info->set_keep_ball_parameters(&R, TEAM_OUR, idx, 10, 10, false, true, wait, wait + kick, 0)) {
         continue;
       }
       tried = true;
@@ -272,7 +271,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
 
     int action;
     int base;
-    if (best == 32767) {
+    if (best == NO_LIMIT_VALUE) {
       if (CZorvConditions::is_pos_in_region(R.ball_pos, CZorvStatics::PITCH_AREA, 0.0) || !to_goal ||
           cache->get_our_indirect_free_kick()) {
         return;
@@ -346,7 +345,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
                                 B.ball_pos,
                                 conditions->is_pos_in_our_penalty_area(B.ball_pos, 0.0),
                                 ball,
-                                receiver.type.value == 18,
+                                receiver.type.value == PLAYER_TYPE_GOALIE,
                                 receiver.pos.value.x,
                                 cache->get_opp_offside_line(),
                                 no_own_restart};
@@ -367,7 +366,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, kick + h, h)) {
+      if (!info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, 0, kick + h, h)) {
         continue;
       }
       O.area = CZorvStatics::PITCH_AREA;
@@ -401,7 +400,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     if (!calc_player_positions(&B, &path, target)) {
       return;
     }
-    int first = 32767;
+    int first = NO_LIMIT_VALUE;
     int catcher = -1;
     _Pos catch_pos = {};
     int path_size = static_cast<int>(path.path.size());
@@ -411,7 +410,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, offset + kick, offset)) {
+      if (!info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, 0, offset + kick, offset)) {
         continue;
       }
       O.area = CZorvStatics::EXTENDED_PITCH_AREA;
@@ -503,16 +502,16 @@ class _TokenLine {
     m_iLength += n;
     m_pBuffer[m_iLength] = '\0';
   }
-  // "U " for the marker -32768, else the number.
+  // "U " for the marker UNKNOWN_VALUE, else the number.
   void number(const char* format, double value) {
-    if (value == -32768.0) {
+    if (value == UNKNOWN_VALUE) {
       text("U ");
     } else {
       text(format, value);
     }
   }
   void integer(int value) {
-    if (value == -32768) {
+    if (value == UNKNOWN_VALUE) {
       text("U ");
     } else {
       text("%d ", value);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
-
 _Pos along(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
@@ -337,7 +335,7 @@ bool CZorvSkills::DoHideBall(_CommandsArray* commands, bool force) {
   }
   _Pos q = CZorvStatics::UNKNOWN_POSITION;
   if (!m_pClassPointers->GetCalculatePositionsPointer()->calc_optimal_free_pos(&q, get_opp_margin(), 0.0) ||
-      q.x == -32768.0) {
+      q.x == UNKNOWN_VALUE) {
     return false;
   }
   return put_ball_next_cycle_at(commands, q, false);

@@ -36,7 +36,7 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
   _Pos ball = info->get_ball_pos();
-  bool goalie = info->get_player_type() == 18;
+  bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
 
   if (goalie && std::fabs(ball.y) > PENALTY_AREA_HALF_WIDTH && DoClearBall(commands)) {
     return KICK_CLEAR;

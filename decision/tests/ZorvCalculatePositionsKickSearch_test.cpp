@@ -235,7 +235,7 @@ TEST_F(KickSearch, ShootsNearTheGoalAndPassesNoMore) {
   s.self_at({44.0, 2.0}, 0.0);
   s.ball_at({44.6, 2.0});
   s.tmate_at(8, {40.0, 10.0}, 0.0);  // a free teammate behind
-  s.opp_at(0, {51.0, -6.0}, 180.0, 18);
+  s.opp_at(0, {51.0, -6.0}, 180.0, PLAYER_TYPE_GOALIE);
   s.derive();
   _KeepBall out = {};
   ASSERT_EQ(search(&out), KICK_SHOOT);
@@ -278,7 +278,7 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
       {"receiver beyond the line at our kick-in", "kick_in_l", 0, 5.0, 0, KICK_PASS},
       {"receiver beyond the line at our corner kick", "corner_kick_l", 0, 5.0, 0, KICK_PASS},
       {"receiver beyond the line at their kick-in", "kick_in_r", 0, 5.0, 0, KICK_DRIBBLE},
-      {"receiver is our goalie", "play_on", 0, 30.0, 18, KICK_DRIBBLE},
+      {"receiver is our goalie", "play_on", 0, 30.0, PLAYER_TYPE_GOALIE, KICK_DRIBBLE},
       {"playing from the right: receiver beyond the line at our kick-in", "kick_in_r", 1, 5.0, 0, KICK_PASS},
       {"playing from the right: receiver beyond the line at their goal kick", "goal_kick_l", 1, 5.0, 0,
        KICK_DRIBBLE},
@@ -300,7 +300,7 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
     EXPECT_EQ(result, c.expected);
     if (result == KICK_PASS) {
       EXPECT_EQ(out.index, 9);
-      EXPECT_EQ(out.team, 0);
+      EXPECT_EQ(out.team, TEAM_OUR);
     }
     if (result == KICK_DRIBBLE) {
       EXPECT_EQ(out.index, SELF_INDEX);
@@ -400,22 +400,23 @@ TEST(KickDecisionLog, RecordTextAndItsBounds) {
   d.first_tmate_to_keep_ball = {};
   d.first_tmate_to_keep_ball.index = 4;
   d.first_tmate_to_keep_ball.ball_pos = {10.04, -3.0};
-  d.first_tmate_to_keep_ball.player_pos = {9.5, -32768.0};
+  d.first_tmate_to_keep_ball.player_pos = {9.5, UNKNOWN_VALUE};
   d.first_tmate_to_keep_ball.kick_cycles = 1;
   d.first_tmate_to_keep_ball.dash_cycles = 6;
   d.first_tmate_to_keep_ball.path_start = 2;
   d.opp_to_keep_ball = {};
-  d.opp_to_keep_ball.index = -32768;
+  d.opp_to_keep_ball.index = UNKNOWN_VALUE;
   d.opp_to_kicked_ball_square_dist = 4.0;
-  d.opp_to_tmate_square_dist = -32768.0;
+  d.opp_to_tmate_square_dist = UNKNOWN_VALUE;
   d.first_opp_to_keep_ball = {};
   d.target_pos = {52.5, 0.0};
-  d.bisector_pos = {-32768.0, -32768.0};
+  d.bisector_pos = CZorvStatics::UNKNOWN_POSITION;
   d.ball_to_opp_goal_dist = 30.0;
   std::vector<CZorvKickBallDecision> list = {d};
-  const int values[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -32768};
+  const int values[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, UNKNOWN_VALUE};
   std::vector<char> buffer(Search::KICK_BALL_DECISION_TEXT_SIZE);
-  size_t n = Search::make_kick_ball_decision_text(100, -32768, list, values, buffer.data(), buffer.size());
+  size_t n =
+      Search::make_kick_ball_decision_text(100, UNKNOWN_VALUE, list, values, buffer.data(), buffer.size());
   const std::string expected =
       "(kb 100 U 1 2 3 4 5 6 7 8 9 10 -32768 "
       "2.500 12 24 1 "
