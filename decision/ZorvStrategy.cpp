@@ -19,19 +19,19 @@ CZorvStrategy::~CZorvStrategy() {
 }
 
 void CZorvStrategy::init_strategy() {
-  m_BlockingPassesStrategy = {false, -32768};
-  m_LastKicker = {-32768, -32768, 2, -32768};
-  m_PressingStrategy = {false, -32768};
-  m_ShiftRolesStrategy = {0, -32768};
+  m_BlockingPassesStrategy = {false, UNKNOWN_VALUE};
+  m_LastKicker = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+  m_PressingStrategy = {false, UNKNOWN_VALUE};
+  m_ShiftRolesStrategy = {0, UNKNOWN_VALUE};
   for (int i = 0; i < PLAYERS; i++) {
     m_bPlayerStrategyReceived[i] = false;
-    m_OppPlayerTypesFromCoach[i] = {false, -32768, 19};
+    m_OppPlayerTypesFromCoach[i] = {false, UNKNOWN_VALUE, PLAYER_TYPE_UNKNOWN};
   }
   // What a file may leave unset starts neutral: a player joining without a file,
   // or with a partial one, reads defined values everywhere.
   m_bMustOnlyPass = false;
   m_bOffsideTrap = false;
-  m_iKickOffKickerNumber = -32768;
+  m_iKickOffKickerNumber = UNKNOWN_VALUE;
   m_strSystemOfPlayWhenDefends[0] = '\0';
   m_strSystemOfPlayWhenAttacks[0] = '\0';
   m_dAttackingOnLeftWing = 0.0;
@@ -55,7 +55,7 @@ void CZorvStrategy::init_strategy() {
 
 int CZorvStrategy::get_kick_off_kicker_number() const {
   if (m_iKickOffKickerNumber < 0 || m_iKickOffKickerNumber >= PLAYERS) {
-    return -32768;
+    return UNKNOWN_VALUE;
   }
   return m_iSlotOfPlayer[m_iKickOffKickerNumber];
 }

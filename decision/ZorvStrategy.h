@@ -10,44 +10,35 @@ class CZorvClassPointers;
 // The last ball touch: written by the world model's cycle step, the hear model
 // and the decision.
 struct _LastKicker {
-  int time;         // server time of the touch, -32768 none
-  int cycle;        // sub-cycle of stopped time, -32768 none
+  int time;         // server time of the touch, UNKNOWN_VALUE none
+  int cycle;        // sub-cycle of stopped time, UNKNOWN_VALUE none
   _WhichTeam team;  // 0 ours, 1 opponents, 2 undecided
-  int index;        // player index 0..10, -32768 none
+  int index;        // player index 0..10, UNKNOWN_VALUE none
 };
 
 // The opponent this player presses, kept across cycles by the pressing decisions.
 struct _PressingStrategy {
   bool active;
-  int target;  // opponent index 0..10, -32768 none
+  int target;  // opponent index 0..10, UNKNOWN_VALUE none
 };
 
 // The opponent whose passes this player blocks, kept across cycles.
 struct _BlockingPassesStrategy {
   bool active;
-  int target;  // opponent index 0..10, -32768 none
+  int target;  // opponent index 0..10, UNKNOWN_VALUE none
 };
 
-// Bits of _ShiftRolesStrategy::flags.
-constexpr uint8_t SHIFT_REQUEST_TO_SAY = 0x01;
-constexpr uint8_t SHIFT_ACCEPTANCE_TO_SAY = 0x02;
-constexpr uint8_t SHIFTED_AS_ACCEPTOR = 0x04;
-constexpr uint8_t SHIFTED_AS_REQUESTER = 0x08;
-constexpr uint8_t SHIFT_ATTEND_TO_PARTNER = 0x10;
-
-// The role-shift handshake between two teammates. Bits of flags: 0x01 a shift
-// request is to be said, 0x02 an acceptance is to be said, 0x04 shifted as the
-// accepting side, 0x08 shifted as the requesting side, 0x10 attend to the
-// partner's messages, 0x20 roles are shifted.
+// The role-shift handshake between two teammates; flags holds the SHIFT_ROLES_
+// bits of frame/ZorvTypes.h.
 struct _ShiftRolesStrategy {
   uint8_t flags;
-  int partner;  // player index 0..10, -32768 none
+  int partner;  // player index 0..10, UNKNOWN_VALUE none
 };
 
 // An opponent's player type as our online coach told it.
 struct _OppPlayerTypeFromCoach {
   bool received;     // told and not yet taken into the world model
-  int time;          // server time of the hear, -32768 none
+  int time;          // server time of the hear, UNKNOWN_VALUE none
   _PlayerType type;  // 19 not yet known
 };
 
@@ -122,7 +113,7 @@ class CZorvStrategy {
   bool GetPlayerMustOnlyPass() const { return m_bMustOnlyPass; }
   bool SetPlayerMustOnlyPass(bool value) { return m_bMustOnlyPass = value; }
   bool get_offside_trap() const { return m_bOffsideTrap; }
-  // The player index that takes our kick-offs, through the role shifts; -32768
+  // The player index that takes our kick-offs, through the role shifts; UNKNOWN_VALUE
   // when the file named no kicker 1..11.
   int get_kick_off_kicker_number() const;
   // Player index i is 0..10; any other index reads nothing: Unknown role, false,
@@ -169,13 +160,13 @@ class CZorvStrategy {
 
   // ---- Formation, roles, role shifts, penalty order (decision/ZorvStrategyFormation.cpp) ----
   // The formation position of player i for a ball position, from the limits of
-  // its slot; (-32768, -32768) for an index outside 0..10.
+  // its slot; (UNKNOWN_VALUE, UNKNOWN_VALUE) for an index outside 0..10.
   _Pos GetTmatePositionWhenAttacks(_Pos ball, int i) const;
   _Pos GetTmatePositionWhenDefends(_Pos ball, int i) const;
   // The same on given limits: bands from the ball as given, interpolation from
   // the ball clamped to the pitch; the result is not clamped.
   static _Pos formation_position(const _FormationLimits& limits, _Pos ball);
-  // An evenly spread position of the player's role line; -32768 parts where no
+  // An evenly spread position of the player's role line; UNKNOWN_VALUE parts where no
   // rule applies. State 0 uses the attacking roles, any other the defending ones.
   _Pos GetEquilibratedTmatePosition(int i, _ActionState state) const;
   int get_defenders_count(_ActionState state) const;
@@ -218,7 +209,7 @@ class CZorvStrategy {
   // Entry n of the type's table; n outside the table reads entry 0 (always 0).
   int GetAdditionalCycles(_PlayerType type, int n) const;
   // The largest value over our 11 players by their recorded types (ours) or over
-  // every type; -32768 when nothing is larger.
+  // every type; UNKNOWN_VALUE when nothing is larger.
   double GetMaxOfDistanceAverageInOneCycle(bool ours) const;
   double GetMaxOfKickableAreaDifference(bool ours) const;
   int GetMaxOfAdditionalCycles(int n, bool ours) const;
@@ -241,10 +232,10 @@ class CZorvStrategy {
   double m_dKickableAreaDifference[18] = {};
   double m_dSecurePassingMap[SECURE_PASSING_MAP_X][SECURE_PASSING_MAP_Y] = {};
   int m_iPenaltyOrder[PLAYERS] = {};
-  _BlockingPassesStrategy m_BlockingPassesStrategy = {false, -32768};
-  _LastKicker m_LastKicker = {-32768, -32768, 2, -32768};
-  _PressingStrategy m_PressingStrategy = {false, -32768};
-  _ShiftRolesStrategy m_ShiftRolesStrategy = {0, -32768};
+  _BlockingPassesStrategy m_BlockingPassesStrategy = {false, UNKNOWN_VALUE};
+  _LastKicker m_LastKicker = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+  _PressingStrategy m_PressingStrategy = {false, UNKNOWN_VALUE};
+  _ShiftRolesStrategy m_ShiftRolesStrategy = {0, UNKNOWN_VALUE};
   char m_strSystemOfPlayWhenDefends[SYSTEM_OF_PLAY_SIZE] = {};
   char m_strSystemOfPlayWhenAttacks[SYSTEM_OF_PLAY_SIZE] = {};
   bool m_bOffsideTrap = false;
@@ -253,7 +244,7 @@ class CZorvStrategy {
   double m_dAttackingOnRightWing = 0.0;
   double m_dAttackingWithPossession = 0.0;
   double m_dAttackingWithLongPasses = 0.0;
-  int m_iKickOffKickerNumber = -32768;
+  int m_iKickOffKickerNumber = UNKNOWN_VALUE;
   bool m_bPlayerStrategyReceived[PLAYERS] = {};
   int m_iSlotOfPlayer[PLAYERS] = {};
   _PlayerRole m_PlayerRoleWhenDefends[PLAYERS] = {};

@@ -78,7 +78,7 @@ void CZorvStrategy::SetAdditionalCyclesArray(_PlayerType reference_type) {
       int a = j;
       for (; k < size; k++) {
         double lo = reference[k];
-        double hi = k + 1 < size ? reference[k + 1] : 32767.0;
+        double hi = k + 1 < size ? reference[k + 1] : NO_LIMIT_VALUE;
         if (lo <= d && d < hi) {
           // The nearer dash count; the midpoint takes the lower one.
           a = d <= (lo + hi) / 2.0 ? k : k + 1;
@@ -152,10 +152,10 @@ int CZorvStrategy::GetAdditionalCycles(_PlayerType type, int n) const {
 namespace {
 
 // Runs over our 11 players' recorded types (ours) or over every type, keeping
-// the largest value; -32768 when nothing is larger.
+// the largest value; UNKNOWN_VALUE when nothing is larger.
 template <typename Value>
 double max_over_types(const CZorvStrategy* strategy, const _WorldModel* wm, bool ours, Value value) {
-  double best = -32768.0;
+  double best = UNKNOWN_VALUE;
   if (ours) {
     for (int i = 0; i < CZorvStrategy::PLAYERS; i++) {
       _PlayerType t = wm->tmates[i].type.value;

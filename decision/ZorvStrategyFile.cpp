@@ -138,7 +138,7 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   }
   const int unum = m_pClassPointers != nullptr && m_pClassPointers->GetInfoPointer() != nullptr
                        ? m_pClassPointers->GetInfoPointer()->get_unum()
-                       : -32768;
+                       : UNKNOWN_VALUE;
   bool own_block = false;
   int block = 0;  // the uniform number of the open block; only 1..11 open one
   int keys = 0;
@@ -197,7 +197,7 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
       if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE) &&
           ZorvStrategyText::read_integer(word, &n)) {
         // A kicker outside 1..11 is no kicker.
-        m_iKickOffKickerNumber = n >= 1 && n <= PLAYERS ? n - 1 : -32768;
+        m_iKickOffKickerNumber = n >= 1 && n <= PLAYERS ? n - 1 : UNKNOWN_VALUE;
       }
     } else {
       int k = block_key(key);

@@ -5,6 +5,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
@@ -76,12 +77,12 @@ _Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball
 
 _Pos CZorvStrategy::GetTmatePositionWhenAttacks(_Pos ball, int i) const {
   int s = slot_of(i);
-  return s < 0 ? _Pos{-32768.0, -32768.0} : formation_position(m_LimitsWhenAttacks[s], ball);
+  return s < 0 ? CZorvStatics::UNKNOWN_POSITION : formation_position(m_LimitsWhenAttacks[s], ball);
 }
 
 _Pos CZorvStrategy::GetTmatePositionWhenDefends(_Pos ball, int i) const {
   int s = slot_of(i);
-  return s < 0 ? _Pos{-32768.0, -32768.0} : formation_position(m_LimitsWhenDefends[s], ball);
+  return s < 0 ? CZorvStatics::UNKNOWN_POSITION : formation_position(m_LimitsWhenDefends[s], ball);
 }
 
 int CZorvStrategy::count_roles(_ActionState state, bool (*in_line)(_PlayerRole)) const {
@@ -110,20 +111,20 @@ namespace {
 
 // The y of a line of n players spread over the pitch width in steps of 68 / n:
 // the outer left, inner left, inner right and outer right roles of the line.
-// -32768 where the count has no rule.
+// UNKNOWN_VALUE where the count has no rule.
 double spread_y(int place, int n) {
   const double step = n > 0 ? 68.0 / n : 0.0;
   switch (place) {
     case 0:  // outer left
-      return n == 4 ? -1.5 * step : (n == 5 ? -2.0 * step : -32768.0);
+      return n == 4 ? -1.5 * step : (n == 5 ? -2.0 * step : UNKNOWN_VALUE);
     case 1:  // inner left
-      return n == 3 || n == 5 ? -step : (n == 4 ? -0.5 * step : -32768.0);
+      return n == 3 || n == 5 ? -step : (n == 4 ? -0.5 * step : UNKNOWN_VALUE);
     case 2:  // inner right
-      return n == 3 || n == 5 ? step : (n == 4 ? 0.5 * step : -32768.0);
+      return n == 3 || n == 5 ? step : (n == 4 ? 0.5 * step : UNKNOWN_VALUE);
     case 3:  // outer right
-      return n == 4 ? 1.5 * step : (n == 5 ? 2.0 * step : -32768.0);
+      return n == 4 ? 1.5 * step : (n == 5 ? 2.0 * step : UNKNOWN_VALUE);
     default:
-      return -32768.0;
+      return UNKNOWN_VALUE;
   }
 }
 
@@ -131,7 +132,7 @@ double spread_y(int place, int n) {
 
 _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) const {
   const _PlayerRole role = state == 0 ? get_player_role_when_attacks(i) : get_player_role_when_defends(i);
-  _Pos p = {-32768.0, -32768.0};
+  _Pos p = CZorvStatics::UNKNOWN_POSITION;
   if (role == 1) {
     p.x = -44.25;
   } else if (is_defender(role)) {
@@ -178,10 +179,10 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
       p.y = spread_y(3, m);
       break;
     case 4096:  // LF
-      p.y = o == 2 ? -0.5 * so : (o == 3 ? -so : -32768.0);
+      p.y = o == 2 ? -0.5 * so : (o == 3 ? -so : UNKNOWN_VALUE);
       break;
     case 16384:  // RF
-      p.y = o == 2 ? 0.5 * so : (o == 3 ? so : -32768.0);
+      p.y = o == 2 ? 0.5 * so : (o == 3 ? so : UNKNOWN_VALUE);
       break;
     default:
       break;
@@ -212,7 +213,7 @@ bool CZorvStrategy::ShiftWith(int partner) {
   if ((m_ShiftRolesStrategy.flags & SHIFT_ROLES_SHIFTED) != 0 && partner != m_ShiftRolesStrategy.partner) {
     return false;
   }
-  m_ShiftRolesStrategy.flags |= SHIFT_REQUEST_TO_SAY;
+  m_ShiftRolesStrategy.flags |= SHIFT_ROLES_SAY_REQUEST;
   m_ShiftRolesStrategy.partner = partner;
   return true;
 }
@@ -249,7 +250,7 @@ bool CZorvStrategy::WasRolesShifted() {
       if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0 && t != shift.partner) {
         return false;
       }
-      shift.flags |= SHIFT_ATTEND_TO_PARTNER | SHIFT_ACCEPTANCE_TO_SAY;
+      shift.flags |= SHIFT_ROLES_ATTEND_PARTNER | SHIFT_ROLES_SAY_ACCEPTANCE;
       shift.partner = t;
       return false;
     }
@@ -257,19 +258,19 @@ bool CZorvStrategy::WasRolesShifted() {
       return false;
     }
     if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
-      shift = {0, -32768};
+      shift = {0, UNKNOWN_VALUE};
     } else {
-      shift.flags |= SHIFTED_AS_ACCEPTOR | SHIFT_ROLES_SHIFTED;
+      shift.flags |= SHIFT_ROLES_SHIFTED_ACCEPTING | SHIFT_ROLES_SHIFTED;
     }
   } else if (heard.kind == 8) {
     if (!was_last_cycle_sended_shift(p, 1) || say->shift_roles.partner != t || !said_once) {
       return false;
     }
-    shift.flags &= static_cast<uint8_t>(~SHIFT_ATTEND_TO_PARTNER);
+    shift.flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);
     if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0) {
-      shift = {0, -32768};
+      shift = {0, UNKNOWN_VALUE};
     } else {
-      shift.flags |= SHIFTED_AS_REQUESTER | SHIFT_ROLES_SHIFTED;
+      shift.flags |= SHIFT_ROLES_SHIFTED_REQUESTING | SHIFT_ROLES_SHIFTED;
     }
   } else {
     return false;
@@ -293,7 +294,7 @@ void CZorvStrategy::SetOrderOfPenaltyTakers() {
   int k = 0;
   while (k < PLAYERS) {
     int best = -1;
-    double best_rand = 32767.0;
+    double best_rand = NO_LIMIT_VALUE;
     for (int i = 0; i < PLAYERS; i++) {
       // A type outside the table reads the table's last entry (a type not yet known).
       double r = params->get_h_kick_rand(wm->tmates[i].type.value);

@@ -122,7 +122,7 @@ bool CZorvStrategy::score_message_target(const std::vector<_TeamScoreMessage>& f
   for (const _TeamScoreMessage& m : frames) {
     shown += m.frame_cycles;
     if (cycle < shown) {
-      if (side == 0) {
+      if (side == SIDE_LEFT) {
         *target = {m.column * m.cell_width + m.frame_offset_x, m.row * m.cell_height + m.frame_offset_y};
       } else {
         // Turned half a turn about the centre spot, so that the picture reads the
@@ -158,7 +158,7 @@ bool CZorvStrategy::GetSelfHomePositionBeforeKickOff(_Pos* target, bool our_goal
   for (int i = 0; CZorvStatics::playerRolePositionTable[i].name != nullptr; i++) {
     const _PlayerRolePositionRow& row = CZorvStatics::playerRolePositionTable[i];
     // The Unknown row has no spot: the caller's target stays.
-    if (row.role == role && row.x != -32768.0) {
+    if (row.role == role && row.x != UNKNOWN_VALUE) {
       *target = {row.x, row.y};
     }
   }

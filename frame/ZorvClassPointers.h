@@ -29,6 +29,10 @@ class CZorvWorldModel;
 // The player's registry: one slot per class. It does not own the objects;
 // CZorvMain creates, registers and deletes them. Slots are written on the main
 // thread before any other thread starts and only read afterwards.
+// A slot is never null: CZorvMain::CreateZorvPlayerClasses fills every slot before
+// any object is used, and the tests build their registries with it too
+// (tests/ZorvPlayerObjects_support.h). Product code therefore never checks a slot
+// for null nor invents a fallback for a missing object.
 class CZorvClassPointers {
  public:
   CZorvClassPointers() = default;

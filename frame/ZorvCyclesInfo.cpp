@@ -20,8 +20,7 @@ void CZorvCyclesInfo::cycle() {
   const int64_t last = m_CurrentTimeAndCycle;
   m_LastTimeAndCycle = last;
   const int last_time = time_of(last);
-  CZorvTime* pTime = m_pClassPointers->GetTimePointer();
-  const int time = pTime != nullptr ? pTime->get_time() : 0;
+  const int time = m_pClassPointers->GetTimePointer()->get_time();
   if (time != last_time || time < 0 || last_time < 0) {
     m_CurrentTimeAndCycle = pack(time, 0);
     return;

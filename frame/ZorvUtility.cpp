@@ -191,8 +191,7 @@ double CZorvUtility::normalized_turn_neck_dir(double dHead, double dTurn) const 
 }
 
 double CZorvUtility::normalized_turn_neck_dir(double dTurn) const {
-  const CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  return normalized_turn_neck_dir(pInfo != nullptr ? pInfo->get_head_angle() : 0.0, dTurn);
+  return normalized_turn_neck_dir(m_pClassPointers->GetInfoPointer()->get_head_angle(), dTurn);
 }
 
 // The largest turns at that speed are computed here from the parameters, as the

@@ -30,8 +30,7 @@ __attribute__((format(printf, 3, 4))) char* format_text(char* buffer, int size, 
 // its reply. The server's parameters have not arrived when the handshake runs, so
 // this is normally the default, 100.
 int simulator_step(CZorvClassPointers* pClassPointers) {
-  CZorvParameters* pParameters = pClassPointers->GetParametersPointer();
-  const int step = pParameters != nullptr ? pParameters->get_simulation_step() : 100;
+  const int step = pClassPointers->GetParametersPointer()->get_simulation_step();
   return step > 0 ? step : 100;
 }
 
@@ -268,9 +267,6 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
   CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
-  if (pInfo == nullptr || pSocket == nullptr || pSocketCommands == nullptr) {
-    return false;
-  }
   const _Socket connection =
       pSocketCommands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
   if (connection.descriptor == -1) {

@@ -155,10 +155,7 @@ void CZorvCommandsList::queue(const _Command& command) {
   slot = command;
   int time = UNKNOWN_VALUE;
   int cycle = UNKNOWN_VALUE;
-  CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
-  if (pCyclesInfo != nullptr) {
-    pCyclesInfo->get_current_time_and_cycle(time, cycle);
-  }
+  m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
   slot.time = time;
   slot.cycle = cycle;
   slot.state = 0;
@@ -177,7 +174,7 @@ bool CZorvCommandsList::is_side_word(const char* team) const {
     return true;
   }
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  return pInfo != nullptr && !is_empty(team) &&
+  return !is_empty(team) &&
          (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
 }
 
@@ -445,10 +442,7 @@ void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
   }
   int time = UNKNOWN_VALUE;
   int cycle = UNKNOWN_VALUE;
-  CZorvCyclesInfo* pCyclesInfo = m_pClassPointers->GetCyclesInfoPointer();
-  if (pCyclesInfo != nullptr) {
-    pCyclesInfo->get_current_time_and_cycle(time, cycle);
-  }
+  m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
   Send_Commands(time, cycle);
 }
 
@@ -529,11 +523,13 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
   }
   std::lock_guard<std::mutex> lock(m_Mutex);
   make_datagram_locked(time, cycle);
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
-  if (pSocket == nullptr || pSocketCommands == nullptr) {
+  if (m_strDatagram[0] == '\0') {
+    // Nothing queued for this cycle: no datagram at all (the server reads an empty
+    // one as a command it cannot parse).
     return false;
   }
+  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
   return pSocketCommands->send_message(pSocket->get_socket(), m_strDatagram);
 }
 

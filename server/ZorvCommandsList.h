@@ -60,8 +60,8 @@ class CZorvCommandsList {
   _InitInfo Init(const char* team_name, double version, bool goalie);
   _InitInfo Reconnect(const char* team_name, int unum);
   // Formats every queued command of (time, cycle), oldest first, into one text
-  // and sends it as one datagram (only the NUL when none is queued). Nothing is
-  // sent while time or cycle is -32768.
+  // and sends it as one datagram. Nothing is sent (false) when none is queued, or
+  // while time or cycle is -32768.
   bool Send_Commands(int time, int cycle);
   // The text Send_Commands sends, without sending it; the formatted slots count
   // as sent. The text stays valid until the next call.

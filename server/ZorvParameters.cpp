@@ -431,8 +431,7 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
 }
 
 double CZorvParameters::server_version() const {
-  const CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
-  return pInfo != nullptr ? pInfo->get_server_version() : 12.1;
+  return m_pClassPointers->GetInfoPointer()->get_server_version();
 }
 
 namespace {
@@ -457,8 +456,6 @@ void sleep_one_pass(void*) {
 bool CZorvParameters::GetParameters() {
   CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  if (pCommands == nullptr || pSocket == nullptr)
-    return false;
   _SocketSource socket = {pCommands, pSocket->get_socket()};
   return GetParameters({&receive_from_socket, &sleep_one_pass, &socket});
 }

@@ -36,32 +36,26 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   _PlayModeInfo current = {time, get_play_mode(text)};
 
-  if (current.play_mode == kBeforeKickOff && pInfo != nullptr) {
+  if (current.play_mode == kBeforeKickOff) {
     pInfo->init_player_state();
     pInfo->inc_match_state();
   }
 
-  if ((current.play_mode == kPenaltyOnfieldL || current.play_mode == kPenaltyOnfieldR) && pInfo != nullptr) {
+  if (current.play_mode == kPenaltyOnfieldL || current.play_mode == kPenaltyOnfieldR) {
     const bool goalie = pInfo->get_player_type() == PLAYER_TYPE_GOALIE;
     const bool left_mode = current.play_mode == kPenaltyOnfieldL;
-    pInfo->set_current_side(goalie == left_mode ? 0 : 1);
+    pInfo->set_current_side(goalie == left_mode ? SIDE_LEFT : SIDE_RIGHT);
     pInfo->set_penalty_play_mode(true);
-    CZorvStrategy* pStrategy = m_pClassPointers->GetStrategyPointer();
-    if (pStrategy != nullptr) {
-      pStrategy->SetOrderOfPenaltyTakers();
-    }
+    m_pClassPointers->GetStrategyPointer()->SetOrderOfPenaltyTakers();
   }
 
   int score = 0;
   if (current.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN && strlen(text) > 5 &&
       strncmp(text, "goal_", 5) == 0 && (text[5] == 'l' || text[5] == 'r') &&
       CZorvScoreInfo::read_goal_score(text, score)) {
-    const _Side scoring_side = text[5] == 'l' ? 0 : 1;
+    const _Side scoring_side = text[5] == 'l' ? SIDE_LEFT : SIDE_RIGHT;
     current.play_mode = scoring_side == SIDE_LEFT ? kGoalL : kGoalR;
-    CZorvScoreInfo* pScoreInfo = m_pClassPointers->GetScoreInfoPointer();
-    if (pScoreInfo != nullptr && pInfo != nullptr) {
-      pScoreInfo->set_goal(pInfo->get_init_side() == scoring_side, score, time);
-    }
+    m_pClassPointers->GetScoreInfoPointer()->set_goal(pInfo->get_init_side() == scoring_side, score, time);
   }
 
   std::lock_guard<std::mutex> lock(m_Mutex);

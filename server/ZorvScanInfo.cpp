@@ -70,15 +70,13 @@ bool CZorvScanInfo::scan_info(char* pMessage, _SensorInfo* pInfo, const char* pO
 }
 
 int CZorvScanInfo::get_init_side() {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  return pInfo != nullptr ? pInfo->get_init_side() : 0;
+  return m_pClassPointers->GetInfoPointer()->get_init_side();
 }
 
 // The server's type numbers that index the per-type tables: 0..player_types-1,
 // and never beyond the 18 entries the tables give the server's types.
 int CZorvScanInfo::server_player_types() const {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  int iTypes = pParameters != nullptr ? pParameters->get_player_types() : SERVER_PLAYER_TYPES;
+  const int iTypes = m_pClassPointers->GetParametersPointer()->get_player_types();
   return std::clamp(iTypes, 0, SERVER_PLAYER_TYPES);
 }
 
@@ -604,7 +602,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
     if (!read_int(pValues[1], &iType) || iType < 0 || iType >= server_player_types())
       return false;
     CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
-    if (pAgent != nullptr && iUnum == pAgent->get_unum())
+    if (iUnum == pAgent->get_unum())
       pAgent->set_player_type(iType);
     set_world_model_player_type(true, iUnum, iType);
   } else {
@@ -615,13 +613,12 @@ bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
 
 void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type) {
   CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
-  if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
+  if (iUnum < 1 || iUnum > 11)
     return;
   pWorldModel->set_player_type_change(bOurs, iUnum, type, current_time());
 }
 
 // The server time of the last sense_body.
 int CZorvScanInfo::current_time() const {
-  const CZorvTime* pTime = m_pClassPointers->GetTimePointer();
-  return pTime != nullptr ? pTime->get_time() : 0;
+  return m_pClassPointers->GetTimePointer()->get_time();
 }

@@ -220,17 +220,12 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
     ++see.count;
   }
 
-  if (strOppName[0] != '\0' && pAgent != nullptr &&
-      std::strcmp(pAgent->get_opp_team_name(), "Zorv_Opponent") == 0)
+  if (strOppName[0] != '\0' && std::strcmp(pAgent->get_opp_team_name(), "Zorv_Opponent") == 0)
     pAgent->set_opp_team_name(strOppName);
   rescan_visual_info(&see);
 
   // The narrowest view cone whose half angle plus 5 degrees holds every object.
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  double dNarrow = 60;
-  if (pParameters != nullptr && pParameters->get_send_step() > 0)
-    dNarrow =
-        pParameters->get_visible_angle() * pParameters->get_simulation_step() / pParameters->get_send_step();
+  const double dNarrow = pAgent->get_view_angle(VIEW_WIDTH_NARROW);
   double dHalfNormal = dNarrow + 5;  // (2·narrow)/2 + 5
   double dHalfNarrow = dNarrow / 2 + 5;
   _ViewWidth width = VIEW_WIDTH_NARROW;
@@ -239,8 +234,7 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
   } else if (dLargest > dHalfNarrow || dSmallest < -dHalfNarrow) {
     width = VIEW_WIDTH_NORMAL;
   }
-  if (pAgent != nullptr)
-    pAgent->set_view_width_with_see_info(width);
+  pAgent->set_view_width_with_see_info(width);
 
   pInfo->time = see.time;
   pInfo->count = see.count;
@@ -254,7 +248,7 @@ namespace {
 // 1..11), 19 when it knows none.
 _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, int iUnum) {
   CZorvWorldModel* pWorldModel = pClassPointers->GetWorldModelPointer();
-  if (pWorldModel == nullptr || iUnum < 1 || iUnum > 11)
+  if (iUnum < 1 || iUnum > 11)
     return PLAYER_TYPE_UNKNOWN;
   const _WorldModel* pModel = pWorldModel->get_world_model();
   const _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
@@ -270,8 +264,8 @@ _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, in
 void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
   if (m_iRescanSide < 0) {
     CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
-    m_iRescanSide = pAgent != nullptr ? pAgent->get_init_side() : 0;
-    m_iRescanUnum = pAgent != nullptr ? pAgent->get_unum() : 0;
+    m_iRescanSide = pAgent->get_init_side();
+    m_iRescanUnum = pAgent->get_unum();
   }
   const bool bLeft = m_iRescanSide == 0;
   const int iOwn = m_iRescanUnum;

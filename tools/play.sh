@@ -1,34 +1,54 @@
 #!/usr/bin/env bash
 # Plays a short match and tells what happened.
 #
-#   tools/play.sh                 against the project's stand-in server
-#   tools/play.sh HOST [PORT]     against a running server (default port 6000)
+#   tools/play.sh [--opponent self|idle] [HOST [PORT]]
+#     (no host)            against the project's stand-in server
+#     HOST [PORT]          against a running server (default port 6000)
+#     --opponent self      a second instance of the team plays the other side
+#     --opponent idle      the stand-in's team of idle players plays the other side
 #
 # Builds what is missing, starts the stand-in unless a host is given, runs the team
-# (tools/start.sh) until the match ends, then prints per player: connected or not,
-# cycles seen, commands sent, busy lines and exit status.
-# Environment: ZORV_TEAM (default Zorv), ZORV_HALF_CYCLES (stand-in only, default
-# 100: two halves of that many cycles), ZORV_BUILD (default build/).
+# (tools/start.sh) until the match ends, then prints per program: connected or not,
+# cycles seen, datagrams, body commands sent and executed in their cycle, refused
+# commands, empty datagrams, commands of a kind twice in a cycle, busy lines and exit
+# status; then the score and the play modes in order.
+# Environment: ZORV_TEAM (default Zorv), ZORV_OPPONENT_TEAM (default Zorv2),
+# ZORV_HALF_CYCLES (stand-in only, default 100: two halves of that many cycles),
+# ZORV_BUILD (default build/).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZORV_BUILD:-$root/build}"
 team="${ZORV_TEAM:-Zorv}"
+other="${ZORV_OPPONENT_TEAM:-Zorv2}"
 half_cycles="${ZORV_HALF_CYCLES:-100}"
+opponent=
 host=
 port=6000
-if [ $# -ge 1 ]; then host=$1; fi
-if [ $# -ge 2 ]; then port=$2; fi
-if [ $# -gt 2 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
-  exit 2
+usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
+positional=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --opponent)
+      opponent=${2:-}
+      shift 2 || { usage; exit 2; }
+      case "$opponent" in self|idle) ;; *) usage; exit 2 ;; esac ;;
+    -h|--help) usage; exit 2 ;;
+    -*) usage; exit 2 ;;
+    *) positional+=("$1"); shift ;;
+  esac
+done
+if [ ${#positional[@]} -gt 2 ]; then usage; exit 2; fi
+[ ${#positional[@]} -ge 1 ] && host=${positional[0]}
+[ ${#positional[@]} -ge 2 ] && port=${positional[1]}
+if [ "$opponent" = idle ] && [ -n "$host" ]; then
+  echo "the idle team is the stand-in's own: --opponent idle needs the stand-in"; exit 2
 fi
 
 echo "== build ($build)"
-if ! { cmake -S "$root" -B "$build" -G Ninja >/dev/null && cmake --build "$build" --target player standin >/dev/null; }; then
+if ! { cmake -S "$root" -B "$build" -G Ninja >/dev/null && cmake --build "$build" --target player coach standin >/dev/null; }; then
   echo "build failed: run cmake --build $build to see why"
   exit 1
 fi
-cmake --build "$build" --target coach >/dev/null 2>&1 || true  # once the coach program exists
 
 work=$(mktemp -d /tmp/zorv_play_XXXXXX)
 standin_pid=
@@ -38,10 +58,26 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Starts one team in the background (its outputs in $work/TEAM/); its pid in team_pid.
+start_team() {
+  mkdir -p "$work/$1"
+  "$root/tools/start.sh" -t "$1" -b "$build" -l "$work/$1" ${3:+-c "$3"} "$host" "$2" >"$work/$1.start" &
+  team_pid=$!
+}
+
+teams=("$team")
+[ "$opponent" = self ] && teams+=("$other")
 if [ -z "$host" ]; then
   host=127.0.0.1
-  "$build/tools/standin/standin" --free-ports --record "$work/record.tsv" --half-cycles "$half_cycles" \
-    --connect-wait 20 --game-over-wait 30 >"$work/standin.out" 2>"$work/standin.err" &
+  idle_args=()
+  [ "$opponent" = idle ] && idle_args=(--idle-team Idle)
+  # With both teams the kick-off waits for all 22 players; one team alone kicks off
+  # after the connect wait.
+  connect_wait=40
+  [ "$opponent" = self ] && connect_wait=150
+  "$build/tools/standin/standin" --free-ports --record "$work/record.tsv" --summary "$work/summary.txt" \
+    --half-cycles "$half_cycles" --connect-wait "$connect_wait" --kick-off-wait 20 --game-over-wait 30 "${idle_args[@]}" \
+    >"$work/standin.out" 2>"$work/standin.err" &
   standin_pid=$!
   for _ in $(seq 100); do
     grep -q '^player_port=' "$work/standin.out" 2>/dev/null && break
@@ -52,65 +88,70 @@ if [ -z "$host" ]; then
   if [ -z "$port" ]; then
     echo "the stand-in server did not start"; cat "$work/standin.err"; exit 1
   fi
-  echo "== stand-in server on 127.0.0.1:$port, a match of 2 x $half_cycles cycles"
-  "$root/tools/start.sh" -t "$team" -b "$build" -l "$work" -c "$coach_port" "$host" "$port" >"$work/start.out"
-  team_status=$?
+  echo "== stand-in server on 127.0.0.1:$port, a match of 2 x $half_cycles cycles: ${teams[*]}${opponent:+ against ${opponent/self/$other}}"
+else
+  coach_port=
+  echo "== server $host:$port: ${teams[*]}"
+fi
+pids=()
+for t in "${teams[@]}"; do
+  start_team "$t" "$port" "$coach_port"
+  pids+=("$team_pid")
+  sleep 1.5  # the first team to connect takes the left side
+done
+team_status=0
+for pid in "${pids[@]}"; do wait "$pid" || team_status=1; done
+if [ -n "$standin_pid" ]; then
   # The stand-in ends a little after time_over.
   for _ in $(seq 100); do kill -0 "$standin_pid" 2>/dev/null || break; sleep 0.1; done
   kill -TERM "$standin_pid" 2>/dev/null || true
   wait "$standin_pid" 2>/dev/null
   standin_pid=
-else
-  echo "== server $host:$port"
-  "$root/tools/start.sh" -t "$team" -b "$build" -l "$work" "$host" "$port" >"$work/start.out"
-  team_status=$?
 fi
 
 echo "== what happened (files in $work)"
-# Exit statuses by program name, from the launcher.
-declare -A status
-while read -r name _ code; do status[${name%:}]=$code; done < <(grep ': exit ' "$work/start.out")
-if [ -f "$work/record.tsv" ]; then
-  # The stand-in's record: one line per datagram (ms, step, cycle, client, direction, text).
-  awk -F'\t' '
-    $5 == "send" && $6 ~ /^\(init [lr] [0-9]+ / { connected[$4] = 1 }
-    $5 == "send" && $6 ~ /^\(sense_body / { cycles[$4]++; last[$4] = $3 }
-    $5 == "recv" && $6 ~ /^\(change_view / { views[$4]++ }
-    $5 == "recv" && $4 ~ /^[lr][0-9]+$/ {
-      datagrams[$4]++
-      n = gsub(/\)\(/, ")(", $6); if ($6 != "") commands[$4] += n + 1
-    }
-    $5 == "send" && $6 ~ /referee time_over/ { over = $3 }
-    END {
-      for (c in connected) printf "%s %d %d %d %d %d\n", c, cycles[c], last[c], datagrams[c], commands[c], views[c]
-      if (over != "") printf "time_over %s\n", over
-    }' "$work/record.tsv" | sort -V >"$work/summary.txt"
-  printf "%-16s %-9s %6s %6s %9s %8s %11s %5s %s\n" program connected cycles "time" datagrams commands change_view busy exit
-  i=0
-  for name in $(ls "$work" | sed -n 's/\.out$//p' | grep -E '^(player|coach)' | sort -V); do
-    i=$((i + 1))
-    busy=$(grep -c 'Busy\.\.' "$work/$name.out" 2>/dev/null || true)
+format="%-22s %-9s %6s %5s %9s %9s %9s %7s %5s %5s %5s %s\n"
+printf "$format" program connected cycles time datagrams body_sent body_done refused empty twice busy exit
+for side in 0 1; do
+  t=${teams[$side]:-}
+  [ -n "$t" ] || continue
+  letter=l; [ "$side" -eq 1 ] && letter=r
+  declare -A status=()
+  while read -r name _ code; do status[${name%:}]=$code; done < <(grep ': exit ' "$work/$t.start")
+  for name in $(ls "$work/$t" | sed -n 's/\.out$//p' | grep -E '^(player|coach)' | sort -V); do
+    busy=$(grep -c 'Busy\.\.' "$work/$t/$name.out" 2>/dev/null || true)
     if [[ $name == player* ]]; then
-      unum=$(sed -n 's/^player\([0-9]*\).*/\1/p' <<<"$name")
-      row=$(grep -E "^l$unum " "$work/summary.txt" || true)
-      if [ -n "$row" ]; then
-        read -r _ cycles last datagrams commands views <<<"$row"
-        printf "%-16s %-9s %6s %6s %9s %8s %11s %5s %s\n" "$name" yes "$cycles" "$last" "$datagrams" "$commands" "$views" "$busy" "${status[$name]:-?}"
-      else
-        printf "%-16s %-9s %6s %6s %9s %8s %11s %5s %s\n" "$name" no - - - - - "$busy" "${status[$name]:-?}"
-      fi
+      client="$letter$(sed -n 's/^player\([0-9]*\).*/\1/p' <<<"$name")"
     else
-      printf "%-16s %-9s %6s %6s %9s %8s %11s %5s %s\n" "$name" - - - - - - "$busy" "${status[$name]:-?}"
+      client="coach_$letter"
+    fi
+    row=
+    if [ -f "$work/record.tsv" ] && [ -f "$work/summary.txt" ]; then
+      row=$(awk -F'\t' -v c="$client" '
+        $4 == c && $5 == "send" && ($6 ~ /^\(init [lr] [0-9]+ / || $6 ~ /^\(init [lr] ok\)/) { connected = 1 }
+        $4 == c && $5 == "send" && ($6 ~ /^\(sense_body / || $6 ~ /^\(see_global /) { cycles++; last = $3 }
+        END { if (connected) printf "%d %d", cycles, last }' "$work/record.tsv")
+    fi
+    if [ -n "$row" ]; then
+      read -r cycles last <<<"$row"
+      read -r datagrams empty body_sent body_done refused twice < <(awk -v c="$client" \
+        '$1 == "client" && $2 == c { print $4, $6, $8, $10, $12, $14 }' "$work/summary.txt")
+      printf "$format" "$t/$name" yes "$cycles" "$last" "${datagrams:--}" "${body_sent:--}" "${body_done:--}" \
+        "${refused:--}" "${empty:--}" "${twice:--}" "$busy" "${status[$name]:-?}"
+    elif [ -f "$work/record.tsv" ]; then
+      printf "$format" "$t/$name" no - - - - - - - - "$busy" "${status[$name]:-?}"
+    else
+      printf "$format" "$t/$name" - - - - - - - - - "$busy" "${status[$name]:-?}"
     fi
   done
-  over=$(sed -n 's/^time_over //p' "$work/summary.txt")
-  [ -n "$over" ] && echo "the referee said time_over at time $over"
-else
-  printf "%-16s %5s %s\n" program busy exit
-  for name in $(ls "$work" | sed -n 's/\.out$//p' | grep -E '^(player|coach)' | sort -V); do
-    busy=$(grep -c 'Busy\.\.' "$work/$name.out" 2>/dev/null || true)
-    printf "%-16s %5s %s\n" "$name" "$busy" "${status[$name]:-?}"
-  done
+  unset status
+done
+if [ "$opponent" = idle ]; then echo "the right side: the stand-in's eleven idle players (Idle)"; fi
+if [ -f "$work/summary.txt" ]; then
+  read -r _ left right < <(grep '^score ' "$work/summary.txt")
+  read -r _ pl pr < <(grep '^penalties ' "$work/summary.txt")
+  echo "score $left-$right$([ "$pl$pr" != 00 ] && echo " (penalties $pl-$pr)")"
+  echo "play modes: $(awk '$1 == "mode" { printf "%s%s@%s", sep, $3, $2; sep = " " }' "$work/summary.txt")"
 fi
 if [ "$team_status" -eq 0 ]; then echo "every program ended with status 0"; else echo "some program failed"; fi
 exit "$team_status"

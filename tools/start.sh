@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the team against a server: the goalie (-goalie), ten field players and,
-# once it is built, the online coach. Waits for all of them, or stops them on
+# Starts the team against a server: the goalie (-goalie), ten field players and
+# the online coach. Waits for all of them, or stops them on
 # Ctrl-C / SIGTERM, then prints each one's exit status.
 #
 #   tools/start.sh [options] [HOST [PORT]]

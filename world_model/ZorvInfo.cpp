@@ -1,19 +1,14 @@
+// The agent information store: settings, team names, paths, log-file names, own state.
 #include "world_model/ZorvInfo.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "frame/ZorvClassPointers.h"
-#include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
-#include "server/ZorvParameters.h"
 #include "server/ZorvScoreInfo.h"
-#include "server/ZorvSensorInfo.h"
-#include "world_model/ZorvCache.h"
-#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -197,12 +192,7 @@ void CZorvInfo::format_current_time(const struct tm& local, char* buffer) {
 }
 
 char* CZorvInfo::get_log_file_path_model() {
-  _ScoreInfo score = {0, 0, 0, 0};
-  CZorvScoreInfo* pScoreInfo =
-      m_pClassPointers != nullptr ? m_pClassPointers->GetScoreInfoPointer() : nullptr;
-  if (pScoreInfo != nullptr) {
-    score = pScoreInfo->get_score_info();
-  }
+  const _ScoreInfo score = m_pClassPointers->GetScoreInfoPointer()->get_score_info();
   const bool left = m_InitSide == 0;
   // The opponents' name comes from the network.
   char our_name[TEAM_NAME_SIZE];
@@ -218,142 +208,3 @@ char* CZorvInfo::get_log_file_path_model() {
               time_text, left_name, left_score, right_name, right_score, left ? "l_" : "r_", m_iUnum.load());
   return m_strLogFilePathModel;
 }
-
-// ---- View-width choice ----
-
-namespace {
-
-// k = 1, 2, 3 for narrow, normal, wide; 0 for any other width.
-int see_period_cycles(_ViewWidth width) {
-  return width >= 0 && width <= 2 ? width + 1 : 0;
-}
-
-}  // namespace
-
-double CZorvInfo::get_view_angle(_ViewWidth width) const {
-  const int k = see_period_cycles(width);
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int send = pParameters->get_send_step();
-  if (k == 0 || send <= 0) {
-    return UNKNOWN_VALUE;
-  }
-  return pParameters->get_visible_angle() * pParameters->get_simulation_step() / send * k;
-}
-
-double CZorvInfo::get_view_width_factor(_ViewWidth width) const {
-  const int k = see_period_cycles(width);
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int send = pParameters->get_send_step();
-  if (k == 0 || send <= 0) {
-    return 0.0;
-  }
-  return static_cast<double>(pParameters->get_simulation_step()) * k / send;
-}
-
-double CZorvInfo::get_view_quality_factor(_ViewQuality quality) const {
-  return quality == VIEW_QUALITY_LOW ? 0.5 : quality == VIEW_QUALITY_HIGH ? 1.0 : 0.0;
-}
-
-int CZorvInfo::view_width_to_receive_see_info(int simulator_step, int receive_step, int secure_time,
-                                              int see_time) {
-  const int64_t deadline = static_cast<int64_t>(simulator_step) - receive_step - secure_time;
-  for (int k = 3; k >= 1; --k) {
-    if (deadline > static_cast<int64_t>(k) * simulator_step + see_time) {
-      return k - 1;
-    }
-  }
-  return 3;
-}
-
-int CZorvInfo::view_width_to_optimize_see_info(int simulator_step, int see_time,
-                                               _ViewWidth sense_body_width) {
-  const int64_t limit = static_cast<int64_t>(simulator_step) + 10;
-  const int64_t sim = simulator_step;
-  if (limit >= 3 * sim + see_time && sense_body_width <= 2) {
-    return 3;
-  }
-  if (limit >= 2 * sim + see_time && sense_body_width <= 1) {
-    return 2;
-  }
-  if (limit >= sim + see_time && sense_body_width <= 0) {
-    return 1;
-  }
-  return sense_body_width;
-}
-
-int CZorvInfo::get_view_width_to_receive_see_info_this_cycle() {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  return view_width_to_receive_see_info(pParameters->get_simulation_step(), pParameters->get_receive_step(),
-                                        CZorvStatics::SECURE_TIME.load(),
-                                        m_pClassPointers->GetSignalPointer()->GetSeeTime());
-}
-
-int CZorvInfo::get_view_width_to_receive_see_info_next_cycle() {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int sim = pParameters->get_simulation_step();
-  // The next see measured from the next cycle's sense_body.
-  const int64_t see_time = static_cast<int64_t>(m_pClassPointers->GetSignalPointer()->GetSeeTime()) - sim;
-  return view_width_to_receive_see_info(sim, pParameters->get_receive_step(),
-                                        CZorvStatics::SECURE_TIME.load(),
-                                        see_time < INT32_MIN ? INT32_MIN : static_cast<int>(see_time));
-}
-
-int CZorvInfo::get_view_width_to_optimize_see_info_this_cycle() {
-  _SenseBodyInfo sense_body;
-  m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
-  return view_width_to_optimize_see_info(m_pClassPointers->GetParametersPointer()->get_simulation_step(),
-                                         m_pClassPointers->GetSignalPointer()->GetSeeTime(),
-                                         sense_body.view_width);
-}
-
-_ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
-  if (facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
-    return VIEW_WIDTH_WIDE;
-  }
-  _ViewWidth width =
-      facts.see_timing_width == VIEW_WIDTH_NO_CHOICE ? VIEW_WIDTH_NARROW : facts.see_timing_width;
-  const bool keeps_see_timing = facts.goalie && !facts.now_or_later_our_kick;
-  if (keeps_see_timing || !facts.recent) {
-    return width;
-  }
-  const _ViewWidth c = width == VIEW_WIDTH_WIDE ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
-  if (facts.ball_distance >= 40.0) {
-    width = VIEW_WIDTH_WIDE;
-  } else if (facts.ball_distance >= 20.0) {
-    width = c;
-  } else if (facts.first_opp_cycles > 1 && facts.first_tmate_cycles > 1 && facts.ball_distance > 5.0) {
-    width = c;
-  }
-  return width;
-}
-
-void CZorvInfo::select_view_width_for_next_cycle() {
-  CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
-  CZorvCache* pCache = m_pClassPointers->GetCachePointer();
-  const _WorldModel* wm = pWorldModel->get_world_model();
-  _NextViewWidthFacts facts = {};
-  facts.now_or_later_our_kick = pCache->get_now_or_later_our_kick();
-  facts.visible_distance = m_pClassPointers->GetParametersPointer()->get_visible_distance();
-  facts.first_opp_cycles = pCache->get_first_opp_to_keep_ball_cycles();
-  facts.first_tmate_cycles = pCache->get_first_tmate_to_keep_ball_cycles();
-  facts.see_timing_width = get_view_width_to_receive_see_info_next_cycle();
-  const int unum = m_iUnum;
-  if (unum >= 1 && unum <= 11) {
-    const _PlayerModel& self = wm->tmates[unum - 1];
-    const double dx = self.pos.value.x - wm->ball_pos.value.x;
-    const double dy = self.pos.value.y - wm->ball_pos.value.y;
-    facts.ball_distance = std::sqrt(dx * dx + dy * dy);
-    facts.goalie = self.type.value == PLAYER_TYPE_GOALIE;
-    facts.recent = self.visibility.time >= wm->time - 10 && wm->ball_visibility.time >= wm->time - 10;
-  } else {
-    // No uniform number yet: nothing to measure, keep the see-timing width.
-    facts.ball_distance = NO_LIMIT_VALUE;
-    facts.recent = false;
-  }
-  const _ViewWidth width = next_cycle_view_width(facts);
-  if (width != get_view_width()) {
-    set_view_width(width);
-  }
-}
-
-// ---- end of view-width choice ----

@@ -142,7 +142,7 @@ int CZorvInfo::get_count_of_unknown_opp_player_types() const {
     if (p.visibility.time != UNKNOWN_TIME) {
       count++;
     }
-    if (strategy->GetOppPlayerTypeFromCoach(i)->type != 19) {
+    if (strategy->GetOppPlayerTypeFromCoach(i)->type != PLAYER_TYPE_UNKNOWN) {
       count--;
     }
   }
@@ -202,7 +202,7 @@ void CZorvInfo::get_order_of_known_tmates_near_to_ball(_OrderOfTmatesArray* out)
   bool marked[11] = {};
   out->count = 0;
   for (;;) {
-    double best = 32767.0;
+    double best = NO_LIMIT_VALUE;
     int best_index = -1;
     for (int i = 0; i < 11; i++) {
       if (marked[i]) {
@@ -234,10 +234,10 @@ int CZorvInfo::get_tmate_number_most_attracted_by_pos(_Pos pos, _Pos ball, _Acti
                                                       bool with_goalie) const {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   const CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
-  double best = 32767.0;
-  int best_index = -32768;
+  double best = NO_LIMIT_VALUE;
+  int best_index = UNKNOWN_VALUE;
   for (int i = 0; i < 11; i++) {
-    if (!with_goalie && wm->tmates[i].type.value == 18) {
+    if (!with_goalie && wm->tmates[i].type.value == PLAYER_TYPE_GOALIE) {
       continue;
     }
     const _Pos f = state != 0 ? strategy->GetTmatePositionWhenDefends(ball, i)

@@ -182,8 +182,8 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   const CZorvUtility* utility = p->GetUtilityPointer();
   // A mode announced after the record's time (a referee message that came in
   // before the cycle closed) does not yet rule where this record's ball lies.
-  const _PlayMode m = wm->play_mode_info.time <= wm->time ? wm->play_mode_info.play_mode
-                                                           : CZorvStatics::PLAY_MODE_UNKNOWN;
+  const _PlayMode m =
+      wm->play_mode_info.time <= wm->time ? wm->play_mode_info.play_mode : CZorvStatics::PLAY_MODE_UNKNOWN;
   const _Side s = info->get_init_side();
   _Pos& ball = wm->ball_pos.value;
   const _Pos before = ball;
@@ -205,7 +205,8 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
     ball = CZorvUtility::normalized_pos_inside_pitch(ball);
   }
   if (PENALTY_SETUP.of(m, 0) || PENALTY_SETUP.of(m, 1)) {
-    const bool keeping = info->get_player_type() == 18 && !p->GetCachePointer()->get_goalie_penalty_taker();
+    const bool keeping =
+        info->get_player_type() == PLAYER_TYPE_GOALIE && !p->GetCachePointer()->get_goalie_penalty_taker();
     const double x = 52.5 - params->get_pen_dist_x();
     ball = {keeping ? -x : x, 0.0};
   }

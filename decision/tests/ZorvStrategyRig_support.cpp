@@ -27,7 +27,13 @@ StrategyRig::StrategyRig(int unum) {
   registry.SetWorldModelPointer(world.get());
   strategy = std::make_unique<CZorvStrategy>(&registry);
   registry.SetStrategyPointer(strategy.get());
+  conditions = std::make_unique<CZorvConditions>(&registry);
+  registry.SetConditionsPointer(conditions.get());
+  scan = std::make_unique<CZorvScanInfo>(&registry);
+  registry.SetScanInfoPointer(scan.get());
   info->set_unum(unum);
+  info->set_our_team_name("Zorv");
+  info->set_our_team_name_with_quotes("Zorv");
   world->init_world_model();
 }
 

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvScanInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
@@ -28,6 +30,8 @@ struct StrategyRig {
   std::unique_ptr<CZorvMessage> message;
   std::unique_ptr<CZorvWorldModel> world;
   std::unique_ptr<CZorvStrategy> strategy;
+  std::unique_ptr<CZorvConditions> conditions;
+  std::unique_ptr<CZorvScanInfo> scan;
 
   // unum is the player's own uniform number.
   explicit StrategyRig(int unum = 7);

@@ -6,17 +6,15 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvTime.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
 struct Cycles {
-  CZorvClassPointers registry;
-  CZorvTime time{&registry};
-  CZorvCyclesInfo cycles{&registry};
-  Cycles() {
-    registry.SetTimePointer(&time);
-    registry.SetCyclesInfoPointer(&cycles);
-  }
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvTime& time = *registry.GetTimePointer();
+  CZorvCyclesInfo& cycles = *registry.GetCyclesInfoPointer();
   // One sense_body at server time t.
   void sense_body(int t) {
     time.set_time(t);

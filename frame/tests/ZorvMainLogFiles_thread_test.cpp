@@ -12,8 +12,8 @@
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
 #include "server/ZorvScoreInfo.h"
-#include "server/tests/ZorvUdpPeer.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tests/ZorvUdpPeer_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {

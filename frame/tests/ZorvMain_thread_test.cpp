@@ -10,8 +10,8 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvPlayMode.h"
-#include "server/tests/ZorvUdpPeer.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tests/ZorvUdpPeer_support.h"
 #include "world_model/ZorvInfo.h"
 
 TEST(StartZorvPlayer, TheInitReplyFillsNumberSidesPlayModeAndLogNames) {

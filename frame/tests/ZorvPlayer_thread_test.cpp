@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/tests/ZorvUdpPeer.h"
 #include "tests/ZorvStandin_support.h"
+#include "tests/ZorvUdpPeer_support.h"
 
 namespace {
 

@@ -67,13 +67,14 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
       } else if (line.text == "(bye)") {
         ++byes;
       } else if (!starts_with(line.text, "(init ")) {
-        // The decision's datagram: its first asks for the match's see timing,
-        // the others hold no command.
+        // The decision's datagram: its first asks for the match's see timing;
+        // the later decisions have nothing to send and send no datagram.
         if (first_decision_step < 0) {
           first_decision_step = line.step;
           EXPECT_EQ(line.text, "(synch_see)(ear (off opp))(clang (ver 7 8))");
         } else {
-          EXPECT_EQ(line.text, "") << "step " << line.step;
+          ADD_FAILURE() << "a datagram of a decision with nothing to send, step " << line.step << ": "
+                        << line.text;
         }
         ++decisions_per_step[line.step];
       }
@@ -100,7 +101,8 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
     decision_datagrams += count;
     steps_with_two += count > 1 ? 1 : 0;
   }
-  EXPECT_EQ(decision_datagrams, counts.decisions);
+  EXPECT_GT(counts.decisions, 100);
+  EXPECT_EQ(decision_datagrams, 1);  // only the first decision had something to send
   // A decision sent just after the next step began can share a step with the
   // next one; not more often than load spikes explain.
   EXPECT_LE(steps_with_two, counts.sense_bodies / 10);

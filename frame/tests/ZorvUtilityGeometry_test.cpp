@@ -6,14 +6,15 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
 struct GeometryRig {
-  GeometryRig() { registry.SetParametersPointer(&parameters); }
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvUtility u{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& parameters = *registry.GetParametersPointer();
+  CZorvUtility& u = *registry.GetUtilityPointer();
 };
 
 void expect_pos(_Pos actual, _Pos expected, const char* what) {

@@ -7,18 +7,16 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
 
 struct UtilityRig {
-  UtilityRig() {
-    registry.SetParametersPointer(&parameters);
-    registry.SetUtilityPointer(&utility);
-  }
-  CZorvClassPointers registry;
-  CZorvParameters parameters{&registry};
-  CZorvUtility utility{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& parameters = *registry.GetParametersPointer();
+  CZorvUtility& utility = *registry.GetUtilityPointer();
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -123,8 +121,7 @@ TEST(Utility, NeckTurnAndDashCaps) {
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(80, 20), 10);
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(-85, -10), -5);
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(10, 20), 20);
-  CZorvInfo info(&rig.registry);
-  rig.registry.SetInfoPointer(&info);
+  CZorvInfo& info = *rig.registry.GetInfoPointer();
   info.set_head_angle(80);
   EXPECT_DOUBLE_EQ(u.normalized_turn_neck_dir(20), 10);
   // Type 0 at speed 0.5 with inertia 5 turns at most 180 / 3.5 degrees.

@@ -8,6 +8,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
@@ -87,16 +88,18 @@ TEST(BasicCommands, EveryFormatterWritesItsExactText) {
       {"sense_body", [](CZorvBasicCommands& c) { return c.get_formated_com_sense_body(); }, "(sense_body)"},
       {"score", [](CZorvBasicCommands& c) { return c.get_formated_com_score(); }, "(score)"},
   };
-  CZorvClassPointers registry;
-  CZorvBasicCommands commands(&registry);
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvBasicCommands& commands = *registry.GetBasicCommandsPointer();
   for (const FormatCase& c : cases) {
     EXPECT_STREQ(c.format(commands), c.text) << c.label;
   }
 }
 
 TEST(BasicCommands, FormatterTextStaysInsideItsBuffer) {
-  CZorvClassPointers registry;
-  CZorvBasicCommands commands(&registry);
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvBasicCommands& commands = *registry.GetBasicCommandsPointer();
   const std::string huge(200, 'x');
   EXPECT_LT(strlen(commands.get_formated_com_say(huge.c_str())),
             size_t{CZorvBasicCommands::COMMAND_TEXT_SIZE});

@@ -13,25 +13,22 @@
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
-#include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvPlayerObjects_support.h"
+#include "tests/ZorvUdpPeer_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
 
 // The objects of the handshake, pointed at a server on 127.0.0.1:port.
 struct Player {
-  CZorvClassPointers registry;
-  CZorvInfo info{&registry};
-  CZorvSocket socket{&registry};
-  CZorvSocketCommands socket_commands{&registry};
-  CZorvBasicCommands basic_commands{&registry};
-  CZorvCommandsList commands_list{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  CZorvSocket& socket = *registry.GetSocketPointer();
+  CZorvSocketCommands& socket_commands = *registry.GetSocketCommandsPointer();
+  CZorvBasicCommands& basic_commands = *registry.GetBasicCommandsPointer();
+  CZorvCommandsList& commands_list = *registry.GetCommandsListPointer();
   explicit Player(int port, const char* ip = "127.0.0.1") {
-    registry.SetInfoPointer(&info);
-    registry.SetSocketPointer(&socket);
-    registry.SetSocketCommandsPointer(&socket_commands);
-    registry.SetBasicCommandsPointer(&basic_commands);
-    registry.SetCommandsListPointer(&commands_list);
     info.set_server_ip(ip);
     info.set_player_port(port);
   }

@@ -11,7 +11,7 @@
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "server/tests/ZorvCommandsList_support.h"
-#include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvUdpPeer_support.h"
 
 namespace {
 
@@ -129,7 +129,6 @@ TEST(CommandsList, ACyclesCommandsGoOutAsOneDatagram) {
          EXPECT_EQ(q.list.Say("(ok) 1+2"), 1);  // the alphabet holds these
        },
        "(say \"(ok) 1+2\")"},
-      {"nothing queued: only the NUL", [](Queue&) {}, ""},
       {"eleven commands: the first is lost, the second goes last",
        [](Queue& q) {
          for (int i = 1; i <= 11; ++i) {
@@ -217,6 +216,26 @@ TEST(CommandsList, WasCommandFindsOnlySentCommandsAndCountersCountQueuedOnes) {
   EXPECT_EQ(counters.attention_to, 1);
   EXPECT_EQ(counters.point_to, 1);
   EXPECT_EQ(counters.turn, 0);
+}
+
+TEST(CommandsList, ACycleWithNothingToSendSendsNoDatagram) {
+  Queue q;
+  q.sense_body(20);
+  std::string datagram;
+  // Nothing queued: no datagram, not even the NUL alone.
+  EXPECT_FALSE(q.list.Send_Commands(q.cycles.get_current_time(), q.cycles.get_current_cycle()));
+  _CommandsArray empty = {};
+  q.list.ExecuteCommands(empty);
+  // Commands the server cannot be sent (an unknown name) leave the cycle empty too.
+  _CommandsArray unknown = {};
+  unknown.commands[unknown.count++].name = COMMAND_UNKNOWN;
+  q.list.ExecuteCommands(unknown);
+  EXPECT_FALSE(q.server.receive(datagram, nullptr, 200));
+  // A command already sent is not sent again: the next send of the cycle is empty.
+  q.list.Turn(10);
+  EXPECT_EQ(q.send(), std::string("(turn 10.0)") + '\0');
+  EXPECT_FALSE(q.list.Send_Commands(q.cycles.get_current_time(), q.cycles.get_current_cycle()));
+  EXPECT_FALSE(q.server.receive(datagram, nullptr, 200));
 }
 
 TEST(CommandsList, ExecuteCommandsQueuesTheArrayAndSendsIt) {

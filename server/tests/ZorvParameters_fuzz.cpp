@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "server/tests/ZorvScanInfoFuzz.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize) {
   static char strCopy[FUZZ_MESSAGE_SIZE + 1];
   if (!fuzz_message(pData, iSize, strMessage))
     return 0;
-  static CZorvParameters* pParameters = new CZorvParameters(nullptr);
+  static CZorvPlayerObjects* pObjects = new CZorvPlayerObjects();
+  static CZorvParameters* pParameters = pObjects->registry().GetParametersPointer();
   pParameters->SetDefaultParameters();
   std::memcpy(strCopy, strMessage, iSize + 1);
   pParameters->GetServerParameters(strCopy);
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize) {
   for (int t = 0; t < 20; ++t)
     fuzz_check(pParameters->get_h_player_decay(t) < 1);
 
-  CZorvParameters received(nullptr);
+  CZorvPlayerObjects fresh;
+  CZorvParameters& received = *fresh.registry().GetParametersPointer();
   OneDatagram source = {strMessage, 20};
   received.GetParameters({&OneDatagram::receive, &OneDatagram::pause, &source});
   return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/tests/ZorvScanInfo_support.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ std::vector<char> text_of(const std::string& s) {
 }  // namespace
 
 TEST(Parameters, DefaultsAndDerivedDefaults) {
-  CZorvParameters p(nullptr);
+  CZorvPlayerObjects objects_p;
+  CZorvParameters& p = *objects_p.registry().GetParametersPointer();
   EXPECT_EQ(p.get_simulation_step(), 100);
   EXPECT_EQ(p.get_send_step(), 150);
   EXPECT_EQ(p.get_receive_step(), 10);
@@ -43,7 +45,8 @@ TEST(Parameters, DefaultsAndDerivedDefaults) {
 TEST(Parameters, RecordedMessagesParseWholeWithRoundedMargins) {
   std::vector<std::string> messages = recorded_messages("params_v12.txt");
   ASSERT_EQ(messages.size(), 21u);
-  CZorvParameters p(nullptr);
+  CZorvPlayerObjects objects_p;
+  CZorvParameters& p = *objects_p.registry().GetParametersPointer();
   testing::internal::CaptureStdout();
   auto server = text_of(messages[1]);
   EXPECT_EQ(p.GetServerParameters(server.data()), 173);
@@ -91,7 +94,8 @@ TEST(Parameters, MarginRoundingBands) {
       {0.8, 0.7150000001},
   };
   for (const auto& c : cases) {
-    CZorvParameters p(nullptr);
+    CZorvPlayerObjects objects_p;
+    CZorvParameters& p = *objects_p.registry().GetParametersPointer();
     std::string message =
         "(player_type (id 3)(player_speed_max 1.05)(stamina_inc_max 45)(player_decay 0.4)"
         "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin " +
@@ -267,7 +271,8 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
       {"(stamina_max 12abc)", "stamina_max", 4000},    {"(half_time 99999999999)", "half_time", 300},
   };
   for (const Case& c : cases) {
-    CZorvParameters p(nullptr);
+    CZorvPlayerObjects objects_p;
+    CZorvParameters& p = *objects_p.registry().GetParametersPointer();
     std::string message = std::string("(server_param ") + c.pair + ")";
     std::vector<char> text(message.begin(), message.end());
     text.push_back('\0');
@@ -282,7 +287,8 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
     }
   }
   // The slow-down product: steps multiplied, recv_step not.
-  CZorvParameters p(nullptr);
+  CZorvPlayerObjects objects_p;
+  CZorvParameters& p = *objects_p.registry().GetParametersPointer();
   char text[] =
       "(server_param (simulator_step 100)(recv_step 10)(slow_down_factor 2)(game_log_dir \"./logs\"))";
   EXPECT_EQ(p.GetServerParameters(text), 4);
@@ -291,7 +297,8 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
   EXPECT_EQ(p.get_receive_step(), 10);
   EXPECT_STREQ(p.get_server_string("game_log_dir"), "./logs");
   // A string value without its quotes, or too long for its key, is not stored.
-  CZorvParameters q(nullptr);
+  CZorvPlayerObjects objects_q;
+  CZorvParameters& q = *objects_q.registry().GetParametersPointer();
   std::string longName = "(server_param (game_log_fixed_name \"" + std::string(33, 'x') +
                          "\")(landmark_file unquoted)(team_l_start \")";
   std::vector<char> t(longName.begin(), longName.end());

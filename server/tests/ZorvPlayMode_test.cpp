@@ -8,6 +8,7 @@
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -18,16 +19,13 @@ struct Referee {
 };
 
 struct Match {
-  CZorvClassPointers registry;
-  CZorvInfo info{&registry};
-  CZorvScoreInfo score{&registry};
-  CZorvStrategy strategy{&registry};
-  CZorvPlayMode play_mode{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  CZorvScoreInfo& score = *registry.GetScoreInfoPointer();
+  CZorvStrategy& strategy = *registry.GetStrategyPointer();
+  CZorvPlayMode& play_mode = *registry.GetPlayModePointer();
   Match(_Side init_side, _PlayerType type) {
-    registry.SetInfoPointer(&info);
-    registry.SetScoreInfoPointer(&score);
-    registry.SetStrategyPointer(&strategy);
-    registry.SetPlayModePointer(&play_mode);
     info.set_init_side(init_side);
     info.set_current_side(init_side);
     info.set_player_type(type);

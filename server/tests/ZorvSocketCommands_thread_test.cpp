@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "server/tests/ZorvUdpPeer.h"
+#include "tests/ZorvUdpPeer_support.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The field's one-cycle model: commands, movement, collisions and stamina.
 #include "tools/standin/StandinField.h"
 
 #include <algorithm>
@@ -111,7 +112,16 @@ void CStandinField::Dash(int slot, double power, double dir) {
 void CStandinField::Turn(int slot, double moment) {
   SFieldPlayer& p = players_[slot];
   moment = std::clamp(moment, -180.0, 180.0);
-  p.pending_turn = moment / (1 + kPlayerTypes[p.type].inertia_moment * Length(p.vel));
+  double noise = random_.on() ? random_.Uniform(-param::player_rand, param::player_rand) : 0.0;
+  p.pending_turn = (1 + noise) * moment / (1 + kPlayerTypes[p.type].inertia_moment * Length(p.vel));
+}
+
+SVector CStandinField::Noise(double max) {
+  if (!random_.on() || !(max > 0)) {
+    return {};
+  }
+  double len = random_.Uniform(0, max);
+  return Polar(len, random_.Uniform(-180, 180));
 }
 
 void CStandinField::TurnNeck(int slot, double moment) {
@@ -137,8 +147,13 @@ bool CStandinField::Kick(int slot, double power, double dir) {
   double eff = std::clamp(power, -100.0, 100.0) * param::kick_power_rate *
                (1 - 0.25 * dirDiff / kPi - 0.25 * distBall / t.kickable_margin);
   SVector push = Polar(eff, p.body + std::clamp(dir, -180.0, 180.0));
-  ball_.accel.x += push.x;
-  ball_.accel.y += push.y;
+  // The kick's noise grows with the power, the ball's awkward place and its speed.
+  double pos_rate = 0.5 + 0.25 * (dirDiff / kPi + distBall / t.kickable_margin);
+  double speed_rate = 0.5 + 0.5 * Length(ball_.vel) / (param::ball_speed_max * param::ball_decay);
+  SVector noise =
+      Noise(t.kick_rand * std::fabs(std::clamp(power, -100.0, 100.0)) / 100.0 * (pos_rate + speed_rate));
+  ball_.accel.x += push.x + noise.x;
+  ball_.accel.y += push.y + noise.y;
   return true;
 }
 
@@ -151,9 +166,8 @@ bool CStandinField::Tackle(int slot, double angle) {
   if (x <= 0) {
     return false;
   }
-  double fail = std::pow(x / param::tackle_dist, 6) + std::pow(std::fabs(y) / param::tackle_width, 6);
   // Without noise, a tackle succeeds when its success probability is at least one half.
-  if (fail >= 0.5) {
+  if (!random_.Chance(TackleProbability(x, y))) {
     return false;
   }
   angle = std::clamp(angle, -180.0, 180.0);
@@ -165,7 +179,33 @@ bool CStandinField::Tackle(int slot, double angle) {
   return true;
 }
 
-bool CStandinField::Catch(int slot, double dir) {
+double CStandinField::TackleProbability(double x, double y) {
+  if (x <= 0) {
+    return 0;
+  }
+  double fail = std::pow(x / param::tackle_dist, 6) + std::pow(std::fabs(y) / param::tackle_width, 6);
+  return fail >= 1 ? 0 : 1 - fail;
+}
+
+// The catch area's length is stretched by the type's hidden catchable_area_l_stretch,
+// which a version-12 client is never told; the stand-in takes type 0's stretch of 1 for
+// every type, so the area is 1.2 m long and inside it the probability is
+// catch_probability. The band between the shortest and the longest area, where the
+// probability falls linearly, is then empty.
+double CStandinField::CatchProbability(double x) {
+  constexpr double stretch = 1.0;
+  const double l_max = param::catchable_area_l * stretch;
+  const double l_min = param::catchable_area_l * (2 - stretch);
+  if (x < 0 || x > l_max) {
+    return 0;
+  }
+  if (x <= l_min) {
+    return param::catch_probability;
+  }
+  return param::catch_probability * (1 - (x - l_min) / (l_max - l_min));
+}
+
+ECatch CStandinField::Catch(int slot, double dir) {
   SFieldPlayer& p = players_[slot];
   dir = std::clamp(dir, -90.0, 90.0);
   double frame = (p.body + dir) * kDeg;
@@ -173,8 +213,17 @@ bool CStandinField::Catch(int slot, double dir) {
   double dy = ball_.pos.y - p.pos.y;
   double x = dx * std::cos(-frame) - dy * std::sin(-frame);
   double y = dx * std::sin(-frame) + dy * std::cos(-frame);
-  if (x < 0 || x > param::catchable_area_l || std::fabs(y) > param::catchable_area_w / 2) {
-    return false;
+  if (std::fabs(y) > param::catchable_area_w / 2 || CatchProbability(x) <= 0) {
+    return ECatch::OutOfReach;
+  }
+  if (!random_.Chance(CatchProbability(x))) {
+    // Punched: the ball's velocity along the catch direction is reversed.
+    double c = std::cos(frame);
+    double sn = std::sin(frame);
+    double along = ball_.vel.x * c + ball_.vel.y * sn;
+    ball_.vel.x -= 2 * along * c;
+    ball_.vel.y -= 2 * along * sn;
+    return ECatch::Failed;
   }
   double toBall = std::atan2(dy, dx) / kDeg;
   double keep = kPlayerTypes[p.type].player_size + param::ball_size;
@@ -184,7 +233,7 @@ bool CStandinField::Catch(int slot, double dir) {
   p.vel = {};
   ball_.vel = {};
   ball_.accel = {};
-  return true;
+  return ECatch::Caught;
 }
 
 void CStandinField::Move(int slot, double x, double y) {
@@ -232,6 +281,9 @@ void CStandinField::Step(bool move_objects, bool frozen) {
       p.vel.y += p.accel.y;
       ClipLength(p.vel, t.player_speed_max);
     }
+    SVector noise = Noise(param::player_rand * Length(p.vel));
+    p.vel.x += noise.x;
+    p.vel.y += noise.y;
     p.pos.x += p.vel.x;
     p.pos.y += p.vel.y;
     p.vel.x *= t.player_decay;
@@ -244,6 +296,9 @@ void CStandinField::Step(bool move_objects, bool frozen) {
     ball_.vel.y += ball_.accel.y;
     ClipLength(ball_.vel, param::ball_speed_max);
   }
+  SVector noise = Noise(param::ball_rand * Length(ball_.vel));
+  ball_.vel.x += noise.x;
+  ball_.vel.y += noise.y;
   ball_.pos.x += ball_.vel.x;
   ball_.pos.y += ball_.vel.y;
   ball_.vel.x *= param::ball_decay;

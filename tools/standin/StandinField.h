@@ -1,9 +1,10 @@
 // The field of the stand-in: ball and players with the server's one-cycle model,
-// without noise. Global frame: x from -52.5 (left goal line) to 52.5, y from -34 (top)
-// to 34, angles in degrees, 0 along +x, positive towards +y.
+// without noise unless it is turned on (seeded). Global frame: x from -52.5 (left goal line) to 52.5, y from
+// -34 (top) to 34, angles in degrees, 0 along +x, positive towards +y.
 #pragma once
 
 #include "tools/standin/StandinParams.h"
+#include "tools/standin/StandinRandom.h"
 
 namespace standin {
 
@@ -43,6 +44,13 @@ struct SFieldPlayer {
   bool collided_player = false;
 };
 
+// What a goalie's catch did.
+enum class ECatch {
+  OutOfReach,  // the ball was beyond the catch area: not counted
+  Failed,      // in the area but the draw failed: the ball is punched back
+  Caught,
+};
+
 class CStandinField {
  public:
   CStandinField();
@@ -66,7 +74,7 @@ class CStandinField {
   void TurnNeck(int slot, double moment);
   bool Kick(int slot, double power, double dir);
   bool Tackle(int slot, double power_or_angle);
-  bool Catch(int slot, double dir);
+  ECatch Catch(int slot, double dir);
   void Move(int slot, double x, double y);  // global coordinates
 
   // Kickable distance of a player: player_size + ball_size + kickable_margin of its type.
@@ -85,8 +93,22 @@ class CStandinField {
 
   void PlaceBall(double x, double y);
 
+  // The server's noise (movement, turn, kick, and the catch and tackle draws), seeded;
+  // off by default.
+  void SetNoise(bool on, unsigned long long seed) { random_.Seed(on, seed); }
+  CStandinRandom& random() { return random_; }
+  // The probability of a catch with the ball at x metres along the catch direction
+  // (inside the catch area's width); 0 beyond the area.
+  static double CatchProbability(double x);
+  // The probability of a tackle with the ball at (x, y) in the body frame.
+  static double TackleProbability(double x, double y);
+
  private:
+  // A vector of length uniform in [0, max] in a uniform direction; zero without noise.
+  SVector Noise(double max);
+
   SBall ball_;
+  CStandinRandom random_;
   SFieldPlayer players_[kPlayerSlots];
 };
 

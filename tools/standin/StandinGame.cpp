@@ -37,6 +37,37 @@ CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* record
     field_.player(i).side = i / kPlayersPerSide;
     field_.player(i).unum = i % kPlayersPerSide + 1;
   }
+  if (options_.extra_halves < 0)
+    options_.extra_halves = 0;
+  field_.SetNoise(options_.noise, options_.noise_seed);
+  if (!options_.idle_team.empty()) {
+    AddIdleTeam();
+  }
+}
+
+// The idle team takes the right side before anyone connects: eleven players in a plain
+// formation in their own half, the first its goalie, that never command and are sent
+// nothing.
+void CStandinGame::AddIdleTeam() {
+  static constexpr SVector kFormation[kPlayersPerSide] = {
+      {50, 0},  {36, -20}, {36, -7}, {36, 7},  {36, 20}, {20, -20},
+      {20, -7}, {20, 7},   {20, 20}, {8, -10}, {8, 10},
+  };
+  team_names_[1] = options_.idle_team;
+  for (int u = 0; u < kPlayersPerSide; ++u) {
+    const int slot = kPlayersPerSide + u;
+    SClient& c = clients_[slot];
+    c = SClient();
+    c.used = true;
+    c.connected = true;
+    c.ever_connected = true;
+    c.idle = true;
+    c.version = 12;
+    c.goalie = u == 0;
+    field_.Enter(slot, 1, u + 1, c.goalie);
+    field_.Move(slot, kFormation[u].x, kFormation[u].y);
+    field_.player(slot).body = 180;
+  }
 }
 
 std::string CStandinGame::ClientName(int id) {
@@ -55,9 +86,12 @@ void CStandinGame::Record(std::string_view client, std::string_view dir, std::st
 }
 
 void CStandinGame::Send(int id, std::string text) {
-  const SClient& c = clients_[id];
-  if (!c.connected || silent_ || c.replay) {
+  SClient& c = clients_[id];
+  if (!c.connected || silent_ || c.replay || c.idle) {
     return;
+  }
+  if (text.starts_with("(error ") || text.starts_with("(warning ")) {
+    c.tally.refused++;
   }
   if (text.size() >= kMaxDatagram) {
     text.resize(kMaxDatagram - 1);
@@ -166,6 +200,13 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
   }
   c.last_recv_ms = now_ms;
   if (c.replay) {
+    return;
+  }
+  c.tally.datagrams++;
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    // The server cannot parse an empty datagram and answers nothing; it is counted.
+    c.tally.empty++;
+    Record(ClientName(id), "note", "empty datagram");
     return;
   }
   if (!terminated && c.version >= 8) {
@@ -321,6 +362,7 @@ void CStandinGame::StartClient(int id, SEndpoint from, int version) {
   c.ep = from;
   c.version = version;
   c.last_recv_ms = now_ms_;
+  c.ever_connected = true;
 }
 
 void CStandinGame::ClaimReplay(int id) {

@@ -57,7 +57,49 @@ struct SGameOptions {
   std::vector<SScriptEvent> script;
   std::vector<SReplayLine> replay;
   double exit_after_replay_ms = -1;  // finish this long after the last replay line (<0: never)
+  int extra_halves = 0;              // halves of extra time when the score is level (nr_extra_halfs)
+  bool penalty_shoot_outs = false;   // a shoot-out when the score is level after them
+  bool noise = false;                // the server's noise, seeded with noise_seed
+  unsigned long long noise_seed = 0;
+  std::string idle_team;  // a right team of eleven idle players (connected, never moving)
 };
+
+// What each client did over the match, for the summary.
+struct SClientTally {
+  long datagrams = 0;      // received at its own socket
+  long empty = 0;          // of those, empty ones (nothing but blanks)
+  long body_sent = 0;      // dash, turn, kick, tackle, catch and move commands
+  long body_executed = 0;  // of those, the ones taken as the body command of their cycle
+  long refused = 0;        // error and warning replies
+  long twice = 0;          // a player's commands of a kind already sent in the same cycle
+};
+
+// A play mode as the referee announced it: the time and the name.
+struct SModeChange {
+  long time = 0;
+  std::string name;
+};
+
+// The summary of a match, as the stand-in writes it at the end (see SummaryText).
+struct SMatchSummary {
+  std::string teams[2];
+  int score[2] = {0, 0};
+  int penalty_score[2] = {0, 0};
+  std::vector<SModeChange> modes;
+  struct SRow {
+    std::string client;      // l1 .. r11, coach_l, coach_r
+    bool connected = false;  // it connected during the match
+    SClientTally tally;
+  };
+  std::vector<SRow> clients;
+};
+
+// The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME" in
+// order, then one line per client that connected: "client NAME datagrams N empty N
+// body_sent N body_executed N refused N twice N".
+std::string SummaryText(const SMatchSummary& s);
+// Reads a summary text back; false for a text of another form.
+bool ParseSummary(std::string_view text, SMatchSummary* out);
 
 struct SClient {
   bool used = false;       // slot allocated (a player's slot stays allocated after bye)
@@ -91,7 +133,35 @@ struct SClient {
   // coach
   bool eye = false;
   int freeforms = 0;
+  // an idle player of the stand-in's own team: on the field, never commanding, sent nothing
+  bool idle = false;
+  bool ever_connected = false;
+  std::uint64_t kinds_this_cycle = 0;  // a bit per command kind sent in this cycle
+  SClientTally tally;
 };
+
+// The referee's part of a recorded state, for tests that start from one.
+struct SRecordedState {
+  long time = 0;
+  int score[2] = {0, 0};
+  EPlayMode mode = EPlayMode::PlayOn;
+  long mode_steps = 0;       // steps since the mode began
+  std::vector<int> touches;  // the slots that last touched the ball, newest first (at most four)
+  int ball_holder = -1;      // the goalie holding the ball in its free kick
+  SVector stuck_anchor;      // where the ball has stayed since stuck_steps steps
+  long stuck_steps = 0;
+  // the shoot-out, when one runs
+  bool penalty = false;
+  int penalty_goal = 0;    // the goal used: 0 the left one
+  int penalty_kicker = 0;  // the side whose kick it is
+  int penalty_taken[2] = {0, 0};
+  int penalty_scored[2] = {0, 0};
+  int penalty_taker = -1;  // who took the kick now running
+};
+
+// Whether the point b is in the penalty area of side's goal (0 the left goal at
+// x = -52.5, 1 the right one), its edges included.
+bool InPenaltyArea(int side, SVector b);
 
 class CStandinGame {
  public:
@@ -118,6 +188,15 @@ class CStandinGame {
   int score(int side) const { return score_[side]; }
   const std::string& team_name(int side) const { return team_names_[side]; }
   bool finished() const { return finished_; }
+  const SClientTally& tally(int id) const { return clients_[id].tally; }
+  SMatchSummary Summary() const;
+  int penalty_score(int side) const { return penalty_.scored[side]; }
+  // The offside mark of a player (its candidate's position), false when it is no candidate.
+  bool OffsideMark(int slot, SVector* mark) const;
+
+  // For tests that start a game from a recorded state (the field set by the caller): the
+  // mode is announced to nobody; a fault's free kick is taken where the ball is.
+  void SetState(const SRecordedState& state);
 
   // Client names as the record and the script use them: l1 .. r11, coach_l, coach_r.
   static std::string ClientName(int id);
@@ -172,7 +251,39 @@ class CStandinGame {
   void CoachSay(int id, std::string_view kind, std::string_view text, std::string_view clang);
   void CoachTeamGraphic(int id, int x, int y, std::string_view tile, bool parsed);
   bool PlayerMove(int slot, double x, double y);
+  // Counts a command of the datagram for the summary; body tells a body command.
+  void TallyCommand(int id, int kind, bool body);
+
+  // referee (StandinGameReferee.cpp)
+  // A kick or tackle command of a player: kicked tells whether it reached the ball.
+  void PlayerKickCommand(int slot, bool kicked);
   void PlayerKicked(int slot);
+  void GoalieCatch(int slot, double dir);
+  void GoalieCaught(int slot);
+  bool IsBackPass(int goalie_slot) const;
+  void MarkOffside(int kicker);
+  void CallOffside(int slot);
+  void CallFault(EPlayMode left_mode, int side, SVector mark);
+  void EndFault();
+  void KeepAway(int side, double radius);
+  void EndOfTime();
+  void StartHalf();
+  void HeldBall();
+  void StuckBall();
+  void NoteTouch(int slot);
+  void AddIdleTeam();
+  void ChangeMode(EPlayMode mode);  // without the announcement
+  // shoot-out (StandinGamePenalty.cpp)
+  void StartShootOut();
+  void PenaltyStep();
+  void PenaltyKick(int slot);
+  void PenaltyCatch(int slot);
+  void PenaltyResult(bool score, int foul_side);
+  void PenaltySetupKick();
+  // Moves misplaced players; before_kick: the taker is still to come.
+  void PenaltyPlace(bool before_kick);
+  bool PenaltyDecided(int* winner) const;
+  bool CatchAllowed(int slot) const;
 
   // clock
   void Poll(long index);
@@ -221,6 +332,30 @@ class CStandinGame {
   long over_steps_ = 0;
   long first_present_step_ = -1;  // the step at which the first player was in
   long all_present_step_ = -1;    // the step since which all 22 are in
+  // the referee's memory of the ball
+  int last_kicker_ = -1;               // the slot that last touched the ball
+  int touches_[4] = {-1, -1, -1, -1};  // the last slots to touch it, newest first, distinct runs
+  int set_play_kicker_ = -1;           // who took the set play now running, until another touch
+  long kick_step_ = -1;                // the step of the last kick, and its kicker
+  int kick_step_kicker_ = -1;
+  bool offside_candidate_[kPlayerSlots] = {};
+  SVector offside_mark_[kPlayerSlots];
+  EPlayMode fault_next_ = EPlayMode::PlayOn;  // the free kick that follows a fault
+  SVector fault_mark_;
+  int ball_holder_ = -1;  // the goalie holding the ball after a catch
+  SVector stuck_anchor_;
+  long stuck_steps_ = 0;
+  SVector ball_before_step_;  // the ball's place before the step's movement
+  std::vector<SModeChange> modes_;
+  struct SPenalty {
+    bool on = false;
+    int goal = 0;           // the goal used: 0 the left one (x = -52.5), 1 the right
+    int kicker = 0;         // the side whose kick it is
+    int taken[2] = {0, 0};  // kicks taken by each side
+    int scored[2] = {0, 0};
+    int taker = -1;  // who kicked first in this kick
+    bool kicked_in_round[kPlayerSlots] = {};
+  } penalty_;
 };
 
 }  // namespace standin

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kPollMs = 10.0;
 constexpr double kVisualMs = param::send_step / 4.0;  // 37.5 ms
-constexpr int kAfterGoalSteps = 50;
 
 // Visual ticks between two sees: 2, 4, 8 for narrow, normal, wide; halved for low quality.
 int SeeTicks(const SClient& c) {
@@ -86,8 +85,7 @@ void CStandinGame::Poll(long index) {
 }
 
 bool CStandinGame::ClockRuns() const {
-  return mode_ != EPlayMode::BeforeKickOff && mode_ != EPlayMode::TimeOver &&
-         mode_ != EPlayMode::AfterGoalL && mode_ != EPlayMode::AfterGoalR;
+  return ModeKind(mode_) == EModeKind::Running || ModeKind(mode_) == EModeKind::Penalty;
 }
 
 void CStandinGame::Step() {
@@ -95,8 +93,12 @@ void CStandinGame::Step() {
   for (SClient& c : clients_) {
     c.body_used = false;
     c.neck_used = false;
+    c.kinds_this_cycle = 0;
   }
   ReleaseCoachSays();
+  // A fault's frozen time ends before the clock moves: the free kick's first step
+  // already counts.
+  EndFault();
   if (ClockRuns()) {
     ++time_;
   }
@@ -116,16 +118,18 @@ void CStandinGame::Step() {
     if (p.catch_ban > 0)
       --p.catch_ban;
   }
+  ball_before_step_ = field_.ball().pos;
   field_.Step(mode_ != EPlayMode::BeforeKickOff, mode_ == EPlayMode::TimeOver);
   if (mode_ != EPlayMode::TimeOver) {
     field_.ResolveCollisions(mode_ == EPlayMode::PlayOn);
   }
+  HeldBall();
   Referee();
   KeepPositions();
   field_.UpdateStamina();
   RunScript();
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (clients_[slot].connected) {
+    if (clients_[slot].connected && !clients_[slot].idle) {
       Send(slot, SenseBodyText(slot));
     }
   }
@@ -150,7 +154,7 @@ void CStandinGame::Step() {
 void CStandinGame::VisualTick() {
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SClient& c = clients_[slot];
-    if (!c.connected || c.synch_see) {
+    if (!c.connected || c.synch_see || c.idle) {
       continue;
     }
     if (++c.visual_ticks >= SeeTicks(c)) {
@@ -166,25 +170,10 @@ void CStandinGame::CheckTimeouts() {
   }
   for (int id = 0; id < kClientSlots; ++id) {
     SClient& c = clients_[id];
-    if (c.connected && now_ms_ - c.last_recv_ms > options_.client_timeout_ms) {
+    if (c.connected && !c.idle && now_ms_ - c.last_recv_ms > options_.client_timeout_ms) {
       Disconnect(id);
       Record(ClientName(id), "note", "dropped: silent for longer than the client timeout");
     }
-  }
-}
-
-void CStandinGame::RefereeSay(std::string_view text) {
-  SendToAll("(hear " + std::to_string(time_) + " referee " + std::string(text) + ")");
-}
-
-void CStandinGame::ChangePlayMode(EPlayMode mode) {
-  mode_ = mode;
-  mode_steps_ = 0;
-  if (mode == EPlayMode::PlayOn) {
-    play_on_cycles_ = 0;
-  }
-  if (mode != EPlayMode::AfterGoalL && mode != EPlayMode::AfterGoalR) {
-    RefereeSay(PlayModeName(mode));
   }
 }
 
@@ -245,211 +234,6 @@ void CStandinGame::AssignTypesAtKickOff() {
       if (used[t] > 0)
         type_used_[side][t] = true;
     }
-  }
-}
-
-void CStandinGame::ResetForKickOff(int kicking_side) {
-  field_.PlaceBall(0, 0);
-  for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
-      continue;
-    // Back into the own half, out of the centre circle for the side that does not kick.
-    if (p.side == 0 && p.pos.x > 0)
-      p.pos.x = -p.pos.x;
-    if (p.side == 1 && p.pos.x < 0)
-      p.pos.x = -p.pos.x;
-    if (p.side != kicking_side) {
-      double d = std::hypot(p.pos.x, p.pos.y);
-      double r = 9.15 + kPlayerTypes[p.type].player_size;
-      if (d < r) {
-        if (d < 1e-6) {
-          p.pos = {p.side == 0 ? -r : r, 0};
-        } else {
-          p.pos = {p.pos.x * r / d, p.pos.y * r / d};
-        }
-      }
-    }
-    p.vel = {};
-  }
-  last_touch_side_ = -1;
-  ChangePlayMode(kicking_side == 0 ? EPlayMode::KickOffL : EPlayMode::KickOffR);
-}
-
-void CStandinGame::PlayerKicked(int slot) {
-  last_touch_side_ = slot / kPlayersPerSide;
-  // A goal kick ends when the ball leaves the penalty area (see BallRules).
-  bool goalKick = mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR;
-  if ((IsSetPlay(mode_) && !goalKick) || mode_ == EPlayMode::DropBall) {
-    ChangePlayMode(EPlayMode::PlayOn);
-  }
-}
-
-void CStandinGame::Referee() {
-  switch (mode_) {
-    case EPlayMode::TimeOver:
-      return;
-    case EPlayMode::BeforeKickOff: {
-      if (!options_.auto_kick_off)
-        return;
-      if (kicked_off_once_) {
-        // The next half: kick_off_wait steps after the half time.
-        if (mode_steps_ >= options_.kick_off_wait)
-          KickOff();
-        return;
-      }
-      // The first kick-off: kick_off_wait steps once all 22 players are in, or
-      // connect_wait steps after the first one came.
-      int present = 0;
-      for (int slot = 0; slot < kPlayerSlots; ++slot)
-        present += clients_[slot].connected;
-      if (present == 0) {
-        first_present_step_ = -1;
-        all_present_step_ = -1;
-        return;
-      }
-      if (first_present_step_ < 0)
-        first_present_step_ = steps_;
-      if (present < kPlayerSlots) {
-        all_present_step_ = -1;
-      } else if (all_present_step_ < 0) {
-        all_present_step_ = steps_;
-      }
-      if ((all_present_step_ >= 0 && steps_ - all_present_step_ >= options_.kick_off_wait) ||
-          steps_ - first_present_step_ >= options_.connect_wait) {
-        KickOff();
-      }
-      return;
-    }
-    case EPlayMode::AfterGoalL:
-    case EPlayMode::AfterGoalR:
-      if (mode_steps_ >= kAfterGoalSteps) {
-        ResetForKickOff(mode_ == EPlayMode::AfterGoalL ? 1 : 0);
-      }
-      return;
-    default:
-      break;
-  }
-  if (time_ >= static_cast<long>(half_) * options_.half_cycles) {
-    if (half_ >= options_.halves) {
-      RefereeSay("time_up");
-      ChangePlayMode(EPlayMode::TimeOver);
-      return;
-    }
-    RefereeSay("half_time");
-    ++half_;
-    time_ = static_cast<long>(half_ - 1) * options_.half_cycles;
-    ChangePlayMode(EPlayMode::BeforeKickOff);
-    field_.PlaceBall(0, 0);
-    for (int slot = 0; slot < kPlayerSlots; ++slot) {
-      SFieldPlayer& p = field_.player(slot);
-      if (p.side == 0 && p.pos.x > 0)
-        p.pos.x = -p.pos.x;
-      if (p.side == 1 && p.pos.x < 0)
-        p.pos.x = -p.pos.x;
-      p.vel = {};
-    }
-    return;
-  }
-  BallRules();
-}
-
-void CStandinGame::BallRules() {
-  SBall& b = field_.ball();
-  const double x = b.pos.x;
-  const double y = b.pos.y;
-  const double margin = param::ball_size;
-  if (std::fabs(x) > 52.5 + margin && std::fabs(y) < param::goal_width / 2) {
-    int scorer = x > 0 ? 0 : 1;
-    ++score_[scorer];
-    RefereeSay(std::string(scorer == 0 ? "goal_l_" : "goal_r_") + std::to_string(score_[scorer]));
-    ChangePlayMode(scorer == 0 ? EPlayMode::AfterGoalL : EPlayMode::AfterGoalR);
-    b.vel = {};
-    return;
-  }
-  if (mode_ == EPlayMode::AfterGoalL || mode_ == EPlayMode::AfterGoalR) {
-    return;
-  }
-  if (std::fabs(y) > 34 + margin) {
-    if (last_touch_side_ < 0) {
-      field_.PlaceBall(std::clamp(x, -52.5, 52.5), y > 0 ? 34 : -34);
-      ChangePlayMode(EPlayMode::DropBall);
-      ChangePlayMode(EPlayMode::PlayOn);
-      return;
-    }
-    field_.PlaceBall(std::clamp(x, -52.5, 52.5), y > 0 ? 34 : -34);
-    ChangePlayMode(last_touch_side_ == 0 ? EPlayMode::KickInR : EPlayMode::KickInL);
-    return;
-  }
-  if (std::fabs(x) > 52.5 + margin) {
-    // Over the goal line of the right team (x > 0) or of the left team.
-    int defender = x > 0 ? 1 : 0;
-    double sx = x > 0 ? 1 : -1;
-    double sy = y > 0 ? 1 : -1;
-    if (last_touch_side_ == defender) {
-      field_.PlaceBall(sx * 51.5, sy * 33);
-      ChangePlayMode(defender == 1 ? EPlayMode::CornerKickL : EPlayMode::CornerKickR);
-    } else {
-      field_.PlaceBall(sx * 47, sy * 9.16);
-      ChangePlayMode(defender == 0 ? EPlayMode::GoalKickL : EPlayMode::GoalKickR);
-    }
-    return;
-  }
-  if (mode_ != EPlayMode::PlayOn && IsSetPlay(mode_) && mode_ != EPlayMode::KickOffL &&
-      mode_ != EPlayMode::KickOffR && mode_steps_ >= param::drop_ball_time) {
-    ChangePlayMode(EPlayMode::DropBall);
-    ChangePlayMode(EPlayMode::PlayOn);
-    return;
-  }
-  if (mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR) {
-    double side = mode_ == EPlayMode::GoalKickL ? -1 : 1;
-    bool inArea = x * side > 36 && std::fabs(y) < 20.16;
-    if (!inArea)
-      ChangePlayMode(EPlayMode::PlayOn);
-    return;
-  }
-  if (IsSetPlay(mode_) && (b.vel.x != 0 || b.vel.y != 0)) {
-    // The ball moved by other means than a kick of the set play.
-    ChangePlayMode(EPlayMode::PlayOn);
-  }
-}
-
-// Where players may stand: in their own half before the kick-off and at a kick-off,
-// the other side out of the centre circle at a kick-off and 9.15 m from the ball at the
-// other set plays. Without noise, a player is mirrored into its own half, not put at
-// a random point.
-void CStandinGame::KeepPositions() {
-  int kicker = SetPlaySide(mode_);
-  bool kickOff = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
-  if (mode_ != EPlayMode::BeforeKickOff && kicker < 0)
-    return;
-  const SVector ball = field_.ball().pos;
-  for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
-      continue;
-    double own = p.side == 0 ? -1 : 1;  // the sign of x in the own half
-    if (mode_ == EPlayMode::BeforeKickOff) {
-      if (p.pos.x * own < 0)
-        p.pos.x = -p.pos.x;
-      continue;
-    }
-    if (kickOff && p.pos.x * own < 0)
-      p.pos.x = 0.3 * own;
-    if (p.side == kicker)
-      continue;
-    double r = 9.15 + kPlayerTypes[p.type].player_size;
-    double dx = p.pos.x - ball.x;
-    double dy = p.pos.y - ball.y;
-    double d = std::hypot(dx, dy);
-    if (d >= r)
-      continue;
-    if (d < 1e-6) {
-      dx = own;
-      dy = 0;
-      d = 1;
-    }
-    p.pos = {ball.x + dx * r / d, ball.y + dy * r / d};
   }
 }
 
@@ -540,6 +324,10 @@ void CStandinGame::RunScript() {
             KickOff();
             if (m != mode_)
               ChangePlayMode(m);
+          } else if (OffenderSide(m) >= 0) {
+            // A fault: frozen, then the other side's free kick where the ball is.
+            int side = OffenderSide(m);
+            CallFault(static_cast<EPlayMode>(static_cast<int>(m) - side), side, field_.ball().pos);
           } else {
             if (m == EPlayMode::KickOffL || m == EPlayMode::KickOffR)
               field_.PlaceBall(0, 0);

@@ -20,10 +20,11 @@ bool IsBodyCommand(ECommand k) {
          k == ECommand::Move || k == ECommand::Tackle;
 }
 
-// Modes in which a kick or a tackle moves the ball.
+// Modes in which a kick or a tackle moves the ball: play_on, the set plays, and the
+// shoot-out's kick once it may be taken.
 bool KickAllowed(EPlayMode m) {
-  return m != EPlayMode::BeforeKickOff && m != EPlayMode::AfterGoalL && m != EPlayMode::AfterGoalR &&
-         m != EPlayMode::TimeOver;
+  return ModeKind(m) == EModeKind::Running || m == EPlayMode::PenaltyReadyL ||
+         m == EPlayMode::PenaltyReadyR || m == EPlayMode::PenaltyTakenL || m == EPlayMode::PenaltyTakenR;
 }
 
 // The head of an XPM tile: exactly four integers between blanks. Each is
@@ -83,12 +84,15 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       Send(id, "(error illegal_command_form)");
       return;
     }
-    if (IsBodyCommand(cmd.kind)) {
+    const bool body = IsBodyCommand(cmd.kind);
+    TallyCommand(id, static_cast<int>(cmd.kind), body);
+    if (body) {
       // One body command a cycle; none while a tackle freezes the player, none after the match.
       if (c.body_used || fp.tackle_expires > 0 || mode_ == EPlayMode::TimeOver) {
         continue;
       }
       c.body_used = true;
+      c.tally.body_executed++;
     }
     switch (cmd.kind) {
       case ECommand::Dash:
@@ -99,23 +103,22 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
         field_.Turn(id, cmd.a);
         c.turn++;
         break;
-      case ECommand::Kick:
-        if (KickAllowed(mode_) && field_.Kick(id, cmd.a, cmd.b)) {
+      case ECommand::Kick: {
+        const bool allowed = KickAllowed(mode_);
+        const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
+        if (kicked) {
           c.kick++;
-          PlayerKicked(id);
+        }
+        if (ModeKind(mode_) == EModeKind::Penalty) {
+          if (kicked)
+            PenaltyKick(id);
+        } else if (allowed) {
+          PlayerKickCommand(id, kicked);
         }
         break;
+      }
       case ECommand::Catch:
-        if (c.goalie && mode_ == EPlayMode::PlayOn && fp.catch_ban == 0) {
-          fp.catch_ban = param::catch_ban_cycle;
-          if (field_.Catch(id, cmd.a)) {
-            c.catch_count++;
-            last_touch_side_ = side;
-            RefereeSay(side == 0 ? "goalie_catch_ball_l" : "goalie_catch_ball_r");
-            ChangePlayMode(side == 0 ? EPlayMode::FreeKickL : EPlayMode::FreeKickR);
-            c.goalie_moves = 0;
-          }
-        }
+        GoalieCatch(id, cmd.a);
         break;
       case ECommand::Move: {
         double x = side == 0 ? cmd.a : -cmd.a;
@@ -131,8 +134,14 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       case ECommand::Tackle:
         c.tackle_count++;
         fp.tackle_expires = param::tackle_cycles;
-        if (KickAllowed(mode_) && field_.Tackle(id, cmd.a)) {
-          PlayerKicked(id);
+        if (KickAllowed(mode_)) {
+          const bool kicked = field_.Tackle(id, cmd.a);
+          if (ModeKind(mode_) == EModeKind::Penalty) {
+            if (kicked)
+              PenaltyKick(id);
+          } else {
+            PlayerKickCommand(id, kicked);
+          }
         }
         break;
       case ECommand::TurnNeck:
@@ -260,13 +269,27 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
   }
 }
 
+void CStandinGame::TallyCommand(int id, int kind, bool body) {
+  SClient& c = clients_[id];
+  if (body) {
+    c.tally.body_sent++;
+  }
+  if (kind >= 0 && kind < 64) {
+    const std::uint64_t bit = std::uint64_t{1} << kind;
+    if (c.kinds_this_cycle & bit) {
+      c.tally.twice++;
+    }
+    c.kinds_this_cycle |= bit;
+  }
+}
+
 bool CStandinGame::PlayerMove(int slot, double x, double y) {
   SClient& c = clients_[slot];
   bool setup =
       mode_ == EPlayMode::BeforeKickOff || mode_ == EPlayMode::AfterGoalL || mode_ == EPlayMode::AfterGoalR;
   int side = slot / kPlayersPerSide;
-  bool goalieFreeKick = c.goalie && ((side == 0 && mode_ == EPlayMode::FreeKickL) ||
-                                     (side == 1 && mode_ == EPlayMode::FreeKickR));
+  // The goalie holding the ball after its catch, in its own free kick.
+  bool goalieFreeKick = c.goalie && ball_holder_ == slot && mode_ == ModeOfSide(EPlayMode::FreeKickL, side);
   if (!std::isfinite(x) || !std::isfinite(y)) {
     return false;
   }
@@ -280,11 +303,13 @@ bool CStandinGame::PlayerMove(int slot, double x, double y) {
       return false;
     }
     c.goalie_moves++;
-    SFieldPlayer& fp = field_.player(slot);
-    double dx = field_.ball().pos.x - fp.pos.x;
-    double dy = field_.ball().pos.y - fp.pos.y;
-    field_.Move(slot, std::clamp(x, -52.5, 52.5), std::clamp(y, -34.0, 34.0));
-    field_.PlaceBall(fp.pos.x + dx, fp.pos.y + dy);
+    // Inside its own penalty area; the ball stays in front of it.
+    const double inner = -52.5 + param::penalty_area_length;
+    double own_x = side == 0 ? x : -x;
+    own_x = std::clamp(own_x, -52.5, inner);
+    field_.Move(slot, side == 0 ? own_x : -own_x,
+                std::clamp(y, -param::penalty_area_width / 2, param::penalty_area_width / 2));
+    HeldBall();
     return true;
   }
   return false;
@@ -392,7 +417,7 @@ void CStandinGame::CoachChangePlayerType(int id, int unum, int type) {
     Send(id, "(warning cannot_sub_while_playon)");
     return;
   }
-  if (time_ >= static_cast<long>(options_.half_cycles) * options_.halves && mode_ == EPlayMode::TimeOver) {
+  if (ModeKind(mode_) == EModeKind::Penalty) {
     Send(id, "(warning cannot_sub_while_penalty_shootouts)");
     return;
   }
@@ -531,8 +556,7 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
     h = values[1];
     colours = values[2];
     cpp = values[3];
-    if (!ok || w < 1 || h < 1 ||
-        colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
+    if (!ok || w < 1 || h < 1 || colours < 1 || colours > 256 || cpp < 1 || cpp > 2 || w > 256 || h > 256) {
       ok = false;
     }
   } else {

@@ -63,6 +63,18 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   server.Run();
   g_server = nullptr;
+  if (!options.summary_path.empty()) {
+    std::string summary = standin::SummaryText(game.Summary());
+    if (options.summary_path == "-") {
+      std::fputs(summary.c_str(), stdout);
+      std::fflush(stdout);
+    } else if (std::FILE* f = std::fopen(options.summary_path.c_str(), "w")) {
+      std::fputs(summary.c_str(), f);
+      std::fclose(f);
+    } else {
+      std::fprintf(stderr, "standin: cannot write %s\n", options.summary_path.c_str());
+    }
+  }
   standin::SClockStats stats = server.Stats();
   PrintStats(stderr, stats);
   if (!options.stats_path.empty() && options.stats_path != "-") {

@@ -28,12 +28,11 @@ struct STextOption {
 };
 
 constexpr STextOption kTextOptions[] = {
-    {"--record", &SOptions::record_path},
-    {"--script", &SOptions::script_path},
-    {"--replay", &SOptions::replay_path},
-    {"--stats", &SOptions::stats_path},
+    {"--record", &SOptions::record_path},   {"--script", &SOptions::script_path},
+    {"--replay", &SOptions::replay_path},   {"--stats", &SOptions::stats_path},
+    {"--summary", &SOptions::summary_path},
 };
-static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 4);
+static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 5);
 
 // Options that take a whole number from min to max.
 struct SIntOption {
@@ -55,8 +54,14 @@ constexpr SIntOption kIntOptions[] = {
     {"--game-over-wait", 0, 100000, [](SOptions& o, long v) { o.game.game_over_wait = static_cast<int>(v); }},
     {"--client-timeout-ms", 0, 100000000,
      [](SOptions& o, long v) { o.game.client_timeout_ms = static_cast<double>(v); }},
+    {"--extra-halves", 0, 10, [](SOptions& o, long v) { o.game.extra_halves = static_cast<int>(v); }},
+    {"--noise", 0, 2147483647,
+     [](SOptions& o, long v) {
+       o.game.noise = true;
+       o.game.noise_seed = static_cast<unsigned long long>(v);
+     }},
 };
-static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 9);
+static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 11);
 
 // The row of an option's name, or nullptr.
 template <typename Row, std::size_t N>
@@ -66,6 +71,19 @@ const Row* Find(const Row (&rows)[N], const std::string& name) {
       return &r;
   }
   return nullptr;
+}
+
+// 1 to 15 letters, digits, '-' and '_', as a team name must be.
+bool IsTeamName(const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n < 1 || n > 15)
+    return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -87,6 +105,11 @@ const char* UsageText() {
          "  --game-over-wait N     steps after time_over before the stand-in exits (default 20)\n"
          "  --client-timeout-ms MS drop a client silent for longer (default 30000; 0 never)\n"
          "  --stats FILE           write the clock statistics at the end (\"-\": standard error)\n"
+         "  --summary FILE         write the match summary at the end (\"-\": standard output)\n"
+         "  --extra-halves N       halves of extra time when the score is level (default 0)\n"
+         "  --penalty-shoot-outs   a penalty shoot-out when the score is level at the end\n"
+         "  --noise SEED           the server's noise, seeded (default: no noise)\n"
+         "  --idle-team NAME       the right team: eleven idle players of the stand-in\n"
          "  --help                 this text\n";
 }
 
@@ -101,6 +124,15 @@ bool ParseOptions(int argc, const char* const* argv, SOptions* out, std::string*
       o.free_ports = true;
     } else if (a == "--no-auto-kick-off") {
       o.game.auto_kick_off = false;
+    } else if (a == "--penalty-shoot-outs") {
+      o.game.penalty_shoot_outs = true;
+    } else if (a == "--idle-team") {
+      if (!next || !IsTeamName(next)) {
+        *error = "bad value for " + a;
+        return false;
+      }
+      o.game.idle_team = next;
+      ++i;
     } else if (const STextOption* t = Find(kTextOptions, a)) {
       if (!next || !*next) {
         *error = "missing value for " + a;

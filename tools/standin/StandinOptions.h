@@ -15,6 +15,7 @@ struct SOptions {
   std::string script_path;
   std::string replay_path;
   std::string stats_path;
+  std::string summary_path;  // the match summary at the end ("-": standard output)
   bool help = false;
   SGameOptions game;
 };

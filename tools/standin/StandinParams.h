@@ -90,6 +90,26 @@ inline constexpr int pt_max = 1;
 inline constexpr double goal_width = 14.02;
 inline constexpr double point_to_ban = 5;
 inline constexpr double point_to_duration = 20;
+inline constexpr double catch_probability = 1;
+inline constexpr double player_rand = 0.1;  // prand_factor_l and _r are 1
+inline constexpr double ball_rand = 0.05;
+inline constexpr double offside_active_area_size = 2.5;
+inline constexpr double offside_kick_margin = 9.15;
+inline constexpr double ball_stuck_area = 3;
+inline constexpr double penalty_area_length = 16.5;
+inline constexpr double penalty_area_width = 40.32;
+inline constexpr double goal_area_length = 5.5;
+inline constexpr double goal_area_width = 18.32;
+inline constexpr int pen_setup_wait = 70;
+inline constexpr int pen_ready_wait = 10;
+inline constexpr int pen_taken_wait = 150;
+inline constexpr int pen_before_setup_wait = 10;
+inline constexpr double pen_dist_x = 42.5;
+inline constexpr double pen_max_goalie_dist_x = 14;
+inline constexpr int pen_nr_kicks = 5;
+inline constexpr int pen_max_extra_kicks = 5;
+inline constexpr bool pen_allow_mult_kicks = true;
+inline constexpr double center_circle_r = 9.15;
 }  // namespace param
 
 }  // namespace standin

@@ -3,14 +3,16 @@
 #include <thread>
 
 #include "frame/ZorvClassPointers.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvCache.h"
 
 // The decision thread writes the two values that the receive thread reads
 // while it runs (the hear merge and the update driver); ThreadSanitizer sees
 // every such pair of accesses here.
 TEST(CacheSharedWithTheReceiveThread, KeepBallFlagAndUnknownTypesCountAreRaceFree) {
-  CZorvClassPointers registry;
-  CZorvCache cache(&registry);
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvCache& cache = *registry.GetCachePointer();
   constexpr int rounds = 20000;
   std::thread decision([&] {
     for (int i = 0; i < rounds; i++) {

@@ -179,7 +179,7 @@ TEST_F(StandinPrediction, TackleCatchAndCollision) {
   _Pos np = rig.info->get_next_self_position(&c);
   _Pos nb = rig.info->get_next_ball_position(&c);
   _Pos nv = rig.info->get_next_ball_speed(&c);
-  ASSERT_TRUE(field.Catch(0, 0));
+  ASSERT_EQ(field.Catch(0, 0), standin::ECatch::Caught);
   field.Step(true, false);
   EXPECT_NEAR(np.x, field.player(0).pos.x, 1e-9);
   EXPECT_NEAR(np.y, field.player(0).pos.y, 1e-9);

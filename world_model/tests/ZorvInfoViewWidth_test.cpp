@@ -2,6 +2,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvParameters.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 
 TEST(ViewWidth, SeeTimingChoices) {
@@ -115,10 +116,8 @@ TEST(ViewWidth, NextCycleWidthFromTheBallDistance) {
 }
 
 TEST(ViewWidth, AnglesAndFactorsFromTheServerParameters) {
-  CZorvClassPointers registry;
-  CZorvParameters parameters(&registry);
-  registry.SetParametersPointer(&parameters);
-  CZorvInfo info(&registry);
+  CZorvPlayerObjects objects;
+  CZorvInfo& info = *objects.registry().GetInfoPointer();
   // visible_angle 90, simulator_step 100, send_step 150.
   EXPECT_DOUBLE_EQ(info.get_view_angle(0), 60.0);
   EXPECT_DOUBLE_EQ(info.get_view_angle(1), 120.0);
@@ -132,5 +131,4 @@ TEST(ViewWidth, AnglesAndFactorsFromTheServerParameters) {
   EXPECT_DOUBLE_EQ(info.get_view_quality_factor(0), 0.5);
   EXPECT_DOUBLE_EQ(info.get_view_quality_factor(1), 1.0);
   EXPECT_DOUBLE_EQ(info.get_view_quality_factor(2), 0.0);
-  registry.SetParametersPointer(nullptr);
 }

@@ -8,17 +8,16 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
 struct InfoFixture : ::testing::Test {
-  CZorvClassPointers registry;
-  CZorvScoreInfo score{&registry};
-  CZorvInfo info{&registry};
-  InfoFixture() {
-    registry.SetScoreInfoPointer(&score);
-    registry.SetInfoPointer(&info);
-  }
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvScoreInfo& score = *registry.GetScoreInfoPointer();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  InfoFixture() {}
 };
 
 }  // namespace

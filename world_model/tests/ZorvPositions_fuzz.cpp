@@ -13,6 +13,7 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvScanInfo.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvPositions.h"
 #include "world_model/ZorvWorldModel.h"
@@ -20,25 +21,19 @@
 namespace {
 
 struct Rig {
-  CZorvClassPointers registry;
-  CZorvParameters params{&registry};
-  CZorvUtility utility{&registry};
-  CZorvInfo info{&registry};
-  CZorvScoreInfo score{&registry};
-  CZorvScanInfo scan{&registry};
-  CZorvPositions positions{&registry};
-  std::unique_ptr<CZorvWorldModel> world = std::make_unique<CZorvWorldModel>(&registry);
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& params = *registry.GetParametersPointer();
+  CZorvUtility& utility = *registry.GetUtilityPointer();
+  CZorvInfo& info = *registry.GetInfoPointer();
+  CZorvScoreInfo& score = *registry.GetScoreInfoPointer();
+  CZorvScanInfo& scan = *registry.GetScanInfoPointer();
+  CZorvPositions& positions = *registry.GetPositionsPointer();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
   std::unique_ptr<_SensorInfo> sensor = std::make_unique<_SensorInfo>();
   char text[8193];
 
   Rig() {
-    registry.SetParametersPointer(&params);
-    registry.SetUtilityPointer(&utility);
-    registry.SetInfoPointer(&info);
-    registry.SetScoreInfoPointer(&score);
-    registry.SetScanInfoPointer(&scan);
-    registry.SetPositionsPointer(&positions);
-    registry.SetWorldModelPointer(world.get());
     info.set_unum(9);
     info.set_init_side(0);
     info.set_our_team_name("Zorv");

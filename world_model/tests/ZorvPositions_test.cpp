@@ -12,20 +12,19 @@
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvSensorRecords.h"
+#include "tests/ZorvPlayerObjects_support.h"
 
 namespace {
 
 struct PositionsFixture : ::testing::Test {
-  CZorvClassPointers registry;
-  CZorvParameters params{&registry};
-  CZorvUtility utility{&registry};
-  CZorvPositions positions{&registry};
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvParameters& params = *registry.GetParametersPointer();
+  CZorvUtility& utility = *registry.GetUtilityPointer();
+  CZorvPositions& positions = *registry.GetPositionsPointer();
   std::unique_ptr<_SeeInfo> see = std::make_unique<_SeeInfo>();
 
   PositionsFixture() {
-    registry.SetParametersPointer(&params);
-    registry.SetUtilityPointer(&utility);
-    registry.SetPositionsPointer(&positions);
     *see = {};
     see->time = 10;
   }

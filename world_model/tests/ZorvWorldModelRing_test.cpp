@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/ZorvClassPointers.h"
+#include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
@@ -58,9 +59,9 @@ void expect_initial_record(const _WorldModel* wm) {
 }
 
 struct RingFixture : ::testing::Test {
-  CZorvClassPointers registry;
-  // The ring is large; keep it off the test's stack.
-  std::unique_ptr<CZorvWorldModel> world = std::make_unique<CZorvWorldModel>(&registry);
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  CZorvWorldModel* world = registry.GetWorldModelPointer();
 };
 
 }  // namespace

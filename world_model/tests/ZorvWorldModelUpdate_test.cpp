@@ -214,8 +214,7 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
 // the next model while the decision runs.
 TEST(WorldModelUpdate, ATypeChangeWaitsWhileTheDecisionRuns) {
   UpdateRig rig;
-  CZorvPlay play(&rig.registry);
-  rig.registry.SetPlayPointer(&play);
+  CZorvPlay& play = *rig.registry.GetPlayPointer();
   rig.sense_body(10);
   rig.world->make_world_model();
 

@@ -1,5 +1,5 @@
 // Fuzzes what clients may send the stand-in: the command parsers, the init parser, the
-// script and record line readers, and a game that gets the data from a player, an
+// script, record line and summary readers, and a game that gets the data from a player, an
 // online coach and a stranger at both well-known ports.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)standin::ParseScriptLine(text, &e, &skip);
   standin::SRecordLine r;
   (void)standin::ParseRecordLine(text, &r);
+  standin::SMatchSummary summary;
+  (void)standin::ParseSummary(text, &summary);
 
   standin::SGameOptions o;
   o.auto_kick_off = false;

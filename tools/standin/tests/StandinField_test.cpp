@@ -66,11 +66,11 @@ TEST(StandinField, KickNeedsTheBallInReachAndAddsItsEffectivePower) {
   f.Enter(1, 0, 2, true);
   f.player(1).pos = {-40, 0};
   f.PlaceBall(-39.2, 0.2);
-  EXPECT_TRUE(f.Catch(1, 0));
+  EXPECT_EQ(f.Catch(1, 0), ECatch::Caught);
   EXPECT_NEAR(std::hypot(f.ball().pos.x - f.player(1).pos.x, f.ball().pos.y - f.player(1).pos.y), 0.385,
               1e-9);
   f.PlaceBall(-42, 0);
-  EXPECT_FALSE(f.Catch(1, 0));  // behind it
+  EXPECT_EQ(f.Catch(1, 0), ECatch::OutOfReach);  // behind it
 }
 
 TEST(StandinField, CollisionsPushObjectsApartAndShowInSenseBody) {

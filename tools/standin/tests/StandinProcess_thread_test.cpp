@@ -35,6 +35,7 @@ TEST(StandinProcess, ServesAPlayerAShortMatchAndExits) {
   EXPECT_TRUE(terminated);
   EXPECT_NE(player.peer_port(), pp);  // answered from a port of its own
   std::vector<std::string> params = ReadLines("params_v12.txt");
+  ASSERT_GE(params.size(), 21u) << "the recordings were not found";
   for (int i = 1; i < 21; ++i) {
     ASSERT_TRUE(player.Receive(&text, 3000, &terminated));
     EXPECT_EQ(text, params[static_cast<std::size_t>(i)]);

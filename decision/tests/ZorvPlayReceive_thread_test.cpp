@@ -8,8 +8,8 @@
 #include "frame/ZorvMain.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
-#include "server/tests/ZorvUdpPeer.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tests/ZorvUdpPeer_support.h"
 
 namespace {
 

@@ -1,0 +1,237 @@
+// The role-shift handshake between teammates, their say and hear going through
+// the stand-in's game (its say counters, its one message per team and cycle):
+// each player is a strategy, message model and parser of its own, driven as
+// Play drives them once per cycle.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decision/tests/ZorvStrategyRig_support.h"
+#include "server/ZorvSensorRecords.h"
+#include "tools/standin/StandinGame.h"
+
+namespace {
+
+struct Player {
+  explicit Player(int unum) : rig(unum) {}
+  StrategyRig rig;
+  int id = -1;                  // the stand-in's client id
+  std::vector<int> shifted_at;  // cycles in which WasRolesShifted said true
+};
+
+// Per cycle: who asks whom (ShiftWith), and who says its message twice.
+struct Script {
+  std::map<int, std::vector<std::pair<int, int>>> asks;  // cycle -> (asker unum, partner unum)
+  std::set<std::pair<int, int>> double_says;             // (cycle, unum)
+};
+
+class Match {
+ public:
+  Match() : game_(options()) {
+    for (int unum = 1; unum <= 3; unum++) {
+      players_.push_back(std::make_unique<Player>(unum));
+      Player& p = *players_.back();
+      game_.OnListenDatagram(standin::EPort::Player, {0x7f000001, static_cast<uint16_t>(41000 + unum)},
+                             "(init Zorv (version 12))", now_);
+      for (const standin::SOutgoing& o : game_.outbox()) {
+        if (o.client >= 0 && o.text.rfind("(init l " + std::to_string(unum), 0) == 0) {
+          p.id = o.client;
+        }
+      }
+      game_.outbox().clear();
+    }
+  }
+  Player& player(int unum) { return *players_[unum - 1]; }
+
+  // Runs cycles 1..last of the script.
+  void run(const Script& script, int last) {
+    int cycle = 0;
+    while (cycle < last) {
+      now_ += 1.0;
+      game_.Advance(now_);
+      std::map<int, std::vector<std::string>> texts;
+      bool stepped = false;
+      for (const standin::SOutgoing& o : game_.outbox()) {
+        texts[o.client].push_back(o.text);
+        stepped = stepped || o.text.rfind("(sense_body", 0) == 0;
+      }
+      game_.outbox().clear();
+      if (!stepped) {
+        continue;
+      }
+      cycle++;
+      for (auto& p : players_) {
+        receive(*p, texts[p->id]);
+      }
+      for (auto& p : players_) {
+        decide(*p, script, cycle);
+      }
+    }
+  }
+
+ private:
+  static standin::SGameOptions options() {
+    standin::SGameOptions o;
+    o.auto_kick_off = false;
+    o.client_timeout_ms = 0;
+    return o;
+  }
+
+  // The receive thread's part: the sense_body's say counter, a teammate's hear.
+  void receive(Player& p, const std::vector<std::string>& texts) {
+    _SensorInfo parsed = {};
+    for (const std::string& t : texts) {
+      std::vector<char> buffer(t.begin(), t.end());
+      buffer.push_back('\0');
+      if (!p.rig.scan->scan_info(buffer.data(), &parsed, p.rig.info->get_our_team_name_with_quotes())) {
+        continue;
+      }
+      if (parsed.kind == SENSOR_SENSE_BODY) {
+        const int time = parsed.sense_body.time;
+        p.rig.time->set_time(time);
+        p.rig.cycles->cycle();
+        p.rig.info->set_old_say_counter(p.rig.info->get_say_counter());
+        p.rig.info->set_say_counter(parsed.sense_body.counts.say);
+        _WorldModel* wm = p.rig.world->get_world_model();
+        wm->time = time;
+        const int own = p.rig.info->get_unum() - 1;
+        wm->tmates[own].pos = {time, {-3.0 * (own + 1), -37.0}};
+        wm->tmates[own].visibility = {time, VISIBILITY_PLAYER_SEEN};
+      } else if (parsed.kind == SENSOR_HEAR && parsed.hear.sender == SENDER_OUR) {
+        p.rig.message->make_hear_model(&parsed.hear);
+      }
+    }
+  }
+
+  // Play's part: the shift check, attention to the partner, the skills' asks,
+  // and the say with the flags it clears once the message is made.
+  void decide(Player& p, const Script& script, int cycle) {
+    CZorvStrategy* s = p.rig.strategy.get();
+    if (s->WasRolesShifted()) {
+      p.shifted_at.push_back(cycle);
+    }
+    _ShiftRolesStrategy* shift = s->GetShiftRolesStrategy();
+    shift->flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);
+    auto asks = script.asks.find(cycle);
+    if (asks != script.asks.end()) {
+      for (const auto& [asker, partner] : asks->second) {
+        if (asker == p.rig.info->get_unum()) {
+          s->ShiftWith(partner - 1);
+        }
+      }
+    }
+    if ((shift->flags & (SHIFT_ROLES_SAY_REQUEST | SHIFT_ROLES_SAY_ACCEPTANCE)) == 0) {
+      return;
+    }
+    _CommandsArray commands = {};
+    _ObjectsImportance weights = {};
+    if (!p.rig.message->make_say_model(&commands, &weights)) {
+      return;
+    }
+    const _MessageModel* say = p.rig.message->get_say_model();
+    if ((say->parts & MESSAGE_SHIFT_ROLES_PART) != 0) {
+      shift->flags &= static_cast<uint8_t>(
+          ~(say->shift_roles.kind == 1 ? SHIFT_ROLES_SAY_REQUEST : SHIFT_ROLES_SAY_ACCEPTANCE));
+      shift->flags |= SHIFT_ROLES_ATTEND_PARTNER;
+    }
+    const std::string command = std::string("(say \"") + p.rig.message->get_say_message() + "\")";
+    const int times = script.double_says.count({cycle, p.rig.info->get_unum()}) != 0 ? 2 : 1;
+    for (int k = 0; k < times; k++) {
+      game_.OnClientDatagram(p.id, command, now_);
+    }
+  }
+
+  standin::CStandinGame game_;
+  double now_ = 0.0;
+  std::vector<std::unique_ptr<Player>> players_;
+};
+
+// Players 1 (A) and 2 (B) swap; 3 (C) is the foreign player.
+TEST(RoleShift, HandshakeThroughTheStandin) {
+  struct Case {
+    const char* name;
+    Script script;
+    int cycles;
+    std::vector<int> a_shifted, b_shifted, c_shifted;
+    bool swapped;  // A and B play each other's slots at the end, on both sides
+  };
+  const Case cases[] = {
+      {"a request said once shifts nothing", {{{1, {{1, 2}}}}, {}}, 5, {}, {}, {}, false},
+      // B answers in cycle 2, A repeats its request in cycle 2: both shift in 3.
+      {"said and answered, both shift", {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {}}, 5, {3}, {3}, {}, true},
+      {"a second handshake undoes the first",
+       {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{1, 2}}}, {6, {{1, 2}}}}, {}},
+       9,
+       {3, 7},
+       {3, 7},
+       {},
+       false},
+      {"a foreign request while shifted is ignored",
+       {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{3, 1}}}, {6, {{3, 1}}}}, {}},
+       9,
+       {3},
+       {3},
+       {},
+       true},
+      // A says its repeated request twice: its counter grows by two, so the
+      // acceptance it hears in cycle 3 does not shift it.
+      {"a say counter that grew by two shifts nothing",
+       {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {{2, 1}}},
+       5,
+       {},
+       {3},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match match;
+    match.run(c.script, c.cycles);
+    Player& a = match.player(1);
+    Player& b = match.player(2);
+    EXPECT_EQ(a.shifted_at, c.a_shifted);
+    EXPECT_EQ(b.shifted_at, c.b_shifted);
+    EXPECT_EQ(match.player(3).shifted_at, c.c_shifted);
+    EXPECT_EQ(a.rig.strategy->get_slot_of_player(0), c.swapped ? 1 : 0);
+    EXPECT_EQ(a.rig.strategy->get_slot_of_player(1), c.swapped ? 0 : 1);
+    if (std::string(c.name) != "a say counter that grew by two shifts nothing") {
+      EXPECT_EQ(b.rig.strategy->get_slot_of_player(0), c.swapped ? 1 : 0);
+      EXPECT_EQ(b.rig.strategy->get_slot_of_player(1), c.swapped ? 0 : 1);
+    }
+    if (c.swapped) {
+      EXPECT_EQ(a.rig.strategy->GetShiftRolesStrategy()->partner, 1);
+      EXPECT_NE(a.rig.strategy->GetShiftRolesStrategy()->flags & SHIFT_ROLES_SHIFTED, 0u);
+      EXPECT_NE(a.rig.strategy->GetShiftRolesStrategy()->flags & SHIFT_ROLES_SHIFTED_REQUESTING, 0u);
+      EXPECT_NE(b.rig.strategy->GetShiftRolesStrategy()->flags & SHIFT_ROLES_SHIFTED_ACCEPTING, 0u);
+    }
+    if (std::string(c.name) == "a second handshake undoes the first") {
+      EXPECT_EQ(a.rig.strategy->GetShiftRolesStrategy()->flags, 0);
+      EXPECT_EQ(a.rig.strategy->GetShiftRolesStrategy()->partner, UNKNOWN_VALUE);
+      EXPECT_EQ(b.rig.strategy->GetShiftRolesStrategy()->flags, 0);
+    }
+  }
+}
+
+// Refusals of the asking side: a partner outside 0..10 or the player itself,
+// and another partner while shifted.
+TEST(RoleShift, ShiftWithRefusals) {
+  StrategyRig rig(4);
+  CZorvStrategy* s = rig.strategy.get();
+  EXPECT_FALSE(s->ShiftWith(-1));
+  EXPECT_FALSE(s->ShiftWith(11));
+  EXPECT_FALSE(s->ShiftWith(3)) << "the player itself";
+  EXPECT_EQ(s->GetShiftRolesStrategy()->flags, 0);
+  EXPECT_TRUE(s->ShiftWith(6));
+  EXPECT_EQ(s->GetShiftRolesStrategy()->partner, 6);
+  s->GetShiftRolesStrategy()->flags = SHIFT_ROLES_SHIFTED;
+  EXPECT_FALSE(s->ShiftWith(7));
+  EXPECT_TRUE(s->ShiftWith(6));
+  // Nothing heard in this cycle: no shift.
+  EXPECT_FALSE(s->WasRolesShifted());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The end-of-match summary: the game's tallies as text, and the text read back.
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include "tools/standin/StandinGame.h"
+
+namespace standin {
+
+namespace {
+
+// The tallies of a client row, in the order of the text.
+struct STallyField {
+  const char* name;
+  long SClientTally::*field;
+};
+
+constexpr STallyField kTallyFields[] = {
+    {"datagrams", &SClientTally::datagrams}, {"empty", &SClientTally::empty},
+    {"body_sent", &SClientTally::body_sent}, {"body_executed", &SClientTally::body_executed},
+    {"refused", &SClientTally::refused},     {"twice", &SClientTally::twice},
+};
+static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 6);
+
+// A whole number of the text, from 0 to max.
+bool ReadCount(const std::string& word, long max, long* out) {
+  if (word.empty() || word.size() > 18)
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(word.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < 0 || v > max)
+    return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+SMatchSummary CStandinGame::Summary() const {
+  SMatchSummary s;
+  for (int side = 0; side < 2; ++side) {
+    s.teams[side] = team_names_[side];
+    s.score[side] = score_[side];
+    s.penalty_score[side] = penalty_.scored[side];
+  }
+  s.modes = modes_;
+  for (int id = 0; id < kClientSlots; ++id) {
+    const SClient& c = clients_[id];
+    if (!c.ever_connected)
+      continue;
+    SMatchSummary::SRow row;
+    row.client = ClientName(id);
+    row.connected = true;
+    row.tally = c.tally;
+    s.clients.push_back(row);
+  }
+  return s;
+}
+
+std::string SummaryText(const SMatchSummary& s) {
+  std::ostringstream out;
+  out << "teams " << (s.teams[0].empty() ? "-" : s.teams[0]) << ' ' << (s.teams[1].empty() ? "-" : s.teams[1])
+      << '\n';
+  out << "score " << s.score[0] << ' ' << s.score[1] << '\n';
+  out << "penalties " << s.penalty_score[0] << ' ' << s.penalty_score[1] << '\n';
+  for (const SModeChange& m : s.modes) {
+    out << "mode " << m.time << ' ' << m.name << '\n';
+  }
+  for (const SMatchSummary::SRow& r : s.clients) {
+    out << "client " << r.client;
+    for (const STallyField& f : kTallyFields) {
+      out << ' ' << f.name << ' ' << r.tally.*(f.field);
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+bool ParseSummary(std::string_view text, SMatchSummary* out) {
+  constexpr long kMaxCount = std::numeric_limits<int>::max();
+  SMatchSummary s;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key))
+      continue;
+    if (key == "teams") {
+      if (!(words >> s.teams[0] >> s.teams[1]))
+        return false;
+    } else if (key == "score" || key == "penalties") {
+      std::string a, b;
+      long l = 0, r = 0;
+      if (!(words >> a >> b) || !ReadCount(a, kMaxCount, &l) || !ReadCount(b, kMaxCount, &r))
+        return false;
+      int* target = key == "score" ? s.score : s.penalty_score;
+      target[0] = static_cast<int>(l);
+      target[1] = static_cast<int>(r);
+    } else if (key == "mode") {
+      std::string t;
+      SModeChange m;
+      if (!(words >> t >> m.name) || !ReadCount(t, std::numeric_limits<long>::max() / 2, &m.time))
+        return false;
+      s.modes.push_back(m);
+    } else if (key == "client") {
+      SMatchSummary::SRow r;
+      if (!(words >> r.client))
+        return false;
+      r.connected = true;
+      for (const STallyField& f : kTallyFields) {
+        std::string name, value;
+        if (!(words >> name >> value) || name != f.name ||
+            !ReadCount(value, std::numeric_limits<long>::max() / 2, &(r.tally.*(f.field))))
+          return false;
+      }
+      s.clients.push_back(r);
+    } else {
+      return false;
+    }
+  }
+  *out = std::move(s);
+  return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,35 @@
+// Two teams of the project's players and coaches play a whole match of two short halves
+// on the stand-in: every program ends with 0, and the summary shows every client
+// connected, no refused command and no empty datagram.
+#include <gtest/gtest.h>
+
+#include "tools/standin/tests/StandinTeams_support.h"
+
+namespace standin::test {
+namespace {
+
+TEST(StandinTeams, TwoTeamsOfTheProjectPlayAWholeMatchCleanly) {
+  STeamsMatch r = RunTeamsMatch(60, 60);
+  ASSERT_TRUE(r.started);
+  for (std::size_t i = 0; i < r.statuses.size(); ++i)
+    EXPECT_EQ(r.statuses[i], 0) << r.names[i];
+  EXPECT_EQ(r.standin_status, 0);
+  ASSERT_TRUE(r.summary_read);
+  EXPECT_EQ(r.summary.teams[0], "Zorv");
+  EXPECT_EQ(r.summary.teams[1], "Zorv2");
+  ASSERT_FALSE(r.summary.modes.empty());
+  EXPECT_EQ(r.summary.modes.front().name, "kick_off_l");
+  EXPECT_EQ(r.summary.modes.back().name, "time_over");
+  EXPECT_EQ(r.summary.modes.back().time, 120);
+  EXPECT_EQ(r.summary.clients.size(), 24u);
+  for (const SMatchSummary::SRow& c : r.summary.clients) {
+    SCOPED_TRACE(c.client);
+    EXPECT_GT(c.tally.datagrams, 0);
+    EXPECT_EQ(c.tally.refused, 0);
+    EXPECT_EQ(c.tally.empty, 0);
+    EXPECT_EQ(c.tally.body_executed, c.tally.body_sent);
+  }
+}
+
+}  // namespace
+}  // namespace standin::test
