@@ -115,15 +115,17 @@ class CZorvCalculatePositions {
   static int kick_opp_head_start(int age, double dist_to_us, double visible_distance, double speed_max);
   // The pass checks of a receiver, true when he may receive.
   struct _KickPassFacts {
-    bool self_goalie;      // we are the goalie (type 18)
-    int receiver_wait;     // the receiver's wait cycles
-    _Pos receive_pos;      // the interception point
-    _Pos ball_pos;         // the current ball
-    bool receiver_goalie;  // the receiver is our goalie
-    double receiver_x;     // his current x
+    bool self_goalie;                      // we are the goalie (type 18)
+    int receiver_wait;                     // the receiver's wait cycles
+    _Pos receive_pos;                      // the interception point
+    bool receive_pos_in_our_penalty_area;  // that point, margin 0
+    _Pos ball_pos;                         // the current ball
+    bool receiver_goalie;                  // the receiver is our goalie
+    double receiver_x;                     // his current x
     double opp_offside_line;
     bool no_own_restart;  // not our corner kick, goal kick or kick-in
   };
+
   static bool is_kick_pass_allowed(const _KickPassFacts& facts);
   // No dribble while our kick is under way (now or later) or when we must only pass.
   static bool is_kick_dribble_allowed(bool now_or_later_our_kick, bool must_only_pass) {

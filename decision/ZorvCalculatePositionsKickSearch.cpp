@@ -31,62 +31,6 @@ _Pos along(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
 
-bool in_region(_Pos p, _Region r, double m) {
-  return r.x_min - m <= p.x && p.x <= r.x_max + m && r.y_min - m <= p.y && p.y <= r.y_max + m;
-}
-
-// ---- Stand-ins for operations that other parts of the player are still
-// building; each is called under its own name below and goes once the real
-// operation exists. ----
-
-// Stands in for CZorvConditions::is_secure_ball_speed_dir until it exists.
-bool standin_secure_ball_speed_dir(_Pos ball, _Pos v) {
-  _Pos moved = {ball.x + v.x, ball.y + v.y};
-  return CZorvUtility::pp_square_dist(moved, CZorvStatics::SELF_GOAL_CENTER_POS) >
-         CZorvUtility::pp_square_dist(ball, CZorvStatics::SELF_GOAL_CENTER_POS);
-}
-
-// Stands in for CZorvConditions::is_pos_in_our_penalty_area until it exists.
-bool standin_pos_in_our_penalty_area(_Pos p, double m) {
-  return in_region(p, CZorvStatics::PENALTY_AREA, m);
-}
-
-// Stands in for CZorvInfo::get_order_of_known_opps_near_to_ball until it exists.
-void standin_order_of_known_opps_near_to_ball(const _WorldModel* wm, int tackle_cycles,
-                                              _OrderOfOppsArray* out) {
-  out->count = 0;
-  bool marked[11] = {};
-  for (;;) {
-    double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-    int chosen = -1;
-    for (int i = 0; i < 11; i++) {
-      if (marked[i]) {
-        continue;
-      }
-      const _PlayerModel& opp = wm->opps[i];
-      if (opp.pos.time == UNKNOWN_TIME ||
-          (opp.visibility.value == VISIBILITY_LOST && opp.visibility.time < wm->time - 100) ||
-          (opp.tackle_info.time != UNKNOWN_TIME &&
-           std::abs(wm->time - opp.tackle_info.time) < tackle_cycles)) {
-        marked[i] = true;
-        continue;
-      }
-      double d = CZorvUtility::pp_square_dist(opp.pos.value, wm->ball_pos.value);
-      if (d < best) {
-        best = d;
-        chosen = i;
-      }
-    }
-    if (chosen < 0) {
-      return;
-    }
-    marked[chosen] = true;
-    out->index[out->count++] = chosen;
-  }
-}
-
-// ---- end of stand-ins ----
-
 // Moves entry i of an order to its front.
 void move_to_front(int* index, int i) {
   int chosen = index[i];
@@ -107,7 +51,7 @@ int CZorvCalculatePositions::kick_direction_count(double kickable_area, double s
   if (!(ratio < 1.0) || !(ratio > 0.0)) {
     return 1;
   }
-  double w = 2.0 * std::asin(ratio) / DEG_TO_RAD;
+  double w = 2.0 * std::asin(ratio) * RAD_TO_DEG;
   double n = CZorvUtility::rint(360.0 / w);
   if (!(n >= 1.0)) {
     return 1;
@@ -136,7 +80,7 @@ bool CZorvCalculatePositions::is_kick_pass_allowed(const _KickPassFacts& f) {
   if (f.self_goalie && f.receiver_wait > 1 && std::fabs(f.receive_pos.y) <= GOALIE_SHORT_PASS_Y) {
     return false;
   }
-  if (standin_pos_in_our_penalty_area(f.receive_pos, 0.0) &&
+  if (f.receive_pos_in_our_penalty_area &&
       !(CZorvUtility::pp_square_dist(f.receive_pos, CZorvStatics::SELF_GOAL_CENTER_POS) >
         CZorvUtility::pp_square_dist(f.ball_pos, CZorvStatics::SELF_GOAL_CENTER_POS))) {
     return false;
@@ -205,14 +149,14 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   _OrderOfTmatesArray tmates = *cache->get_order_of_tmates_near_to_ball();
   tmates.count = clamp_count(tmates.count);
   _OrderOfOppsArray opps = {};
-  standin_order_of_known_opps_near_to_ball(wm, params->get_tackle_cycles(), &opps);
+  info->get_order_of_known_opps_near_to_ball(&opps);
   opps.count = clamp_count(opps.count);
   const _Pos self_pos = wm->tmates[unum - 1].pos.value;
   int head_start[11] = {};
   bool opp_goalie[11] = {};
   for (int i = 0; i < 11; i++) {
     const _PlayerModel& opp = wm->opps[i];
-    opp_goalie[i] = opp.type.value == 18;
+    opp_goalie[i] = opp.type.value == PLAYER_TYPE_GOALIE;
     if (opp.visibility.time != UNKNOWN_TIME) {
       int age = wm->time - opp.visibility.time;
       head_start[i] =
@@ -223,15 +167,14 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   bool types_open = cache->get_count_of_unknown_opp_player_types() >= 2;
   double opp_margin = types_open ? strategy_store->GetMaxOfKickableAreaDifference(true)
                                  : CZorvStatics::OPP_SECURE_MARGIN_DIST;
-  _Side side = info->get_init_side();
-  _PlayMode mode = wm->play_mode_info.play_mode;
-  constexpr _PlayMode kCornerKickL = CZorvStatics::play_mode_value("corner_kick_l");
-  constexpr _PlayMode kGoalKickL = CZorvStatics::play_mode_value("goal_kick_l");
-  constexpr _PlayMode kKickInL = CZorvStatics::play_mode_value("kick_in_l");
-  // The right side's mode is the row after the left side's.
-  bool no_own_restart =
-      !(mode == kCornerKickL + side || mode == kGoalKickL + side || mode == kKickInL + side);
-  bool self_goalie = info->get_player_type() == 18;
+  // Our corner kick, goal kick or kick-in, told by our init side.
+  const bool left = info->get_init_side() == SIDE_LEFT;
+  const _PlayMode mode = wm->play_mode_info.play_mode;
+  const bool own_restart = mode == CZorvStatics::play_mode_value(left ? "corner_kick_l" : "corner_kick_r") ||
+                           mode == CZorvStatics::play_mode_value(left ? "goal_kick_l" : "goal_kick_r") ||
+                           mode == CZorvStatics::play_mode_value(left ? "kick_in_l" : "kick_in_r");
+  const bool no_own_restart = !own_restart;
+  bool self_goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
 
   const double ball_speed_max = params->get_ball_speed_max();
   const double decay = params->get_ball_decay();
@@ -251,13 +194,13 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   // (kick 0), with the speed and direction of the kick.
   auto evaluate = [&](int kick, double speed, double dir, _Pos next_ball, _Pos next_vel) {
     _Pos kicked_vel = kick != 0 ? along(speed, dir) : ball_vel;
-    if (cache->get_ball_in_our_penalty_area() && !standin_secure_ball_speed_dir(ball, kicked_vel)) {
+    if (cache->get_ball_in_our_penalty_area() && !conditions->is_secure_ball_speed_dir(kicked_vel)) {
       return;
     }
     bool to_goal = utility->sub_dir(dir, dir_top) >= 0.0 && utility->sub_dir(dir_bottom, dir) >= 0.0;
 
     // The first teammate to the ball.
-    int best = 32767;
+    int best = NO_LIMIT_VALUE;
     bool tried = false;
     _KeepBall R = {};
     _KeepBall B = {};
@@ -285,7 +228,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       R = {};
       R.ball_pos = next_ball;
       R.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&R, 0, idx, 10, 10, false, true, wait, wait + kick, 0)) {
+      if (!info->set_keep_ball_parameters(&R, TEAM_OUR, idx, 10, 10, false, true, wait, wait + kick, 0)) {
         continue;
       }
       tried = true;
@@ -305,14 +248,15 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       if (!reached || !(self || u <= UNCOVER_ANGLE_LIMIT)) {
         continue;
       }
-      if (!in_region(R.ball_pos, CZorvStatics::SECURE_PITCH_AREA, 0.0) && !to_goal) {
+      if (!CZorvConditions::is_pos_in_region(R.ball_pos, CZorvStatics::SECURE_PITCH_AREA, 0.0) && !to_goal) {
         // The box just large enough to hold the point: the ball must not run out of it.
         _Region box = CZorvStatics::SECURE_PITCH_AREA;
         box.x_min = std::min(box.x_min, R.ball_pos.x);
         box.x_max = std::max(box.x_max, R.ball_pos.x);
         box.y_min = std::min(box.y_min, R.ball_pos.y);
         box.y_max = std::max(box.y_max, R.ball_pos.y);
-        if (!in_region({R.ball_pos.x + R.ball_vel.x, R.ball_pos.y + R.ball_vel.y}, box, 0.0)) {
+        if (!CZorvConditions::is_pos_in_region({R.ball_pos.x + R.ball_vel.x, R.ball_pos.y + R.ball_vel.y},
+                                               box, 0.0)) {
           continue;
         }
       }
@@ -327,8 +271,8 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
 
     int action;
     int base;
-    if (best == 32767) {
-      if (in_region(R.ball_pos, CZorvStatics::PITCH_AREA, 0.0) || !to_goal ||
+    if (best == NO_LIMIT_VALUE) {
+      if (CZorvConditions::is_pos_in_region(R.ball_pos, CZorvStatics::PITCH_AREA, 0.0) || !to_goal ||
           cache->get_our_indirect_free_kick()) {
         return;
       }
@@ -336,7 +280,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       while (R.path_start > 0 && decay > 0.0) {
         _Pos vel = {R.ball_vel.x / decay, R.ball_vel.y / decay};
         _Pos pos = {R.ball_pos.x - vel.x, R.ball_pos.y - vel.y};
-        if (in_region(pos, CZorvStatics::PITCH_AREA, 0.0)) {
+        if (CZorvConditions::is_pos_in_region(pos, CZorvStatics::PITCH_AREA, 0.0)) {
           break;
         }
         R.ball_pos = pos;
@@ -399,8 +343,9 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
         _KickPassFacts facts = {self_goalie,
                                 B.path_start,
                                 B.ball_pos,
+                                conditions->is_pos_in_our_penalty_area(B.ball_pos, 0.0),
                                 ball,
-                                receiver.type.value == 18,
+                                receiver.type.value == PLAYER_TYPE_GOALIE,
                                 receiver.pos.value.x,
                                 cache->get_opp_offside_line(),
                                 no_own_restart};
@@ -421,7 +366,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, kick + h, h)) {
+      if (!info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, 0, kick + h, h)) {
         continue;
       }
       O.area = CZorvStatics::PITCH_AREA;
@@ -455,7 +400,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
     if (!calc_player_positions(&B, &path, target)) {
       return;
     }
-    int first = 32767;
+    int first = NO_LIMIT_VALUE;
     int catcher = -1;
     _Pos catch_pos = {};
     int path_size = static_cast<int>(path.path.size());
@@ -465,7 +410,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
       _KeepBall O = {};
       O.ball_pos = next_ball;
       O.ball_vel = next_vel;
-      if (!info->set_keep_ball_parameters(&O, 1, idx, 10, 10, false, true, 0, offset + kick, offset)) {
+      if (!info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, 0, offset + kick, offset)) {
         continue;
       }
       O.area = CZorvStatics::EXTENDED_PITCH_AREA;
@@ -557,16 +502,16 @@ class _TokenLine {
     m_iLength += n;
     m_pBuffer[m_iLength] = '\0';
   }
-  // "U " for the marker -32768, else the number.
+  // "U " for the marker UNKNOWN_VALUE, else the number.
   void number(const char* format, double value) {
-    if (value == -32768.0) {
+    if (value == UNKNOWN_VALUE) {
       text("U ");
     } else {
       text(format, value);
     }
   }
   void integer(int value) {
-    if (value == -32768) {
+    if (value == UNKNOWN_VALUE) {
       text("U ");
     } else {
       text("%d ", value);

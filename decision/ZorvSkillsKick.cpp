@@ -17,7 +17,6 @@
 
 namespace {
 
-
 _Pos along(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
@@ -37,47 +36,6 @@ double first_speed(double distance, int cycles, double decay) {
     return HUGE_VAL;
   }
   return distance * (1.0 - decay) / denominator;
-}
-
-// Stands in for CZorvConditions::is_ball_in_opp_kickable_area_next_cycle(ball,
-// margin) until it exists.
-bool standin_ball_in_opp_kickable_area_next_cycle(CZorvClassPointers* p, _Pos ball, double margin) {
-  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  const CZorvParameters* params = p->GetParametersPointer();
-  const _OrderOfOppsArray* order = p->GetCachePointer()->get_order_of_opps_near_to_ball();
-  int count = order->count < 0 ? 0 : (order->count > 11 ? 11 : order->count);
-  for (int i = 0; i < count; i++) {
-    int index = order->index[i];
-    if (index < 0 || index > 10) {
-      continue;
-    }
-    const _PlayerModel& opp = wm->opps[index];
-    if (opp.pos.time == UNKNOWN_TIME) {
-      continue;
-    }
-    _PlayerType type = opp.type.value;
-    double s = params->get_h_speed_dash_max(type);
-    double r = (type == 18 ? params->get_catchable_area() : params->get_h_kickable_area(type)) + margin;
-    _Pos q = opp.pos.value;
-    if (opp.vel.time != UNKNOWN_TIME) {
-      q = plus(q, opp.vel.value);
-    }
-    if (CZorvUtility::pp_dist(q, ball) > r + s) {
-      continue;
-    }
-    double h = opp.body_angle.time != UNKNOWN_TIME ? opp.body_angle.value : 0.0;
-    double ahead = CZorvUtility::rotate(q, ball, -h).x - q.x;
-    _Pos step = ahead > 0.0 ? along(std::fmin(s, ahead), h) : _Pos{0.0, 0.0};
-    if (CZorvUtility::pp_dist(plus(q, step), ball) <= r) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Stands in for CZorvConditions::is_pos_in_region until it exists.
-bool standin_pos_in_region(_Pos p, _Region r, double m) {
-  return r.x_min - m <= p.x && p.x <= r.x_max + m && r.y_min - m <= p.y && p.y <= r.y_max + m;
 }
 
 // How a kick's power compares with what the server can give.
@@ -179,7 +137,8 @@ bool CZorvSkills::DoPass(_CommandsArray* commands, _KeepBall* record) {
   _Pos next = plus(ball, along(first_speed(d, n, params->get_ball_decay()), a));
   if (CZorvUtility::pp_square_dist(next, cache->get_next_self_pos_without_dash()) <
           CZorvStatics::SECURE_SQUARE_COLLISION_DIST ||
-      standin_ball_in_opp_kickable_area_next_cycle(m_pClassPointers, next, get_opp_margin())) {
+      m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(next,
+                                                                                        get_opp_margin())) {
     return false;
   }
   return append_kick(commands, kick);
@@ -205,7 +164,8 @@ bool CZorvSkills::DoDribbleWithKick(_CommandsArray* commands, _KeepBall* record)
   _Pos next = plus(ball, along(first_speed(d, n, params->get_ball_decay()), a));
   _Pos self = cache->get_next_self_pos_without_dash();
   if (CZorvUtility::pp_square_dist(next, self) >= CZorvStatics::SECURE_SQUARE_COLLISION_DIST) {
-    if (standin_ball_in_opp_kickable_area_next_cycle(m_pClassPointers, next, get_opp_margin())) {
+    if (m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(next,
+                                                                                          get_opp_margin())) {
       return false;
     }
     return append_kick(commands, kick);
@@ -225,8 +185,8 @@ bool CZorvSkills::DoDribbleWithKick(_CommandsArray* commands, _KeepBall* record)
   if (!std::isfinite(past.power) || past.power > limit) {
     return false;
   }
-  if (standin_ball_in_opp_kickable_area_next_cycle(m_pClassPointers, plus(ball, along(t, a)),
-                                                   get_opp_margin())) {
+  if (m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(
+          plus(ball, along(t, a)), get_opp_margin())) {
     return false;
   }
   return append_kick(commands, past);
@@ -282,8 +242,8 @@ bool CZorvSkills::append_full_power_kick(_CommandsArray* commands, double dir, b
       CZorvStatics::SECURE_SQUARE_COLLISION_DIST) {
     return false;
   }
-  if (test_opponents &&
-      standin_ball_in_opp_kickable_area_next_cycle(m_pClassPointers, next, get_opp_margin())) {
+  if (test_opponents && m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(
+                            next, get_opp_margin())) {
     return false;
   }
   _Command full = {};
@@ -311,10 +271,11 @@ bool CZorvSkills::DoClearBall(_CommandsArray* commands) {
 
 bool CZorvSkills::put_ball_next_cycle_at(_CommandsArray* commands, _Pos q, bool test_opponents) {
   if (!std::isfinite(q.x) || !std::isfinite(q.y) ||
-      !standin_pos_in_region(q, CZorvStatics::PITCH_AREA, -CZorvStatics::SECURE_MARGIN_DIST)) {
+      !CZorvConditions::is_pos_in_region(q, CZorvStatics::PITCH_AREA, -CZorvStatics::SECURE_MARGIN_DIST)) {
     return false;
   }
-  if (test_opponents && standin_ball_in_opp_kickable_area_next_cycle(m_pClassPointers, q, get_opp_margin())) {
+  if (test_opponents && m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(
+                            q, get_opp_margin())) {
     return false;
   }
   _Pos ball = m_pClassPointers->GetInfoPointer()->get_ball_pos();
@@ -374,7 +335,7 @@ bool CZorvSkills::DoHideBall(_CommandsArray* commands, bool force) {
   }
   _Pos q = CZorvStatics::UNKNOWN_POSITION;
   if (!m_pClassPointers->GetCalculatePositionsPointer()->calc_optimal_free_pos(&q, get_opp_margin(), 0.0) ||
-      q.x == -32768.0) {
+      q.x == UNKNOWN_VALUE) {
     return false;
   }
   return put_ball_next_cycle_at(commands, q, false);

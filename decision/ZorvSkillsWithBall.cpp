@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "decision/ZorvCalculatePositions.h"
+#include "decision/ZorvConditions.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -22,29 +23,6 @@ constexpr double OWN_THIRD_X = -26.25;
 constexpr double GOALIE_SET_PIECE_PASS_AHEAD = 5.0;
 constexpr double OPP_NEAR_TO_CLEAR = 2.0;
 
-// Stands in for CZorvConditions::is_dribble_without_kick until it exists: only
-// a plan without a kick keeps the ball without one.
-bool standin_dribble_without_kick(const _KeepBall* plan) {
-  return plan->kick_cycles == 0;
-}
-
-// Stands in for CZorvConditions::is_opp_near_to_pos(p, r, false) until it exists.
-bool standin_opp_near_to_pos(CZorvClassPointers* p, _Pos pos, double r) {
-  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  const _OrderOfOppsArray* order = p->GetCachePointer()->get_order_of_opps_near_to_ball();
-  int count = order->count < 0 ? 0 : (order->count > 11 ? 11 : order->count);
-  for (int i = 0; i < count; i++) {
-    int index = order->index[i];
-    if (index < 0 || index > 10 || wm->opps[index].type.value == 18) {
-      continue;
-    }
-    if (CZorvUtility::pp_square_dist(wm->opps[index].pos.value, pos) <= r * r) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int CZorvSkills::DoActionWithBall(_CommandsArray* commands) {
@@ -58,7 +36,7 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
   _Pos ball = info->get_ball_pos();
-  bool goalie = info->get_player_type() == 18;
+  bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
 
   if (goalie && std::fabs(ball.y) > PENALTY_AREA_HALF_WIDTH && DoClearBall(commands)) {
     return KICK_CLEAR;
@@ -84,8 +62,9 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
       }
       break;
     case KICK_DRIBBLE:
-      if (standin_dribble_without_kick(&record) ? DoDribbleWithoutKick(commands, &record)
-                                                : DoDribbleWithKick(commands, &record)) {
+      if (m_pClassPointers->GetConditionsPointer()->is_dribble_without_kick(&record)
+              ? DoDribbleWithoutKick(commands, &record)
+              : DoDribbleWithKick(commands, &record)) {
         return KICK_DRIBBLE;
       }
       break;
@@ -99,7 +78,8 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
   }
 
   if (cache->get_ball_in_our_penalty_area() &&
-      standin_opp_near_to_pos(m_pClassPointers, ball, OPP_NEAR_TO_CLEAR) && DoClearBall(commands)) {
+      m_pClassPointers->GetConditionsPointer()->is_opp_near_to_pos(ball, OPP_NEAR_TO_CLEAR, false) &&
+      DoClearBall(commands)) {
     return KICK_CLEAR;
   }
   return KICK_NONE;

@@ -26,8 +26,7 @@ _Pos pass_velocity(const KickReplay& r, const _KeepBall& record) {
   double s0 =
       CZorvUtility::pp_dist(ball, record.ball_pos) * (1 - decay) / (1 - std::pow(decay, n < 1 ? 1 : n));
   double a = r.utility->pp_dir(ball, record.ball_pos);
-  constexpr double DEG = 3.141592653589793 / 180.0;
-  return {s0 * std::cos(a * DEG), s0 * std::sin(a * DEG)};
+  return {s0 * std::cos(a * DEG_TO_RAD), s0 * std::sin(a * DEG_TO_RAD)};
 }
 
 // A clock that stands still: every search runs to its end, whatever the machine.
@@ -54,19 +53,19 @@ TEST(KickSearchRecorded, ChoicesOnEveryKickableCycleOfTheRecordedMatch) {
     counts[result]++;
     _Pos ball = r.info->get_ball_pos();
     if (result == KICK_PASS) {
-      ASSERT_EQ(out.team, 0);
+      ASSERT_EQ(out.team, TEAM_OUR);
       ASSERT_NE(out.index, SELF_INDEX);
       // The estimates of who reaches the kicked ball first: our receiver, before
       // every opponent.
       _Pos vel = pass_velocity(r, out);
       _KeepBall tmate = {};
       _KeepBall opp = {};
-      bool ours = r.info->get_first_tmate_to_keep_ball(&tmate, ball, vel, 32767, 0.0, false, true);
-      bool theirs = r.info->get_first_opp_to_keep_ball(&opp, ball, vel, 32767, 0.0);
+      bool ours = r.info->get_first_tmate_to_keep_ball(&tmate, ball, vel, NO_LIMIT_VALUE, 0.0, false, true);
+      bool theirs = r.info->get_first_opp_to_keep_ball(&opp, ball, vel, NO_LIMIT_VALUE, 0.0);
       EXPECT_TRUE(ours);
       EXPECT_EQ(tmate.index, out.index);
       int ours_cycles = tmate.dash_cycles + tmate.turn_cycles;
-      int theirs_cycles = theirs ? opp.dash_cycles + opp.turn_cycles : 32767;
+      int theirs_cycles = theirs ? opp.dash_cycles + opp.turn_cycles : NO_LIMIT_VALUE;
       EXPECT_LT(ours_cycles, theirs_cycles);
       passes_first += ours && tmate.index == out.index && ours_cycles < theirs_cycles ? 1 : 0;
     }

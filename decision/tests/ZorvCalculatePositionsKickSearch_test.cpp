@@ -17,6 +17,7 @@
 #include "frame/ZorvMain.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -78,7 +79,7 @@ TEST(KickSearchRules, HeadStartOfStaleOpponents) {
 
 TEST(KickSearchRules, PassChecks) {
   // A field player passing forward in open play to a teammate behind the line.
-  const Search::_KickPassFacts open = {false, 0, {10.0, 5.0}, {0.0, 0.0}, false, 8.0, 20.0, true};
+  const Search::_KickPassFacts open = {false, 0, {10.0, 5.0}, false, {0.0, 0.0}, false, 8.0, 20.0, true};
   struct Case {
     const char* name;
     Search::_KickPassFacts facts;
@@ -123,11 +124,13 @@ TEST(KickSearchRules, PassChecks) {
       {"back into our penalty area, nearer our goal", with([](auto& f) {
          f.ball_pos = {-38.0, 0.0};
          f.receive_pos = {-45.0, 3.0};
+         f.receive_pos_in_our_penalty_area = true;
        }),
        false},
       {"out of our penalty area away from our goal", with([](auto& f) {
          f.ball_pos = {-45.0, 0.0};
          f.receive_pos = {-40.0, 3.0};
+         f.receive_pos_in_our_penalty_area = true;
        }),
        true},
   };
@@ -232,30 +235,53 @@ TEST_F(KickSearch, ShootsNearTheGoalAndPassesNoMore) {
   s.self_at({44.0, 2.0}, 0.0);
   s.ball_at({44.6, 2.0});
   s.tmate_at(8, {40.0, 10.0}, 0.0);  // a free teammate behind
-  s.opp_at(0, {51.0, -6.0}, 180.0, 18);
+  s.opp_at(0, {51.0, -6.0}, 180.0, PLAYER_TYPE_GOALIE);
   s.derive();
   _KeepBall out = {};
   ASSERT_EQ(search(&out), KICK_SHOOT);
   // The shot record: the ball out of the pitch between the posts.
   EXPECT_GT(out.ball_pos.x, 52.5);
   EXPECT_LT(std::fabs(out.ball_pos.y), 7.01);
+  // The full-power shot along that line: the goalie, with his catchable area,
+  // does not reach it before it crosses the goal line.
+  CZorvInfo* info = p_->GetInfoPointer();
+  _Pos ball = info->get_ball_pos();
+  double a = p_->GetUtilityPointer()->pp_dir(ball, out.ball_pos);
+  _Pos kick = {};
+  _Pos vel = {};
+  ASSERT_TRUE(info->get_ball_speed_to_kick_in_dir(a, info->get_ball_speed(),
+                                                  cache()->get_ball_speed_max_from_kick(), &kick, &vel));
+  int crossing = 0;
+  _Pos b = ball;
+  _Pos v = vel;
+  while (b.x <= 52.5 && crossing < 100) {
+    b = {b.x + v.x, b.y + v.y};
+    v = {v.x * 0.94, v.y * 0.94};
+    crossing++;
+  }
+  _KeepBall goalie = {};
+  EXPECT_FALSE(info->get_first_opp_to_keep_ball(&goalie, ball, vel, crossing, 0.0)) << goalie.dash_cycles;
 }
 
 TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
   struct Case {
     const char* name;
     const char* play_mode;
+    _Side side;  // our init side
     double offside_line;
     _PlayerType receiver_type;
     int expected;
   };
   const Case cases[] = {
-      {"open play", "play_on", 30.0, 0, KICK_PASS},
-      {"receiver offside in open play", "play_on", 5.0, 0, KICK_DRIBBLE},
-      {"receiver beyond the line at our kick-in", "kick_in_l", 5.0, 0, KICK_PASS},
-      {"receiver beyond the line at our corner kick", "corner_kick_l", 5.0, 0, KICK_PASS},
-      {"receiver beyond the line at their kick-in", "kick_in_r", 5.0, 0, KICK_DRIBBLE},
-      {"receiver is our goalie", "play_on", 30.0, 18, KICK_DRIBBLE},
+      {"open play", "play_on", 0, 30.0, 0, KICK_PASS},
+      {"receiver offside in open play", "play_on", 0, 5.0, 0, KICK_DRIBBLE},
+      {"receiver beyond the line at our kick-in", "kick_in_l", 0, 5.0, 0, KICK_PASS},
+      {"receiver beyond the line at our corner kick", "corner_kick_l", 0, 5.0, 0, KICK_PASS},
+      {"receiver beyond the line at their kick-in", "kick_in_r", 0, 5.0, 0, KICK_DRIBBLE},
+      {"receiver is our goalie", "play_on", 0, 30.0, PLAYER_TYPE_GOALIE, KICK_DRIBBLE},
+      {"playing from the right: receiver beyond the line at our kick-in", "kick_in_r", 1, 5.0, 0, KICK_PASS},
+      {"playing from the right: receiver beyond the line at their goal kick", "goal_kick_l", 1, 5.0, 0,
+       KICK_DRIBBLE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,6 +291,7 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
     s.tmate_at(9, {10.0, 0.0}, 180.0, c.receiver_type);
     s.opp_at(0, {-30.0, 30.0}, 0.0);
     s.play_mode(c.play_mode);
+    p_->GetInfoPointer()->set_init_side(c.side);
     s.derive();
     cache()->set_opp_offside_line(c.offside_line);
     _KeepBall out = {};
@@ -273,7 +300,7 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
     EXPECT_EQ(result, c.expected);
     if (result == KICK_PASS) {
       EXPECT_EQ(out.index, 9);
-      EXPECT_EQ(out.team, 0);
+      EXPECT_EQ(out.team, TEAM_OUR);
     }
     if (result == KICK_DRIBBLE) {
       EXPECT_EQ(out.index, SELF_INDEX);
@@ -373,22 +400,23 @@ TEST(KickDecisionLog, RecordTextAndItsBounds) {
   d.first_tmate_to_keep_ball = {};
   d.first_tmate_to_keep_ball.index = 4;
   d.first_tmate_to_keep_ball.ball_pos = {10.04, -3.0};
-  d.first_tmate_to_keep_ball.player_pos = {9.5, -32768.0};
+  d.first_tmate_to_keep_ball.player_pos = {9.5, UNKNOWN_VALUE};
   d.first_tmate_to_keep_ball.kick_cycles = 1;
   d.first_tmate_to_keep_ball.dash_cycles = 6;
   d.first_tmate_to_keep_ball.path_start = 2;
   d.opp_to_keep_ball = {};
-  d.opp_to_keep_ball.index = -32768;
+  d.opp_to_keep_ball.index = UNKNOWN_VALUE;
   d.opp_to_kicked_ball_square_dist = 4.0;
-  d.opp_to_tmate_square_dist = -32768.0;
+  d.opp_to_tmate_square_dist = UNKNOWN_VALUE;
   d.first_opp_to_keep_ball = {};
   d.target_pos = {52.5, 0.0};
-  d.bisector_pos = {-32768.0, -32768.0};
+  d.bisector_pos = CZorvStatics::UNKNOWN_POSITION;
   d.ball_to_opp_goal_dist = 30.0;
   std::vector<CZorvKickBallDecision> list = {d};
-  const int values[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -32768};
+  const int values[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, UNKNOWN_VALUE};
   std::vector<char> buffer(Search::KICK_BALL_DECISION_TEXT_SIZE);
-  size_t n = Search::make_kick_ball_decision_text(100, -32768, list, values, buffer.data(), buffer.size());
+  size_t n =
+      Search::make_kick_ball_decision_text(100, UNKNOWN_VALUE, list, values, buffer.data(), buffer.size());
   const std::string expected =
       "(kb 100 U 1 2 3 4 5 6 7 8 9 10 -32768 "
       "2.500 12 24 1 "

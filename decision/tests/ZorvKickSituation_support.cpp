@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decision/ZorvCalculatePositions.h"
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -96,6 +98,13 @@ void KickSituation::derive_from_world_model() {
   info->set_ball_speed(vel);
   info->set_ball_speed_value(CZorvUtility::speed_value(vel));
   info->set_ball_speed_dir(p->GetUtilityPointer()->speed_dir(vel));
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  cache->set_count_of_unknown_opp_player_types(info->get_count_of_unknown_opp_player_types());
+  cache->set_now_or_later_our_kick(conditions->is_or_will_be_our_kick());
+  cache->set_our_indirect_free_kick(conditions->is_our_indirect_free_kick());
+  cache->set_dash_power_max(info->get_dash_power_max());
+  cache->set_opp_offside_line(p->GetCalculatePositionsPointer()->calc_opp_offside_line(1));
   derive();
 }
 
@@ -103,12 +112,8 @@ void KickSituation::derive() {
   _WorldModel* wm = model(p);
   CZorvCache* cache = p->GetCachePointer();
   CZorvInfo* info = p->GetInfoPointer();
-  const CZorvParameters* params = p->GetParametersPointer();
-  CZorvUtility* utility = p->GetUtilityPointer();
   _Pos ball = info->get_ball_pos();
-  _Pos ball_vel = info->get_ball_speed();
   _Pos self = info->get_pos();
-  _Pos self_vel = info->get_speed();
 
   auto order = [&](const _PlayerModel* players, int* count, int* index) {
     *count = 0;
@@ -127,26 +132,24 @@ void KickSituation::derive() {
   _OrderOfOppsArray* opps = cache->get_order_of_opps_near_to_ball();
   order(wm->opps, &opps->count, opps->index);
 
-  _PlayerType type = info->get_player_type();
-  double d = CZorvUtility::pp_dist(self, ball);
-  double accel = 0.0;
-  if (d <= params->get_h_kickable_area(type)) {
-    double rel = std::fabs(utility->sub_dir(utility->pp_dir(self, ball), info->get_body_angle()));
-    accel = params->get_max_power() * params->get_kick_power_rate() *
-            (1.0 - 0.25 * rel / 180.0 -
-             0.25 * (d - params->get_h_player_size(type) - params->get_ball_size()) /
-                 params->get_h_kickable_margin(type));
-  }
-  cache->set_ball_speed_max_from_kick(accel);
-  _Pos next_self = {self.x + self_vel.x, self.y + self_vel.y};
-  _Pos next_ball = {ball.x + ball_vel.x, ball.y + ball_vel.y};
-  cache->set_next_self_pos_without_dash(next_self);
-  cache->set_next_ball_pos_without_kick(next_ball);
-  double next = CZorvUtility::pp_dist(next_self, next_ball);
-  cache->set_ball_in_self_collision_area_next_cycle(next < params->get_collision_area());
-  cache->set_ball_in_self_collision_area_without_dash_next_cycle(next < params->get_collision_area());
-  cache->set_ball_in_self_kickable_area_next_cycle(next <= params->get_h_kickable_area(type));
-  double r = params->get_ball_size();
-  cache->set_ball_in_our_penalty_area(ball.x + r >= -52.5 && ball.x - r <= -36.0 && ball.y + r >= -20.16 &&
-                                      ball.y - r <= 20.16);
+  // The next-cycle figures and facts as the decision's preparation stores them.
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  cache->set_ball_speed_max_from_kick(info->get_ball_speed_max_from_kick(ball, self, info->get_body_angle()));
+  cache->set_next_self_pos_without_dash(info->get_next_self_pos_without_dash());
+  cache->set_next_self_speed_without_dash(info->get_next_self_speed_without_dash());
+  cache->set_next_ball_pos_without_kick(info->get_next_ball_pos_without_kick());
+  cache->set_next_ball_speed_without_kick(info->get_next_ball_speed_without_kick());
+  double margin = cache->get_count_of_unknown_opp_player_types() < 2
+                      ? CZorvStatics::OPP_SECURE_MARGIN_DIST
+                      : p->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
+  cache->set_ball_in_opp_kickable_area_next_cycle(
+      conditions->is_ball_in_opp_kickable_area_next_cycle(margin));
+  const double m = CZorvStatics::SECURE_MARGIN_DIST;
+  cache->set_ball_in_self_collision_area_next_cycle(conditions->is_ball_in_self_collision_area_next_cycle(m));
+  cache->set_ball_in_self_collision_area_without_dash_next_cycle(
+      conditions->is_ball_in_self_collision_area_without_dash_next_cycle(m));
+  cache->set_ball_in_self_kickable_area_next_cycle(conditions->is_ball_in_self_kickable_area_next_cycle(m));
+  cache->set_ball_in_self_kickable_area_without_dash_next_cycle(
+      conditions->is_ball_in_self_kickable_area_without_dash_next_cycle(m));
+  cache->set_ball_in_our_penalty_area(conditions->is_ball_in_our_penalty_area());
 }

@@ -22,12 +22,11 @@
 
 namespace {
 
-constexpr double DEG = 3.141592653589793 / 180.0;
 constexpr int NOW = 100;
 constexpr int SELF = 7;
 
 _Pos along(double length, double dir) {
-  return {length * std::cos(dir * DEG), length * std::sin(dir * DEG)};
+  return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
 
 _Pos plus(_Pos a, _Pos b) {
@@ -134,8 +133,8 @@ class KickSkills : public ::testing::Test {
   // half a step of power at the kick's rate and half a step of direction on the
   // change of velocity.
   double sent_tolerance(double change) {
-    return 0.05 * cache()->get_ball_speed_max_from_kick() / params()->get_max_power() + change * 0.05 * DEG +
-           1e-9;
+    return 0.05 * cache()->get_ball_speed_max_from_kick() / params()->get_max_power() +
+           change * 0.05 * DEG_TO_RAD + 1e-9;
   }
 
   CZorvClassPointers* p_ = nullptr;
@@ -180,8 +179,8 @@ TEST_F(KickSkills, PassMovesTheBallToItsTargetInItsCycles) {
     ASSERT_LE(kick.power, params()->get_max_power());
     double decay = params()->get_ball_decay();
     double s0 = c.target_dist * (1 - decay) / (1 - std::pow(decay, c.cycles));
-    double change = CZorvUtility::speed_value(
-        {s0 * std::cos(c.target_dir * DEG) - c.ball_vel.x, s0 * std::sin(c.target_dir * DEG) - c.ball_vel.y});
+    double change = CZorvUtility::speed_value({s0 * std::cos(c.target_dir * DEG_TO_RAD) - c.ball_vel.x,
+                                               s0 * std::sin(c.target_dir * DEG_TO_RAD) - c.ball_vel.y});
     double tolerance = sent_tolerance(change);
     execute(commands);
     _Pos first = plus(ball, along(s0, c.target_dir));

@@ -60,7 +60,7 @@ class ActionWithBall : public ::testing::Test {
 
 TEST_F(ActionWithBall, GoalieOnTheWingClearsBeforeAnySearch) {
   KickSituation s(p_);
-  s.self_at({-45.0, 25.0}, 0.0, 18);
+  s.self_at({-45.0, 25.0}, 0.0, PLAYER_TYPE_GOALIE);
   s.ball_at({-44.4, 25.0});
   s.derive();
   EXPECT_EQ(act(KICK_PASS, pass_to({-30.0, 25.0}, 8)), KICK_CLEAR);
@@ -72,7 +72,7 @@ TEST_F(ActionWithBall, GoalieOnTheWingClearsBeforeAnySearch) {
 
   // Inside the width of the penalty area the search decides.
   commands_ = {};
-  s.self_at({-45.0, 15.0}, 0.0, 18);
+  s.self_at({-45.0, 15.0}, 0.0, PLAYER_TYPE_GOALIE);
   s.ball_at({-44.4, 15.0});
   s.derive();
   EXPECT_EQ(act(KICK_PASS, pass_to({-30.0, 15.0}, 8)), KICK_PASS);
@@ -95,10 +95,10 @@ TEST_F(ActionWithBall, GoaliePassesAtOurSetPieceOnlyWellAhead) {
     int expected;
   };
   const Case cases[] = {
-      {"goalie, our free kick, 3 m ahead", true, 18, 3.0, KICK_NONE},
-      {"goalie, our free kick, 4.9 m ahead", true, 18, 4.9, KICK_NONE},
-      {"goalie, our free kick, 5 m ahead", true, 18, 5.0, KICK_PASS},
-      {"goalie, open play, 3 m ahead", false, 18, 3.0, KICK_PASS},
+      {"goalie, our free kick, 3 m ahead", true, PLAYER_TYPE_GOALIE, 3.0, KICK_NONE},
+      {"goalie, our free kick, 4.9 m ahead", true, PLAYER_TYPE_GOALIE, 4.9, KICK_NONE},
+      {"goalie, our free kick, 5 m ahead", true, PLAYER_TYPE_GOALIE, 5.0, KICK_PASS},
+      {"goalie, open play, 3 m ahead", false, PLAYER_TYPE_GOALIE, 3.0, KICK_PASS},
       {"field player, our free kick, 3 m ahead", true, 0, 3.0, KICK_PASS},
   };
   for (const Case& c : cases) {
@@ -174,6 +174,15 @@ TEST_F(ActionWithBall, EachAnswerGoesToItsSkill) {
   plan.kick_cycles = 1;
   plan.turn_cycles = 0;
   plan.dash_cycles = 4;
+  // Kept in reach by a dash, without running into it, the plan's kick is not needed...
+  p_->GetCachePointer()->set_ball_in_self_kickable_area_next_cycle(true);
+  p_->GetCachePointer()->set_ball_in_self_collision_area_next_cycle(false);
+  commands_ = {};
+  EXPECT_EQ(act(KICK_DRIBBLE, plan), KICK_DRIBBLE);
+  ASSERT_EQ(commands_.count, 1);
+  EXPECT_EQ(commands_.commands[0].name, COMMAND_DASH);
+  // ...but out of reach next cycle it is.
+  p_->GetCachePointer()->set_ball_in_self_kickable_area_next_cycle(false);
   commands_ = {};
   EXPECT_EQ(act(KICK_DRIBBLE, plan), KICK_DRIBBLE);
   ASSERT_EQ(commands_.count, 1);
