@@ -204,4 +204,30 @@ TEST(ZorvSkillsGoalie, PenaltyWithoutOwnKeeperRecordTakesAPosition) {
   EXPECT_TRUE(commands.commands[0].name == COMMAND_DASH || commands.commands[0].name == COMMAND_TURN);
 }
 
+// With the ball far away and a see coming, the goalie tries a forward and a
+// backward move. Going back to his spot forward would turn the ball out of his
+// neck's reach; the backward move keeps it in view, so that one is kept, as
+// its own command.
+TEST(ZorvSkillsGoalie, TheBackwardCandidateKeepsTheBallInView) {
+  SkillsRig rig(1);
+  CZorvClassPointers* p = rig.registry();
+  CZorvCache* cache = p->GetCachePointer();
+  p->GetInfoPointer()->set_view_width(0);
+  ASSERT_TRUE(p->GetConditionsPointer()->is_receiving_see_info_next_cycle());
+  rig.set_self({-40.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+  rig.set_ball({20.0, 5.0});
+  rig.set_tmate(5, {19.0, 5.0});
+  prepare_estimates(rig);
+  ASSERT_EQ(cache->get_first_tmate_to_keep_ball()->index, 5);
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  ASSERT_TRUE(p->GetSkillsPointer()->DoCatchBall(&commands));
+  ASSERT_EQ(commands.count, 1);
+  EXPECT_EQ(commands.commands[0].name, COMMAND_DASH);
+  EXPECT_LT(commands.commands[0].power, 0.0);
+  // At half the sustainable speed.
+  EXPECT_NEAR(commands.commands[0].power, -p->GetSkillsPointer()->get_sustainable_speed(true) / 2.0 / 0.006,
+              1e-6);
+}
+
 }  // namespace
