@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "decision/ZorvConditions.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
@@ -13,29 +14,20 @@
 
 namespace {
 
-// Stand-ins for the role-line predicates of CZorvConditions until they exist:
-// the lines by range, so GK (1) and Unknown (65536) belong to none.
-bool is_defender(_PlayerRole role) {
-  return role >= 2 && role <= 64;
-}
-bool is_midfielder(_PlayerRole role) {
-  return role >= 128 && role <= 2048;
-}
-bool is_offender(_PlayerRole role) {
-  return role >= 4096 && role <= 16384;
-}
-
-// Stand-ins for CZorvConditions::was_last_cycle_sended_shift_request and
-// was_last_cycle_sended_shift_acceptance until they exist: the say model of the
-// previous cycle carried a shift part of that kind (1 request, 2 acceptance).
+// The say model of the previous cycle carried a shift part of that kind (1
+// request, 2 acceptance). The predicates look at the say model's time and the
+// kind of its shift entry; the entry keeps its kind from an older message when
+// the last one had no shift part, so its own time must be the last cycle too.
 bool was_last_cycle_sended_shift(CZorvClassPointers* p, int kind) {
+  const CZorvConditions* conditions = p->GetConditionsPointer();
+  if (!(kind == 1 ? conditions->was_last_cycle_sended_shift_request()
+                  : conditions->was_last_cycle_sended_shift_acceptance())) {
+    return false;
+  }
   const _MessageModel* say = p->GetMessagePointer()->get_say_model();
   const CZorvCyclesInfo* cycles = p->GetCyclesInfoPointer();
-  const int last_time = cycles->get_last_time();
-  const int last_cycle = cycles->get_last_cycle();
-  return say->time == last_time && say->cycle == last_cycle && (say->parts & MESSAGE_SHIFT_ROLES_PART) != 0 &&
-         say->shift_roles.time == last_time && say->shift_roles.cycle == last_cycle &&
-         say->shift_roles.kind == kind;
+  return (say->parts & MESSAGE_SHIFT_ROLES_PART) != 0 && say->shift_roles.time == cycles->get_last_time() &&
+         say->shift_roles.cycle == cycles->get_last_cycle();
 }
 
 // A coordinate that is not finite counts as the centre of the pitch.
@@ -96,15 +88,15 @@ int CZorvStrategy::count_roles(_ActionState state, bool (*in_line)(_PlayerRole))
 }
 
 int CZorvStrategy::get_defenders_count(_ActionState state) const {
-  return count_roles(state, is_defender);
+  return count_roles(state, CZorvConditions::is_defender);
 }
 
 int CZorvStrategy::get_midfielders_count(_ActionState state) const {
-  return count_roles(state, is_midfielder);
+  return count_roles(state, CZorvConditions::is_midfielder);
 }
 
 int CZorvStrategy::get_offenders_count(_ActionState state) const {
-  return count_roles(state, is_offender);
+  return count_roles(state, CZorvConditions::is_offender);
 }
 
 namespace {
@@ -135,11 +127,11 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
   _Pos p = CZorvStatics::UNKNOWN_POSITION;
   if (role == 1) {
     p.x = -44.25;
-  } else if (is_defender(role)) {
+  } else if (CZorvConditions::is_defender(role)) {
     p.x = -35.0;
-  } else if (is_midfielder(role)) {
+  } else if (CZorvConditions::is_midfielder(role)) {
     p.x = 0.0;
-  } else if (is_offender(role)) {
+  } else if (CZorvConditions::is_offender(role)) {
     p.x = 35.0;
   }
   const int d = get_defenders_count(state);

@@ -47,7 +47,7 @@ bool read_word(const char* value_part, char* word, int size) {
 
 bool read_real(const char* word, double* value) {
   double v = std::strtod(word, nullptr);
-  if (!std::isfinite(v)) {
+  if (!std::isfinite(v) || std::fabs(v) > REAL_MAX) {
     return false;
   }
   *value = v;

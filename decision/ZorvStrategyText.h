@@ -24,8 +24,12 @@ _LineRead read_line(std::FILE* file, char* line, char* key, const char** value_p
 // size - 1 characters; false when the form does not match.
 bool read_word(const char* value_part, char* word, int size);
 
+// Real numbers beyond this are refused: far outside any use (field fractions,
+// metres), and small enough that no position computed from them overflows.
+constexpr double REAL_MAX = 1e6;
+
 // A real number in the standard conversion (text that does not convert gives
-// 0); false for a number that is not finite.
+// 0); false for a number that is not finite or beyond REAL_MAX.
 bool read_real(const char* word, double* value);
 
 // An integer in the standard conversion (text that does not convert gives 0);

@@ -1,6 +1,7 @@
 // Formation estimates of unseen teammates and the set-play corrections.
 #include <cmath>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -25,96 +26,8 @@ constexpr _SidedMode sided(const char* left, const char* right) {
 }
 constexpr _SidedMode KICK_OFF = sided("kick_off_l", "kick_off_r");
 constexpr _SidedMode CORNER_KICK = sided("corner_kick_l", "corner_kick_r");
-constexpr _SidedMode GOAL_KICK = sided("goal_kick_l", "goal_kick_r");
 constexpr _SidedMode KICK_IN = sided("kick_in_l", "kick_in_r");
 constexpr _SidedMode PENALTY_SETUP = sided("penalty_setup_l", "penalty_setup_r");
-// The modes in which a side restarts play: its own set plays, and the other
-// side's faults.
-constexpr _SidedMode RESTARTS[] = {
-    sided("corner_kick_l", "corner_kick_r"),
-    sided("free_kick_l", "free_kick_r"),
-    sided("goal_kick_l", "goal_kick_r"),
-    sided("goalie_catch_ball_l", "goalie_catch_ball_r"),
-    sided("indirect_free_kick_l", "indirect_free_kick_r"),
-    sided("kick_in_l", "kick_in_r"),
-    sided("kick_off_l", "kick_off_r"),
-    sided("penalty_setup_l", "penalty_setup_r"),
-};
-constexpr _SidedMode FAULTS[] = {
-    sided("back_pass_l", "back_pass_r"),
-    sided("catch_fault_l", "catch_fault_r"),
-    sided("free_kick_fault_l", "free_kick_fault_r"),
-    sided("goal_l", "goal_r"),
-    sided("offside_l", "offside_r"),
-    sided("penalty_miss_l", "penalty_miss_r"),
-    sided("penalty_score_l", "penalty_score_r"),
-};
-
-// Stand-ins for the play-mode predicates of CZorvConditions until they exist,
-// on the record's play mode and our side at init.
-
-// Our side kicks off when play starts from before_kick_off.
-bool is_offence_start(const CZorvInfo* info) {
-  _Side s = info->get_init_side();
-  int state = info->get_match_state();
-  return (s == 0 && state != 1) || (s == 1 && state == 1);
-}
-
-// is_or_will_be_our_kick (ours) and is_or_will_be_opp_kick.
-bool is_or_will_be_kick(_PlayMode m, const CZorvInfo* info, bool ours) {
-  const _Side s = info->get_init_side();
-  const _Side kicker = ours ? s : 1 - s;
-  for (const _SidedMode& r : RESTARTS) {
-    if (r.of(m, kicker)) {
-      return true;
-    }
-  }
-  for (const _SidedMode& f : FAULTS) {
-    if (f.of(m, 1 - kicker)) {
-      return true;
-    }
-  }
-  return m == BEFORE_KICK_OFF && is_offence_start(info) == ours;
-}
-
-// is_our_goal_kick_executed (ours) and is_opp_goal_kick_executed: the goal kick
-// is ours (theirs) and the ball has left both of its spots by more than 1 m.
-bool is_goal_kick_executed(_PlayMode m, const CZorvInfo* info, bool ours) {
-  const _Side s = info->get_init_side();
-  if (!GOAL_KICK.of(m, ours ? s : 1 - s)) {
-    return false;
-  }
-  const double x = ours ? -47.0 : 47.0;
-  const _Pos b = info->get_ball_pos();
-  return CZorvUtility::pp_square_dist(b, {x, -9.0}) > 1.0 && CZorvUtility::pp_square_dist(b, {x, 9.0}) > 1.0;
-}
-
-// is_pos_in_opp_kickable_area(p, true): some opponent of the cache's order, the
-// goalie included, has p within his kickable area.
-bool is_pos_in_opp_kickable_area(CZorvClassPointers* p, const _WorldModel* wm, _Pos pos) {
-  const _OrderOfOppsArray* order = p->GetCachePointer()->get_order_of_opps_near_to_ball();
-  const CZorvParameters* params = p->GetParametersPointer();
-  const int count = order->count < 0 ? 0 : (order->count > 11 ? 11 : order->count);
-  for (int k = 0; k < count; k++) {
-    const int i = order->index[k];
-    if (i < 0 || i > 10) {
-      continue;
-    }
-    const double area = params->get_h_kickable_area(wm->opps[i].type.value);
-    if (CZorvUtility::pp_square_dist(wm->opps[i].pos.value, pos) <= area * area) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Stand-ins for the role-line predicates of CZorvConditions until they exist.
-bool is_midfielder(_PlayerRole role) {
-  return role >= 128 && role <= 2048;
-}
-bool is_offender(_PlayerRole role) {
-  return role >= 4096 && role <= 16384;
-}
 
 // value with the sign of v: 0 when v is 0.
 double toward_sign(double v, double value) {
@@ -146,8 +59,8 @@ void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* wm) {
       continue;
     }
     const _PlayerRole role = strategy->get_player_role_when_attacks(i);
-    const bool midfielder = is_midfielder(role);
-    const bool offender = !midfielder && is_offender(role);
+    const bool midfielder = CZorvConditions::is_midfielder(role);
+    const bool offender = !midfielder && CZorvConditions::is_offender(role);
     if ((midfielder || offender) && ball.x > 36.0) {
       continue;
     }
@@ -184,7 +97,6 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   // before the cycle closed) does not yet rule where this record's ball lies.
   const _PlayMode m =
       wm->play_mode_info.time <= wm->time ? wm->play_mode_info.play_mode : CZorvStatics::PLAY_MODE_UNKNOWN;
-  const _Side s = info->get_init_side();
   _Pos& ball = wm->ball_pos.value;
   const _Pos before = ball;
 
@@ -195,10 +107,16 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   if (CORNER_KICK.of(m, 0) || CORNER_KICK.of(m, 1)) {
     ball = {toward_sign(ball.x, 51.5), toward_sign(ball.y, 33.0)};
   }
+  // The goal kick and the set plays below go by the predicates, on the mode in
+  // force: only when it is the record's own.
+  const CZorvConditions* conditions = p->GetConditionsPointer();
+  const bool mode_in_force = m == wm->play_mode_info.play_mode;
   const bool ball_seen_since_mode =
-      wm->ball_visibility.time != UNKNOWN_TIME && wm->ball_visibility.time > wm->play_mode_info.time;
-  if ((GOAL_KICK.of(m, s) && !(is_goal_kick_executed(m, info, true) && ball_seen_since_mode)) ||
-      (GOAL_KICK.of(m, 1 - s) && !(is_goal_kick_executed(m, info, false) && ball_seen_since_mode))) {
+      wm->ball_visibility.time != UNKNOWN_VALUE && wm->ball_visibility.time > wm->play_mode_info.time;
+  if (mode_in_force && ((conditions->is_our_goal_kick() &&
+                         !(conditions->is_our_goal_kick_executed() && ball_seen_since_mode)) ||
+                        (conditions->is_opp_goal_kick() &&
+                         !(conditions->is_opp_goal_kick_executed() && ball_seen_since_mode)))) {
     ball = {toward_sign(ball.x, 47.0), toward_sign(ball.y, 9.0)};
   }
   if (KICK_IN.of(m, 0) || KICK_IN.of(m, 1)) {
@@ -216,9 +134,10 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   }
 
   // 7: a ball nobody may kick yet, or that an opponent holds, stands still.
-  if (is_pos_in_opp_kickable_area(p, wm, ball) ||
-      (is_or_will_be_kick(m, info, true) && !is_goal_kick_executed(m, info, true)) ||
-      (is_or_will_be_kick(m, info, false) && !is_goal_kick_executed(m, info, false))) {
+  if (conditions->is_pos_in_opp_kickable_area(ball, true) ||
+      (mode_in_force &&
+       ((conditions->is_or_will_be_our_kick() && !conditions->is_our_goal_kick_executed()) ||
+        (conditions->is_or_will_be_opp_kick() && !conditions->is_opp_goal_kick_executed())))) {
     wm->ball_vel.value = CZorvStatics::ZERO_SPEED;
     info->set_ball_speed(CZorvStatics::ZERO_SPEED);
     info->set_ball_speed_value(0.0);

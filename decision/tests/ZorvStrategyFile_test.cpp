@@ -139,8 +139,8 @@ TEST(StrategyFile, PlayerBlocks) {
   text += block(2, "LB", "LSB", 0.25);
   text += "player_number 3\n";
   text += "x_min_limit_when_defends : 0.9\n";
-  // 4: a region without its bottom word, and two numbers that are not finite, do
-  // not count: 20 keys.
+  // 4: a region without its bottom word, two numbers that are not finite and
+  // one far too large do not count: 20 keys.
   {
     std::string b = block(4, "CB", "CB", 0.5);
     b.replace(b.find("ball_pressing_region"), std::string("ball_pressing_region").size(), "ignored_key");
@@ -148,6 +148,7 @@ TEST(StrategyFile, PlayerBlocks) {
     text += "ball_pressing_region : left : 0.1 right : 0.5 top : 0.25\n";
     text += "y_max_limit_when_attacks : inf\n";
     text += "y_max_limit_when_attacks : nan\n";
+    text += "y_max_limit_when_attacks : 1e300\n";
   }
   // 12 opens no block: nothing up to the next number is written anywhere.
   text += block(12, "CF", "CF", 0.75);
@@ -179,7 +180,7 @@ TEST(StrategyFile, PlayerBlocks) {
 
   EXPECT_FALSE(s->get_player_strategy_received(3));
   EXPECT_EQ(s->get_player_role_when_defends(3), 8) << "the keys of an incomplete block are still used";
-  EXPECT_EQ(s->get_limits_when_attacks(3).y_max_limit, 0.5) << "the non-finite values were refused";
+  EXPECT_EQ(s->get_limits_when_attacks(3).y_max_limit, 0.5) << "the non-finite and huge values were refused";
   EXPECT_EQ(s->GetBallPressingRegion(3).x_min, -52.5) << "the region without bottom was ignored";
 
   EXPECT_TRUE(s->get_player_strategy_received(4));

@@ -234,4 +234,73 @@ TEST(RoleShift, ShiftWithRefusals) {
   EXPECT_FALSE(s->WasRolesShifted());
 }
 
+// The teller of a heard request comes from the network: only a teammate other
+// than the player itself counts, and only a request heard in this very cycle
+// and addressed to this player.
+TEST(RoleShift, HeardRequestsFromInvalidTellersAreIgnored) {
+  struct Case {
+    const char* name;
+    int teller;   // uniform number
+    int target;   // player index the request is addressed to
+    int at_time;  // relative to the current time
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a teammate's request to us", 6, 3, 0, true},   {"from ourselves", 4, 3, 0, false},
+      {"from uniform number 0", 0, 3, 0, false},       {"from uniform number 12", 12, 3, 0, false},
+      {"from a negative number", -32768, 3, 0, false}, {"addressed to another player", 6, 5, 0, false},
+      {"heard in the cycle before", 6, 3, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrategyRig rig(4);
+    rig.time->set_time(50);
+    rig.cycles->cycle();
+    _MessageModel* hear = rig.message->get_hear_model();
+    hear->parts = MESSAGE_SHIFT_ROLES_PART;
+    hear->shift_roles = {50 + c.at_time, rig.cycles->get_current_cycle(), c.teller, 4, c.target};
+    EXPECT_FALSE(rig.strategy->WasRolesShifted());
+    const _ShiftRolesStrategy* shift = rig.strategy->GetShiftRolesStrategy();
+    if (c.taken) {
+      EXPECT_EQ(shift->flags, SHIFT_ROLES_ATTEND_PARTNER | SHIFT_ROLES_SAY_ACCEPTANCE);
+      EXPECT_EQ(shift->partner, c.teller - 1);
+    } else {
+      EXPECT_EQ(shift->flags, 0);
+      EXPECT_EQ(shift->partner, UNKNOWN_VALUE);
+    }
+  }
+}
+
+// A shifted player whose last message carried only objects still holds, in its
+// say model, the acceptance it said cycles before. A new request of its partner
+// (to undo the shift) is a request to answer, not the repeat of one it
+// accepted: no shift until the handshake is done again.
+TEST(RoleShift, AnOldAcceptanceInTheSayModelIsNoAcceptanceOfTheLastCycle) {
+  StrategyRig rig(2);
+  for (int t : {10, 11, 12}) {
+    rig.time->set_time(t);
+    rig.cycles->cycle();
+  }
+  rig.strategy->ShiftRoles(0, 1);
+  *rig.strategy->GetShiftRolesStrategy() = {
+      static_cast<uint8_t>(SHIFT_ROLES_SHIFTED | SHIFT_ROLES_SHIFTED_ACCEPTING), 0};
+  _MessageModel* say = rig.message->get_say_model();
+  say->time = 11;
+  say->cycle = 0;
+  say->parts = MESSAGE_OBJECTS_PART;
+  say->shift_roles = {10, 0, 2, 2, 0};
+  rig.info->set_say_counter(5);
+  rig.info->set_old_say_counter(rig.info->get_say_counter());
+  rig.info->set_say_counter(6);
+  _MessageModel* hear = rig.message->get_hear_model();
+  hear->parts = MESSAGE_SHIFT_ROLES_PART;
+  hear->shift_roles = {12, 0, 1, 4, 1};
+  EXPECT_FALSE(rig.strategy->WasRolesShifted());
+  EXPECT_EQ(rig.strategy->get_slot_of_player(1), 0) << "still shifted";
+  const _ShiftRolesStrategy* shift = rig.strategy->GetShiftRolesStrategy();
+  EXPECT_NE(shift->flags & SHIFT_ROLES_SAY_ACCEPTANCE, 0u) << "the request is answered";
+  EXPECT_NE(shift->flags & SHIFT_ROLES_SHIFTED, 0u);
+  EXPECT_EQ(shift->partner, 0);
+}
+
 }  // namespace

@@ -82,6 +82,19 @@ TEST_F(InfoPrediction, SpeedToObtainAndTurnLimits) {
   EXPECT_NEAR(info.get_max_turn_dir(0.4, 0), 180.0 / 3.0, 1e-12);
   EXPECT_NEAR(info.get_min_turn_dir(0.4, 0), -180.0 / 3.0, 1e-12);
   EXPECT_TRUE(std::isfinite(info.get_max_turn_dir(-0.2, 0)));  // 1 + 5 * -0.2 = 0
+  // The dash power for the greatest useful speed (type 0 of the defaults: 0.006
+  // per power unit, player_speed_max 1.2): at rest the full power; at 0.8 along
+  // the body what is left to 1.2; tired none.
+  info.set_player_type(0);
+  info.set_stamina(4000);
+  info.set_body_angle(0);
+  info.set_speed({0, 0});
+  EXPECT_NEAR(info.get_dash_power_max(), 100, 1e-9);
+  info.set_speed({0.8, 0});
+  EXPECT_NEAR(info.get_dash_power_max(), (params.get_h_player_speed_max(0) - 0.8) / 0.006, 1e-9);
+  info.set_speed({0, 0});
+  info.set_stamina(1000);
+  EXPECT_EQ(info.get_dash_power_max(), 0.0);
 }
 
 TEST_F(InfoPrediction, CommandsOnTheNextOwnAndBallPositions) {

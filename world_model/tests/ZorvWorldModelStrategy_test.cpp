@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/ZorvStatics.h"
-#include "world_model/tests/ZorvWorldModelRig_support.h"
+#include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
 
@@ -48,13 +48,14 @@ std::string centre_formation() {
 
 // The record of a cycle of play_on in attack: self (7) at (-20, 0), the ball at
 // (0, 10) seen now.
-void set_up(WorldModelRig& rig) {
+void set_up(ReplayRig& rig) {
   rig.info->set_unum(7);
   rig.info->set_init_side(0);
   rig.info->set_player_type(0);
   _WorldModel* wm = rig.world->get_world_model();
   wm->time = NOW;
   wm->play_mode_info = {NOW - 20, mode("play_on")};
+  rig.play_mode->set_play_mode_info(wm->play_mode_info);
   wm->tmates[6].pos = {NOW, {-20.0, 0.0}};
   wm->tmates[6].visibility = {NOW, VISIBILITY_PLAYER_SEEN};
   wm->ball_pos = {NOW, {0.0, 10.0}};
@@ -201,10 +202,11 @@ TEST(WorldModelStrategy, SetPlayCorrectionsByPlayMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorldModelRig rig;
+    ReplayRig rig;
     set_up(rig);
     _WorldModel* wm = rig.world->get_world_model();
     wm->play_mode_info = {c.mode_time, mode(c.mode)};
+    rig.play_mode->set_play_mode_info(wm->play_mode_info);
     wm->ball_pos = {NOW, c.ball};
     wm->ball_visibility = {c.ball_seen, VISIBILITY_BALL_SEEN};
     rig.info->set_ball_pos(c.ball);
@@ -229,7 +231,7 @@ TEST(WorldModelStrategy, SetPlayCorrectionsByPlayMode) {
 }
 
 TEST(WorldModelStrategy, PushOutsFromTheOwnBody) {
-  WorldModelRig rig;
+  ReplayRig rig;
   set_up(rig);
   _WorldModel* wm = rig.world->get_world_model();
   const _Pos me = {-20.0, 0.0};
@@ -378,10 +380,11 @@ TEST(WorldModelStrategy, FormationEstimatesOfUnseenTeammates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorldModelRig rig;
+    ReplayRig rig;
     set_up(rig);
     _WorldModel* wm = rig.world->get_world_model();
     wm->play_mode_info = {80, mode(c.mode)};
+    rig.play_mode->set_play_mode_info(wm->play_mode_info);
     wm->ball_pos.value.x = c.ball_x;
     wm->ball_visibility.time = c.ball_seen;
     rig.cache->set_stable_action_state(c.stable);
@@ -402,7 +405,7 @@ TEST(WorldModelStrategy, FormationEstimatesOfUnseenTeammates) {
 }
 
 TEST(WorldModelStrategy, CoachTypesAreTakenWithTheirTime) {
-  WorldModelRig rig;
+  ReplayRig rig;
   set_up(rig);
   _WorldModel* wm = rig.world->get_world_model();
   *rig.strategy->GetOppPlayerTypeFromCoach(4) = {true, 77, 11};
