@@ -118,16 +118,17 @@ int CZorvBasicCommands::format_bye(char* text, int size) {
 }
 
 int CZorvBasicCommands::read_init_reply(const char* reply) {
-  if (reply == nullptr || std::strncmp(reply, "(init ", 6) != 0) {
+  // Exactly "(init l ok)" or "(init r ok)", nothing but blanks after it.
+  if (reply == nullptr || std::strncmp(reply, "(init ", 6) != 0 || (reply[6] != 'l' && reply[6] != 'r') ||
+      std::strncmp(reply + 7, " ok)", 4) != 0) {
     return 2;
   }
-  if (reply[6] == 'l') {
-    return 0;
+  for (const char* c = reply + 11; *c != '\0'; c++) {
+    if (*c != ' ' && *c != '\n' && *c != '\r' && *c != '\t') {
+      return 2;
+    }
   }
-  if (reply[6] == 'r') {
-    return 1;
-  }
-  return 2;
+  return reply[6] == 'l' ? 0 : 1;
 }
 
 bool CZorvBasicCommands::send_text(const char* text) {
@@ -152,7 +153,7 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
     return 2;
   }
   // The parameters have not come yet: the step is still its default here.
-  const int limit = m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10 * 50;
+  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   char reply[INIT_REPLY_SIZE + 1];
   int misses = 0;
   while (!pCommands->receive_message(pSocket->get_socket(), reply, INIT_REPLY_SIZE)) {

@@ -153,7 +153,7 @@ void CZorvPlay::CloseCycle() {
 }
 
 void CZorvPlay::ReceiveInformation() {
-  const int limit = m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10 * 50;
+  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   int idle = 0;
   CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
   _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "frame/ZorvTypes.h"
 #include "world_model/ZorvKeepBall.h"
@@ -26,10 +28,159 @@ constexpr _PressingStyle PRESSING_STYLE_TO_BALL = 2;
 constexpr _PressingStyle PRESSING_STYLE_BISECTOR = 4;
 // ---- end of off-ball search options ----
 
+// ---- Kick decision search ----
+// Results of the kick decision; KICK_CLEAR is added by the action with the ball.
+constexpr int KICK_SHOOT = 0;
+constexpr int KICK_PASS = 1;
+constexpr int KICK_DRIBBLE = 2;
+constexpr int KICK_CLEAR = 3;
+constexpr int KICK_NONE = 4;
+
+// Options of one kick decision, filled by the caller. Bits of flags: 0x01 use
+// max_tmate_info_age, 0x02 use second_limit.
+constexpr uint8_t KICK_STRATEGY_TMATE_INFO_AGE = 0x01;
+constexpr uint8_t KICK_STRATEGY_SECOND_LIMIT = 0x02;
+struct _KickStrategy {
+  uint8_t flags;
+  // A teammate is tried only when his visibility time is at least the model's
+  // time minus this many cycles (10 without bit 0x01).
+  int max_tmate_info_age;
+  // Read by the search when bit 0x02 is set (default 10); nothing uses it.
+  int second_limit;
+};
+
+// One evaluated kick, as the kick-decision log writes it.
+class CZorvKickBallDecision {
+ public:
+  double ball_speed_value;
+  double ball_speed_dir;        // degrees
+  int kick_ball_decision_flag;  // a value of CZorvStatics::kickBallDecisionFlagTable
+  int action_type;
+  _KeepBall first_tmate_to_keep_ball;
+  _KeepBall opp_to_keep_ball;
+  double opp_to_kicked_ball_square_dist;
+  double opp_to_tmate_square_dist;
+  _KeepBall first_opp_to_keep_ball;
+  _Pos target_pos;
+  _Pos bisector_pos;
+  double ball_to_opp_goal_dist;
+
+  double get_ball_speed_value() const { return ball_speed_value; }
+  double get_ball_speed_dir() const { return ball_speed_dir; }
+  int get_kick_ball_decision_flag() const { return kick_ball_decision_flag; }
+  int get_action_type() const { return action_type; }
+  _KeepBall* get_first_tmate_to_keep_ball() { return &first_tmate_to_keep_ball; }
+  _KeepBall* get_opp_to_keep_ball() { return &opp_to_keep_ball; }
+  double get_opp_to_kicked_ball_square_dist() const { return opp_to_kicked_ball_square_dist; }
+  double get_opp_to_tmate_square_dist() const { return opp_to_tmate_square_dist; }
+  _KeepBall* get_first_opp_to_keep_ball() { return &first_opp_to_keep_ball; }
+  _Pos* get_target_pos() { return &target_pos; }
+  _Pos* get_bisector_pos() { return &bisector_pos; }
+  double get_ball_to_opp_goal_dist() const { return ball_to_opp_goal_dist; }
+};
+// ---- end of kick decision search ----
+
 class CZorvCalculatePositions {
  public:
   explicit CZorvCalculatePositions(CZorvClassPointers* pClassPointers);
   virtual ~CZorvCalculatePositions();
+
+  // ---- Kick decision search (decision/ZorvCalculatePositionsKickSearch.cpp) ----
+  // With the ball in the player's kickable area: shoot, pass, dribble or nothing.
+  // On KICK_SHOOT out holds the shot record, on KICK_PASS the receiver's
+  // interception record, on KICK_DRIBBLE our own; on KICK_NONE out is unchanged,
+  // unless the time budget ran out after a candidate had been copied into it.
+  // A null strategy uses the defaults. Decision thread only.
+  int calc_kickable_pos(_KeepBall* out, _KickStrategy* strategy);
+
+  // Appends one record per call to the kick-decision log: the world model's time,
+  // the caller's eleven integers and every decision of the list. Writes nothing
+  // while the logger holds no open file of the kick-decision log's path.
+  void log_kick_ball_decision(std::vector<CZorvKickBallDecision>* decisions, const int values[11]);
+  // The record's text, "(kb %s)\n\n", into buffer (NUL-terminated, cut at size - 1
+  // characters with the last whole token kept); returns its length.
+  static size_t make_kick_ball_decision_text(int time, int cycle,
+                                             const std::vector<CZorvKickBallDecision>& decisions,
+                                             const int values[11], char* buffer, size_t size);
+  static constexpr size_t KICK_BALL_DECISION_TEXT_SIZE = 131072;
+
+  // The rules of the search on given figures.
+  // Directions tried at one speed level: rint(360 / w) with w = 2 asin(kickable
+  // area / (speed x travel factor)) in degrees; 1 when the ratio is 1 or more (or
+  // not a number), so the whole circle is one direction.
+  static int kick_direction_count(double kickable_area, double speed, double travel_factor);
+  // An opponent's head start in cycles for stale information: age capped at 10,
+  // k = ceil(age / 3); min(floor(d / speed_max), k) for d = distance to us minus
+  // visible_distance when k > 0 and d > 0, else 0.
+  static int kick_opp_head_start(int age, double dist_to_us, double visible_distance, double speed_max);
+  // The pass checks of a receiver, true when he may receive.
+  struct _KickPassFacts {
+    bool self_goalie;                      // we are the goalie (type 18)
+    int receiver_wait;                     // the receiver's wait cycles
+    _Pos receive_pos;                      // the interception point
+    bool receive_pos_in_our_penalty_area;  // that point, margin 0
+    _Pos ball_pos;                         // the current ball
+    bool receiver_goalie;                  // the receiver is our goalie
+    double receiver_x;                     // his current x
+    double opp_offside_line;
+    bool no_own_restart;  // not our corner kick, goal kick or kick-in
+  };
+
+  static bool is_kick_pass_allowed(const _KickPassFacts& facts);
+  // No dribble while our kick is under way (now or later) or when we must only pass.
+  static bool is_kick_dribble_allowed(bool now_or_later_our_kick, bool must_only_pass) {
+    return !now_or_later_our_kick && !must_only_pass;
+  }
+  // The best candidate so far, and the rules by which a later one replaces it.
+  struct _KickChoice {
+    double shot_dist = 0.0;         // the best shot's closest-opponent squared distance
+    double shot_deviation = 361.0;  // degrees from the goal centre
+    double pass_score = 138.95682782792647;
+    int result = KICK_NONE;
+    // A shot with closest-opponent squared distance m and deviation |dev|: taken
+    // when m is at least the best so far; above 36 only when also more central.
+    // Once a shot is taken no pass or dribble replaces anything any more.
+    bool take_shot(double m, double deviation);
+    // A pass or dribble with this score: taken when strictly below the best score.
+    bool take_pass(double score, int action);
+  };
+  // ---- end of kick decision search ----
+
+  // ---- Interception estimates (decision/ZorvCalculatePositionsInterception.cpp) ----
+  // Runs the record's motion model from its set-up state: dash counts are tested
+  // upward from the record's dash cycles while the cycle total stays below max
+  // cycles (never beyond the player type's dash table) and the ball stays inside
+  // the record's area. True when the player gets within reach of the ball inside
+  // the area; the record then holds the meeting point (ball pos), the cycles, the
+  // final run (run start, player pos, body dir) and the player's state. On failure
+  // the record describes the last tested cycle; with move_on_failure the player
+  // is also moved toward the ball then. A null strategy clears every option; a
+  // model outside 1..6 returns false and changes nothing.
+  bool calc_position_to_keep_ball(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_DSIT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_DIT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_DT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_DI(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_D(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  bool calc_position_to_keep_ball_with_DSI(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
+  // Appends to strategy->path the positions, one per cycle, of the record's player
+  // dribbling from its finished interception toward target. False when the run
+  // cannot be simulated (the path is then unchanged).
+  bool calc_player_positions(_KeepBall* kb, _KeepBallStrategy* strategy, _Pos target);
+  // n, unless a and b are 3 m apart or more and c lies behind a as seen toward b (0).
+  int calc_max_opp_cycles(_Pos a, _Pos b, _Pos c, int n);
+  // ---- end of interception estimates ----
+
+  // ---- Optimised keeping and blocking (decision/ZorvCalculatePositionsKeeping.cpp) ----
+  // Replaces the player's own finished interception kb by a later meeting with a
+  // ball rolling toward the opponent goal, still safe from the opponents. True only
+  // when kb was replaced; kb is untouched otherwise.
+  bool calc_optimized_keeping(_KeepBall* kb);
+  // Moves the point at which the player blocks a dribbling opponent (kb's ball) up
+  // to 3 cycles along its way where the approach is safest. True only when kb was
+  // replaced; kb is untouched otherwise.
+  bool calc_optimized_blocking(_KeepBall* kb);
+  // ---- end of optimised keeping and blocking ----
 
   // ---- Off-ball positions (decision/ZorvCalculatePositionsOffBall.cpp) ----
   // Where to clear the ball: straight out over the nearer touch line, or over
@@ -75,42 +226,6 @@ class CZorvCalculatePositions {
   // count is 0.
   double best_watch_window(const _WatchCell* cells, int count, double view_angle) const;
   // ---- end of angle to watch ----
-
-  // ---- Interception estimates (decision/ZorvCalculatePositionsInterception.cpp) ----
-  // Runs the record's motion model from its set-up state: dash counts are tested
-  // upward from the record's dash cycles while the cycle total stays below max
-  // cycles (never beyond the player type's dash table) and the ball stays inside
-  // the record's area. True when the player gets within reach of the ball inside
-  // the area; the record then holds the meeting point (ball pos), the cycles, the
-  // final run (run start, player pos, body dir) and the player's state. On failure
-  // the record describes the last tested cycle; with move_on_failure the player
-  // is also moved toward the ball then. A null strategy clears every option; a
-  // model outside 1..6 returns false and changes nothing.
-  bool calc_position_to_keep_ball(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_DSIT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_DIT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_DT(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_DI(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_D(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  bool calc_position_to_keep_ball_with_DSI(_KeepBall* kb, _KeepBallStrategy* strategy, bool move_on_failure);
-  // Appends to strategy->path the positions, one per cycle, of the record's player
-  // dribbling from its finished interception toward target. False when the run
-  // cannot be simulated (the path is then unchanged).
-  bool calc_player_positions(_KeepBall* kb, _KeepBallStrategy* strategy, _Pos target);
-  // n, unless a and b are 3 m apart or more and c lies behind a as seen toward b (0).
-  int calc_max_opp_cycles(_Pos a, _Pos b, _Pos c, int n);
-  // ---- end of interception estimates ----
-
-  // ---- Optimised keeping and blocking (decision/ZorvCalculatePositionsKeeping.cpp) ----
-  // Replaces the player's own finished interception kb by a later meeting with a
-  // ball rolling toward the opponent goal, still safe from the opponents. True only
-  // when kb was replaced; kb is untouched otherwise.
-  bool calc_optimized_keeping(_KeepBall* kb);
-  // Moves the point at which the player blocks a dribbling opponent (kb's ball) up
-  // to 3 cycles along its way where the approach is safest. True only when kb was
-  // replaced; kb is untouched otherwise.
-  bool calc_optimized_blocking(_KeepBall* kb);
-  // ---- end of optimised keeping and blocking ----
 
   // ---- Offside lines (decision/ZorvCalculatePositionsOffside.cpp) ----
   // In our side's coordinates, from the newest world model; a player or the

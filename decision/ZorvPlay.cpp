@@ -1,24 +1,9 @@
 // The decision thread: its loop, the busy mark and the cycle's commands.
 #include "decision/ZorvPlay.h"
 
-#include <cstdio>
-
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
 #include "server/ZorvCommandsList.h"
-
-namespace {
-
-_Command make_command(_CommandName name, int importance) {
-  _Command command = {};
-  command.time = UNKNOWN_VALUE;
-  command.cycle = UNKNOWN_VALUE;
-  command.name = name;
-  command.importance = importance;
-  return command;
-}
-
-}  // namespace
 
 CZorvPlay::CZorvPlay(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
 
@@ -48,26 +33,6 @@ void CZorvPlay::append_command(const _Command& command) {
   if (_Command* slot = ::append_command(&m_Commands)) {
     *slot = command;
   }
-}
-
-void CZorvPlay::Play() {
-  m_Commands.count = 0;
-  if (!m_bSynchSeeEnabled) {
-    append_command(make_command(COMMAND_SYNCH_SEE, 2));
-    m_bSynchSeeEnabled = true;
-  }
-  if (!m_bOppHearMessagesDisabled) {
-    _Command ear = make_command(COMMAND_EAR, 1);
-    snprintf(ear.mode, sizeof(ear.mode), "%s", "off");
-    snprintf(ear.team, sizeof(ear.team), "%s", "opp");
-    append_command(ear);
-    m_bOppHearMessagesDisabled = true;
-  }
-  if (!m_bCLangEnabled) {
-    append_command(make_command(COMMAND_CLANG, 1));
-    m_bCLangEnabled = true;
-  }
-  ExecuteCommands();
 }
 
 void CZorvPlay::ExecuteCommands() {

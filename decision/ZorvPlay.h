@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "frame/ZorvTypes.h"
+#include "world_model/ZorvMessage.h"
 
 class CZorvClassPointers;
 
@@ -13,9 +15,8 @@ class CZorvClassPointers;
 // The receive thread drains the socket every 10 ms, files each message, opens a
 // cycle at each sense_body and closes it once the see it expects and a
 // teammate's hear had their time; then, when the decision is idle, it builds the
-// cycle's model and wakes the decision thread. The decision (still a placeholder:
-// it only asks for the see timing and the hearing a match needs) ends by sending
-// the cycle's commands.
+// cycle's model and wakes the decision thread. The decision chooses the cycle's
+// commands and ends by sending them.
 class CZorvPlay {
  public:
   // The largest datagram read; a longer one is dropped, not parsed cut.
@@ -81,11 +82,95 @@ class CZorvPlay {
   // log is not open, or when the write failed.
   bool WriteWorldModelRecord();
   // ---- end of world-model log ----
-  // One decision. Placeholder: on its first call it asks for synchronous sees,
-  // no more of the opponents' messages and the coach language; afterwards it
-  // sends each cycle's empty command array. Virtual, so that a session test can
-  // read each cycle's model where the decision reads it, on the decision thread.
+  // ---- Per-cycle decision (decision/ZorvPlayPreparation.cpp, ZorvPlayModes.cpp, ZorvPlayLooking.cpp) ----
+  // One decision: the preparation of the cache, roles, interception figures,
+  // attention and offside lines; the play-mode dispatch and the behaviour; the
+  // looking, the say and the timing margin; then the cycle's commands are sent.
+  // Virtual, so that a session test can read each cycle's model where the
+  // decision reads it, on the decision thread.
   virtual void Play();
+
+  // What the decision keeps from one cycle to the next (one set per player).
+  struct _PlayState {
+    // 2 no penalty kick seen yet, 0 our kick is prepared or taken, 1 theirs.
+    int penaltyAction = 2;
+    // Times our phase was entered; our current taker is entry penalties_count - 1.
+    int penalties_count = 0;
+    // The goalie takes our current kick and its current side is flipped.
+    bool bIsGoaliePenaltyTaker = false;
+    // The commands asked for once, on the first decision.
+    bool bSynchSeeEnabled = false;
+    bool bOppHearMessagesDisabled = false;
+    bool bCLangEnabled = false;
+    int attentionto_index = 1;  // rotating counter of the attention partner
+    int turn_cycles = 0;        // counted cycles of an opponents' set piece
+    int catch_cycles = 0;       // cycles since the goalie's catch
+    int turn_mode = 0;          // next neck of the sweep: 0 ahead, 1 -90, 2 +90 degrees
+  };
+  // The figures one call computes in its preparation for its later steps.
+  struct _PlayCycle {
+    double opp_margin = 0.0;         // widening of the opponents' kickable areas (m)
+    double sustainable_speed = 0.0;  // metres per cycle, for penalty positioning
+    bool their_kick_in_progress = false;
+    bool our_kick_in_progress = false;
+    double turn_tolerance = 0.0;        // degrees, of the teammate searches
+    int tmate_cycles = NO_LIMIT_VALUE;  // T: our first teammate to the ball
+    int opp_cycles = NO_LIMIT_VALUE;    // O: the first opponent to the ball
+  };
+  const _PlayState& GetPlayState() const { return m_PlayState; }
+  _PlayState* GetPlayStatePointer() { return &m_PlayState; }
+
+  // The branch of the body decision that a play mode selects.
+  enum _PlayBranch : int {
+    PLAY_BRANCH_KICK_OFF_MOVE = 0,
+    PLAY_BRANCH_PENALTY_POSITIONS = 1,
+    PLAY_BRANCH_DECISION = 2,
+    PLAY_BRANCH_NOTHING = 3,
+  };
+  static _PlayBranch play_mode_branch(_PlayMode mode);
+
+  // The penalty shoot-out bookkeeping of one cycle on the state: the phase, our
+  // kick count and the goalie-taker flag. taker(n) gives the player index of our
+  // n-th taker; it is asked only in our phase, where n is 0 or more. Returns
+  // flip_side when the goalie's current side is to be flipped this cycle.
+  struct _PenaltyStep {
+    bool their_kick_in_progress;
+    bool our_kick_in_progress;
+    bool flip_side;
+  };
+  static _PenaltyStep penalty_step(_PlayState* state, _Side init_side, _PlayMode mode, bool goalie,
+                                   int own_index, const std::function<int(int)>& taker);
+  // Our current taker's index; -1 outside our phase (or before our first kick).
+  int current_penalty_taker() const;
+
+  // The attention partner's draws (the rotation): from the counter, with the
+  // facts of each teammate. Returns the uniform number 1..11 and advances the
+  // counter as the draws do.
+  struct _AttentionFacts {
+    int own_unum;           // 1..11
+    bool own_pos_known;     // our own position time is known
+    bool known[11];         // the teammate's position time is known
+    bool within_audio[11];  // within audio_cut_dist of us
+    bool within_x[11];      // x gap within 26.25 m
+  };
+  static int attention_rotation(const _AttentionFacts& facts, int* counter);
+
+  // Whether looking is a look around: the own information older than 10 cycles,
+  // the ball's older than 20, or the first counted cycles (1..4) of their set
+  // piece, which also make the look around forced.
+  static bool look_around_needed(int own_age, int ball_age, int turn_cycles, bool* forced);
+  // The say weight of a ball at distance r (metres) from us.
+  static double say_ball_weight_factor(double r);
+  // The neck sweep: the moment for the neck angle and the sweep position, and
+  // the next position.
+  static double neck_sweep_moment(int* turn_mode, double neck);
+  // The timing margin for the next cycle from the next-cycle distance to the
+  // ball and the kickable area: 10 or 30 ms.
+  static int timing_margin(double next_distance, double kickable_area);
+
+  // The largest distance within the pitch and its margin: sqrt(19309).
+  static constexpr double PITCH_DIST_MAX_WITH_MARK = 138.95682782792647;
+  // ---- end of per-cycle decision ----
   // Queues and sends every command of the cycle's array; the array is unchanged.
   void ExecuteCommands();
   // The cycle's commands: the decision resets the count and appends.
@@ -102,10 +187,28 @@ class CZorvPlay {
   _ReceiveCounts GetReceiveCounts() const;
 
  private:
-  // Step 3 of the see-timing choices: a width other than the last sense_body's
-  // is written into that record and sent.
-  void apply_view_width(_ViewWidth width);
+  // Step 3 of the see-timing choices: the cycle's choice of width. At most one
+  // change_view goes out per cycle, the last width chosen and only when it
+  // differs from the width in force: a choice waits for the close of the cycle,
+  // unless now (the width that brings this cycle's see) or the cycle is
+  // already closed.
+  void apply_view_width(_ViewWidth width, bool now);
+  // Sends the pending choice when it differs from the width in force and no
+  // change_view went out in this cycle yet; the width is then written into the
+  // last sense_body's record.
+  void send_decided_view_width();
   void append_command(const _Command& command);
+  // The steps of Play, in their order.
+  void prepare_margins_and_penalties(_PlayCycle* cycle);
+  void prepare_roles_and_cache();
+  void prepare_interception(_PlayCycle* cycle);
+  void prepare_weights_and_first_commands();
+  void prepare_attention();
+  void decide_by_play_mode(const _PlayCycle& cycle);
+  void decide(const _PlayCycle& cycle);
+  void look();
+  void say_and_point();
+  void set_timing_margin();
   // Waits until a datagram is there or the time is up.
   void wait_for_datagram(int milliseconds);
 
@@ -116,10 +219,13 @@ class CZorvPlay {
   // Held while one thread queues and sends, so that the receive thread's
   // change_view goes out in a datagram of its own.
   std::mutex m_SendMutex;
-  // The commands asked for once, on the first decision.
-  bool m_bSynchSeeEnabled = false;
-  bool m_bOppHearMessagesDisabled = false;
-  bool m_bCLangEnabled = false;
+  _PlayState m_PlayState;
+  // The receive thread's pending choice of width (3: none) and whether this
+  // cycle's change_view went out.
+  _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+  bool m_bChangeViewSentThisCycle = false;
+  _ObjectsImportance m_SayWeights = {};
+  _ObjectsImportance m_WatchWeights = {};
 
   std::atomic<int> m_iSenseBodies{0};
   std::atomic<int> m_iSees{0};

@@ -48,7 +48,7 @@ int hear_wait_left(const CZorvSensorInfo* sensors, int elapsed) {
 
 void CZorvPlay::ReceiveInformation() {
   CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
-  const int limit = (m_pClassPointers->GetParametersPointer()->get_simulation_step() / 10) * 50;
+  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   const int64_t idle_limit_us = static_cast<int64_t>(limit) * 10 * 1000;
   int64_t last_datagram_us = pSignal->GetClockTime();
   SetSemaphoreState(0);
@@ -206,9 +206,11 @@ bool CZorvPlay::CloseCycle() {
   if (hear_wait_left(pSensor, pSignal->GetElapsedTime()) > 0) {
     return false;
   }
+  // The cycle's last choice of width goes out before the decision reads it.
+  send_decided_view_width();
   pSignal->SetReceivedSenseBodyInfo(false);
   pSignal->SetReceivedSeeInfo(false);
-  CZorvStatics::SECURE_TIME = 30;
+  CZorvStatics::SECURE_TIME.store(30);
   ++m_iClosedCycles;
   if (!TryMarkBusy()) {
     ++m_iBusyCycles;
@@ -225,6 +227,10 @@ bool CZorvPlay::CloseCycle() {
 void CZorvPlay::SenseBodyInfoReceived() {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
+  // A new cycle: a choice left from the last one is superseded.
+  m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+  m_bChangeViewSentThisCycle = false;
+  bool now = false;
   int width;
   if (pSignal->IsWaitingSeeInfo()) {
     width = pInfo->get_view_width();  // the width in force brings the see in time
@@ -236,10 +242,11 @@ void CZorvPlay::SenseBodyInfoReceived() {
         width = VIEW_WIDTH_WIDE;
       } else {
         pSignal->SetWaitingSeeInfo(true);
+        now = true;  // the width that brings this cycle's see
       }
     }
   }
-  apply_view_width(width);
+  apply_view_width(width, now);
 }
 
 void CZorvPlay::SeeInfoReceived() {
@@ -247,25 +254,39 @@ void CZorvPlay::SeeInfoReceived() {
   if (width == VIEW_WIDTH_NO_CHOICE) {
     width = VIEW_WIDTH_WIDE;
   }
-  apply_view_width(width);
+  apply_view_width(width, false);
 }
 
 void CZorvPlay::SeeInfoWaitingIsUp() {
   SeeInfoReceived();
 }
 
-void CZorvPlay::apply_view_width(_ViewWidth width) {
+void CZorvPlay::apply_view_width(_ViewWidth width, bool now) {
+  m_iDecidedViewWidth = width;
+  if (now || !m_pClassPointers->GetSignalPointer()->IsReceivedSenseBodyInfo()) {
+    send_decided_view_width();
+  }
+}
+
+void CZorvPlay::send_decided_view_width() {
+  const _ViewWidth width = m_iDecidedViewWidth;
+  if (width == VIEW_WIDTH_NO_CHOICE || m_bChangeViewSentThisCycle) {
+    return;
+  }
   CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
   _SenseBodyInfo sense_body;
   pSensor->copy_sensebody_info(&sense_body);
   // Before the first sense_body no width is known to be in force.
   if (sense_body.time == UNKNOWN_VALUE || width == sense_body.view_width) {
+    m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
     return;
   }
   // Recorded as done, so that later choices start from the new width.
   sense_body.view_width = width;
   sense_body.counts.change_view += 1;
   pSensor->set_sense_body_info(sense_body);
+  m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+  m_bChangeViewSentThisCycle = true;
   int time = 0;
   int cycle = 0;
   m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);

@@ -26,14 +26,6 @@ __attribute__((format(printf, 3, 4))) char* format_text(char* buffer, int size, 
   return buffer;
 }
 
-// The server's step in milliseconds, which sets how long the handshake polls for
-// its reply. The server's parameters have not arrived when the handshake runs, so
-// this is normally the default, 100.
-int simulator_step(CZorvClassPointers* pClassPointers) {
-  const int step = pClassPointers->GetParametersPointer()->get_simulation_step();
-  return step > 0 ? step : 100;
-}
-
 void sleep_milliseconds(int milliseconds) {
   timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&pause, &pause) != 0) {
@@ -277,8 +269,8 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
     return false;
   }
   // Poll every 10 ms; give up after (simulator_step / 10) * 50 empty tries, about
-  // five seconds with the default step.
-  const int limit = (simulator_step(m_pClassPointers) / 10) * 50;
+  // five seconds (the parameters have not come yet: the step is the default).
+  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   for (int empty = 0;;) {
     if (pSocketCommands->receive_message(pSocket->get_socket(), reply, reply_size)) {
       return true;

@@ -35,11 +35,16 @@ bool store_quoted(const char* pText, int iCapacity, char* pTarget) {
   return true;
 }
 
-// Values that later code divides by or loops on must stay usable.
+// Values that later code divides by, loops on or waits for must stay usable:
+// the timing parameters within their sane ranges.
 bool is_usable_server_int(const char* pKey, int iValue) {
   if (std::strcmp(pKey, "simulator_step") == 0 || std::strcmp(pKey, "send_step") == 0 ||
-      std::strcmp(pKey, "slow_down_factor") == 0)
-    return iValue > 0;
+      std::strcmp(pKey, "sense_body_step") == 0 || std::strcmp(pKey, "send_vi_step") == 0)
+    return iValue >= CZorvParameters::MIN_TIMING_STEP && iValue <= CZorvParameters::MAX_TIMING_STEP;
+  if (std::strcmp(pKey, "recv_step") == 0)
+    return iValue >= 1 && iValue <= CZorvParameters::MAX_TIMING_STEP;
+  if (std::strcmp(pKey, "slow_down_factor") == 0)
+    return iValue >= 1 && iValue <= CZorvParameters::MAX_SLOW_DOWN_FACTOR;
   return true;
 }
 
@@ -265,6 +270,13 @@ int CZorvParameters::GetPlayerTypeParameters(char* pMessage, int iEntry) {
   return iCount;
 }
 
+int CZorvParameters::idle_limit_passes(int simulator_step) {
+  const long long largest = static_cast<long long>(MAX_TIMING_STEP) * MAX_SLOW_DOWN_FACTOR;
+  long long step = simulator_step;
+  step = step < MIN_TIMING_STEP ? MIN_TIMING_STEP : (step > largest ? largest : step);
+  return static_cast<int>(step / 10 * 50);
+}
+
 void CZorvParameters::derive_server_values() {
   double dPlayerSize = get_player_size();
   double dBallSize = get_ball_size();
@@ -369,7 +381,7 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   bool bPlayer = false;
   int iTypes = 0;
   int iIdle = 0;
-  const int iIdleLimit = (get_simulation_step() / 10) * 50;
+  const int iIdleLimit = get_idle_limit_passes();
 
   for (;;) {
     if (++iIdle > iIdleLimit)

@@ -47,6 +47,22 @@ class CZorvParameters {
   int get_receive_step() const { return m_iServer[server_int("recv_step")]; }
   int get_slow_down_factor() const { return m_iServer[server_int("slow_down_factor")]; }
   int get_player_types() const { return m_iPlayer[player_int("player_types")]; }
+
+  // ---- Timing ranges and the silence limit ----
+  // The range a server's timing parameter must lie in to be stored (in
+  // milliseconds before the slow-down product; the factor itself 1..10): the
+  // steps simulator_step, send_step, sense_body_step and send_vi_step 10..1000,
+  // recv_step 1..1000. A value outside keeps the default.
+  static constexpr int MIN_TIMING_STEP = 10;
+  static constexpr int MAX_TIMING_STEP = 1000;
+  static constexpr int MAX_SLOW_DOWN_FACTOR = 10;
+  // The passes of 10 ms without a datagram after which a receive loop gives
+  // up: (step / 10) x 50, five seconds of silence whatever the step. The step
+  // is brought into 10..MAX_TIMING_STEP x MAX_SLOW_DOWN_FACTOR first, so the
+  // limit is at least 50 and the product never overflows.
+  static int idle_limit_passes(int simulator_step);
+  int get_idle_limit_passes() const { return idle_limit_passes(get_simulation_step()); }
+  // ---- end of timing ranges ----
   int get_pt_max() const { return m_iPlayer[player_int("pt_max")]; }
   int get_subs_max() const { return m_iPlayer[player_int("subs_max")]; }
   bool get_allow_mult_default_type() const { return m_bPlayer[0]; }

@@ -92,6 +92,14 @@ TEST(CoachCommands, HandshakeReplyGivesTheSideOrFailure) {
       {"(init)", 2},
       {"", 2},
       {"init l ok", 2},
+      // Malformed replies are refused, not read as success.
+      {"(init l ko)", 2},
+      {"(init l ok", 2},
+      {"(init l okay)", 2},
+      {"(init l ok))", 2},
+      {"(init lr ok)", 2},
+      {"(init l ok)\n", 0},
+      {"(init r ok) ", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);

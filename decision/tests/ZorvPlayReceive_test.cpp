@@ -269,9 +269,16 @@ TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
   receive(see(0));  // the next see at 201 ms at normal width
   const int before = commands->GetCommandsCounter().change_view;
   at(100);
-  // see_time -99: 110 >= 200 - 99, so the optimising choice is wide.
+  // see_time -99: 110 >= 200 - 99, so the optimising choice is wide. It waits
+  // for the close of the cycle, where the cycle's last choice goes out.
   receive(sense_body_text(1, "normal"));
   _SenseBodyInfo stored;
+  sensor->copy_sensebody_info(&stored);
+  EXPECT_EQ(stored.view_width, 1);
+  EXPECT_EQ(commands->GetCommandsCounter().change_view, before);
+  play()->SeeInfoWaitingIsUp();  // the same choice again: still one pending
+  at(125);
+  ASSERT_TRUE(play()->CloseCycle());
   sensor->copy_sensebody_info(&stored);
   EXPECT_EQ(stored.view_width, 2);
   EXPECT_EQ(stored.counts.change_view, 1);  // the server's count 0, and this change
@@ -280,12 +287,18 @@ TEST_F(ReceiveLoop, AWidthChangeIsRecordedInTheSenseBodyAndQueuedOnce) {
   ASSERT_TRUE(commands->was_command(1, 0, COMMAND_CHANGE_VIEW, &sent));
   EXPECT_EQ(sent.width, 2);
   EXPECT_EQ(sent.quality, 1);
-  // The same choice again changes nothing more.
+  // After the close a choice goes out at once, but not a second one in the
+  // same cycle; the next cycle starts over.
   play()->SeeInfoWaitingIsUp();
+  EXPECT_EQ(commands->GetCommandsCounter().change_view, before + 1);
+  sensor->copy_sensebody_info(&stored);
+  stored.view_width = 0;  // as if the server still had narrow in force
+  sensor->set_sense_body_info(stored);
+  play()->SeeInfoReceived();
   EXPECT_EQ(commands->GetCommandsCounter().change_view, before + 1);
 }
 
-TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothing) {
+TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachLanguage) {
   at(0);
   receive(sense_body_text(0));
   play()->Play();
@@ -297,11 +310,11 @@ TEST_F(ReceiveLoop, TheFirstDecisionAsksForSynchronousSeesAndLaterOnesSendNothin
   ASSERT_TRUE(p_->GetCommandsListPointer()->was_command(0, 0, COMMAND_EAR, &ear));
   EXPECT_STREQ(ear.mode, "off");
   EXPECT_STREQ(ear.team, "opp");
-  EXPECT_EQ(play()->GetCommandsArray()->count, 3);
   EXPECT_EQ(play()->GetCommandsArray()->commands[0].importance, 2);
 
   play()->Play();
-  EXPECT_EQ(play()->GetCommandsArray()->count, 0);
   const _CommandsCounter second = p_->GetCommandsListPointer()->GetCommandsCounter();
-  EXPECT_EQ(std::memcmp(&first, &second, sizeof(first)), 0);
+  EXPECT_EQ(second.synch_see, 1);
+  EXPECT_EQ(second.ear, 1);
+  EXPECT_EQ(second.clang, 1);
 }

@@ -67,14 +67,13 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
       } else if (line.text == "(bye)") {
         ++byes;
       } else if (!starts_with(line.text, "(init ")) {
-        // The decision's datagram: its first asks for the match's see timing;
-        // the later decisions have nothing to send and send no datagram.
+        // The decision's datagram: its first asks for the match's see timing
+        // before anything else; no later one asks again.
         if (first_decision_step < 0) {
           first_decision_step = line.step;
-          EXPECT_EQ(line.text, "(synch_see)(ear (off opp))(clang (ver 7 8))");
+          EXPECT_TRUE(starts_with(line.text, "(synch_see)(ear (off opp))(clang (ver 7 8))")) << line.text;
         } else {
-          ADD_FAILURE() << "a datagram of a decision with nothing to send, step " << line.step << ": "
-                        << line.text;
+          EXPECT_EQ(line.text.find("(synch_see)"), std::string::npos) << line.step << ": " << line.text;
         }
         ++decisions_per_step[line.step];
       }
@@ -93,7 +92,7 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   // together after a late step; such a pair shares a cycle too.
   EXPECT_GE(counts.closed_cycles, counts.sense_bodies - first_decision_step - counts.sense_bodies / 20);
   EXPECT_EQ(counts.woken_decisions + counts.busy_cycles, counts.closed_cycles);
-  EXPECT_LE(counts.busy_cycles, 5);  // the placeholder decision takes microseconds
+  EXPECT_LE(counts.busy_cycles, 5);  // a decision takes well under a millisecond
   EXPECT_EQ(counts.decisions, counts.woken_decisions);
   int decision_datagrams = 0;
   int steps_with_two = 0;
@@ -102,7 +101,8 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
     steps_with_two += count > 1 ? 1 : 0;
   }
   EXPECT_GT(counts.decisions, 100);
-  EXPECT_EQ(decision_datagrams, 1);  // only the first decision had something to send
+  // Every decision names its attention partner, so every one sends a datagram.
+  EXPECT_EQ(decision_datagrams, counts.decisions);
   // A decision sent just after the next step began can share a step with the
   // next one; not more often than load spikes explain.
   EXPECT_LE(steps_with_two, counts.sense_bodies / 10);

@@ -265,10 +265,29 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
     double expected;
   };
   const Case cases[] = {
-      {"(simulator_step 0)", "simulator_step", 100},   {"(send_step -5)", "send_step", 150},
-      {"(slow_down_factor 0)", "slow_down_factor", 1}, {"(ball_decay 1)", "ball_decay", 0.94},
-      {"(player_decay 1.5)", "player_decay", 0.4},     {"(stamina_max nan)", "stamina_max", 4000},
-      {"(stamina_max 12abc)", "stamina_max", 4000},    {"(half_time 99999999999)", "half_time", 300},
+      {"(simulator_step 0)", "simulator_step", 100},
+      {"(send_step -5)", "send_step", 150},
+      {"(slow_down_factor 0)", "slow_down_factor", 1},
+      {"(ball_decay 1)", "ball_decay", 0.94},
+      {"(player_decay 1.5)", "player_decay", 0.4},
+      {"(stamina_max nan)", "stamina_max", 4000},
+      {"(stamina_max 12abc)", "stamina_max", 4000},
+      {"(half_time 99999999999)", "half_time", 300},
+      // Timing parameters outside their sane ranges (a hostile server's values).
+      {"(simulator_step 2147483647)", "simulator_step", 100},
+      {"(simulator_step 100000)", "simulator_step", 100},
+      {"(simulator_step 9)", "simulator_step", 100},
+      {"(simulator_step 1001)", "simulator_step", 100},
+      {"(send_step 5)", "send_step", 150},
+      {"(sense_body_step 0)", "sense_body_step", 100},
+      {"(send_vi_step 2000)", "send_vi_step", 100},
+      {"(recv_step 0)", "recv_step", 10},
+      {"(recv_step 5000)", "recv_step", 10},
+      {"(slow_down_factor 11)", "slow_down_factor", 1},
+      // The range's ends are kept.
+      {"(simulator_step 10)", "simulator_step", 10},
+      {"(simulator_step 1000)", "simulator_step", 1000},
+      {"(recv_step 1)", "recv_step", 1},
   };
   for (const Case& c : cases) {
     CZorvPlayerObjects objects_p;
@@ -320,4 +339,26 @@ TEST(ParameterReception, OldProtocolVersionsStartWithFullEffort) {
     ASSERT_TRUE(receive_parameters(rig, server).result);
     EXPECT_DOUBLE_EQ(rig.parameters.get_effort_init(), version < 9.3 ? 1.0 : 0.5) << version;
   }
+}
+
+TEST(ParameterReception, TheSilenceLimitIsFiveSecondsOfPassesWithoutOverflow) {
+  struct Case {
+    int step;
+    int passes;
+  };
+  // (step / 10) x 50 with the step brought into 10..10000 first.
+  const Case cases[] = {{100, 500},
+                        {10, 50},
+                        {9, 50},
+                        {0, 50},
+                        {-2147483647 - 1, 50},
+                        {1000, 5000},
+                        {10000, 50000},
+                        {100000, 50000},
+                        {2147483647, 50000}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CZorvParameters::idle_limit_passes(c.step), c.passes) << c.step;
+  }
+  CZorvPlayerObjects objects;
+  EXPECT_EQ(objects.registry().GetParametersPointer()->get_idle_limit_passes(), 500);
 }

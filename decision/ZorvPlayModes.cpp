@@ -1,0 +1,336 @@
+// The per-cycle decision's play-mode dispatch and choice of behaviour: kick-off moves, penalty positions, the
+// goalie's catch and holding, tackle, the ball and the moves without it.
+#include <cmath>
+
+#include "decision/ZorvConditions.h"
+#include "decision/ZorvPlay.h"
+#include "decision/ZorvSkills.h"
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+constexpr _PlayMode mode_of(const char* name) {
+  return CZorvStatics::play_mode_value(name);
+}
+
+_Command body_command(_CommandName name, int importance) {
+  _Command command = {};
+  command.time = UNKNOWN_VALUE;
+  command.cycle = UNKNOWN_VALUE;
+  command.name = name;
+  command.importance = importance;
+  return command;
+}
+
+// Radius of the field players' circle during penalties, centred on the centre spot.
+constexpr double PENALTY_CIRCLE_RADIUS = 7.0;
+// A penalty spot counts as reached within this distance.
+constexpr double PENALTY_SPOT_REACHED = 0.6;
+// Largest turn_cycles at which the player still waits at their set piece.
+constexpr int SET_PIECE_WAIT_CYCLES = 4;
+// Largest own and ball information age for a decision.
+constexpr int DECISION_INFORMATION_AGE = 10;
+// Every role bit but the goalie's.
+constexpr _PlayerRole FIELD_ROLES_MASK = 65534;
+
+}  // namespace
+
+CZorvPlay::_PlayBranch CZorvPlay::play_mode_branch(_PlayMode m) {
+  static constexpr const char* kKickOffMove[] = {"before_kick_off", "goal_l", "goal_r"};
+  static constexpr const char* kPenaltyPositions[] = {
+      "penalty_onfield_l", "penalty_onfield_r", "penalty_miss_l",  "penalty_miss_r",
+      "penalty_score_l",   "penalty_score_r",   "penalty_setup_l", "penalty_setup_r"};
+  static constexpr const char* kDecision[] = {
+      "back_pass_l",          "back_pass_r",         "catch_fault_l",       "catch_fault_r",
+      "corner_kick_l",        "corner_kick_r",       "drop_ball",           "free_kick_fault_l",
+      "free_kick_fault_r",    "free_kick_l",         "free_kick_r",         "goal_kick_l",
+      "goal_kick_r",          "goalie_catch_ball_l", "goalie_catch_ball_r", "indirect_free_kick_l",
+      "indirect_free_kick_r", "kick_in_l",           "kick_in_r",           "kick_off_l",
+      "kick_off_r",           "offside_l",           "offside_r",           "penalty_ready_l",
+      "penalty_ready_r",      "penalty_taken_l",     "penalty_taken_r",     "play_on"};
+  for (const char* name : kKickOffMove) {
+    if (m == CZorvStatics::play_mode_value(name)) {
+      return PLAY_BRANCH_KICK_OFF_MOVE;
+    }
+  }
+  for (const char* name : kPenaltyPositions) {
+    if (m == CZorvStatics::play_mode_value(name)) {
+      return PLAY_BRANCH_PENALTY_POSITIONS;
+    }
+  }
+  for (const char* name : kDecision) {
+    if (m == CZorvStatics::play_mode_value(name)) {
+      return PLAY_BRANCH_DECISION;
+    }
+  }
+  return PLAY_BRANCH_NOTHING;
+}
+
+void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayMode m = wm->play_mode_info.play_mode;
+  const _Side side = info->get_init_side();
+  const int own_index = info->get_unum() - 1;
+
+  switch (play_mode_branch(m)) {
+    case PLAY_BRANCH_KICK_OFF_MOVE: {
+      const bool we_scored =
+          (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
+      // Where no spot applies (no strategy file: an unknown role) the target
+      // stays our own position, so that the player does not move.
+      _Pos target = info->get_pos();
+      if (strategy->GetSelfHomePositionBeforeKickOff(&target, we_scored)) {
+        _Command move = body_command(COMMAND_MOVE, 1);
+        move.x = target.x;
+        move.y = target.y;
+        append_command(move);
+      }
+      return;
+    }
+    case PLAY_BRANCH_PENALTY_POSITIONS: {
+      _Pos target;
+      if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
+        if (m_PlayState.penaltyAction == 0) {
+          if (m_PlayState.bIsGoaliePenaltyTaker) {
+            target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
+          } else {
+            target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
+          }
+        } else {
+          if (cycle.their_kick_in_progress) {
+            decide(cycle);
+          }
+          return;
+        }
+      } else {
+        const double a = (82.0 + 18.0 * own_index) * DEG_TO_RAD;
+        target = {CZorvStatics::ZERO_POS.x + PENALTY_CIRCLE_RADIUS * std::cos(a),
+                  CZorvStatics::ZERO_POS.y + PENALTY_CIRCLE_RADIUS * std::sin(a)};
+        if (cycle.our_kick_in_progress && current_penalty_taker() == own_index) {
+          const _Pos ball = info->get_ball_pos();
+          target = {ball.x - 3.0, ball.y};
+        }
+      }
+      if (!CZorvConditions::is_equal_to(info->get_pos(), target, PENALTY_SPOT_REACHED)) {
+        skills->DoGoToPosition(&m_Commands, target, cycle.sustainable_speed, 0.0, 0, 0, NO_LIMIT_VALUE, false,
+                               1);
+      }
+      return;
+    }
+    case PLAY_BRANCH_DECISION:
+      decide(cycle);
+      return;
+    case PLAY_BRANCH_NOTHING:
+      return;
+  }
+}
+
+void CZorvPlay::decide(const _PlayCycle& cycle) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  const CZorvUtility* utility = p->GetUtilityPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayMode m = wm->play_mode_info.play_mode;
+  const int unum = info->get_unum();
+  if (unum < 1 || unum > 11) {
+    return;
+  }
+  const int i = unum - 1;
+  const _PlayerModel& self = wm->tmates[i];
+  const bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
+  const _Pos ball = wm->ball_pos.value;
+  const int T = cycle.tmate_cycles;
+  const int O = cycle.opp_cycles;
+
+  // 1. Their set piece: look around for a few cycles before deciding.
+  if (!cache->get_now_or_later_opp_kick()) {
+    m_PlayState.turn_cycles = 0;
+  } else if (m_PlayState.turn_cycles <= SET_PIECE_WAIT_CYCLES) {
+    if (conditions->is_receiving_see_info_next_cycle()) {
+      m_PlayState.turn_cycles++;
+    }
+    return;
+  }
+  // 2. Freshness.
+  const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
+  if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
+    return;
+  }
+  // 3. Penalty phases.
+  const int taker = current_penalty_taker();
+  if (goalie) {
+    if (m_PlayState.penaltyAction == 0 && !m_PlayState.bIsGoaliePenaltyTaker) {
+      return;
+    }
+  } else {
+    if (m_PlayState.penaltyAction == 1) {
+      return;
+    }
+    if (m_PlayState.penaltyAction == 0 && taker != i) {
+      return;
+    }
+  }
+  if (goalie) {
+    // 4. The catch.
+    const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
+    const bool in_area = conditions->is_ball_in_our_penalty_area();
+    if (in_area && dist <= params->get_catchable_area() && info->get_catch_info() < 1 &&
+        (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
+        strategy->GetLastKicker()->team != TEAM_OUR) {
+      m_PlayState.catch_cycles = 0;
+      const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
+      const double c =
+          std::atan(params->get_catchable_area_w() / 2.0 / params->get_catchable_area_l()) * RAD_TO_DEG;
+      _Command catch_ = body_command(COMMAND_CATCH, 2);
+      catch_.dir = d >= 0.0 ? d - c : d + c;
+      append_command(catch_);
+      return;
+    }
+    // 5. Holding the ball.
+    if (in_area && dist <= params->get_h_kickable_area(self.type.value) &&
+        conditions->is_our_goalie_catch_ball()) {
+      m_PlayState.catch_cycles++;
+      if (m_PlayState.catch_cycles == 1 || m_PlayState.catch_cycles == 50) {
+        _Command move = body_command(COMMAND_MOVE, 1);
+        move.x = m_PlayState.catch_cycles == 1 ? -41.0 : -46.0;
+        move.y = 0.0;
+        append_command(move);
+        return;
+      }
+      if (m_PlayState.catch_cycles == 2) {
+        _Command turn = body_command(COMMAND_TURN, 1);
+        turn.dir = -self.body_angle.value;
+        append_command(turn);
+        return;
+      }
+    }
+  }
+  // 6. Tackle.
+  if (m == mode_of("play_on") || (goalie && m_PlayState.penaltyAction == 1)) {
+    double dir = 0.0;
+    if (conditions->is_tackle_safe(&dir)) {
+      _Command tackle = body_command(COMMAND_TACKLE, 1);
+      tackle.dir = dir;
+      append_command(tackle);
+      return;
+    }
+  }
+  // 7. Whether the player plays the ball.
+  bool with_ball;
+  if (cache->get_now_or_later_our_kick()) {
+    with_ball =
+        conditions->is_tmate_attracted_by_pos_when_attacks(i, ball, ball, 1, FIELD_ROLES_MASK, 2.0) != 0 ||
+        (conditions->is_our_kick_off() && strategy->get_kick_off_kicker_number() == i);
+  } else {
+    with_ball = conditions->is_ball_visible();
+  }
+  if (with_ball &&
+      CZorvUtility::pp_dist(self.pos.value, ball) > params->get_h_kickable_area(self.type.value)) {
+    with_ball = false;
+  }
+  int k = UNKNOWN_VALUE;
+  if (with_ball && conditions->is_pos_in_tmate_kickable_area(ball, &k, true) && k >= 0 && k < 11 && k != i) {
+    const _Pos mine = strategy->GetTmatePositionWhenAttacks(ball, i);
+    const _Pos theirs = strategy->GetTmatePositionWhenAttacks(ball, k);
+    const double dm = (mine.x - ball.x) * (mine.x - ball.x) + (mine.y - ball.y) * (mine.y - ball.y);
+    const double dk = (theirs.x - ball.x) * (theirs.x - ball.x) + (theirs.y - ball.y) * (theirs.y - ball.y);
+    with_ball = dm < dk;
+  }
+  if (cache->get_our_fault() || cache->get_opp_fault()) {
+    with_ball = false;
+  }
+  // 8. With the ball.
+  if (with_ball) {
+    if (cache->get_now_or_later_our_kick()) {
+      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max()) {
+        return;  // a set piece waits for full stamina
+      }
+    }
+    const int r = skills->DoActionWithBall(&m_Commands);
+    if (r == 4 && !cache->get_now_or_later_our_kick()) {
+      skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
+          skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
+          skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true);
+    }
+    return;
+  }
+  // 9. Without the ball.
+  if (m_PlayState.penaltyAction == 0 && taker == i) {
+    skills->DoKeepBall(&m_Commands, &m_WatchWeights, true);
+    return;
+  }
+  if (goalie) {
+    if (!conditions->is_our_goalie_catch_ball()) {
+      SetViewAngle(0.0);
+      skills->DoCatchBall(&m_Commands);
+    }
+    if (CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
+                              info->get_next_ball_position(&m_Commands)) > params->get_visible_distance()) {
+      m_WatchWeights.ball *= PITCH_DIST_MAX_WITH_MARK;
+    }
+    return;
+  }
+  const _PlayerRole defends = info->get_player_role_when_defends();
+  const _PlayerRole attacks = info->get_player_role_when_attacks();
+  if (CZorvConditions::is_defender(defends)) {
+    SetViewAngle(0.0);
+  }
+  const long long lead = static_cast<long long>(O) - T;
+  int index = 0;
+  const bool attracted =
+      lead < 2 && (CZorvConditions::is_midfielder(attacks) || CZorvConditions::is_offender(attacks)) &&
+      conditions->is_self_attracted_to_keep_ball(
+          cache->get_tmates_to_keep_ball(), &index, 1,
+          CZorvStrategy::get_midfielders_roles() | CZorvStrategy::get_offenders_roles(), 0) != 0 &&
+      !conditions->is_or_will_be_opp_kick();
+  bool block = CZorvConditions::is_midfielder(defends) ? O < T : cache->get_action_state() == 1;
+  if (block && attracted && strategy->GetLastKicker()->team == TEAM_OUR) {
+    block = false;
+  }
+  if (block && skills->DoBlockOpp(&m_Commands, &m_WatchWeights, false)) {
+    return;
+  }
+  if (cache->get_action_state() == 0 || attracted) {
+    if (skills->DoKeepBall(&m_Commands, &m_WatchWeights, attracted)) {
+      return;
+    }
+  }
+  auto defend = [&]() {
+    if (cache->get_ball_in_pressing_region() && skills->DoPressing(&m_Commands, &m_WatchWeights)) {
+      return;
+    }
+    skills->DoMoveWhenDefends(&m_Commands, &m_WatchWeights);
+  };
+  if (cache->get_now_or_later_our_kick()) {
+    skills->DoMoveWhenAttacks(&m_Commands, &m_WatchWeights);
+    return;
+  }
+  if (cache->get_now_or_later_opp_kick()) {
+    defend();
+    return;
+  }
+  const bool defending =
+      CZorvConditions::is_midfielder(defends) ? O < T : cache->get_stable_action_state() == 1;
+  if (defending) {
+    defend();
+  } else {
+    skills->DoMoveWhenAttacks(&m_Commands, &m_WatchWeights);
+  }
+}

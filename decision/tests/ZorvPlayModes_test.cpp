@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "decision/ZorvPlay.h"
+#include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvSkillsRig_support.h"
+#include "frame/ZorvStatics.h"
+#include "server/ZorvPlayMode.h"
+#include "tests/ZorvPlayerObjects_support.h"
+#include "world_model/ZorvWorldModel.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+_PlayMode mode(const char* name) {
+  return CZorvStatics::play_mode_value(name);
+}
+
+// The first body command of the array (catch, dash, kick, move, tackle, turn),
+// COMMAND_UNKNOWN when there is none.
+_CommandName body_of(const _CommandsArray& commands) {
+  for (int k = 0; k < commands.count; k++) {
+    switch (commands.commands[k].name) {
+      case COMMAND_CATCH:
+      case COMMAND_DASH:
+      case COMMAND_KICK:
+      case COMMAND_MOVE:
+      case COMMAND_TACKLE:
+      case COMMAND_TURN:
+        return commands.commands[k].name;
+      default:
+        break;
+    }
+  }
+  return COMMAND_UNKNOWN;
+}
+
+const char* name_of(_CommandName name) {
+  switch (name) {
+    case COMMAND_CATCH:
+      return "catch";
+    case COMMAND_DASH:
+      return "dash";
+    case COMMAND_KICK:
+      return "kick";
+    case COMMAND_MOVE:
+      return "move";
+    case COMMAND_TACKLE:
+      return "tackle";
+    case COMMAND_TURN:
+      return "turn";
+    default:
+      return "-";
+  }
+}
+
+}  // namespace
+
+TEST(PlayModes, EveryPlayModeSelectsItsBranch) {
+  using B = CZorvPlay::_PlayBranch;
+  const std::vector<std::pair<const char*, B>> rows = {
+      {"before_kick_off", B::PLAY_BRANCH_KICK_OFF_MOVE},
+      {"goal_l", B::PLAY_BRANCH_KICK_OFF_MOVE},
+      {"goal_r", B::PLAY_BRANCH_KICK_OFF_MOVE},
+      {"penalty_onfield_l", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_onfield_r", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_miss_l", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_miss_r", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_score_l", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_score_r", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_setup_l", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"penalty_setup_r", B::PLAY_BRANCH_PENALTY_POSITIONS},
+      {"back_pass_l", B::PLAY_BRANCH_DECISION},
+      {"back_pass_r", B::PLAY_BRANCH_DECISION},
+      {"catch_fault_l", B::PLAY_BRANCH_DECISION},
+      {"catch_fault_r", B::PLAY_BRANCH_DECISION},
+      {"corner_kick_l", B::PLAY_BRANCH_DECISION},
+      {"corner_kick_r", B::PLAY_BRANCH_DECISION},
+      {"drop_ball", B::PLAY_BRANCH_DECISION},
+      {"free_kick_fault_l", B::PLAY_BRANCH_DECISION},
+      {"free_kick_fault_r", B::PLAY_BRANCH_DECISION},
+      {"free_kick_l", B::PLAY_BRANCH_DECISION},
+      {"free_kick_r", B::PLAY_BRANCH_DECISION},
+      {"goal_kick_l", B::PLAY_BRANCH_DECISION},
+      {"goal_kick_r", B::PLAY_BRANCH_DECISION},
+      {"goalie_catch_ball_l", B::PLAY_BRANCH_DECISION},
+      {"goalie_catch_ball_r", B::PLAY_BRANCH_DECISION},
+      {"indirect_free_kick_l", B::PLAY_BRANCH_DECISION},
+      {"indirect_free_kick_r", B::PLAY_BRANCH_DECISION},
+      {"kick_in_l", B::PLAY_BRANCH_DECISION},
+      {"kick_in_r", B::PLAY_BRANCH_DECISION},
+      {"kick_off_l", B::PLAY_BRANCH_DECISION},
+      {"kick_off_r", B::PLAY_BRANCH_DECISION},
+      {"offside_l", B::PLAY_BRANCH_DECISION},
+      {"offside_r", B::PLAY_BRANCH_DECISION},
+      {"penalty_ready_l", B::PLAY_BRANCH_DECISION},
+      {"penalty_ready_r", B::PLAY_BRANCH_DECISION},
+      {"penalty_taken_l", B::PLAY_BRANCH_DECISION},
+      {"penalty_taken_r", B::PLAY_BRANCH_DECISION},
+      {"play_on", B::PLAY_BRANCH_DECISION},
+  };
+  int listed[60] = {};
+  for (const auto& [name, branch] : rows) {
+    EXPECT_EQ(CZorvPlay::play_mode_branch(mode(name)), branch) << name;
+    listed[mode(name)] = 1;
+  }
+  // Every other mode, the fouls, the pauses, the ends and the unknown ones
+  // above the table included, gives no body decision.
+  for (int m = 0; m < 60; m++) {
+    if (listed[m] == 0) {
+      EXPECT_EQ(CZorvPlay::play_mode_branch(m), B::PLAY_BRANCH_NOTHING)
+          << CZorvStatics::playModeTable[m].name;
+    }
+  }
+  EXPECT_EQ(CZorvPlay::play_mode_branch(-1), B::PLAY_BRANCH_NOTHING);
+  EXPECT_EQ(CZorvPlay::play_mode_branch(1000), B::PLAY_BRANCH_NOTHING);
+}
+
+namespace {
+
+// One decision of number unum (1 the goalie) standing at own with the ball at
+// ball, in a mode; the first body command it sends.
+std::string decide_in(const char* name, int unum, _Pos own, _Pos ball) {
+  SkillsRig rig(unum);
+  const bool goalie = unum == 1;
+  rig.set_self(own, {0.0, 0.0}, 0.0, 0.0, 8000.0, goalie ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+  rig.set_ball(ball);
+  rig.set_play_mode(name);
+  rig.order_players();
+  rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  play->Play();
+  return name_of(body_of(*play->GetCommandsArray()));
+}
+
+}  // namespace
+
+// For every play mode, the body command of a goalie holding its position in
+// its penalty area with the ball 0.5 m ahead, and of a field player (number
+// 7) away from its formation spot with the ball 0.5 m ahead.
+TEST(PlayModes, EveryPlayModeGivesItsBodyCommandForTheGoalieAndAFieldPlayer) {
+  struct Row {
+    const char* mode;
+    const char* goalie;
+    const char* field;
+  };
+  // kick-off move: a move to the spot before kick-off (and after a goal);
+  // penalty positions: the field player dashes toward its circle spot, the
+  // goalie outside its phase decides nothing; the decision: the goalie catches
+  // in play_on, the field player plays the ball (kick) unless it is a fault
+  // or the opponents' set piece (waits looking around); nothing: no command.
+  const std::vector<Row> rows = {
+      {"before_kick_off", "move", "move"},
+      {"goal_l", "move", "move"},
+      {"goal_r", "move", "move"},
+      {"play_on", "catch", "kick"},
+      // Our set pieces: number 7 is not the taker (another formation spot is
+      // nearer the ball, or he is not the kick-off kicker) and goes on with
+      // its moves; the goalie stands where it should.
+      {"kick_off_l", "-", "turn"},
+      {"kick_in_l", "-", "dash"},
+      {"free_kick_l", "-", "dash"},
+      {"corner_kick_l", "-", "dash"},
+      {"goal_kick_l", "-", "-"},
+      {"offside_r", "turn", "dash"},
+      // Their set pieces: no decision in the first counted cycles, the forced
+      // look around turns the body.
+      {"kick_off_r", "turn", "turn"},
+      {"kick_in_r", "turn", "turn"},
+      {"free_kick_r", "turn", "turn"},
+      {"corner_kick_r", "turn", "turn"},
+      {"offside_l", "turn", "turn"},
+      // Their goal kick with the ball outside their area counts as taken: play on.
+      {"goal_kick_r", "kick", "kick"},
+      {"drop_ball", "kick", "kick"},
+      // Penalties: the goalie heads the team's penalty order, so in our setup
+      // it walks to its spot 3 m before the penalty mark (its side flipped);
+      // field players turn toward their circle spots; in their setup the
+      // goalie reaches the decision. In ready and taken only our taker and,
+      // in their phase, the goalie decide.
+      {"penalty_setup_l", "dash", "turn"},
+      {"penalty_setup_r", "turn", "turn"},
+      {"penalty_ready_l", "kick", "-"},
+      {"penalty_ready_r", "kick", "-"},
+      // No body decision at all.
+      {"penalty_kick_l", "-", "-"},
+      {"foul_charge_l", "-", "-"},
+      {"foul_push_r", "-", "-"},
+      {"half_time", "-", "-"},
+      {"time_over", "-", "-"},
+      {"Unknown", "-", "-"},
+  };
+
+  for (const Row& row : rows) {
+    EXPECT_EQ(decide_in(row.mode, 1, {-50.0, 0.0}, {-49.5, 0.0}), row.goalie) << row.mode << " goalie";
+    EXPECT_EQ(decide_in(row.mode, 7, {-10.0, 5.0}, {-9.5, 5.0}), row.field) << row.mode << " field player";
+  }
+}
+
+namespace {
+
+struct PenaltyRow {
+  const char* mode;
+  int action;  // penaltyAction after the cycle
+  int count;   // penalties_count after the cycle
+  bool taker;  // bIsGoaliePenaltyTaker after the cycle
+  bool flip;   // the goalie's side flipped in this cycle
+};
+
+void run_penalties(_Side side, bool goalie, int own_index, int goalie_turn,
+                   const std::vector<PenaltyRow>& rows, const char* label) {
+  CZorvPlay::_PlayState state;
+  // Our n-th taker: the goalie (own_index) at entry goalie_turn, someone else otherwise.
+  auto taker = [&](int n) {
+    EXPECT_GE(n, 0) << label;
+    return n == goalie_turn ? own_index : own_index + 1;
+  };
+  int step = 0;
+  for (const PenaltyRow& row : rows) {
+    const CZorvPlay::_PenaltyStep result =
+        CZorvPlay::penalty_step(&state, side, mode(row.mode), goalie, own_index, taker);
+    EXPECT_EQ(state.penaltyAction, row.action) << label << " step " << step << " " << row.mode;
+    EXPECT_EQ(state.penalties_count, row.count) << label << " step " << step << " " << row.mode;
+    EXPECT_EQ(state.bIsGoaliePenaltyTaker, row.taker) << label << " step " << step << " " << row.mode;
+    EXPECT_EQ(result.flip_side, row.flip) << label << " step " << step << " " << row.mode;
+    step++;
+  }
+}
+
+}  // namespace
+
+TEST(PlayModes, PenaltyPhasesFollowTheModeSequence) {
+  // We are the left side and kick first; our goalie takes our second kick.
+  run_penalties(SIDE_LEFT, true, 0, 1,
+                {
+                    {"play_on", 2, 0, false, false},
+                    {"penalty_onfield_l", 2, 0, false, false},
+                    {"penalty_setup_l", 0, 1, false, false},
+                    {"penalty_ready_l", 0, 1, false, false},
+                    {"penalty_taken_l", 0, 1, false, false},
+                    {"penalty_score_l", 1, 1, false, false},
+                    {"penalty_setup_r", 1, 1, false, false},
+                    {"penalty_taken_r", 1, 1, false, false},
+                    {"penalty_miss_r", 0, 2, true, true},
+                    {"penalty_setup_l", 0, 2, true, false},
+                    {"penalty_taken_l", 0, 2, true, false},
+                    {"penalty_miss_l", 1, 2, false, true},
+                    {"penalty_setup_r", 1, 2, false, false},
+                },
+                "ours first, goalie takes the second");
+  // We are the right side and they kick first; the goalie never takes a kick.
+  run_penalties(SIDE_RIGHT, true, 0, 99,
+                {
+                    {"penalty_setup_l", 1, 0, false, false},
+                    {"penalty_ready_l", 1, 0, false, false},
+                    {"penalty_taken_l", 1, 0, false, false},
+                    {"penalty_score_l", 0, 1, false, false},
+                    {"penalty_setup_r", 0, 1, false, false},
+                    {"penalty_ready_r", 0, 1, false, false},
+                    {"penalty_miss_r", 1, 1, false, false},
+                    {"penalty_setup_l", 1, 1, false, false},
+                    {"penalty_miss_l", 0, 2, false, false},
+                },
+                "theirs first, goalie not a taker");
+  // A field player that would be the taker never flips.
+  run_penalties(SIDE_LEFT, false, 4, 0,
+                {
+                    {"penalty_setup_l", 0, 1, false, false},
+                    {"penalty_score_l", 1, 1, false, false},
+                    {"penalty_score_r", 0, 2, false, false},
+                },
+                "field player");
+  // The goalie as our first taker: the flip comes with our first phase.
+  run_penalties(SIDE_LEFT, true, 0, 0,
+                {
+                    {"penalty_setup_l", 0, 1, true, true},
+                    {"penalty_ready_l", 0, 1, true, false},
+                    {"penalty_score_l", 1, 1, false, true},
+                },
+                "goalie takes the first");
+}
+
+TEST(PlayModes, TheGoalieTakerFlipsItsCurrentSideAndFlipsItBack) {
+  SkillsRig rig(1);
+  rig.set_self({-50.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+  rig.set_ball({0.0, 0.0});
+  CZorvStrategy* strategy = rig.registry()->GetStrategyPointer();
+  strategy->SetOrderOfPenaltyTakers();
+  // Our kicks until the goalie's turn: its side flips only then.
+  int goalie_turn = -1;
+  for (int n = 0; n < 11; n++) {
+    if (strategy->GetPenaltyTaker(n) == 0) {
+      goalie_turn = n;
+      break;
+    }
+  }
+  ASSERT_GE(goalie_turn, 0);
+  CZorvInfo* info = rig.registry()->GetInfoPointer();
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  for (int n = 0; n <= goalie_turn; n++) {
+    rig.set_play_mode("penalty_setup_l");
+    play->Play();
+    EXPECT_EQ(info->get_current_side(), n == goalie_turn ? SIDE_RIGHT : SIDE_LEFT) << n;
+    rig.next_cycle();
+    rig.set_play_mode("penalty_setup_r");
+    play->Play();
+    EXPECT_EQ(info->get_current_side(), SIDE_LEFT) << n;
+    rig.next_cycle();
+  }
+}
+
+TEST(PlayModes, APlayerWithoutAFormationSpotDoesNotMoveBeforeTheKickOff) {
+  // No strategy file: every role is Unknown, which has no spot. No move at all
+  // (a move to the centre spot would be refused as into the opponents' half).
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& p = objects.registry();
+  p.GetInfoPointer()->set_unum(7);
+  p.GetInfoPointer()->set_pos({-20.0, 5.0});
+  _WorldModel* wm = p.GetWorldModelPointer()->get_world_model();
+  wm->time = 0;
+  wm->tmates[6].pos = {0, {-20.0, 5.0}};
+  wm->tmates[6].visibility = {0, VISIBILITY_PLAYER_SEEN};
+  wm->play_mode_info = {0, mode("before_kick_off")};
+  CZorvPlay* play = p.GetPlayPointer();
+  play->Play();
+  EXPECT_EQ(body_of(*play->GetCommandsArray()), COMMAND_UNKNOWN);
+}
