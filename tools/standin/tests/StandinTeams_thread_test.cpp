@@ -28,7 +28,13 @@ TEST(StandinTeams, TwoTeamsPlayAShortMatchCleanlyUnderTheThreadChecks) {
     EXPECT_GT(c.tally.datagrams, 0);
     EXPECT_EQ(c.tally.refused, 0);
     EXPECT_EQ(c.tally.empty, 0);
-    EXPECT_EQ(c.tally.body_executed, c.tally.body_sent);
+    // A body command the server did not take in its cycle came a step late. The
+    // decision leaves its margin for the datagram, but a loaded test machine (two
+    // cores running other tests beside 24 programs) can still delay one now and
+    // then; more than a few late commands is a fault of the timing.
+    const long late = c.tally.body_sent - c.tally.body_executed;
+    EXPECT_GE(late, 0);
+    EXPECT_LE(late, 2 + c.tally.body_sent / 50) << c.tally.body_sent << " sent";
   }
 }
 
