@@ -55,7 +55,8 @@ function(zorv_folder_tests dir)
         add_executable(${prefix}_${bname} ${b} ${helpers})
         target_compile_definitions(${prefix}_${bname} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                                                ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        target_link_libraries(${prefix}_${bname} PRIVATE ${libs} benchmark::benchmark_main)
+        # A folder's test helpers may use GoogleTest (a temporary directory, expectations).
+        target_link_libraries(${prefix}_${bname} PRIVATE ${libs} benchmark::benchmark_main GTest::gtest)
       endforeach()
     endif()
   endif()

@@ -1,5 +1,7 @@
 #include "tools/standin/tests/StandinTeams_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -106,6 +108,34 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
   std::error_code ignored;
   std::filesystem::remove_all(logs, ignored);
   return r;
+}
+
+void ExpectCleanMatch(const STeamsMatch& r, int half_cycles) {
+  ASSERT_TRUE(r.started);
+  for (std::size_t i = 0; i < r.statuses.size(); ++i)
+    EXPECT_EQ(r.statuses[i], 0) << r.names[i];
+  EXPECT_EQ(r.standin_status, 0);
+  ASSERT_TRUE(r.summary_read);
+  EXPECT_EQ(r.summary.teams[0], "Zorv");
+  EXPECT_EQ(r.summary.teams[1], "Zorv2");
+  ASSERT_FALSE(r.summary.modes.empty());
+  EXPECT_EQ(r.summary.modes.front().name, "kick_off_l");
+  EXPECT_EQ(r.summary.modes.back().name, "time_over");
+  EXPECT_EQ(r.summary.modes.back().time, 2 * half_cycles);
+  EXPECT_EQ(r.summary.clients.size(), 24u);
+  for (const SMatchSummary::SRow& c : r.summary.clients) {
+    SCOPED_TRACE(c.client);
+    EXPECT_GT(c.tally.datagrams, 0);
+    EXPECT_EQ(c.tally.refused, 0);
+    EXPECT_EQ(c.tally.empty, 0);
+    // A body command the server did not take in its cycle came a step late. The
+    // decision leaves its margin for the datagram, but a loaded test machine (two
+    // cores running other tests beside 24 programs) can still delay one now and
+    // then; more than a few late commands is a fault of the timing.
+    const long late = c.tally.body_sent - c.tally.body_executed;
+    EXPECT_GE(late, 0);
+    EXPECT_LE(late, 2 + c.tally.body_sent / 50) << c.tally.body_sent << " sent";
+  }
 }
 
 }  // namespace standin::test

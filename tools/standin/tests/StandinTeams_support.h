@@ -22,4 +22,10 @@ struct STeamsMatch {
 // (killing everything) after timeout_s seconds.
 STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 
+// What every whole match of the two teams must show (gtest expectations): every
+// program ended with 0, every client connected and commanded, the modes ran from the
+// kick-off to time_over at 2 x half_cycles, no refused command, no empty datagram and
+// at most a few body commands late.
+void ExpectCleanMatch(const STeamsMatch& r, int half_cycles);
+
 }  // namespace standin::test
