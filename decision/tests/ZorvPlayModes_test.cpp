@@ -10,8 +10,8 @@
 #include "frame/ZorvStatics.h"
 #include "server/ZorvPlayMode.h"
 #include "tests/ZorvPlayerObjects_support.h"
-#include "world_model/ZorvWorldModel.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
