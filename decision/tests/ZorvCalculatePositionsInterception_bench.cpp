@@ -8,65 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
-#include "decision/tests/ZorvInterceptionRig_support.h"
+#include "decision/tests/ZorvInterceptionMatch_support.h"
 #include "frame/ZorvStatics.h"
-#include "tests/ZorvRecorded_support.h"
 
 namespace {
 
-constexpr int NOW = 100;
-
-// This thread's CPU time in microseconds: a preempted cycle on a shared machine
-// does not count as a slow one.
-double thread_micros() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
 constexpr int SELF = 9;
-
-std::vector<TruthStep> match_states() {
-  std::vector<TruthStep> states;
-  for (const auto& [time, steps] : load_match_truth()) {
-    if (!steps.empty()) {
-      states.push_back(steps.back());
-    }
-  }
-  return states;
-}
-
-// One recorded step as this cycle's world model: ball and every player seen now,
-// with velocity and body; our own stamina known; the orders by distance to the ball.
-void load_state(InterceptionRig* rig, const TruthStep& step) {
-  _WorldModel* wm = rig->world->get_world_model();
-  wm->time = NOW;
-  wm->ball_pos = {NOW, {step.ball_x, step.ball_y}};
-  wm->ball_vel = {NOW, {step.ball_vx, step.ball_vy}};
-  wm->ball_visibility = {NOW, VISIBILITY_BALL_SEEN};
-  for (const TruthPlayer& p : step.players) {
-    if (p.unum < 1 || p.unum > 11) {
-      continue;
-    }
-    _PlayerModel& m = p.side == 0 ? wm->tmates[p.unum - 1] : wm->opps[p.unum - 1];
-    m.pos = {NOW, {p.x, p.y}};
-    m.vel = {NOW, {p.vx, p.vy}};
-    m.body_angle = {NOW, p.body};
-    m.visibility = {NOW, VISIBILITY_PLAYER_SEEN};
-    m.type = {NOW, p.unum == 1 ? PLAYER_TYPE_GOALIE : p.type};
-    if (p.side == 0 && p.unum == SELF) {
-      m.stamina = {NOW, 8000.0};
-      rig->info->set_body_angle(p.body);
-      rig->info->set_player_type(p.type);
-    }
-  }
-  rig->cache->get_order_of_tmates_near_to_ball()->computed_at = UNKNOWN_VALUE;
-  rig->cache->get_order_of_opps_near_to_ball()->computed_at = UNKNOWN_VALUE;
-  rig->cache->set_order_of_tmates_near_to_ball();
-  rig->cache->set_order_of_opps_near_to_ball();
-}
 
 // The decision's per-cycle searches into the cache's two records.
 void search(InterceptionRig* rig, bool opps, bool tmates) {
@@ -93,7 +42,7 @@ void run(benchmark::State& state, bool opps, bool tmates) {
   size_t done = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    load_state(&rig, states[i]);
+    load_match_state(&rig, states[i], SELF);
     if (!opps) {
       search(&rig, true, false);
     }

@@ -9,8 +9,8 @@
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvSkills.h"
+#include "decision/tests/ZorvSkillsEstimates_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
-#include "frame/ZorvStatics.h"
 #include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -36,7 +36,6 @@ std::vector<State> recorded_states(SkillsRig& rig, int unum) {
   const std::map<int, std::vector<TruthStep>> truth = load_match_truth();
   CZorvClassPointers* p = rig.registry();
   CZorvCache* cache = p->GetCachePointer();
-  CZorvInfo* info = p->GetInfoPointer();
   for (const auto& [time, steps] : truth) {
     if (time % 20 != 0 || steps.empty()) {
       continue;
@@ -61,14 +60,7 @@ std::vector<State> recorded_states(SkillsRig& rig, int unum) {
     if (!self_seen) {
       continue;
     }
-    rig.order_players();
-    cache->set_next_ball_pos_without_kick({s.ball_x + s.ball_vx, s.ball_y + s.ball_vy});
-    info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
-    info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
-                                       CZorvStatics::MAX_BACKWARD_CYCLES,
-                                       cache->get_first_opp_to_keep_ball_cycles());
-    info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
-                                  cache->get_first_opp_to_keep_ball_cycles(), 32767);
+    prepare_keeping_estimates(rig);
     states.push_back({*rig.wm(), *cache->get_order_of_tmates_near_to_ball(),
                       *cache->get_order_of_opps_near_to_ball(), cache->get_next_ball_pos_without_kick(),
                       *cache->get_first_tmate_to_keep_ball(), *cache->get_first_opp_to_keep_ball(),
@@ -98,72 +90,53 @@ void use(SkillsRig& rig, const State& s) {
   *cache->get_tmates_to_keep_ball() = s.keepers;
 }
 
-_ObjectsImportance unit_weights() {
-  _ObjectsImportance w = {};
-  w.ball = 1.0;
-  for (int i = 0; i < 11; i++) {
-    w.tmates[i] = 1.0;
-    w.opps[i] = 1.0;
-  }
-  return w;
-}
-
-void BM_AngleToWatch(benchmark::State& state) {
-  SkillsRig rig(9);
-  const std::vector<State> states = recorded_states(rig, 9);
+// Times call once per iteration over the recorded states, each put in place
+// first, seen from the rig's own number.
+template <typename Call>
+void over_states(benchmark::State& state, SkillsRig& rig, Call call) {
+  const std::vector<State> states = recorded_states(rig, rig.self() + 1);
   if (states.empty()) {
     state.SkipWithError("match_truth.tsv not read");
     return;
   }
+  size_t n = 0;
+  for (auto _ : state) {
+    use(rig, states[n++ % states.size()]);
+    call();
+  }
+  state.counters["states"] = static_cast<double>(states.size());
+}
+
+void BM_AngleToWatch(benchmark::State& state) {
+  SkillsRig rig(9);
   CZorvCalculatePositions* calc = rig.registry()->GetCalculatePositionsPointer();
   const _ObjectsImportance w = unit_weights();
   _CommandsArray commands = empty_commands();
   commands.count = 0;
-  size_t n = 0;
-  for (auto _ : state) {
-    use(rig, states[n++ % states.size()]);
-    benchmark::DoNotOptimize(calc->calc_angle_to_watch(&commands, 90.0, &w));
-  }
-  state.counters["states"] = static_cast<double>(states.size());
+  over_states(state, rig, [&] { benchmark::DoNotOptimize(calc->calc_angle_to_watch(&commands, 90.0, &w)); });
 }
 BENCHMARK(BM_AngleToWatch)->Unit(benchmark::kMicrosecond);
 
 void BM_OptimalFreePos(benchmark::State& state) {
   SkillsRig rig(9);
-  const std::vector<State> states = recorded_states(rig, 9);
-  if (states.empty()) {
-    state.SkipWithError("match_truth.tsv not read");
-    return;
-  }
   CZorvCalculatePositions* calc = rig.registry()->GetCalculatePositionsPointer();
-  size_t n = 0;
-  for (auto _ : state) {
-    use(rig, states[n++ % states.size()]);
+  over_states(state, rig, [&] {
     _Pos out = {};
     // A wide margin, so that the opponents near the ball are counted.
     benchmark::DoNotOptimize(calc->calc_optimal_free_pos(&out, 3.0, 0.0));
     benchmark::DoNotOptimize(out);
-  }
-  state.counters["states"] = static_cast<double>(states.size());
+  });
 }
 BENCHMARK(BM_OptimalFreePos)->Unit(benchmark::kMicrosecond);
 
 void BM_GoaliePositioning(benchmark::State& state) {
   SkillsRig rig(1);
-  const std::vector<State> states = recorded_states(rig, 1);
-  if (states.empty()) {
-    state.SkipWithError("match_truth.tsv not read");
-    return;
-  }
   CZorvSkills* skills = rig.registry()->GetSkillsPointer();
-  size_t n = 0;
-  for (auto _ : state) {
-    use(rig, states[n++ % states.size()]);
+  over_states(state, rig, [&] {
     _CommandsArray commands = empty_commands();
     commands.count = 0;
     benchmark::DoNotOptimize(skills->DoCatchBall(&commands));
-  }
-  state.counters["states"] = static_cast<double>(states.size());
+  });
 }
 BENCHMARK(BM_GoaliePositioning)->Unit(benchmark::kMicrosecond);
 
