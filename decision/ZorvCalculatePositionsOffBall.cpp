@@ -362,6 +362,18 @@ _Pos press_point(CZorvClassPointers* p, _Pos self, _Pos ball, _Pos o) {
   return o;
 }
 
+// Keeps the chosen opponent as the target of the next cycles, or clears the
+// target when none was chosen (-32768); returns whether one was.
+template <typename Strategy>
+bool keep_target(Strategy* s, int chosen, bool active) {
+  if (chosen == -32768) {
+    *s = {false, -32768};
+    return false;
+  }
+  *s = {active, chosen};
+  return true;
+}
+
 }  // namespace
 
 bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyle style) {
@@ -417,12 +429,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
       break;
     }
   }
-  if (chosen == -32768) {
-    *s = {false, -32768};
-    return false;
-  }
-  *s = {style != 0, chosen};
-  return true;
+  return keep_target(s, chosen, style != 0);
 }
 
 bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* out_y, int* out_index) {
@@ -512,10 +519,5 @@ bool CZorvCalculatePositions::calc_position_to_block_passes(_Pos* out, int) {
       break;
     }
   }
-  if (chosen == -32768) {
-    *s = {false, -32768};
-    return false;
-  }
-  *s = {true, chosen};
-  return true;
+  return keep_target(s, chosen, true);
 }

@@ -32,6 +32,38 @@ double square_dist(_Pos a, _Pos b) {
   return dx * dx + dy * dy;
 }
 
+// Fills out with the indices of the players not skipped, nearest to the ball
+// first; only squared distances below start_best (square metres) are ordered.
+template <typename Order, typename Skip>
+void order_near_to_ball(const _PlayerModel* players, _Pos ball, double start_best, Skip skip, Order* out) {
+  bool marked[11] = {};
+  out->count = 0;
+  for (;;) {
+    double best = start_best;
+    int best_index = -1;
+    for (int i = 0; i < 11; i++) {
+      if (marked[i]) {
+        continue;
+      }
+      const _PlayerModel& p = players[i];
+      if (skip(p)) {
+        marked[i] = true;
+        continue;
+      }
+      const double d = square_dist(p.pos.value, ball);
+      if (d < best) {
+        best = d;
+        best_index = i;
+      }
+    }
+    if (best_index < 0) {
+      break;
+    }
+    marked[best_index] = true;
+    out->index[out->count++] = best_index;
+  }
+}
+
 // Whether a player's estimate is recent enough to judge who reaches the ball.
 bool recent_position(const _WorldModel* wm, const _KeepBall* first) {
   if (first->index == KEEP_BALL_NO_PLAYER) {
@@ -157,38 +189,18 @@ void CZorvInfo::get_order_of_known_opps_near_to_ball(_OrderOfOppsArray* out) con
   const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
   const int now = wm->time;
   const _Pos ball = wm->ball_pos.value;
-  bool marked[11] = {};
-  out->count = 0;
-  for (;;) {
-    double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-    int best_index = -1;
-    for (int i = 0; i < 11; i++) {
-      if (marked[i]) {
-        continue;
-      }
-      const _PlayerModel& p = wm->opps[i];
-      // Lost for more than 100 cycles, tackling (and so standing still), or never
-      // placed: not ordered.
-      const bool long_lost = p.visibility.value == VISIBILITY_LOST &&
-                             (p.visibility.time == UNKNOWN_TIME || p.visibility.time < now - 100);
-      const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
-                            std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles;
-      if (long_lost || tackling || p.pos.time == UNKNOWN_TIME) {
-        marked[i] = true;
-        continue;
-      }
-      const double d = square_dist(p.pos.value, ball);
-      if (d < best) {
-        best = d;
-        best_index = i;
-      }
-    }
-    if (best_index < 0) {
-      break;
-    }
-    marked[best_index] = true;
-    out->index[out->count++] = best_index;
-  }
+  order_near_to_ball(
+      wm->opps, ball, CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK,
+      [&](const _PlayerModel& p) {
+        // Lost for more than 100 cycles, tackling (and so standing still), or never
+        // placed: not ordered.
+        const bool long_lost = p.visibility.value == VISIBILITY_LOST &&
+                               (p.visibility.time == UNKNOWN_TIME || p.visibility.time < now - 100);
+        const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
+                              std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles;
+        return long_lost || tackling || p.pos.time == UNKNOWN_TIME;
+      },
+      out);
 }
 
 void CZorvInfo::get_order_of_known_tmates_near_to_ball(_OrderOfTmatesArray* out) const {
@@ -199,35 +211,15 @@ void CZorvInfo::get_order_of_known_tmates_near_to_ball(_OrderOfTmatesArray* out)
   const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
   const int now = wm->time;
   const _Pos ball = wm->ball_pos.value;
-  bool marked[11] = {};
-  out->count = 0;
-  for (;;) {
-    double best = NO_LIMIT_VALUE;
-    int best_index = -1;
-    for (int i = 0; i < 11; i++) {
-      if (marked[i]) {
-        continue;
-      }
-      const _PlayerModel& p = wm->tmates[i];
-      const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
-                            std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles &&
-                            p.tackle_info.value != 0;
-      if (p.visibility.time == UNKNOWN_TIME || tackling) {
-        marked[i] = true;
-        continue;
-      }
-      const double d = square_dist(p.pos.value, ball);
-      if (d < best) {
-        best = d;
-        best_index = i;
-      }
-    }
-    if (best_index < 0) {
-      break;
-    }
-    marked[best_index] = true;
-    out->index[out->count++] = best_index;
-  }
+  order_near_to_ball(
+      wm->tmates, ball, NO_LIMIT_VALUE,
+      [&](const _PlayerModel& p) {
+        const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
+                              std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles &&
+                              p.tackle_info.value != 0;
+        return p.visibility.time == UNKNOWN_TIME || tackling;
+      },
+      out);
 }
 
 int CZorvInfo::get_tmate_number_most_attracted_by_pos(_Pos pos, _Pos ball, _ActionState state,
