@@ -198,6 +198,8 @@ class CZorvPlay {
   // last sense_body's record.
   void send_decided_view_width();
   void append_command(const _Command& command);
+  // A command of the cycle with no time or cycle yet and no arguments.
+  static _Command make_command(_CommandName name, int importance);
   // The steps of Play, in their order.
   void prepare_margins_and_penalties(_PlayCycle* cycle);
   void prepare_roles_and_cache();

@@ -20,15 +20,6 @@ constexpr _PlayMode mode_of(const char* name) {
   return CZorvStatics::play_mode_value(name);
 }
 
-_Command body_command(_CommandName name, int importance) {
-  _Command command = {};
-  command.time = UNKNOWN_VALUE;
-  command.cycle = UNKNOWN_VALUE;
-  command.name = name;
-  command.importance = importance;
-  return command;
-}
-
 // Radius of the field players' circle during penalties, centred on the centre spot.
 constexpr double PENALTY_CIRCLE_RADIUS = 7.0;
 // A penalty spot counts as reached within this distance.
@@ -92,7 +83,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       // stays our own position, so that the player does not move.
       _Pos target = info->get_pos();
       if (strategy->GetSelfHomePositionBeforeKickOff(&target, we_scored)) {
-        _Command move = body_command(COMMAND_MOVE, 1);
+        _Command move = make_command(COMMAND_MOVE, 1);
         move.x = target.x;
         move.y = target.y;
         append_command(move);
@@ -198,7 +189,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
           std::atan(params->get_catchable_area_w() / 2.0 / params->get_catchable_area_l()) * RAD_TO_DEG;
-      _Command catch_ = body_command(COMMAND_CATCH, 2);
+      _Command catch_ = make_command(COMMAND_CATCH, 2);
       catch_.dir = d >= 0.0 ? d - c : d + c;
       append_command(catch_);
       return;
@@ -208,14 +199,14 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
         conditions->is_our_goalie_catch_ball()) {
       m_PlayState.catch_cycles++;
       if (m_PlayState.catch_cycles == 1 || m_PlayState.catch_cycles == 50) {
-        _Command move = body_command(COMMAND_MOVE, 1);
+        _Command move = make_command(COMMAND_MOVE, 1);
         move.x = m_PlayState.catch_cycles == 1 ? -41.0 : -46.0;
         move.y = 0.0;
         append_command(move);
         return;
       }
       if (m_PlayState.catch_cycles == 2) {
-        _Command turn = body_command(COMMAND_TURN, 1);
+        _Command turn = make_command(COMMAND_TURN, 1);
         turn.dir = -self.body_angle.value;
         append_command(turn);
         return;
@@ -226,7 +217,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   if (m == mode_of("play_on") || (goalie && m_PlayState.penaltyAction == 1)) {
     double dir = 0.0;
     if (conditions->is_tackle_safe(&dir)) {
-      _Command tackle = body_command(COMMAND_TACKLE, 1);
+      _Command tackle = make_command(COMMAND_TACKLE, 1);
       tackle.dir = dir;
       append_command(tackle);
       return;

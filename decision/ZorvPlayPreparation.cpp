@@ -27,7 +27,12 @@ bool is_side_mode(_PlayMode m, _Side side, _PlayMode left, _PlayMode right) {
   return m == (side == SIDE_LEFT ? left : right);
 }
 
-_Command make_command(_CommandName name, int importance) {
+// The x gap within which a rotation draw is an attention partner.
+constexpr double ATTENTION_X_GAP = 26.25;
+
+}  // namespace
+
+_Command CZorvPlay::make_command(_CommandName name, int importance) {
   _Command command = {};
   command.time = UNKNOWN_VALUE;
   command.cycle = UNKNOWN_VALUE;
@@ -35,11 +40,6 @@ _Command make_command(_CommandName name, int importance) {
   command.importance = importance;
   return command;
 }
-
-// The x gap within which a rotation draw is an attention partner.
-constexpr double ATTENTION_X_GAP = 26.25;
-
-}  // namespace
 
 void CZorvPlay::Play() {
   _PlayCycle cycle;

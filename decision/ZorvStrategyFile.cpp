@@ -142,24 +142,14 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   bool own_block = false;
   int block = 0;  // the uniform number of the open block; only 1..11 open one
   int keys = 0;
-  char line[LINE_SIZE];
-  char key[LINE_SIZE];
-  const char* value_part = nullptr;
-  for (;;) {
-    ZorvStrategyText::_LineRead read = ZorvStrategyText::read_line(file, line, key, &value_part);
-    if (read == ZorvStrategyText::_LineRead::End) {
-      break;
-    }
-    if (read == ZorvStrategyText::_LineRead::Skip) {
-      continue;
-    }
+  ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     char word[LINE_SIZE];
     if (same(key, "player_number")) {
       own_block = false;
       char number[LINE_SIZE];
       int n = 0;
       if (std::sscanf(value_part, "\t: %255s", number) != 1) {
-        continue;
+        return;
       }
       if (keys == BLOCK_KEYS && block >= 1 && block <= PLAYERS) {
         m_bPlayerStrategyReceived[block - 1] = true;
@@ -202,13 +192,13 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
     } else {
       int k = block_key(key);
       if (k < 0 || block < 1 || block > PLAYERS || keys >= BLOCK_KEYS) {
-        continue;
+        return;
       }
       if (store_block_key(k, block - 1, value_part, own_block)) {
         keys++;
       }
     }
-  }
+  });
   if (keys == BLOCK_KEYS && block >= 1 && block <= PLAYERS) {
     m_bPlayerStrategyReceived[block - 1] = true;
   }

@@ -50,18 +50,8 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   bool found = true;
   int row_counter = 0;
   _TeamScoreMessage current = {};
-  char line[LINE_SIZE];
-  char key[LINE_SIZE];
   char word[LINE_SIZE];
-  const char* value_part = nullptr;
-  for (;;) {
-    ZorvStrategyText::_LineRead read = ZorvStrategyText::read_line(file, line, key, &value_part);
-    if (read == ZorvStrategyText::_LineRead::End) {
-      break;
-    }
-    if (read == ZorvStrategyText::_LineRead::Skip) {
-      continue;
-    }
+  ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     const bool has_word = ZorvStrategyText::read_word(value_part, word, LINE_SIZE);
     int n = 0;
     double v = 0.0;
@@ -70,7 +60,7 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
         if (!m_TeamScoreMessages.empty()) {
           m_TeamScoreMessages.back().rows_in_frame++;
         }
-        continue;
+        return;
       }
       if (has_word) {
         const char* at = std::strchr(word, letter);
@@ -112,7 +102,7 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
         current.cell_height = v;
       }
     }
-  }
+  });
   std::fclose(file);
 }
 

@@ -20,6 +20,24 @@ enum class _LineRead {
 // (LINE_SIZE bytes); *value_part points into line just after the key.
 _LineRead read_line(std::FILE* file, char* line, char* key, const char** value_part);
 
+// Calls visit(key, value_part) for each line with a key, in the order of the
+// file, until its end; the key and value part live until visit returns.
+template <typename Visit>
+void for_each_line(std::FILE* file, Visit visit) {
+  char line[LINE_SIZE];
+  char key[LINE_SIZE];
+  const char* value_part = nullptr;
+  for (;;) {
+    const _LineRead read = read_line(file, line, key, &value_part);
+    if (read == _LineRead::End) {
+      return;
+    }
+    if (read == _LineRead::Line) {
+      visit(static_cast<const char*>(key), value_part);
+    }
+  }
+}
+
 // The value part " : WORD" (blanks optional around the colon): the word, cut to
 // size - 1 characters; false when the form does not match.
 bool read_word(const char* value_part, char* word, int size);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "decision/ZorvPlay.h"
+#include "decision/tests/ZorvPlayCommands_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
@@ -71,18 +72,6 @@ TEST(PlayLooking, TheTimingMarginAtItsBoundary) {
     EXPECT_EQ(CZorvPlay::timing_margin(row.distance, 1.085), row.margin) << row.distance;
   }
 }
-
-namespace {
-
-int count_of(const _CommandsArray& commands, _CommandName name) {
-  int n = 0;
-  for (int k = 0; k < commands.count; k++) {
-    n += commands.commands[k].name == name ? 1 : 0;
-  }
-  return n;
-}
-
-}  // namespace
 
 TEST(PlayLooking, PointingIsSwitchedOffOnceTheArmMayMoveAndStillPoints) {
   struct Row {

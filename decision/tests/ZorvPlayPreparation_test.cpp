@@ -4,6 +4,7 @@
 
 #include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvPlayCommands_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "world_model/ZorvInfo.h"
 
@@ -17,14 +18,6 @@ const _Command* attention_of(const _CommandsArray& commands) {
     }
   }
   return nullptr;
-}
-
-int count_of(const _CommandsArray& commands, _CommandName name) {
-  int n = 0;
-  for (int k = 0; k < commands.count; k++) {
-    n += commands.commands[k].name == name ? 1 : 0;
-  }
-  return n;
 }
 
 }  // namespace
