@@ -23,8 +23,10 @@ bool IsBodyCommand(ECommand k) {
 // Modes in which a kick or a tackle moves the ball: play_on, the set plays, and the
 // shoot-out's kick once it may be taken.
 bool KickAllowed(EPlayMode m) {
-  return ModeKind(m) == EModeKind::Running || m == EPlayMode::PenaltyReadyL ||
-         m == EPlayMode::PenaltyReadyR || m == EPlayMode::PenaltyTakenL || m == EPlayMode::PenaltyTakenR;
+  // In the shoot-out's setup a kick moves the ball too, and is a foul.
+  return ModeKind(m) == EModeKind::Running || m == EPlayMode::PenaltySetupL ||
+         m == EPlayMode::PenaltySetupR || m == EPlayMode::PenaltyReadyL || m == EPlayMode::PenaltyReadyR ||
+         m == EPlayMode::PenaltyTakenL || m == EPlayMode::PenaltyTakenR;
 }
 
 // The head of an XPM tile: exactly four integers between blanks. Each is

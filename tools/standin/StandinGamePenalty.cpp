@@ -98,6 +98,12 @@ void CStandinGame::PenaltyStep() {
 void CStandinGame::PenaltyKick(int slot) {
   const int k = penalty_.kicker;
   const int side = slot / kPlayersPerSide;
+  if (IsMode(mode_, EPlayMode::PenaltySetupL)) {
+    // A kick during the setup is a foul: a miss for the kicking side, a score for it
+    // when a defender kicked.
+    PenaltyResult(side != k, side);
+    return;
+  }
   if (IsMode(mode_, EPlayMode::PenaltyReadyL)) {
     if (side != k) {
       PenaltyResult(true, side);  // a defender kicked first

@@ -435,6 +435,36 @@ TEST(StandinReferee, TheShootOutsPlacingKeepsTheDefendingGoalieNearItsLine) {
               1e-9);
 }
 
+TEST(StandinReferee, AKickDuringTheShootOutsSetupIsAFoulOfTheKickersSide) {
+  struct Case {
+    const char* label;
+    int side;  // of the player who kicks; the left side is to kick
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"the kicking side: a miss", 0, {"penalty_foul_l", "penalty_miss_l"}},
+      {"a defender: a score", 1, {"penalty_foul_r", "penalty_score_l"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SGameOptions o = CSession::Options();
+    o.penalty_shoot_outs = true;
+    SPitch p(o);
+    SRecordedState st;
+    st.time = 500;
+    st.mode = EPlayMode::PenaltySetupL;
+    st.mode_steps = 5;
+    st.penalty = true;
+    p.s.game().SetState(st);
+    p.Ball(-10, 0);
+    const int kicker = SPitch::Slot(c.side, 2);
+    p.Place(kicker, -9.5, 0, 180);
+    p.s.Send(kicker, "(kick 20 0)");
+    p.s.Run(100);
+    EXPECT_EQ(p.Texts(), c.texts);
+  }
+}
+
 TEST(StandinReferee, TheShootOutEndsWhenOneSideCannotBeCaughtThenInSuddenDeath) {
   struct Case {
     const char* label;
