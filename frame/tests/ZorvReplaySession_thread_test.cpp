@@ -27,16 +27,16 @@ namespace {
 constexpr int WINDOW_MS = 40000;
 
 // A decision that keeps a copy of each cycle's model as it stands when the
-// decision runs. Only the decision thread writes the copies; the test reads
-// them once the threads have been joined.
+// decision runs, and decides nothing: the replayed server answers no command, and
+// this test is of the reception and the models, so the cycle's whole time stays the
+// receive loop's (the real decision's timing is the whole-match tests' and the
+// benchmark's). Only the decision thread writes the copies; the test reads them
+// once the threads have been joined.
 class RecordingPlay : public CZorvPlay {
  public:
   explicit RecordingPlay(CZorvClassPointers* p) : CZorvPlay(p), m_pRegistry(p) {}
 
-  void Play() override {
-    m_Models.push_back(*m_pRegistry->GetWorldModelPointer()->get_world_model());
-    CZorvPlay::Play();
-  }
+  void Play() override { m_Models.push_back(*m_pRegistry->GetWorldModelPointer()->get_world_model()); }
 
   const std::vector<_WorldModel>& models() const { return m_Models; }
 
