@@ -11,6 +11,23 @@
 namespace standin::test {
 namespace {
 
+// A game with the shoot-out on.
+SGameOptions ShootOutOptions() {
+  SGameOptions o = CSession::Options();
+  o.penalty_shoot_outs = true;
+  return o;
+}
+
+// A shoot-out at time 500, mode_steps into the given mode.
+SRecordedState ShootOutState(EPlayMode mode, int mode_steps) {
+  SRecordedState st;
+  st.time = 500;
+  st.mode = mode;
+  st.mode_steps = mode_steps;
+  st.penalty = true;
+  return st;
+}
+
 // Three players a side on the field (1 the goalie), in play_on, the clock at a step.
 struct SPitch {
   CSession s;
@@ -410,14 +427,8 @@ TEST(StandinReferee, ExtraHalvesAndTheShootOutOnlyWhenLevelAndConfigured) {
 }
 
 TEST(StandinReferee, TheShootOutsPlacingKeepsTheDefendingGoalieNearItsLine) {
-  SGameOptions o = CSession::Options();
-  o.penalty_shoot_outs = true;
-  SPitch p(o);
-  SRecordedState st;
-  st.time = 500;
-  st.mode = EPlayMode::PenaltySetupL;
-  st.mode_steps = 69;
-  st.penalty = true;
+  SPitch p(ShootOutOptions());
+  SRecordedState st = ShootOutState(EPlayMode::PenaltySetupL, 69);
   p.s.game().SetState(st);
   p.Ball(-10, 0);
   p.Place(SPitch::Slot(1, 1), -30, 12);   // the defending goalie: 22.5 m out, wide of the goal
@@ -447,14 +458,8 @@ TEST(StandinReferee, AKickDuringTheShootOutsSetupIsAFoulOfTheKickersSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SGameOptions o = CSession::Options();
-    o.penalty_shoot_outs = true;
-    SPitch p(o);
-    SRecordedState st;
-    st.time = 500;
-    st.mode = EPlayMode::PenaltySetupL;
-    st.mode_steps = 5;
-    st.penalty = true;
+    SPitch p(ShootOutOptions());
+    SRecordedState st = ShootOutState(EPlayMode::PenaltySetupL, 5);
     p.s.game().SetState(st);
     p.Ball(-10, 0);
     const int kicker = SPitch::Slot(c.side, 2);
@@ -485,14 +490,8 @@ TEST(StandinReferee, TheShootOutEndsWhenOneSideCannotBeCaughtThenInSuddenDeath) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SGameOptions o = CSession::Options();
-    o.penalty_shoot_outs = true;
-    SPitch p(o);
-    SRecordedState st;
-    st.time = 500;
-    st.mode = ModeOfSide(EPlayMode::PenaltyTakenL, c.kicker);
-    st.mode_steps = 5;
-    st.penalty = true;
+    SPitch p(ShootOutOptions());
+    SRecordedState st = ShootOutState(ModeOfSide(EPlayMode::PenaltyTakenL, c.kicker), 5);
     st.penalty_kicker = c.kicker;
     st.penalty_taken[0] = c.taken_l;
     st.penalty_taken[1] = c.taken_r;
