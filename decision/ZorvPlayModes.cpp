@@ -30,6 +30,16 @@ constexpr int SET_PIECE_WAIT_CYCLES = 4;
 constexpr int DECISION_INFORMATION_AGE = 10;
 // Every role bit but the goalie's.
 constexpr _PlayerRole FIELD_ROLES_MASK = 65534;
+// Where our kick-off kicker waits before the kick-off, in our own frame: in
+// every player type's kickable area of the ball on the centre spot, clear of
+// the ball and of the opponents' half.
+constexpr _Pos KICK_OFF_KICKER_SPOT = {-0.7, 0.0};
+// The kicker counts as at that spot within this distance.
+constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
+// Longest age (cycles) of our set piece at which the player with the ball
+// still waits for full stamina: a walk or run to the ball must not cost the
+// set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
+constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
 
 }  // namespace
 
@@ -79,6 +89,20 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
     case PLAY_BRANCH_KICK_OFF_MOVE: {
       const bool we_scored =
           (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
+      // Our kick-off kicker waits at the ball rather than at its formation
+      // spot, so that the kick-off is taken at once instead of after a walk
+      // across half the pitch. At their kick-off the server puts him out of
+      // the centre circle.
+      if (!we_scored && strategy->get_kick_off_kicker_number() == own_index) {
+        if (!CZorvConditions::is_equal_to(info->get_pos(), KICK_OFF_KICKER_SPOT,
+                                          KICK_OFF_KICKER_SPOT_REACHED)) {
+          _Command move = make_command(COMMAND_MOVE, 1);
+          move.x = KICK_OFF_KICKER_SPOT.x;
+          move.y = KICK_OFF_KICKER_SPOT.y;
+          append_command(move);
+        }
+        return;
+      }
       // Where no spot applies (no strategy file: an unknown role) the target
       // stays our own position, so that the player does not move.
       _Pos target = info->get_pos();
@@ -250,8 +274,10 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // 8. With the ball.
   if (with_ball) {
     if (cache->get_now_or_later_our_kick()) {
-      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max()) {
-        return;  // a set piece waits for full stamina
+      const long long set_piece_age = static_cast<long long>(wm->time) - wm->play_mode_info.time;
+      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max() &&
+          set_piece_age < SET_PIECE_STAMINA_WAIT_CYCLES) {
+        return;  // a set piece waits for full stamina, for a while
       }
     }
     const int r = skills->DoActionWithBall(&m_Commands);
