@@ -116,10 +116,15 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
     }
     case PLAY_BRANCH_PENALTY_POSITIONS: {
       _Pos target;
+      // Our taker runs to his place behind the ball: walking at the
+      // sustainable pace from far up the pitch he is not there before the
+      // setup ends, and a kick not taken in the ready time is a miss.
+      double speed = cycle.sustainable_speed;
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == 0) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
             target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
+            speed = skills->get_speed_dash_max_of_self();
           } else {
             target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
           }
@@ -136,11 +141,11 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
         if (cycle.our_kick_in_progress && current_penalty_taker() == own_index) {
           const _Pos ball = info->get_ball_pos();
           target = {ball.x - 3.0, ball.y};
+          speed = skills->get_speed_dash_max_of_self();
         }
       }
       if (!CZorvConditions::is_equal_to(info->get_pos(), target, PENALTY_SPOT_REACHED)) {
-        skills->DoGoToPosition(&m_Commands, target, cycle.sustainable_speed, 0.0, 0, 0, NO_LIMIT_VALUE, false,
-                               1);
+        skills->DoGoToPosition(&m_Commands, target, speed, 0.0, 0, 0, NO_LIMIT_VALUE, false, 1);
       }
       return;
     }

@@ -426,3 +426,47 @@ TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
         << "stamina " << row.stamina << " age " << row.age;
   }
 }
+
+// In the setup of our penalty kick our taker runs to his place 3 m behind
+// the ball; the others walk to their circle spots. Walking from far up the
+// pitch the taker was not there when the ready time of 10 cycles ran out, and
+// the kick was a miss without a kick. The goalie heads the team's penalty
+// order, so it is the taker of our first kick; number 7 walks.
+TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
+  struct Row {
+    int unum;
+    _Pos own;
+    double body;
+    bool runs;
+  };
+  const std::vector<Row> rows = {
+      {1, {-20.0, 0.0}, 0.0, true},
+      {1, {-30.0, 0.0}, 0.0, true},
+      {7, {-30.0, 0.0}, 0.0, false},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(row.unum);
+    rig.set_self(row.own, {0.0, 0.0}, row.body, 0.0, 8000.0,
+                 row.unum == 1 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+    rig.set_ball({10.0, 0.0});
+    rig.set_play_mode("penalty_setup_l");
+    rig.order_players();
+    rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    double power = 0.0;
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_DASH) {
+        power = commands.commands[k].power;
+      }
+    }
+    SCOPED_TRACE(row.unum);
+    ASSERT_GT(power, 0.0);
+    if (row.runs) {
+      EXPECT_GT(power, 90.0);
+    } else {
+      EXPECT_LT(power, 60.0);
+    }
+  }
+}
