@@ -158,6 +158,14 @@ double FieldPlayer::play(const _CommandsArray& commands) {
       text = texts->get_formated_com_turn(c.dir);
     } else if (c.name == COMMAND_TURN_NECK) {
       text = texts->get_formated_com_turn_neck(c.dir);
+    } else if (c.name == COMMAND_KICK) {
+      text = texts->get_formated_com_kick(c.power, c.dir);
+    } else if (c.name == COMMAND_CATCH) {
+      text = texts->get_formated_com_catch(c.dir);
+    } else if (c.name == COMMAND_TACKLE) {
+      text = texts->get_formated_com_tackle(c.dir);
+    } else if (c.name == COMMAND_MOVE) {
+      text = texts->get_formated_com_move(c.x, c.y);
     }
     if (text == nullptr) {
       continue;
@@ -175,6 +183,18 @@ double FieldPlayer::play(const _CommandsArray& commands) {
         break;
       case standin::ECommand::TurnNeck:
         m_Field.TurnNeck(0, parsed.a);
+        break;
+      case standin::ECommand::Kick:
+        m_Field.Kick(0, parsed.a, parsed.b);
+        break;
+      case standin::ECommand::Catch:
+        m_Field.Catch(0, parsed.a);
+        break;
+      case standin::ECommand::Tackle:
+        m_Field.Tackle(0, parsed.a);
+        break;
+      case standin::ECommand::Move:
+        m_Field.Move(0, parsed.a, parsed.b);  // our side is the left one: no mirroring
         break;
       default:
         break;

@@ -55,10 +55,11 @@ class FieldPlayer {
 
   // The field player's state into the rig's world model and agent store.
   void sync();
-  // Plays the array's body and neck commands as the player sends them (the
-  // text of each, read by the stand-in's parser, played by its field: a
-  // backward dash is "(dash P 180)") and steps the field once. Returns the
-  // stamina right after the commands (before the step's recovery).
+  // Plays the array's body and neck commands (dash, turn, turn_neck, kick,
+  // catch, tackle, move) as the player sends them: the text of each, read by
+  // the stand-in's parser, played by its field (a backward dash is
+  // "(dash P 180)"). Then steps the field once. Returns the stamina right
+  // after the commands (before the step's recovery).
   double play(const _CommandsArray& commands);
   const standin::SFieldPlayer& player() const { return m_Field.player(0); }
   standin::CStandinField& field() { return m_Field; }
