@@ -230,20 +230,29 @@ void CZorvPlay::SenseBodyInfoReceived() {
   // A new cycle: a choice left from the last one is superseded.
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   m_bChangeViewSentThisCycle = false;
+  // Asked for on the first decision; the queue's counters take their own lock.
+  const bool synch_see = m_pClassPointers->GetCommandsListPointer()->GetCommandsCounter().synch_see > 0;
+  if (synch_see) {
+    // This cycle's see, if any, came right behind the sense_body at the width it
+    // shows: wait only for a see due at that width, and do not narrow the view
+    // for a see that no change can bring any more.
+    pSignal->SetWaitingSeeInfo(pInfo->is_synch_see_due_this_cycle());
+  }
   bool now = false;
   int width;
   if (pSignal->IsWaitingSeeInfo()) {
     width = pInfo->get_view_width();  // the width in force brings the see in time
   } else {
     width = pInfo->get_view_width_to_optimize_see_info_this_cycle();
-    if (width == VIEW_WIDTH_NO_CHOICE) {
+    if (width == VIEW_WIDTH_NO_CHOICE && !synch_see) {
       width = pInfo->get_view_width_to_receive_see_info_this_cycle();
-      if (width == VIEW_WIDTH_NO_CHOICE) {
-        width = VIEW_WIDTH_WIDE;
-      } else {
+      if (width != VIEW_WIDTH_NO_CHOICE) {
         pSignal->SetWaitingSeeInfo(true);
         now = true;  // the width that brings this cycle's see
       }
+    }
+    if (width == VIEW_WIDTH_NO_CHOICE) {
+      width = VIEW_WIDTH_WIDE;
     }
   }
   apply_view_width(width, now);

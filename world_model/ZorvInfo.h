@@ -321,6 +321,13 @@ class CZorvInfo {
     int see_timing_width;  // get_view_width_to_receive_see_info_next_cycle
   };
   static _ViewWidth next_cycle_view_width(const _NextViewWidthFacts& facts);
+  // With synchronous sees the server sends a see only right behind a sense_body,
+  // at the width that sense_body shows, one see period after the last one; a
+  // change_view sent after the sense_body cannot bring that cycle's see. True
+  // when this cycle's see is due (it comes right behind the sense_body).
+  bool is_synch_see_due_this_cycle();
+  static bool synch_see_due(int simulator_step, int receive_step, int secure_time, int see_time,
+                            int see_period);
   // ---- end of view-width choice ----
 
   // ---- Interception set-up and searches (world_model/ZorvInfoInterception.cpp) ----

@@ -97,6 +97,24 @@ int CZorvInfo::get_view_width_to_optimize_see_info_this_cycle() {
                                          sense_body.view_width);
 }
 
+bool CZorvInfo::synch_see_due(int simulator_step, int receive_step, int secure_time, int see_time,
+                              int see_period) {
+  const int64_t deadline = CZorvSignal::see_deadline(simulator_step, receive_step, secure_time);
+  return see_period > 0 && static_cast<int64_t>(see_time) + see_period < deadline;
+}
+
+bool CZorvInfo::is_synch_see_due_this_cycle() {
+  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  _SenseBodyInfo sense_body;
+  m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+  // The see period of the width the server had when it sent the sense_body, as
+  // the see arrival is predicted at every sense_body.
+  const double period = pParameters->get_send_step() * get_view_width_factor(sense_body.view_width) + 1e-10;
+  return synch_see_due(pParameters->get_simulation_step(), pParameters->get_receive_step(),
+                       CZorvStatics::SECURE_TIME.load(), m_pClassPointers->GetSignalPointer()->GetSeeTime(),
+                       static_cast<int>(period));
+}
+
 _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
   if (facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
     return VIEW_WIDTH_WIDE;
