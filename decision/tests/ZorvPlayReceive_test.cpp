@@ -318,3 +318,80 @@ TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachL
   EXPECT_EQ(second.ear, 1);
   EXPECT_EQ(second.clang, 1);
 }
+
+TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThatCannotCome) {
+  // A server in synch_see mode: a see right behind the sense_body once 1, 2 or 3
+  // cycles (narrow, normal, wide) have passed since the last see, at the width in
+  // force when the sense_body goes out; the change_views the player sends count
+  // from the next sense_body. The run opens with a see right behind the first
+  // sense_body. Two cycles after a see (see_time -200) the width used to flip to
+  // normal for a see that could not come any more, the cycle waited until the
+  // deadline for it, and the width went back to wide.
+  struct Case {
+    const char* name;
+    const char* start_width;
+    int secure_time;
+    int dropped_see_cycle;  // a due see the server does not send; -1 none
+    int change_views;       // in the whole run
+  };
+  const Case cases[] = {
+      {"wide in force, margin 30", "wide", 30, -1, 0},
+      {"wide in force, margin 10", "wide", 10, -1, 0},
+      {"normal in force: widened once, in the cycle after its see", "normal", 30, -1, 1},
+      {"a lost see: each cycle until the next one waits for it until the deadline", "wide", 30, 3, 0},
+  };
+  const char* names[] = {"narrow", "normal", "wide"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    commands->Synch_See();  // the first decision's request
+    int width = std::string(c.start_width) == "wide" ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
+    int server_count = 0;
+    int last_see = -3;  // the first sense_body brings a see
+    int last_received = -3;
+    const int before = commands->GetCommandsCounter().change_view;
+    for (int t = 0; t < 12; ++t) {
+      SCOPED_TRACE("cycle " + std::to_string(t));
+      CZorvStatics::SECURE_TIME = c.secure_time;
+      at(t * 100);
+      std::string text = sense_body_text(t, names[width]);
+      const std::string count = "(change_view " + std::to_string(server_count) + ")";
+      text.replace(text.find("(change_view 0)"), 15, count);
+      receive(text);
+      const bool due = t - last_see >= width + 1;
+      const bool sent = due && t != c.dropped_see_cycle;
+      if (due) {
+        last_see = t;
+      }
+      // The player waits for a see as long as one is overdue at the width in force.
+      const bool awaited = t - last_received >= width + 1;
+      if (sent) {
+        receive(see(t));
+        last_received = t;
+      }
+      // The cycle closes at the hear wait, or at the deadline while a see is missing.
+      const int close_at = awaited && !sent ? 100 - 10 - c.secure_time : 20;
+      for (int ms = 0; ms < close_at; ++ms) {
+        at(t * 100 + ms);
+        ASSERT_FALSE(play()->CloseCycle()) << ms << " ms";
+      }
+      at(t * 100 + close_at);
+      ASSERT_TRUE(play()->CloseCycle());
+      EXPECT_TRUE(decision_woken());
+      play()->SetSemaphoreState(0);
+      // What the player sent is in force at the server from the next cycle.
+      _SenseBodyInfo stored;
+      sensor->copy_sensebody_info(&stored);
+      if (stored.view_width != width) {
+        ++server_count;
+        width = stored.view_width;
+      }
+      EXPECT_LE(width, VIEW_WIDTH_WIDE);
+    }
+    EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views);
+    EXPECT_EQ(width, VIEW_WIDTH_WIDE);
+  }
+}

@@ -132,3 +132,28 @@ TEST(ViewWidth, AnglesAndFactorsFromTheServerParameters) {
   EXPECT_DOUBLE_EQ(info.get_view_quality_factor(1), 1.0);
   EXPECT_DOUBLE_EQ(info.get_view_quality_factor(2), 0.0);
 }
+
+TEST(ViewWidth, SynchronousSeeDueThisCycle) {
+  // simulator_step 100, recv_step 10: the deadline is 60 ms with a margin of 30,
+  // 80 with 10. A synchronous see comes 1 to a few ms after its sense_body.
+  struct Case {
+    const char* name;
+    int see_time;
+    int see_period;
+    int secure_time;
+    bool due;
+  };
+  const Case cases[] = {
+      {"wide, the last see three cycles ago", -299, 300, 30, true},
+      {"wide, two cycles ago: the next sense_body brings it", -199, 300, 30, false},
+      {"wide, two cycles ago, margin 10: still not before 80 ms", -199, 300, 10, false},
+      {"normal, two cycles ago", -199, 200, 30, true},
+      {"normal, one cycle ago", -99, 200, 30, false},
+      {"narrow, every cycle", -99, 100, 30, true},
+      {"a lost see: overdue, still awaited", -399, 300, 30, true},
+      {"no see period (an unknown width)", -299, 0, 30, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CZorvInfo::synch_see_due(100, 10, c.secure_time, c.see_time, c.see_period), c.due) << c.name;
+  }
+}
