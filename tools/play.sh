@@ -176,23 +176,35 @@ if [ -f "$work/summary.txt" ]; then
   read -r _ pl pr < <(grep '^penalties ' "$work/summary.txt")
   echo "score $left-$right$([ "$pl$pr" != 00 ] && echo " (penalties $pl-$pr)")"
   echo "play modes: $(awk '$1 == "mode" { printf "%s%s@%s", sep, $3, $2; sep = " " }' "$work/summary.txt")"
-  # Goals per half (a stand-in's summary; halves of ZORV_HALF_CYCLES cycles).
+  # Goals per half (a stand-in's summary; halves of ZORV_HALF_CYCLES cycles; goals
+  # after the last half, in the extra halves, count in the last).
   if [ "$standin_run" = 1 ]; then
-    awk -v h="$half_cycles" '$1 == "mode" && ($3 == "goal_l" || $3 == "goal_r") {
-        half = int($2 / h) + 1; if (half > n) n = half; g[$3, half]++ }
-      $1 == "mode" { last = int($2 / h) + 1; if (last > n) n = last }
-      END { printf "goals per half (left-right):"; for (i = 1; i <= n && i <= 20; i++) printf " %d-%d", g["goal_l", i], g["goal_r", i]; print "" }' \
+    awk -v h="$half_cycles" -v n="${ZORV_HALVES:-2}" '$1 == "mode" && ($3 == "goal_l" || $3 == "goal_r") {
+        half = int($2 / h) + 1; if (half > n) half = n; g[$3, half]++ }
+      END { printf "goals per half (left-right):"; for (i = 1; i <= n; i++) printf " %d-%d", g["goal_l", i], g["goal_r", i]; print "" }' \
       "$work/summary.txt"
   fi
-  # From the events: the goalies' catches, who took each set piece, the shoot-out's kicks.
+  # From the events: the goalies' catches; who touched the ball in each kick-off, set
+  # piece and shoot-out kick of a side (by the steps of the mode lines).
   awk '$1 == "event" && $4 == "catch" { c[$5]++ }
     END { printf "catches:"; n = 0; for (k in c) { printf " %s %d", k, c[k]; n++ } if (!n) printf " none"; print "" }' \
     "$work/summary.txt"
-  awk '
-    $1 == "mode" { if (open != "") report(); name = $3; open = ""; if (name ~ /^(kick_in|corner_kick|goal_kick|free_kick|indirect_free_kick|kick_off)_[lr]$/ || name ~ /^penalty_(ready|taken)_[lr]$/) { open = name; at = $2; side = substr(name, length(name)); delete who; takers = "" } next }
-    $1 == "event" && open != "" && ($4 == "kick" || $4 == "tackle" || $4 == "idle_kick") && substr($5, 1, 1) == side && !($5 in who) { who[$5] = 1; takers = takers (takers == "" ? "" : ",") $5 }
-    function report() { line = line sprintf(" %s@%s:%s", open, at, takers == "" ? "-" : takers); open = "" }
-    END { if (open != "") report(); print "takers:" (line == "" ? " none" : line) }' "$work/summary.txt"
+  awk 'NR == FNR {
+      if ($1 == "mode") { m++; name[m] = $3; time[m] = $2; from[m] = $4; if (m > 1) to[m - 1] = $4 }
+      next }
+    FNR == 1 { to[m] = 1e18 }
+    $1 == "event" && ($4 == "kick" || $4 == "tackle" || $4 == "idle_kick") {
+      for (i = 1; i <= m; i++) {
+        if (name[i] !~ /^(kick_in|corner_kick|goal_kick|free_kick|indirect_free_kick|kick_off|penalty_ready|penalty_taken)_[lr]$/) continue
+        if ($3 < from[i] || $3 > to[i] || substr($5, 1, 1) != substr(name[i], length(name[i]))) continue
+        if (index("," who[i] ",", "," $5 ",") == 0) who[i] = who[i] (who[i] == "" ? "" : ",") $5
+      } }
+    END {
+      line = ""
+      for (i = 1; i <= m; i++)
+        if (name[i] ~ /^(kick_in|corner_kick|goal_kick|free_kick|indirect_free_kick|kick_off|penalty_ready|penalty_taken)_[lr]$/)
+          line = line sprintf(" %s@%s:%s", name[i], time[i], who[i] == "" ? "-" : who[i])
+      print "takers:" (line == "" ? " none" : line) }' "$work/summary.txt" "$work/summary.txt"
 fi
 if [ "$team_status" -eq 0 ]; then echo "every program ended with status 0"; else echo "some program failed"; fi
 exit "$team_status"
