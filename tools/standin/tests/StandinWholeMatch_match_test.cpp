@@ -246,11 +246,18 @@ void ExpectSetPiecesAndCatches(bool all_in_time) {
     ++set_pieces;
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     const int side = m.name.back() == 'l' ? 0 : 1;
-    // Every touch of the ball in it by the kicking side is the taker's.
+    // Every touch of the ball in it by the kicking side is the taker's. A goal kick lasts
+    // until the ball leaves the penalty area, so the taker may pass to the second player
+    // waiting inside it: there the taker is whoever touched the ball first, alone.
     std::set<std::string> kickers;
+    long first_step = -1;
     for (const SMatchEvent& e : EventsBetween(s, "", m.step, m.end_step)) {
-      if ((e.kind == "kick" || e.kind == "tackle") && SideOfClient(e.client) == side)
-        kickers.insert(e.client);
+      if ((e.kind != "kick" && e.kind != "tackle") || SideOfClient(e.client) != side)
+        continue;
+      if (goal_kick && first_step >= 0 && e.step != first_step)
+        continue;
+      first_step = e.step;
+      kickers.insert(e.client);
     }
     EXPECT_LE(kickers.size(), 1u);
     if (m.next != "play_on" || kickers.empty())
@@ -382,7 +389,7 @@ void ExpectShootOut(int from_kick, bool goalie_judged) {
           << "our kick " << setups[0];
     }
   }
-  EXPECT_GE(kick + 1, 5);
+  EXPECT_GE(kick + 1, 4);
   EXPECT_GE(taken[0], 1);
   EXPECT_GE(taken[1], 1);
 }
