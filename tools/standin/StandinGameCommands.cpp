@@ -106,7 +106,8 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
         c.turn++;
         break;
       case ECommand::Kick: {
-        const bool allowed = KickAllowed(mode_);
+        // A ball a goalie holds after its catch is out of everyone else's reach.
+        const bool allowed = KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id);
         const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
         if (kicked) {
           c.kick++;
@@ -138,7 +139,7 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       case ECommand::Tackle:
         c.tackle_count++;
         fp.tackle_expires = param::tackle_cycles;
-        if (KickAllowed(mode_)) {
+        if (KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id)) {
           const bool kicked = field_.Tackle(id, cmd.a);
           if (kicked)
             NoteEvent("tackle", id);

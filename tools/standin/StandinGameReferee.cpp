@@ -249,7 +249,8 @@ void CStandinGame::PlayerKicked(int slot) {
   bool goal_kick = mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR;
   bool kick_off = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
   if ((IsSetPlay(mode_) && !goal_kick) || mode_ == EPlayMode::DropBall) {
-    bool taker = IsSetPlay(mode_) && !kick_off && ball_holder_ != slot;
+    // Only the set play's own side has a taker who may not play the ball twice.
+    bool taker = IsSetPlay(mode_) && !kick_off && ball_holder_ != slot && SetPlaySide(mode_) == side;
     ChangePlayMode(EPlayMode::PlayOn);
     if (taker) {
       set_play_kicker_ = slot;

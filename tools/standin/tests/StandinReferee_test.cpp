@@ -425,6 +425,42 @@ TEST(StandinReferee, ASetPlaysTakerPlayingTheBallAgainCommitsAFreeKickFault) {
   EXPECT_EQ(p.Texts(), std::vector<std::string>{"free_kick_r"});
 }
 
+// Seen in a whole match: an opponent beside the goalie kicked the ball it had just
+// caught, ended its free kick and was then called for a free kick fault of its own.
+TEST(StandinReferee, AHeldBallIsOutOfOthersReachAndAnOpponentsTouchMakesNoTaker) {
+  {
+    SCOPED_TRACE("the goalie's held ball");
+    SPitch p;
+    const int opponent = SPitch::Slot(1, 2);
+    p.Place(0, -44, 0, 0);
+    p.Ball(-43, 0);
+    p.s.Run(100);
+    p.s.Send(0, "(catch 0)");
+    EXPECT_EQ(p.Texts(), (std::vector<std::string>{"goalie_catch_ball_l", "free_kick_l"}));
+    const SVector held = p.s.game().field().ball().pos;
+    p.Place(opponent, held.x + 0.5, held.y, 180);
+    for (const char* command : {"(kick 100 0)", "(tackle 0)"})
+      p.s.Send(opponent, command);
+    EXPECT_TRUE(p.Texts().empty());
+    p.s.Run(100);
+    EXPECT_EQ(p.s.game().play_mode(), EPlayMode::FreeKickL);
+  }
+  {
+    SCOPED_TRACE("the other side's touch in a kick-in");
+    SPitch p;
+    const int opponent = SPitch::Slot(1, 2);
+    p.Place(opponent, 0, 33.5, -90);
+    p.Ball(0, 33);
+    p.s.game().ChangePlayMode(EPlayMode::KickInL);
+    p.Referee();
+    p.s.Send(opponent, "(kick 5 -90)");
+    p.s.Run(100);
+    p.Ball(0, 32.6);
+    p.s.Send(opponent, "(kick 5 -90)");
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"play_on"});
+  }
+}
+
 TEST(StandinReferee, ABallStuckInOnePlaceIsDroppedAndAFreeKickNotTakenToo) {
   SPitch p;
   p.Ball(10, 10);
