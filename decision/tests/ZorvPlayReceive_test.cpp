@@ -70,11 +70,13 @@ class ReceiveLoop : public ::testing::Test {
   CZorvClassPointers* p_ = nullptr;
 };
 
-// One step of a script: at a time (ms from the start), a message or a close.
+// One step of a script: at a time (ms from the start), a message, a check or a
+// close.
 struct Step {
   int64_t at;
-  enum Kind { SENSE_BODY, SEE, HEAR, SECURE_TIME, CLOSE_NOT_YET, CLOSES } kind;
-  int value = 0;  // server time of a message, the margin, or the wait left (ms) before the close
+  enum Kind { SENSE_BODY, SEE, HEAR, REPLY, SECURE_TIME, WAITING, CLOSE_NOT_YET, CLOSES } kind;
+  int value = 0;               // server time of a message, the margin, or the wait left (ms) before the close
+  const char* text = nullptr;  // the datagram of a REPLY
 };
 
 struct Case {
@@ -128,6 +130,48 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
        {{0, Step::SENSE_BODY, 0}, {3, Step::HEAR, 0}, {3, Step::CLOSES}}},
       {"a see before the first sense_body counts from the start, not from the clock's origin",
        {{5, Step::SEE, 0}, {100, Step::SENSE_BODY, 0}, {119, Step::CLOSE_NOT_YET, 1}, {120, Step::CLOSES}}},
+      // Synchronous sees come right after their sense_body: a see the timing
+      // expects but that did not come with the sense_body is not waited for
+      // until the deadline, which would leave the decision some 20 ms before the
+      // next step.
+      {"synchronous sees: an expected see that did not come with the sense_body ends at the hear wait",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {200, Step::WAITING},
+        {219, Step::CLOSE_NOT_YET, 1},
+        {220, Step::CLOSES}}},
+      {"synchronous sees: with a teammate's hear the see wait lasts one receive step",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {201, Step::HEAR, 2},
+        {201, Step::WAITING},
+        {209, Step::CLOSE_NOT_YET, 1},
+        {210, Step::CLOSES}}},
+      {"synchronous sees: the see that came with the sense_body and a hear close the cycle at once",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {200, Step::SEE, 2},
+        {200, Step::HEAR, 2},
+        {200, Step::CLOSES}}},
+      {"an answer that is not the synch_see acknowledgement leaves the see wait to the deadline",
+       {{0, Step::REPLY, 0, "(ok synch_see"},
+        {0, Step::REPLY, 0, "(ok synch_seen)"},
+        {0, Step::REPLY, 0, "(error synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {259, Step::CLOSE_NOT_YET, 1},
+        {260, Step::CLOSES}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,8 +190,14 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         case Step::HEAR:
           receive(teammate_hear(s.value));
           break;
+        case Step::REPLY:
+          receive(s.text);
+          break;
         case Step::SECURE_TIME:
           CZorvStatics::SECURE_TIME = s.value;
+          break;
+        case Step::WAITING:
+          EXPECT_TRUE(signal()->IsWaitingSeeInfo());
           break;
         case Step::CLOSE_NOT_YET:
           EXPECT_EQ(play()->GetWaitTime(), s.value);
