@@ -240,6 +240,12 @@ bool CZorvPlay::CloseCycle() {
     return true;
   }
   p->GetWorldModelPointer()->make_world_model();
+  // The cycle this decision is for: should it end after the next sense_body,
+  // its body commands are no longer sent.
+  int time = UNKNOWN_VALUE;
+  int cycle = UNKNOWN_VALUE;
+  p->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
+  p->GetCommandsListPointer()->set_decision_time_and_cycle(time, cycle);
   ++m_iWokenDecisions;
   SetEvent(CZorvMain::m_hSCCEvent);
   return true;

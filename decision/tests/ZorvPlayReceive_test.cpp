@@ -368,3 +368,52 @@ TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachL
   EXPECT_EQ(second.ear, 1);
   EXPECT_EQ(second.clang, 1);
 }
+
+// A decision that ends after the next sense_body came: its body command would
+// reach the server after the step and be taken in the next cycle, in place of
+// that cycle's own, so it is left out with the turn_neck; its other commands go.
+TEST_F(ReceiveLoop, ADecisionThatOutlastsItsCycleSendsNoBodyCommand) {
+  CZorvCommandsList* commands = p_->GetCommandsListPointer();
+  _CommandsArray* array = play()->GetCommandsArray();
+  const auto decide = [&](double power) {
+    *array = {};
+    _Command dash = {};
+    dash.name = COMMAND_DASH;
+    dash.power = power;
+    _Command neck = {};
+    neck.name = COMMAND_TURN_NECK;
+    neck.dir = 30.0;
+    _Command say = {};
+    say.name = COMMAND_SAY;
+    strcpy(say.say_text, "abc");
+    for (const _Command& c : {dash, neck, say}) {
+      *append_command(array) = c;
+    }
+    play()->ExecuteCommands();
+  };
+  at(0);
+  receive(sense_body_text(10));
+  receive(teammate_hear(10));
+  ASSERT_TRUE(play()->CloseCycle());  // the decision of time 10 starts
+  ASSERT_TRUE(decision_woken());
+  at(100);
+  receive(sense_body_text(11));  // and is still running
+  decide(50.0);
+  EXPECT_FALSE(commands->was_command(11, 0, COMMAND_DASH, nullptr));
+  EXPECT_FALSE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
+  EXPECT_TRUE(commands->was_command(11, 0, COMMAND_SAY, nullptr));
+  EXPECT_EQ(commands->GetCommandsCounter().dash, 0);
+  EXPECT_EQ(commands->get_stale_commands(), 2);
+
+  // The next cycle's own decision sends its dash.
+  play()->SetSemaphoreState(0);
+  receive(teammate_hear(11));
+  at(160);  // the see the timing expects is not waited for longer
+  ASSERT_TRUE(play()->CloseCycle());
+  decide(70.0);
+  _Command sent;
+  ASSERT_TRUE(commands->was_command(11, 0, COMMAND_DASH, &sent));
+  EXPECT_EQ(sent.power, 70.0);
+  EXPECT_TRUE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
+  EXPECT_EQ(commands->get_stale_commands(), 2);
+}
