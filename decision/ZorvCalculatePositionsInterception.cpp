@@ -231,9 +231,17 @@ bool table_model(CZorvClassPointers* registry, _KeepBall* kb, _KeepBallStrategy*
   return success && in_region(kb->ball_pos, kb->area);
 }
 
-// The dash power of one stamina-model cycle; negative below the threshold.
-double stamina_power(const _Context& c, double stamina, double f) {
-  return std::min(stamina - CZorvStatics::SECURE_STAMINA_THRESHOLD, c.params->get_max_power() * f) / f;
+// The push of one stamina-model cycle in forward-power units: the power that
+// keeps stamina above the threshold (negative below it) times the direction's
+// push f, 1 forward and DASH_BACK_RATE backward. The stamina cost is push / f:
+// a backward dash costs its power, like a forward one. Keeping the push lets
+// the speed cap trim it with the forward rate.
+double stamina_push(const _Context& c, double stamina, double f) {
+  return std::min(stamina - CZorvStatics::SECURE_STAMINA_THRESHOLD, c.params->get_max_power()) * f;
+}
+
+double push_factor(const _Context& c) {
+  return (c.flags & KEEP_BALL_BACKWARD) != 0 ? CZorvStatics::DASH_BACK_RATE : 1.0;
 }
 
 }  // namespace
@@ -287,7 +295,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSI(_KeepBall* kb,
   // Only the backward option is read: the ball keeps the server's decay and its
   // own motion.
   c.flags &= KEEP_BALL_BACKWARD;
-  const double f = (c.flags & KEEP_BALL_BACKWARD) != 0 ? 2.0 : 1.0;
+  const double f = push_factor(c);
   const int table_size =
       static_cast<int>(dash_table(c, kb->player_type, (c.flags & KEEP_BALL_BACKWARD) != 0).size());
   const int max_cycles = std::min(kb->max_cycles, table_size);
@@ -315,12 +323,12 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSI(_KeepBall* kb,
     move_ball(c, kb, 0);
     drift_player(c, kb);
     d2 = square_dist(kb);
-    double p = stamina_power(c, kb->stamina, f);
+    double p = stamina_push(c, kb->stamina, f);
     s += p * rate;
     c.utility->normalized_dash_speed_and_dash_power(type, &s, &p);
     run += s;
     s *= c.params->get_h_player_decay(type);
-    kb->stamina = c.utility->normalized_stamina(kb->stamina - p * f + c.params->get_h_stamina_inc_max(type));
+    kb->stamina = c.utility->normalized_stamina(kb->stamina - p / f + c.params->get_h_stamina_inc_max(type));
   }
   kb->dash_cycles = n;
   if (!success && !move_on_failure) {
@@ -337,7 +345,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
   const bool at_least_one = (c.flags & KEEP_BALL_AT_LEAST_ONE_CYCLE) != 0;
   const bool to_last = (c.flags & KEEP_BALL_TO_LAST_CYCLE) != 0;
   const bool dribble = (c.flags & KEEP_BALL_DRIBBLE) != 0;
-  const double f = backward ? 2.0 : 1.0;
+  const double f = push_factor(c);
   const _PlayerType type = kb->player_type;
   const int table_size = static_cast<int>(dash_table(c, type, backward).size());
   const int max_cycles = std::min(kb->max_cycles, table_size);
@@ -431,7 +439,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
         failed = true;
         break;
       }
-      double p = is_dribble_kick_cycle(c, n) ? 0.0 : stamina_power(c, kb->stamina, f);
+      double p = is_dribble_kick_cycle(c, n) ? 0.0 : stamina_push(c, kb->stamina, f);
       s += p * rate;
       c.utility->normalized_dash_speed_and_dash_power(type, kb->player_vel, dash_dir, &s, &p);
       run += s;
@@ -439,7 +447,7 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
       step_ball(n + t);
       drift_player(c, kb);
       d2 = square_dist(kb);
-      kb->stamina = c.utility->normalized_stamina(kb->stamina - p * f + inc);
+      kb->stamina = c.utility->normalized_stamina(kb->stamina - p / f + inc);
       if (dribble) {
         c.strategy->distances.push_back(run);
       }
@@ -522,13 +530,13 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
     kb->player_vel = CZorvUtility::scaled(kb->player_vel, 1.0 / std::pow(decay, n));
   }
   for (int i = 0; i < n; i++) {
-    double p = is_dribble_kick_cycle(c, i + 1) ? 0.0 : stamina_power(c, kb->stamina, f);
+    double p = is_dribble_kick_cycle(c, i + 1) ? 0.0 : stamina_push(c, kb->stamina, f);
     s += p * rate;
     c.utility->normalized_dash_speed_and_dash_power(type, kb->player_vel, dash_dir, &s, &p);
     run += s;
     s *= decay;
     kb->player_vel = CZorvUtility::scaled(kb->player_vel, decay);
-    kb->stamina = c.utility->normalized_stamina(kb->stamina - p * f + inc);
+    kb->stamina = c.utility->normalized_stamina(kb->stamina - p / f + inc);
     if (dribble) {
       c.strategy->distances.push_back(run);
     }

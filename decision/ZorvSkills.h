@@ -59,7 +59,9 @@ class CZorvSkills {
   // when the forward run needs a turn and at least min_cycles_for_backward
   // cycles, or a backward-only run when no forward one succeeds. Appends a turn
   // or a dash of at most speed (metres per cycle of speed gain); false when no
-  // run succeeds or the dash would have no effect.
+  // run succeeds or the dash would have no effect. halve_backward_speed scales a
+  // backward dash's speed by DASH_BACK_RATE, so that the power of a sustainable
+  // speed stays sustainable backward.
   bool DoGoToPosition(_CommandsArray* commands, _Pos target, double speed, double turn_tolerance,
                       int max_backward_cycles, int min_cycles_for_backward, int max_forward_cycles,
                       bool halve_backward_speed, _CommandImportance importance);
@@ -128,7 +130,8 @@ class CZorvSkills {
   void look_to(_CommandsArray* commands, _Pos position, _CommandImportance importance, bool neck_only,
                double body);
   // The dash power that gives the speed gain s for the own type; 0 when the
-  // type's rates are 0.
+  // type's rates are 0. A negative gain is a backward dash, which pushes
+  // DASH_BACK_RATE of its power: its power is larger by 1 / DASH_BACK_RATE.
   double dash_power_for_speed(double s, _PlayerType type) const;
   // A speed gain cut to what the stamina above its safe level allows, both ways.
   double keep_stamina_safe(double s) const;

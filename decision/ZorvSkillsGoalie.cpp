@@ -85,7 +85,8 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
       if (n == 0) {
         DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
       } else {
-        DoGoToPosition(commands, target, speed / 2.0, 5.0, 32767, 0, 0, false, 1);
+        // Backward, at the speed whose power is still sustainable.
+        DoGoToPosition(commands, target, speed * CZorvStatics::DASH_BACK_RATE, 5.0, 32767, 0, 0, false, 1);
       }
       if (commands->count == count) {
         continue;

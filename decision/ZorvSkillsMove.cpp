@@ -53,7 +53,8 @@ bool CZorvSkills::append_dash(_CommandsArray* commands, double power, _CommandIm
 
 double CZorvSkills::dash_power_for_speed(double s, _PlayerType type) const {
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  const double rate = params->get_h_dash_power_rate(type) * params->get_h_effort_max(type);
+  const double rate =
+      CZorvStatics::dash_power_push(s) * params->get_h_dash_power_rate(type) * params->get_h_effort_max(type);
   return rate != 0.0 ? s / rate : 0.0;
 }
 
@@ -211,8 +212,10 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     s = std::min(s, speed);
     s = std::min(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, top));
   } else if (s < 0.0) {
+    // Backward the same power gives DASH_BACK_RATE of the speed: a sustainable
+    // speed is sustainable backward only scaled so.
     if (halve_backward_speed) {
-      speed /= 2.0;
+      speed *= CZorvStatics::DASH_BACK_RATE;
     }
     s = std::max(s, -speed);
     s = std::max(s, p->GetInfoPointer()->get_speed_dash_to_obtain_speed_value(vel, body, -top));

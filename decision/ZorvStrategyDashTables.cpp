@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvWorldModel.h"
@@ -32,8 +33,10 @@ void CZorvStrategy::SetDashesDistanceArray() {
   const double threshold = params->get_recover_dec_thr() * params->get_stamina_max() + 1.0;
   const double max_power = params->get_max_power();
   for (int direction = 0; direction < 2; direction++) {
-    // A backward dash has the forward dash's power and costs twice the stamina.
-    const double factor = direction == 0 ? 1.0 : 2.0;
+    // A backward dash is sent at 180 degrees: the same power, the same stamina
+    // cost, DASH_BACK_RATE of the push. The run is kept in forward-push units
+    // (push = power * factor), so the speed cap trims the power it belongs to.
+    const double factor = direction == 0 ? 1.0 : CZorvStatics::DASH_BACK_RATE;
     for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
       std::vector<double>& table = direction == 0 ? m_ForwardDashesDistance[t] : m_BackwardDashesDistance[t];
       table.clear();
@@ -42,10 +45,10 @@ void CZorvStrategy::SetDashesDistanceArray() {
       double distance = 0.0;
       table.push_back(distance);
       while (table.back() < DASH_TABLE_DISTANCE && static_cast<int>(table.size()) < DASH_TABLE_MAX_ENTRIES) {
-        double power = usable_power(stamina, threshold, max_power * factor);
-        double dash_power = power / factor;
-        speed += params->get_h_dash_power_rate(t) * dash_power * params->get_h_effort_max(t);
-        utility->normalized_dash_speed_and_dash_power(t, &speed, &dash_power);
+        double push = usable_power(stamina, threshold, max_power) * factor;
+        speed += params->get_h_dash_power_rate(t) * push * params->get_h_effort_max(t);
+        utility->normalized_dash_speed_and_dash_power(t, &speed, &push);
+        const double dash_power = push / factor;
         // A dash that adds no distance (no power left, a zero rate, numbers that
         // are not finite) would add none ever after: the table ends here.
         if (!(distance + speed > distance)) {
@@ -54,8 +57,7 @@ void CZorvStrategy::SetDashesDistanceArray() {
         distance += speed;
         table.push_back(distance);
         speed *= params->get_h_player_decay(t);
-        stamina =
-            utility->normalized_stamina(stamina - dash_power * factor + params->get_h_stamina_inc_max(t));
+        stamina = utility->normalized_stamina(stamina - dash_power + params->get_h_stamina_inc_max(t));
       }
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 
 #include "frame/ZorvTypes.h"
 
@@ -68,6 +69,31 @@ class CZorvStatics {
   static constexpr double SECURE_TURN_DIR_THRESHOLD = 5.0;
   static constexpr double SECURE_TURN_NECK_DIR_THRESHOLD = 5.0;
   static constexpr int MAX_BACKWARD_CYCLES = 5;
+
+  // ---- Dash direction and backward runs ----
+  // The server's push factor of a dash by its direction relative to the body
+  // (degrees): 1 straight ahead, DASH_SIDE_RATE at +-90, DASH_BACK_RATE straight
+  // back. Its power is clamped to 0..max_power: only the direction runs backward.
+  static constexpr double DASH_SIDE_RATE = 0.4;
+  static constexpr double DASH_BACK_RATE = 0.7;
+  // A negative power in a cycle's command array is a backward dash: it is sent as
+  // its magnitude at this direction, pushes DASH_BACK_RATE of it backward and
+  // costs the magnitude in stamina.
+  static constexpr double BACKWARD_DASH_DIR = 180.0;
+  // The factor for a direction clamped to +-180 and rounded to whole degrees, as
+  // the server takes it; 1 for a direction that is not finite.
+  static double dash_dir_rate(double dir) {
+    if (!std::isfinite(dir)) {
+      return 1.0;
+    }
+    const double a = std::fabs(std::round(dir < -180.0 ? -180.0 : (dir > 180.0 ? 180.0 : dir)));
+    return a <= 90.0 ? DASH_SIDE_RATE + (1.0 - DASH_SIDE_RATE) * (1.0 - a / 90.0)
+                     : DASH_BACK_RATE - (DASH_BACK_RATE - DASH_SIDE_RATE) * (1.0 - (a - 90.0) / 90.0);
+  }
+  // The push per unit of |power| of a dash of the command array: a negative
+  // power pushes backward, at DASH_BACK_RATE.
+  static constexpr double dash_power_push(double power) { return power < 0.0 ? DASH_BACK_RATE : 1.0; }
+  // ---- end of dash direction ----
 
   // Milliseconds kept free at the end of a cycle's wait for the see. The only
   // constant that changes at run time: the receive thread sets it to 30 at the end

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +94,13 @@ char* CZorvBasicCommands::get_formated_com_catch(double dir) {
 }
 
 char* CZorvBasicCommands::get_formated_com_dash(double power) {
-  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(dash %.1f)", power);
+  // The server clamps a negative power to 0: a backward dash goes out as its
+  // magnitude turned round.
+  if (power < 0.0) {
+    return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(dash %.1f %.0f)", -power,
+                       CZorvStatics::BACKWARD_DASH_DIR);
+  }
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(dash %.1f)", std::fabs(power));
 }
 
 char* CZorvBasicCommands::get_formated_com_kick(double power, double dir) {

@@ -17,6 +17,7 @@ class CZorvBasicCommands {
   virtual ~CZorvBasicCommands();
 
   char* get_formated_com_catch(double dir);
+  // "(dash P)"; a negative power, a backward dash, gives "(dash |P| 180)".
   char* get_formated_com_dash(double power);
   char* get_formated_com_kick(double power, double dir);
   char* get_formated_com_move(double x, double y);

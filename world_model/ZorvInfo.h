@@ -203,7 +203,8 @@ class CZorvInfo {
   // threshold: stamina - recover_dec_thr * stamina_max - 1.
   double get_safe_stamina(double stamina) const;
   // Speed gain of the strongest dash that keeps stamina safe, sign 1.0 forward
-  // or -1.0 backward (a backward dash costs twice). The power is clamped into
+  // or -1.0 backward (a backward dash costs its power, like a forward one, and
+  // pushes DASH_BACK_RATE of it). The power is clamped into
   // 0..max_power: a tired player's gain is 0, never one of the other sign.
   double get_speed_dash_max(_PlayerType t, double stamina, double sign) const;
   // The dash speed along body after which |vel| becomes |speed|; when the
@@ -228,7 +229,7 @@ class CZorvInfo {
 
   // Next cycle under the cycle's commands (at most the array's ten records).
   // UNKNOWN_POSITION when the position (and, for the own player, the body
-  // direction) is missing.
+  // direction) is missing. A dash of negative power runs backward, as it is sent.
   _Pos get_next_self_position(const _CommandsArray* commands) const;
   _Pos get_next_ball_position(const _CommandsArray* commands) const;
 
@@ -251,6 +252,8 @@ class CZorvInfo {
   // steps shrink before it does.
   int get_player_cycles_to_make_distance_with_speed(_PlayerType t, _Pos from, _Pos to, double u, double a,
                                                     double tolerance) const;
+  // The same run with the power of gain a held while stamina stays safe; a
+  // backward run gains DASH_BACK_RATE of a forward one's speed per unit of power.
   double get_distance_made_by_player_with_speed_and_stamina_in_cycles(_PlayerType t, double a, double stamina,
                                                                       int n, bool backward) const;
 

@@ -82,11 +82,13 @@ double CZorvInfo::get_safe_stamina(double stamina) const {
 
 double CZorvInfo::get_speed_dash_max(_PlayerType t, double stamina, double sign) const {
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  double k = sign == -1.0 ? 2.0 : 1.0;
+  // A backward dash costs its power, like a forward one, and pushes
+  // DASH_BACK_RATE of it.
+  double push = CZorvStatics::dash_power_push(sign);
   // Below the safe stamina the strongest safe dash is no dash: the power never
   // turns negative, which would reverse the dash.
-  double power = std::clamp(finite_or_zero(get_safe_stamina(stamina) / k), 0.0, params->get_max_power());
-  return sign * params->get_h_effort_max(t) * params->get_h_dash_power_rate(t) * power;
+  double power = std::clamp(finite_or_zero(get_safe_stamina(stamina)), 0.0, params->get_max_power());
+  return sign * push * params->get_h_effort_max(t) * params->get_h_dash_power_rate(t) * power;
 }
 
 double CZorvInfo::get_speed_dash_to_obtain_speed_value(_Pos vel, double body, double speed) const {
@@ -236,13 +238,12 @@ _Pos CZorvInfo::get_next_self_position(const _CommandsArray* commands) const {
   for (int i = 0; i < count; i++) {
     const _Command& c = commands->commands[i];
     if (c.name == COMMAND_DASH) {
-      // The server clamps a dash's power into 0..max_power, for version-12
-      // clients too: a negative power pushes nowhere.
-      double power = std::clamp(finite_or_zero(c.power), 0.0, params->get_max_power());
-      v = utility->normalized_player_speed(
-          plus(v, CZorvUtility::polar(power * params->get_h_dash_power_rate(t) * params->get_h_effort_max(t),
-                                      b)),
-          1.0);
+      // A negative power is sent as a backward dash: its magnitude, clamped to
+      // max_power by the server, pushes DASH_BACK_RATE of it against the body.
+      double power = std::clamp(finite_or_zero(c.power), -params->get_max_power(), params->get_max_power());
+      double push = CZorvStatics::dash_power_push(power) * power * params->get_h_dash_power_rate(t) *
+                    params->get_h_effort_max(t);
+      v = utility->normalized_player_speed(plus(v, CZorvUtility::polar(push, b)), 1.0);
       p = plus(p, v);
       commanded = true;
     } else if (c.name == COMMAND_MOVE) {
@@ -463,14 +464,17 @@ double CZorvInfo::get_distance_made_by_player_with_speed_and_stamina_in_cycles(_
   if (!(rate > 0.0)) {
     return 0.0;
   }
+  // A backward dash pushes DASH_BACK_RATE of its power and costs the power.
+  if (backward) {
+    rate *= CZorvStatics::DASH_BACK_RATE;
+  }
   double p0 = finite_or_zero(a / rate);
-  double k = backward ? 2.0 : 1.0;
   double decay = params->get_h_player_decay(t);
   double v = 0.0;
   double sum = 0.0;
   for (int i = 0; i < std::min(n, UNREACHABLE); i++) {
-    double p = std::clamp(std::min(p0, get_safe_stamina(stamina) / k), 0.0, params->get_max_power());
-    stamina = utility->normalized_stamina(params->get_h_stamina_inc_max(t) + stamina - k * p);
+    double p = std::clamp(std::min(p0, get_safe_stamina(stamina)), 0.0, params->get_max_power());
+    stamina = utility->normalized_stamina(params->get_h_stamina_inc_max(t) + stamina - p);
     double step = v + rate * p;
     v = step * decay;
     sum += step;

@@ -5,6 +5,7 @@
 
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
@@ -136,14 +137,16 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   } else if (confirm.executed(COMMAND_DASH, counts.dash, info->get_dash_counter(), &cmd)) {
     if (is_known_time(me.body_angle.time) && is_known_time(me.vel.time)) {
       const _PlayerType t = info->get_player_type();
-      const double accel = cmd.power * params->get_h_dash_power_rate(t) * params->get_h_effort_max(t);
+      // A negative power went out as a backward dash: DASH_BACK_RATE of it, against the body.
+      const double accel = CZorvStatics::dash_power_push(cmd.power) * cmd.power *
+                           params->get_h_dash_power_rate(t) * params->get_h_effort_max(t);
       const _Pos u = CZorvUtility::polar(1.0, me.body_angle.value);
       me.vel.value =
           util->normalized_player_speed({me.vel.value.x + accel * u.x, me.vel.value.y + accel * u.y}, 1.0);
     }
-    // A backward dash costs twice its power.
+    // Either way the dash costs its power's magnitude.
     double stamina = info->get_stamina();
-    stamina -= cmd.power > 0.0 ? cmd.power : 2.0 * std::fabs(cmd.power);
+    stamina -= std::fabs(cmd.power);
     info->set_stamina(util->normalized_stamina(stamina));
   } else if (confirm.executed(COMMAND_KICK, counts.kick, info->get_kick_counter(), &cmd)) {
     touch_ball();

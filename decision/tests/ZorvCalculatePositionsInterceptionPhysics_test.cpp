@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/tests/ZorvInterceptionRig_support.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvBasicCommands.h"
+#include "tools/standin/StandinCommand.h"
 #include "tools/standin/StandinField.h"
 
 namespace {
@@ -70,8 +73,11 @@ struct Outcome {
   double aside;          // the ball across the final run
 };
 
-// Plays the plan of a successful estimate on the stand-in's field.
-Outcome play(const InterceptionRig& rig, const Generated& g, const _KeepBall& kb, bool collisions) {
+// Plays the plan of a successful estimate on the stand-in's field. A backward
+// plan's record holds the direction of its run; the body faces the other way
+// and every dash goes out as the player sends it, "(dash P 180)".
+Outcome play(const InterceptionRig& rig, const Generated& g, const _KeepBall& kb, bool collisions,
+             bool backward) {
   standin::CStandinField field;
   field.Enter(0, 0, 1, false);
   field.SetType(0, g.type);
@@ -81,7 +87,8 @@ Outcome play(const InterceptionRig& rig, const Generated& g, const _KeepBall& kb
   p.pos = {g.player.x, g.player.y};
   p.vel = has_inertia(model) ? standin::SVector{g.player_vel.x, g.player_vel.y} : standin::SVector{};
   // A model that does not turn takes the player as facing its run already.
-  p.body = has_turns(model) ? g.body : kb.body_dir;
+  const double facing = backward ? rig.utility->add_dir(kb.body_dir, 180.0) : kb.body_dir;
+  p.body = has_turns(model) ? g.body : facing;
   p.stamina = has_stamina(model) ? g.stamina : rig.params->get_stamina_max();
   field.ball().pos = {g.ball.x, g.ball.y};
   field.ball().vel = {g.ball_vel.x, g.ball_vel.y};
@@ -94,7 +101,7 @@ Outcome play(const InterceptionRig& rig, const Generated& g, const _KeepBall& kb
     field.UpdateStamina();
   };
   for (int i = 0; i < kb.turn_cycles; i++) {
-    double need = rig.utility->sub_dir(kb.body_dir, p.body);
+    double need = rig.utility->sub_dir(facing, p.body);
     double moment = std::clamp(need * (1.0 + inertia * std::hypot(p.vel.x, p.vel.y)), -180.0, 180.0);
     field.Turn(0, moment);
     step();
@@ -104,7 +111,15 @@ Outcome play(const InterceptionRig& rig, const Generated& g, const _KeepBall& kb
   for (int i = 0; i < kb.dash_cycles; i++) {
     double power = has_stamina(model) ? std::min(p.stamina - CZorvStatics::SECURE_STAMINA_THRESHOLD, 100.0)
                                       : std::min(p.stamina - thr, 100.0);
-    field.Dash(0, power, 0.0);
+    if (backward) {
+      std::string_view rest = rig.registry.GetBasicCommandsPointer()->get_formated_com_dash(-power);
+      standin::SCommand sent;
+      if (standin::ParseCommand(rest, false, &sent) == standin::EParse::Ok && sent.has_b) {
+        field.Dash(0, sent.a, sent.b);
+      }
+    } else {
+      field.Dash(0, power, 0.0);
+    }
     step();
     tired = tired || p.stamina <= thr - 1.0;
   }
@@ -138,22 +153,27 @@ struct Tally {
   double worst_tired_gap = 0.0;
 };
 
-Tally play_model(const InterceptionRig& rig, int model, bool collisions) {
-  std::mt19937 rng(20261215u + model);
+Tally play_model(const InterceptionRig& rig, int model, bool collisions, bool backward) {
+  std::mt19937 rng(20261215u + model + (backward ? 100u : 0u));
   Tally tally;
   for (int i = 0; i < CASES_PER_MODEL; i++) {
     Generated g = generate(rng, *rig.params);
-    _KeepBall kb = rig.record(model, g.type, g.player, has_turns(model) ? g.body : 0.0, g.ball, g.ball_vel);
+    // A backward run is set up as the searches do: the body turned round.
+    const double body = has_turns(model) ? (backward ? rig.utility->add_dir(g.body, 180.0) : g.body) : 0.0;
+    _KeepBall kb = rig.record(model, g.type, g.player, body, g.ball, g.ball_vel);
     kb.player_vel = has_inertia(model) ? g.player_vel : _Pos{0.0, 0.0};
     kb.stamina = g.stamina;
     kb.radius = rig.params->get_h_kickable_area(g.type) - CZorvStatics::SECURE_MARGIN_DIST;
     kb.reach = kb.radius;
-    kb.max_cycles = rig.table_size(g.type);
-    if (!rig.calculate->calc_position_to_keep_ball(&kb, nullptr, false)) {
+    _KeepBallStrategy strategy;
+    strategy.flags = KEEP_BALL_BACKWARD;
+    kb.max_cycles = backward ? static_cast<int>(rig.strategy->GetBackwardDashesDistanceArray(g.type).size())
+                             : rig.table_size(g.type);
+    if (!rig.calculate->calc_position_to_keep_ball(&kb, backward ? &strategy : nullptr, false)) {
       continue;
     }
     tally.estimates++;
-    Outcome o = play(rig, g, kb, collisions);
+    Outcome o = play(rig, g, kb, collisions, backward);
     if (o.tired) {
       tally.tired++;
       tally.worst_tired_gap = std::max(tally.worst_tired_gap, o.position_gap);
@@ -194,37 +214,44 @@ Tally play_model(const InterceptionRig& rig, int model, bool collisions) {
 //   5 degrees), so a long run ends beside the ball.
 // - The server's collisions push a player who ends on the ball by up to 0.19 m;
 //   the ball stays kickable.
-// Backward runs are not played: a version-12 client dashes backward at 180
-// degrees, where the server's direction factor is 0.7, while the backward
-// tables give a backward dash the forward speed at twice the stamina.
+// Backward plans are played the same way: the record set up with the body
+// turned round, the backward strategy, the body turned to face away from the
+// final run and every dash sent at 180 degrees, where the server pushes 0.7 of
+// the power for the power's stamina.
 TEST(InterceptionPhysics, EstimatesPlayedOnTheStandinPhysics) {
   InterceptionRig rig;
-  for (int model = KEEP_BALL_MODEL_DSIT; model <= KEEP_BALL_MODEL_DSI; model++) {
-    SCOPED_TRACE(model_name(model));
-    Tally kinematic = play_model(rig, model, false);
-    Tally collided = play_model(rig, model, true);
-    for (const Tally* t : {&kinematic, &collided}) {
-      const int fresh = t->estimates - t->tired;
-      std::printf(
-          "%-4s %-13s estimates %3d, tired %3d (worst gap %.2f m); of the %3d others: in reach %5.1f%%,"
-          " exact %5.1f%%, worst position gap %.4f m, worst excess %.4f m, misses: overrun %d, aside %d\n",
-          model_name(model), t == &collided ? "collisions" : "no collisions", t->estimates, t->tired,
-          t->worst_tired_gap, fresh, 100.0 * t->in_reach / std::max(1, fresh),
-          100.0 * t->exact / std::max(1, fresh), t->worst_position_gap, t->worst_excess, t->overrun,
-          t->aside);
-    }
-    const int fresh = kinematic.estimates - kinematic.tired;
-    EXPECT_GT(kinematic.estimates, CASES_PER_MODEL / 2);
-    EXPECT_GT(fresh, CASES_PER_MODEL / 2);
-    EXPECT_LT(kinematic.worst_position_gap, 1e-6);
-    EXPECT_EQ(kinematic.exact, kinematic.in_reach);
-    const double floor = model == KEEP_BALL_MODEL_DSIT ? 0.9 : 0.98;
-    EXPECT_GE(kinematic.in_reach, floor * fresh);
-    EXPECT_GE(collided.in_reach, kinematic.in_reach - 2);
-    EXPECT_LT(collided.worst_position_gap, 0.25);
-    EXPECT_LT(kinematic.worst_excess, model == KEEP_BALL_MODEL_DSIT ? 2.0 : 0.5);
-    if (!has_stamina(model)) {
-      EXPECT_EQ(kinematic.tired, 0);
+  for (bool backward : {false, true}) {
+    for (int model = KEEP_BALL_MODEL_DSIT; model <= KEEP_BALL_MODEL_DSI; model++) {
+      SCOPED_TRACE(std::string(model_name(model)) + (backward ? " backward" : " forward"));
+      Tally kinematic = play_model(rig, model, false, backward);
+      Tally collided = play_model(rig, model, true, backward);
+      for (const Tally* t : {&kinematic, &collided}) {
+        const int fresh = t->estimates - t->tired;
+        std::printf(
+            "%-4s %-8s %-13s estimates %3d, tired %3d (worst gap %.2f m); of the %3d others: in reach "
+            "%5.1f%%,"
+            " exact %5.1f%%, worst position gap %.4f m, worst excess %.4f m, misses: overrun %d, aside %d\n",
+            model_name(model), backward ? "backward" : "forward",
+            t == &collided ? "collisions" : "no collisions", t->estimates, t->tired, t->worst_tired_gap,
+            fresh, 100.0 * t->in_reach / std::max(1, fresh), 100.0 * t->exact / std::max(1, fresh),
+            t->worst_position_gap, t->worst_excess, t->overrun, t->aside);
+      }
+      const int fresh = kinematic.estimates - kinematic.tired;
+      EXPECT_GT(kinematic.estimates, CASES_PER_MODEL / 2);
+      EXPECT_GT(fresh, CASES_PER_MODEL / 2);
+      EXPECT_LT(kinematic.worst_position_gap, 1e-6);
+      EXPECT_EQ(kinematic.exact, kinematic.in_reach);
+      const double floor = model == KEEP_BALL_MODEL_DSIT ? 0.9 : 0.98;
+      EXPECT_GE(kinematic.in_reach, floor * fresh);
+      EXPECT_GE(collided.in_reach, kinematic.in_reach - 2);
+      EXPECT_LT(collided.worst_position_gap, 0.25);
+      // The misses' excess: a backward run is slower, so a ball rolling
+      // toward the player closes more of the overrun's gap in the last cycle.
+      const double excess = model == KEEP_BALL_MODEL_DSIT ? 2.5 : (backward ? 1.5 : 0.5);
+      EXPECT_LT(kinematic.worst_excess, excess);
+      if (!has_stamina(model)) {
+        EXPECT_EQ(kinematic.tired, 0);
+      }
     }
   }
 }

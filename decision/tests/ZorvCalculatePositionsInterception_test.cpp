@@ -261,13 +261,22 @@ TEST_F(InterceptionModels, StaminaModelsSpendOnlyWhatIsSafe) {
   _KeepBall fresh = record(KEEP_BALL_MODEL_DSI, {0.0, 0.0}, 0.0, {3.0, 0.0});
   EXPECT_TRUE(run(&fresh));
   EXPECT_EQ(fresh.dash_cycles, 3);
-  // Backward: each dash costs twice the stamina, the power is the same.
+  // Backward: the same power and stamina, 0.7 of the push: 0.42, 1.008,
+  // 1.6632, 2.3453; D + 1.0 >= 3 at the fourth dash.
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   _KeepBall back = record(KEEP_BALL_MODEL_DSI, {0.0, 0.0}, 0.0, {3.0, 0.0});
   EXPECT_TRUE(run(&back, &backward));
-  EXPECT_EQ(back.dash_cycles, 3);
-  EXPECT_NEAR(back.stamina, 8000.0 - 3 * (200.0 - 45.0), 1e-9);
+  EXPECT_EQ(back.dash_cycles, 4);
+  EXPECT_NEAR(back.player_pos.x, 2.345280, 1e-6);
+  EXPECT_NEAR(back.stamina, 8000.0 - 4 * (100.0 - 45.0), 1e-9);
+  // Tired backward: 1211 leaves 10 of power, 0.042 of push, each for its power.
+  _KeepBall tired_back = record(KEEP_BALL_MODEL_DSI, {0.0, 0.0}, 0.0, {1.04, 0.0});
+  tired_back.stamina = 1211.0;
+  EXPECT_TRUE(run(&tired_back, &backward));
+  EXPECT_EQ(tired_back.dash_cycles, 1);
+  EXPECT_NEAR(tired_back.player_pos.x, 0.7 * 0.06, 1e-12);
+  EXPECT_NEAR(tired_back.stamina, 1211.0 - 10.0 + 45.0, 1e-9);
 }
 
 TEST_F(InterceptionModels, AtLeastOneCycleAndToTheLastCycle) {

@@ -203,13 +203,16 @@ TEST_F(OptimisedKeeping, NoOwnNumberNoOptimisation) {
 }
 
 TEST_F(OptimisedKeeping, ABackwardRunMayWinAShortWindowAndKeepsTheFacingBody) {
-  // We stand at (2.5, 0) facing -x; the ball at (3, 0) rolls away along +x at
-  // 0.9. Our first interception needed a turn: one cycle, the ball then at 3.9.
-  // The walk: cycles 2, 3, 4 pass (speeds 0.795, 0.748, 0.703 >= 0.6876), cycle
-  // 5 is too slow: the window is 5 cycles, at most MAX_BACKWARD_CYCLES.
-  // Forward the turn leaves three dashes, 2.5 + 2.376 short of 6.289 by 1.41;
-  // backward (no turn) four, 2.5 + 3.3504 within 0.44 of it.
-  self({2.5, 0.0}, 180.0);
+  // We stand at (2.5, 0) facing -x, already drifting back along +x at 0.4; the
+  // ball at (3, 0) rolls away along +x at 0.9. Our first interception needed a
+  // turn: one cycle, the ball then at 3.9. The walk: cycles 2, 3, 4 pass
+  // (speeds 0.795, 0.748, 0.703 >= 0.6876), cycle 5 is too slow: the window is
+  // 5 cycles, at most MAX_BACKWARD_CYCLES. Forward, the drift lets a turn do
+  // at most 60 degrees, then 100, then 136: three turns leave one dash, far
+  // short. Backward (no turn) four dashes at 0.7 of the push, 0.42, 1.008,
+  // 1.6632, 2.34528, plus the drift 0.4 + 0.16 + 0.064 + 0.0256: 5.49488,
+  // within reach of the ball at 5.954.
+  self({2.5, 0.0}, 180.0, {0.4, 0.0});
   ball({3.0, 0.0}, {0.9, 0.0});
   _KeepBall kb = first_interception();
   kb.turn_cycles = 1;
@@ -217,11 +220,25 @@ TEST_F(OptimisedKeeping, ABackwardRunMayWinAShortWindowAndKeepsTheFacingBody) {
   kb.ball_pos = {3.9, 0.0};
   kb.ball_vel = {0.9 * 0.94, 0.0};
   kb.run_start = {2.5, 0.0};
-  kb.player_vel = {0.0, 0.0};
+  kb.player_vel = {0.4, 0.0};
   ASSERT_TRUE(rig.calculate->calc_optimized_keeping(&kb));
   EXPECT_EQ(kb.turn_cycles, 0);
   EXPECT_EQ(kb.dash_cycles, 4);
   EXPECT_NEAR(std::fabs(kb.body_dir), 180.0, 1e-9) << "facing the way the player stands, not the run";
-  EXPECT_NEAR(kb.player_pos.x, 2.5 + 3.3504, 1e-6);
+  EXPECT_NEAR(kb.player_pos.x, 2.5 + 0.6496 + 2.34528, 1e-6);
   EXPECT_NEAR(kb.ball_pos.x, 3.0 + 0.9 * (1 - std::pow(0.94, 4)) / 0.06, 1e-9);
+  // From rest the window is too short either way: the turn and three dashes
+  // (2.376) and four backward dashes (2.34528) both end more than the reach
+  // from the ball; the record is left as it was.
+  self({2.5, 0.0}, 180.0);
+  _KeepBall still = first_interception();
+  still.turn_cycles = 1;
+  still.dash_cycles = 0;
+  still.ball_pos = {3.9, 0.0};
+  still.ball_vel = {0.9 * 0.94, 0.0};
+  still.run_start = {2.5, 0.0};
+  still.player_vel = {0.0, 0.0};
+  const _KeepBall before = still;
+  EXPECT_FALSE(rig.calculate->calc_optimized_keeping(&still));
+  EXPECT_TRUE(same(still, before));
 }

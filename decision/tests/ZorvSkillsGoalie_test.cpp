@@ -225,9 +225,20 @@ TEST(ZorvSkillsGoalie, TheBackwardCandidateKeepsTheBallInView) {
   ASSERT_EQ(commands.count, 1);
   EXPECT_EQ(commands.commands[0].name, COMMAND_DASH);
   EXPECT_LT(commands.commands[0].power, 0.0);
-  // At half the sustainable speed.
-  EXPECT_NEAR(commands.commands[0].power, -p->GetSkillsPointer()->get_sustainable_speed(true) / 2.0 / 0.006,
-              1e-6);
+  // At 0.7 of the sustainable speed: a backward dash pushes 0.7 of its power,
+  // so this is the sustainable speed's own power, what recovery brings back.
+  const double sustainable = p->GetSkillsPointer()->get_sustainable_speed(true);
+  EXPECT_NEAR(commands.commands[0].power, -sustainable * 0.7 / (0.7 * 0.006), 1e-6);
+  // Played as it is sent, it lands where the world model predicts it.
+  const _Pos predicted = p->GetInfoPointer()->get_next_self_position(&commands);
+  FieldPlayer fp(&rig, {-40.0, 0.0}, 0.0, 8000.0, 18);
+  const double after = fp.play(commands);
+  EXPECT_EQ(fp.sent().back().substr(fp.sent().back().size() - 5), " 180)");
+  EXPECT_NEAR(after, 8000.0 - 45.0, 0.05);
+  // The text carries a tenth of the power.
+  EXPECT_NEAR(fp.player().pos.x, predicted.x, 0.05 * 0.7 * 0.006);
+  EXPECT_NEAR(fp.player().pos.y, predicted.y, 1e-12);
+  EXPECT_LT(fp.player().pos.x, -40.0);
 }
 
 }  // namespace

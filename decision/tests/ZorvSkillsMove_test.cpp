@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvStrategy.h"
@@ -70,6 +71,9 @@ TEST(ZorvSkillsMove, GoToPositionArrivesOnTheStandinField) {
       {"behind, far", {-30.0, 0.0}, 0.0, 8000.0, 0, 0},
       {"behind, far, backward allowed", {-30.0, 0.0}, 0.0, 8000.0, 0, 5},
       {"behind, near, backward allowed", {-2.5, 0.0}, 0.0, 8000.0, 0, 5},
+      {"behind and aside, backward allowed, another type", {-2.0, -1.0}, 20.0, 8000.0, 7, 5},
+      {"behind, backward allowed, half stamina", {-1.8, 0.6}, 0.0, 4000.0, 3, 5},
+      {"behind, backward allowed, near the safe level", {-2.5, 0.0}, 0.0, 2600.0, 0, 5},
       {"across the pitch", {-45.0, 30.0}, 30.0, 8000.0, 5, 0},
       {"corner to corner", {50.0, -32.0}, 90.0, 8000.0, 12, 0},
       {"half stamina", {25.0, 10.0}, 0.0, 4000.0, 0, 0},
@@ -121,7 +125,10 @@ TEST(ZorvSkillsMove, GoToPositionArrivesOnTheStandinField) {
 
 // Near behind, the backward run wins: no turn, a backward dash, and the body
 // keeps facing where it faced. Far behind, it cannot make it in its few cycles
-// and the player turns first.
+// and the player turns first. A backward dash pushes 0.7 of a forward one: at
+// 4 m the turn and four forward dashes (0.6, 1.44, 2.376, 3.3504 past the
+// 3.015 to cover) take five cycles, and so do five backward dashes (0.42,
+// 1.008, 1.6632, 2.3453, 3.0381), which is no gain.
 TEST(ZorvSkillsMove, BackwardRunWinsOnlyWhereItIsShorter) {
   struct Case {
     _Pos target;
@@ -133,6 +140,7 @@ TEST(ZorvSkillsMove, BackwardRunWinsOnlyWhereItIsShorter) {
       {{-2.5, 0.0}, 5, 0, true},   {{-2.5, 0.5}, 5, 0, true},
       {{-30.0, 0.0}, 5, 0, false}, {{-2.5, 0.0}, 0, 0, false},  // no backward cycles allowed
       {{-2.5, 0.0}, 5, 50, false},  // the forward run is shorter than the minimum for a retry
+      {{-4.0, 0.0}, 5, 0, false},   // backward only ties the forward run
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.target.x << "," << c.target.y << " back " << c.max_backward);
@@ -155,6 +163,9 @@ TEST(ZorvSkillsMove, BackwardRunWinsOnlyWhereItIsShorter) {
         skills->DoGoToPosition(&commands, c.target, 1.0, 5.0, c.max_backward, c.min_for_backward, NO_LIMIT,
                                false, 1);
       }
+      // The backward dash goes out turned round; later dashes may brake.
+      ASSERT_FALSE(fp.sent().empty());
+      EXPECT_EQ(fp.sent().front().substr(fp.sent().front().size() - 5), " 180)") << fp.sent().front();
       EXPECT_LE(std::hypot(fp.player().pos.x - c.target.x, fp.player().pos.y - c.target.y), 0.985 + 1e-9);
     } else {
       EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
@@ -173,11 +184,12 @@ TEST(ZorvSkillsMove, GoToPositionWithoutRunsOrEffectAppendsNothing) {
   // A speed so small that the dash power stays under the threshold.
   EXPECT_FALSE(skills->DoGoToPosition(&commands, {10.0, 0.0}, 0.05, 5.0, 0, 0, NO_LIMIT, false, 1));
   EXPECT_EQ(commands.count, 0);
-  // The halved backward speed.
+  // The backward speed scaled to stay sustainable: 0.3 * 0.7 = 0.21, which a
+  // backward dash of power 50 gives (0.7 * 50 * 0.006).
   rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
-  EXPECT_TRUE(skills->DoGoToPosition(&commands, {-2.5, 0.0}, 0.6, 5.0, 5, 0, NO_LIMIT, true, 0));
+  EXPECT_TRUE(skills->DoGoToPosition(&commands, {-2.5, 0.0}, 0.3, 5.0, 5, 0, NO_LIMIT, true, 0));
   ASSERT_EQ(commands.count, 1);
-  EXPECT_NEAR(commands.commands[0].power, -0.3 / 0.006, 1e-6);
+  EXPECT_NEAR(commands.commands[0].power, -50.0, 1e-6);
   EXPECT_EQ(commands.commands[0].importance, 0);
 }
 
@@ -230,8 +242,9 @@ TEST(ZorvSkillsMove, SpeedDashAndDormantMembers) {
   const _Command c = skills->DoSpeedDash(1.0, 1);
   EXPECT_EQ(c.name, COMMAND_DASH);
   EXPECT_NEAR(c.power, (std::sqrt(1.0 - 0.16) - 0.3) / 0.006, 1e-9);
-  EXPECT_NEAR(skills->DoSpeedDash(-1.0, 1).power, (-std::sqrt(1.0 - 0.16) - 0.3) / 0.006, 1e-9);
-  EXPECT_NEAR(skills->DoSpeedDash(0.2, 1).power, -0.3 / 0.006, 1e-9);
+  // A negative gain is a backward dash: 0.7 of the push per unit of power.
+  EXPECT_NEAR(skills->DoSpeedDash(-1.0, 1).power, (-std::sqrt(1.0 - 0.16) - 0.3) / (0.7 * 0.006), 1e-9);
+  EXPECT_NEAR(skills->DoSpeedDash(0.2, 1).power, -0.3 / (0.7 * 0.006), 1e-9);
   _CommandsArray commands = empty_commands();
   commands.count = 0;
   EXPECT_FALSE(skills->DoDemarcate(&commands, nullptr));

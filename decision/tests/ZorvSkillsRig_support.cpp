@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvMain.h"
 #include "frame/ZorvTime.h"
+#include "server/ZorvBasicCommands.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tools/standin/StandinCommand.h"
 #include "tools/standin/StandinParams.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -141,23 +146,58 @@ void FieldPlayer::sync() {
 
 double FieldPlayer::play(const _CommandsArray& commands) {
   standin::SFieldPlayer& p = m_Field.player(0);
+  CZorvBasicCommands* texts = m_pRig->registry()->GetBasicCommandsPointer();
   for (int i = 0; i < commands.count; i++) {
     const _Command& c = commands.commands[i];
+    // Each body and neck command as the player sends it: our text, read by the
+    // stand-in's parser and played by its field.
+    const char* text = nullptr;
     if (c.name == COMMAND_DASH) {
-      if (c.power >= 0.0) {
-        m_Field.Dash(0, c.power, 0.0);
-      } else {
-        const standin::SPlayerType& t = standin::kPlayerTypes[p.type];
-        const double power = std::max(c.power, -100.0);
-        const double a = p.effort * power * t.dash_power_rate;
-        p.accel.x += a * std::cos(p.body * M_PI / 180.0);
-        p.accel.y += a * std::sin(p.body * M_PI / 180.0);
-        p.stamina = std::max(0.0, p.stamina + 2.0 * power);
-      }
+      text = texts->get_formated_com_dash(c.power);
     } else if (c.name == COMMAND_TURN) {
-      m_Field.Turn(0, c.dir);
+      text = texts->get_formated_com_turn(c.dir);
     } else if (c.name == COMMAND_TURN_NECK) {
-      m_Field.TurnNeck(0, c.dir);
+      text = texts->get_formated_com_turn_neck(c.dir);
+    } else if (c.name == COMMAND_KICK) {
+      text = texts->get_formated_com_kick(c.power, c.dir);
+    } else if (c.name == COMMAND_CATCH) {
+      text = texts->get_formated_com_catch(c.dir);
+    } else if (c.name == COMMAND_TACKLE) {
+      text = texts->get_formated_com_tackle(c.dir);
+    } else if (c.name == COMMAND_MOVE) {
+      text = texts->get_formated_com_move(c.x, c.y);
+    }
+    if (text == nullptr) {
+      continue;
+    }
+    m_Sent.emplace_back(text);
+    std::string_view rest = m_Sent.back();
+    standin::SCommand parsed;
+    EXPECT_EQ(standin::ParseCommand(rest, false, &parsed), standin::EParse::Ok) << m_Sent.back();
+    switch (parsed.kind) {
+      case standin::ECommand::Dash:
+        m_Field.Dash(0, parsed.a, parsed.has_b ? parsed.b : 0.0);
+        break;
+      case standin::ECommand::Turn:
+        m_Field.Turn(0, parsed.a);
+        break;
+      case standin::ECommand::TurnNeck:
+        m_Field.TurnNeck(0, parsed.a);
+        break;
+      case standin::ECommand::Kick:
+        m_Field.Kick(0, parsed.a, parsed.b);
+        break;
+      case standin::ECommand::Catch:
+        m_Field.Catch(0, parsed.a);
+        break;
+      case standin::ECommand::Tackle:
+        m_Field.Tackle(0, parsed.a);
+        break;
+      case standin::ECommand::Move:
+        m_Field.Move(0, parsed.a, parsed.b);  // our side is the left one: no mirroring
+        break;
+      default:
+        break;
     }
   }
   const double after = p.stamina;

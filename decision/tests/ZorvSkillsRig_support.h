@@ -4,6 +4,7 @@
 // stand-in's parameters, a world model written by hand, and a noise-free field
 // of the stand-in that plays the commands a skill appends.
 
+#include <string>
 #include <vector>
 
 #include "frame/ZorvClassPointers.h"
@@ -54,17 +55,21 @@ class FieldPlayer {
 
   // The field player's state into the rig's world model and agent store.
   void sync();
-  // Plays the array's body and neck commands and steps the field once. A
-  // negative dash moves backward at full efficiency for twice its stamina, as
-  // protocol 12 has it. Returns the stamina right after the commands (before
-  // the step's recovery).
+  // Plays the array's body and neck commands (dash, turn, turn_neck, kick,
+  // catch, tackle, move) as the player sends them: the text of each, read by
+  // the stand-in's parser, played by its field (a backward dash is
+  // "(dash P 180)"). Then steps the field once. Returns the stamina right
+  // after the commands (before the step's recovery).
   double play(const _CommandsArray& commands);
   const standin::SFieldPlayer& player() const { return m_Field.player(0); }
   standin::CStandinField& field() { return m_Field; }
+  // Every text played so far, in order.
+  const std::vector<std::string>& sent() const { return m_Sent; }
 
  private:
   SkillsRig* m_pRig;
   standin::CStandinField m_Field;
+  std::vector<std::string> m_Sent;
 };
 
 // A command array with every slot named "Unknown".

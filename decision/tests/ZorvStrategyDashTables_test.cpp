@@ -50,7 +50,7 @@ TEST(DashTables, EveryRecordedTypeStartsAtZeroRisesAndEndsAtTheDiagonal) {
       }
       EXPECT_GE(table.back(), DIAGONAL);
     }
-    // A backward dash costs twice the stamina: never farther than forward.
+    // A backward dash pushes 0.7 of the same power: never farther than forward.
     const std::vector<double>& f = rig.strategy->GetForwardDashesDistanceArray(t);
     const std::vector<double>& b = rig.strategy->GetBackwardDashesDistanceArray(t);
     EXPECT_GE(b.size(), f.size()) << t;
@@ -68,6 +68,12 @@ TEST(DashTables, HandComputedFirstEntriesOfTheDefaultType) {
   EXPECT_NEAR(f[1], 0.6, 1e-12);
   EXPECT_NEAR(f[2], 1.44, 1e-12);
   EXPECT_NEAR(f[3], 2.376, 1e-12);
+  // Backward at 180 degrees: 0.7 of the push for the same power, 0.42 a dash;
+  // speeds 0.42, 0.588, 0.6552.
+  const std::vector<double>& b = rig.strategy->GetBackwardDashesDistanceArray(0);
+  EXPECT_NEAR(b[1], 0.42, 1e-12);
+  EXPECT_NEAR(b[2], 1.008, 1e-12);
+  EXPECT_NEAR(b[3], 1.6632, 1e-12);
   // Three dashes and a rest: speeds 0.6, 0.84, 0.936 and 0.3744 over 4 cycles.
   EXPECT_NEAR(rig.strategy->GetDistanceAverageInOneCycle(0), (0.6 + 0.84 + 0.936 + 0.3744) / 4.0, 1e-12);
   EXPECT_EQ(rig.strategy->GetKickableAreaDifference(0), 0.0);

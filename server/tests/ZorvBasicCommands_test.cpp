@@ -36,6 +36,13 @@ TEST(BasicCommands, EveryFormatterWritesItsExactText) {
        "(dash 12.3)"},
       {"dash rounds up", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(12.36); }, "(dash 12.4)"},
       {"dash carries", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(99.96); }, "(dash 100.0)"},
+      // The server takes a negative power as none: backward is the power turned round.
+      {"dash backward", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(-62.54); },
+       "(dash 62.5 180)"},
+      {"dash backward at full power", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(-100.0); },
+       "(dash 100.0 180)"},
+      {"dash negative zero", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(-0.0); },
+       "(dash 0.0)"},
       {"kick", [](CZorvBasicCommands& c) { return c.get_formated_com_kick(100.0, 180.0); },
        "(kick 100.0 180.0)"},
       {"kick negative", [](CZorvBasicCommands& c) { return c.get_formated_com_kick(3.75, -0.04); },

@@ -280,38 +280,47 @@ TEST_F(InterceptionSearch, TiesGoToTheFirstInTheOrderAndOnlyQuickerLaterOnesRepl
 }
 
 TEST_F(InterceptionSearch, BackwardRetryReplacesOnlyWhenQuickerAndFacesTheBodyAgain) {
-  // Index 2 stands 3 m from the ball with its back to it (body 180, fresh,
-  // velocity unknown: DT). Forward: 3 dashes (3 <= T3 + 0.985) and one turn, 4
-  // cycles. Backward (body turned to face the ball): 3 dashes, no turn.
-  ball({3.0, 0.0});
+  // Index 2 stands 1.9 m from the ball with its back to it (body 180, fresh,
+  // velocity unknown: DT). Forward: one turn and 2 dashes (1.9 <= T2 1.44 +
+  // 0.985), 3 cycles. Backward (body turned to face the ball), 0.7 of the push:
+  // 2 dashes (B2 1.008 + 0.985), no turn.
+  ball({1.9, 0.0});
   place(&wm->tmates[2], {0.0, 0.0}, 180.0);
   tmates_order({2});
   _KeepBall out;
   ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 0, 0));
   EXPECT_EQ(out.turn_cycles, 1);
-  EXPECT_EQ(total(out), 4);
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 4));
-  EXPECT_EQ(out.turn_cycles, 0);
   EXPECT_EQ(total(out), 3);
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 3));
+  EXPECT_EQ(out.turn_cycles, 0);
+  EXPECT_EQ(total(out), 2);
   EXPECT_NEAR(std::fabs(out.body_dir), 180.0, 1e-9)
       << "the body faces away from its run, as the player stands";
-  EXPECT_NEAR(out.player_pos.x, 2.376, 1e-9);
+  EXPECT_NEAR(out.player_pos.x, 1.008, 1e-9);
   // A forward total below backward_min is not retried.
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 5));
-  EXPECT_EQ(total(out), 4);
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 4));
+  EXPECT_EQ(total(out), 3);
   // A backward limit below the backward run's cycles keeps the forward result.
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 3, 0));
-  EXPECT_EQ(total(out), 4);
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 1, 0));
+  EXPECT_EQ(total(out), 3);
   EXPECT_EQ(out.turn_cycles, 1);
   EXPECT_NEAR(out.body_dir, 0.0, 1e-9);
+  // At 3 m backward only ties: forward a turn and 3 dashes (T3 2.376), backward
+  // 4 dashes (B4 2.3453, B3 1.6632 is short), so the forward result stays.
+  ball({3.0, 0.0});
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 0));
+  EXPECT_EQ(out.turn_cycles, 1);
+  EXPECT_EQ(total(out), 4);
+  ball({1.9, 0.0});
 
   // A candidate whose forward run fails within the best so far may still win
-  // backward: index 7, 3.2 m away beyond the ball, also back to it.
-  place(&wm->tmates[7], {6.2, 0.0}, 0.0);
+  // backward: index 7, 1.3 m away beyond the ball, also back to it. Forward a
+  // turn and a dash tie the best (2); backward one dash (0.42 + 0.985).
+  place(&wm->tmates[7], {3.2, 0.0}, 0.0);
   tmates_order({2, 7});
-  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 5));
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 3));
   EXPECT_EQ(out.index, 7);
-  EXPECT_EQ(total(out), 3);
+  EXPECT_EQ(total(out), 1);
   EXPECT_NEAR(out.body_dir, 0.0, 1e-9);
 
   // The list of every able teammate: each one once, the backward result in
@@ -321,13 +330,13 @@ TEST_F(InterceptionSearch, BackwardRetryReplacesOnlyWhenQuickerAndFacesTheBodyAg
       rig.info->get_tmates_to_keep_ball(&all, 0.0, CZorvStatics::MAX_BACKWARD_CYCLES, 0, NO_LIMIT_VALUE));
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].index, 2);
-  EXPECT_EQ(total(all[0]), 3);
+  EXPECT_EQ(total(all[0]), 2);
   EXPECT_NEAR(std::fabs(all[0].body_dir), 180.0, 1e-9);
   EXPECT_EQ(all[1].index, 7);
-  EXPECT_EQ(total(all[1]), 3);
+  EXPECT_EQ(total(all[1]), 1);
   ASSERT_TRUE(rig.info->get_tmates_to_keep_ball(&all, 0.0, 0, 0, NO_LIMIT_VALUE));
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(total(all[0]), 4);
+  EXPECT_EQ(total(all[0]), 3);
   EXPECT_FALSE(rig.info->get_tmates_to_keep_ball(&all, 0.0, 0, 0, 2));
   EXPECT_TRUE(all.empty());
 }

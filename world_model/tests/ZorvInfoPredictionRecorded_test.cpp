@@ -1,5 +1,5 @@
-// The one-cycle prediction against the real server: every dash, turn and kick
-// of both teams in the recorded match, and every free-running ball, predicted
+// The one-cycle prediction against the real server: every dash (with or without
+// a direction), turn and kick of both teams in the recorded match, and every free-running ball, predicted
 // from the server's own record of the state before the step and compared with
 // its record after it. The gap must stay within the server's noise.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/ZorvStatics.h"
 #include "tests/ZorvRecorded_support.h"
 #include "world_model/tests/ZorvInfoPrediction_support.h"
 
@@ -120,7 +121,8 @@ TEST(InfoPredictionRecorded, EveryRecordedDashTurnKickAndBallStepStaysWithinTheS
   const double player_rand = 0.1;  // the server's noise rates (server_param player_rand, ball_rand)
   const double ball_rand = 0.05;
   const double collision = params->get_collision_area();
-  Gaps dash, dash_vel, turn, turn_pos, kick, ball;
+  Gaps dash, dash_vel, dir_dash, dir_dash_vel, turn, turn_pos, kick, ball;
+  int backward_dashes = 0;  // of the directional ones, straight back
   std::map<std::pair<int, int>, int> last_tackle;
   std::string mode = "before_kick_off";
   int placed = 0;
@@ -207,14 +209,30 @@ TEST(InfoPredictionRecorded, EveryRecordedDashTurnKickAndBallStepStaysWithinTheS
       _CommandsArray commands = {};
       commands.count = 1;
       commands.commands[0].name = lc.name;
-      if (lc.name == COMMAND_DASH && (lc.operands == 1 || (lc.operands == 2 && lc.b == 0.0))) {
-        commands.commands[0].power = lc.a;
+      if (lc.name == COMMAND_DASH && lc.operands >= 1) {
+        // The dash as the server reads its text: the power clamped to
+        // 0..max_power, the direction to +-180 and rounded. Straight back is our
+        // backward dash, a negative power in the array; any other direction is
+        // the same push as a straight dash of power P r_dir(D) along body + D,
+        // where the body matters for nothing else in a dash's step.
+        const double power = std::clamp(lc.a, 0.0, params->get_max_power());
+        const double dir = lc.operands == 2 ? std::round(std::clamp(lc.b, -180.0, 180.0)) : 0.0;
+        const bool directional = dir != 0.0;
+        if (std::fabs(dir) == CZorvStatics::BACKWARD_DASH_DIR) {
+          commands.commands[0].power = -power;
+          backward_dashes++;
+        } else {
+          commands.commands[0].power = power * CZorvStatics::dash_dir_rate(dir);
+          rig.set_self({p.x, p.y}, {p.vx, p.vy}, rig.utility->add_dir(p.body, dir), p.type);
+        }
         _Pos np = rig.info->get_next_self_position(&commands);
         _Pos v = {np.x - p.x, np.y - p.y};
         double decay = params->get_h_player_decay(p.type);
         double speed = std::hypot(v.x, v.y);
-        dash.add(std::hypot(np.x - q->x, np.y - q->y), player_rand * speed + POS_ROUNDING);
-        dash_vel.add(std::hypot(v.x * decay - q->vx, v.y * decay - q->vy),
+        Gaps& position = directional ? dir_dash : dash;
+        Gaps& velocity = directional ? dir_dash_vel : dash_vel;
+        position.add(std::hypot(np.x - q->x, np.y - q->y), player_rand * speed + POS_ROUNDING);
+        velocity.add(std::hypot(v.x * decay - q->vx, v.y * decay - q->vy),
                      decay * player_rand * speed + POS_ROUNDING);
       } else if (lc.name == COMMAND_TURN) {
         double moment = std::clamp(lc.a, params->get_min_moment(), params->get_max_moment());
@@ -279,6 +297,10 @@ TEST(InfoPredictionRecorded, EveryRecordedDashTurnKickAndBallStepStaysWithinTheS
   };
   report("dash position", dash);
   report("dash velocity", dash_vel);
+  report("dash with dir", dir_dash);
+  report("dir dash vel", dir_dash_vel);
+  std::printf("dashes with a direction: %zu, of which straight back (180): %d\n", dir_dash.gap.size(),
+              backward_dashes);
   report("turn body", turn);
   report("turn position", turn_pos);
   report("kick ball", kick);
@@ -289,7 +311,8 @@ TEST(InfoPredictionRecorded, EveryRecordedDashTurnKickAndBallStepStaysWithinTheS
   EXPECT_GT(turn.gap.size(), 30000u);
   EXPECT_GT(kick.gap.size(), 1000u);
   EXPECT_GT(ball.gap.size(), 3000u);
-  for (const Gaps* g : {&dash, &dash_vel, &turn, &turn_pos, &kick, &ball}) {
+  EXPECT_GT(dir_dash.gap.size(), 1000u);
+  for (const Gaps* g : {&dash, &dash_vel, &dir_dash, &dir_dash_vel, &turn, &turn_pos, &kick, &ball}) {
     EXPECT_EQ(g->over, 0);
   }
 }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "server/ZorvBasicCommands.h"
+#include "tools/standin/StandinCommand.h"
 #include "tools/standin/StandinField.h"
 #include "world_model/tests/ZorvInfoPrediction_support.h"
 
@@ -53,47 +56,71 @@ _CommandsArray one_command(_CommandName name, double power, double dir) {
   return commands;
 }
 
+// A dash as the player sends it: our text of the command, read by the stand-in's
+// parser and played on its field.
+void send_dash(CZorvBasicCommands* texts, standin::CStandinField* field, double power) {
+  std::string_view rest = texts->get_formated_com_dash(power);
+  standin::SCommand parsed;
+  ASSERT_EQ(standin::ParseCommand(rest, false, &parsed), standin::EParse::Ok) << power;
+  ASSERT_EQ(parsed.kind, standin::ECommand::Dash);
+  field->Dash(0, parsed.a, parsed.has_b ? parsed.b : 0.0);
+}
+
 }  // namespace
 
 TEST_F(StandinPrediction, DashForwardAndBackwardAtPowersAndStaminaLevels) {
-  // power < 0 asks for the strongest safe dash at that stamina: the power a skill
-  // derives from get_speed_dash_max.
+  // sign != 0 asks for the strongest safe dash at that stamina in that sense:
+  // the power a skill derives from get_speed_dash_max.
   struct Row {
     const char* what;
     _Pos vel;
     double body;
     double power;
     double stamina;
+    double sign;
   } rows[] = {
-      {"full power from rest", {0, 0}, 0, 100, 8000},
-      {"half power while moving aside", {0.3, 0.1}, 30, 50, 8000},
-      {"full power at speed: clipped at player_speed_max", {0.9, 0.2}, 10, 100, 8000},
-      {"a backward dash: the server takes negative power as none", {0.2, 0}, 0, -60, 8000},
-      {"strongest safe dash, rested", {0, 0}, -45, -1, 8000},
-      {"strongest safe dash, 49 above the threshold", {0.1, 0}, 0, -1, 2450},
-      {"strongest safe dash, below the threshold: no dash at all", {0.3, 0}, 0, -1, 2000},
+      {"full power from rest", {0, 0}, 0, 100, 8000, 0},
+      {"half power while moving aside", {0.3, 0.1}, 30, 50, 8000, 0},
+      {"full power at speed: clipped at player_speed_max", {0.9, 0.2}, 10, 100, 8000, 0},
+      {"a backward dash, sent as (dash 60 180)", {0.2, 0}, 0, -60, 8000, 0},
+      {"a backward dash while moving aside", {0.3, -0.2}, 135, -100, 8000, 0},
+      {"a backward dash beyond max_power: clamped", {0, 0}, 0, -150, 8000, 0},
+      {"strongest safe dash, rested", {0, 0}, -45, 0, 8000, 1},
+      {"strongest safe dash, 49 above the threshold", {0.1, 0}, 0, 0, 2450, 1},
+      {"strongest safe dash, below the threshold: no dash at all", {0.3, 0}, 0, 0, 2000, 1},
+      {"strongest safe backward dash, rested", {0, 0}, 60, 0, 8000, -1},
+      {"strongest safe backward dash, 49 above the threshold", {-0.1, 0}, 0, 0, 2450, -1},
+      {"strongest safe backward dash, below the threshold", {-0.3, 0}, 0, 0, 2000, -1},
   };
   const CZorvParameters* params = rig.params;
+  const double rate = params->get_h_effort_max(0) * params->get_h_dash_power_rate(0);
   for (const Row& r : rows) {
     place({10, -5}, r.vel, r.body, {30, 20}, {0, 0}, r.stamina);
     double power = r.power;
-    if (power == -1) {
-      double gain = rig.info->get_speed_dash_max(0, r.stamina, 1.0);
-      // stamina - 0.3 * 8000 - 1, at most 100
-      EXPECT_NEAR(gain, 0.006 * std::clamp(r.stamina - 2401, 0.0, 100.0), 1e-12) << r.what;
-      EXPECT_GE(gain, 0.0) << r.what;
-      power = gain / (params->get_h_effort_max(0) * params->get_h_dash_power_rate(0));
+    if (r.sign != 0) {
+      double gain = rig.info->get_speed_dash_max(0, r.stamina, r.sign);
+      // stamina - 0.3 * 8000 - 1, at most 100, whichever the sense; backward
+      // the same power pushes 0.7 of it.
+      const double push = r.sign > 0 ? 1.0 : 0.7;
+      EXPECT_NEAR(gain, r.sign * push * 0.006 * std::clamp(r.stamina - 2401, 0.0, 100.0), 1e-12) << r.what;
+      power = gain / (rate * push);
     }
     _CommandsArray c = one_command(COMMAND_DASH, power, 0);
     _Pos np = rig.info->get_next_self_position(&c);
-    field.Dash(0, power, 0);
+    send_dash(rig.basic_commands, &field, power);
+    // The stamina the stand-in charges: the magnitude of the power as sent (a
+    // tenth), at most max_power.
+    const double sent = std::min(std::round(std::fabs(power) * 10.0) / 10.0, 100.0);
+    EXPECT_NEAR(field.player(0).stamina, r.stamina - sent, 1e-9) << r.what;
     field.Step(true, false);
     const standin::SFieldPlayer& p = field.player(0);
-    EXPECT_NEAR(np.x, p.pos.x, EXACT) << r.what;
-    EXPECT_NEAR(np.y, p.pos.y, EXACT) << r.what;
+    // The text carries a tenth of the power: within 0.05 * 0.006 of the push.
+    const double text = 0.05 * rate;
+    EXPECT_NEAR(np.x, p.pos.x, text) << r.what;
+    EXPECT_NEAR(np.y, p.pos.y, text) << r.what;
     double decay = params->get_h_player_decay(0);
-    EXPECT_NEAR((np.x - 10) * decay, p.vel.x, EXACT) << r.what;
-    EXPECT_NEAR((np.y + 5) * decay, p.vel.y, EXACT) << r.what;
+    EXPECT_NEAR((np.x - 10) * decay, p.vel.x, text) << r.what;
+    EXPECT_NEAR((np.y + 5) * decay, p.vel.y, text) << r.what;
   }
 }
 

@@ -27,13 +27,13 @@ TEST_F(InfoPrediction, DashGainsKeepTheirSignAtEveryStaminaLevel) {
   struct Row {
     double stamina;
     double forward;   // gain of the strongest safe forward dash
-    double backward;  // and backward, which costs twice
+    double backward;  // and backward: the same power, sent at 180 degrees, pushes 0.7 of it
   } rows[] = {
-      {8000, 0.6, -0.6},          // both at full power
-      {1301, 0.006 * 100, -0.3},  // 100 safe: forward 100, backward 50
-      {1251, 0.006 * 50, -0.15},  // 50 safe
-      {1201, 0.0, -0.0},          // nothing safe
-      {500, 0.0, -0.0},           // tired: never a dash of the other sign
+      {8000, 0.6, -0.42},              // both at full power
+      {1301, 0.006 * 100, -0.42},      // 100 safe: full power both ways
+      {1251, 0.006 * 50, -0.7 * 0.3},  // 50 safe
+      {1201, 0.0, -0.0},               // nothing safe
+      {500, 0.0, -0.0},                // tired: never a dash of the other sign
       {-50, 0.0, -0.0},
   };
   for (const Row& r : rows) {
@@ -179,6 +179,12 @@ TEST_F(InfoPrediction, DecaySeriesMarkersAndClosedForms) {
               1e-12);
   EXPECT_EQ(info.get_distance_made_by_player_with_speed_and_stamina_in_cycles(0, 0.6, 500, 5, false), 0.0);
   EXPECT_EQ(info.get_distance_made_by_player_with_speed_and_stamina_in_cycles(0, 0.6, 500, -5, true), 0.0);
+  // Backward the gain 0.42 is power 100 at 0.7, costing 100: 0.42, then 0.168 + 0.42.
+  EXPECT_NEAR(info.get_distance_made_by_player_with_speed_and_stamina_in_cycles(0, 0.42, 4000, 2, true),
+              1.008, 1e-12);
+  // 100 safe, then 1301 - 100 + 45 leaves 45: 0.42, then 0.168 + 0.7 * 45 * 0.006.
+  EXPECT_NEAR(info.get_distance_made_by_player_with_speed_and_stamina_in_cycles(0, 0.42, 1301, 2, true),
+              0.777, 1e-12);
 }
 
 TEST_F(InfoPrediction, KickInADirection) {

@@ -173,7 +173,8 @@ TEST_F(CycleStepFixture, DashAndStaminaByHand) {
     double stamina;   // after the dash cost and one cycle of recovery (45)
   } cases[] = {
       {50.0, 0.1, 0.4, 0.16, 4000.0 - 50.0 + 45.0},
-      {-50.0, 0.0, -0.3, -0.12, 4000.0 - 100.0 + 45.0},  // a backward dash costs twice
+      // Sent as (dash 50 180): 0.7 * 50 * 0.006 = 0.21 backward, for its power.
+      {-50.0, 0.0, -0.21, -0.084, 4000.0 - 50.0 + 45.0},
       {0.0, 0.0, 0.0, 0.0, 4000.0},
       {100.0, 1.0, 1.2, 0.48, 4000.0 - 100.0 + 45.0},  // capped at player_speed_max 1.2
   };
