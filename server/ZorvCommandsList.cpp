@@ -6,6 +6,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
@@ -379,11 +380,18 @@ void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
   int now_time = UNKNOWN_VALUE;
   int now_cycle = UNKNOWN_VALUE;
   m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(now_time, now_cycle);
+  bool known = false;
   bool stale = false;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    stale =
-        m_iDecisionTime != UNKNOWN_VALUE && (m_iDecisionTime != now_time || m_iDecisionCycle != now_cycle);
+    known = m_iDecisionTime != UNKNOWN_VALUE;
+    stale = known && (m_iDecisionTime != now_time || m_iDecisionCycle != now_cycle);
+  }
+  // A whole step after the sense_body the server has run its next step, even if
+  // its sense_body has not been read yet.
+  if (known && !stale) {
+    stale = m_pClassPointers->GetSignalPointer()->GetElapsedTime() >=
+            m_pClassPointers->GetParametersPointer()->get_simulation_step();
   }
   const int count = clamped_count(commands.count, COMMANDS_ARRAY_SIZE);
   for (int i = 0; i < count; ++i) {

@@ -55,8 +55,9 @@ class CZorvCommandsList {
   // Queues every command of the array (names 20, 21 and 25, and unknown ones,
   // do nothing), then sends the commands of the current time and cycle. When the
   // decision was woken for a cycle that is over (a newer sense_body came while
-  // it ran), its body commands and its turn_neck are left out: they would reach
-  // the server after its step and take the place of the next cycle's own.
+  // it ran, or a whole simulator_step passed since the last one), its body
+  // commands and its turn_neck are left out: they would reach the server after
+  // its step and take the place of the next cycle's own.
   void ExecuteCommands(const _CommandsArray& commands);
   // The server time and sub-cycle of the model the decision was woken for; set
   // by the receive loop before each wake-up. -32768 (the start) means unknown,

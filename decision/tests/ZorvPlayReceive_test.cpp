@@ -369,51 +369,73 @@ TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachL
   EXPECT_EQ(second.clang, 1);
 }
 
-// A decision that ends after the next sense_body came: its body command would
-// reach the server after the step and be taken in the next cycle, in place of
-// that cycle's own, so it is left out with the turn_neck; its other commands go.
+// A decision that ends after its cycle: its body command would reach the
+// server after the step and be taken in the next cycle, in place of that
+// cycle's own, so it is left out with the turn_neck; its other commands go.
 TEST_F(ReceiveLoop, ADecisionThatOutlastsItsCycleSendsNoBodyCommand) {
-  CZorvCommandsList* commands = p_->GetCommandsListPointer();
-  _CommandsArray* array = play()->GetCommandsArray();
-  const auto decide = [&](double power) {
-    *array = {};
-    _Command dash = {};
-    dash.name = COMMAND_DASH;
-    dash.power = power;
-    _Command neck = {};
-    neck.name = COMMAND_TURN_NECK;
-    neck.dir = 30.0;
-    _Command say = {};
-    say.name = COMMAND_SAY;
-    strcpy(say.say_text, "abc");
-    for (const _Command& c : {dash, neck, say}) {
-      *append_command(array) = c;
-    }
-    play()->ExecuteCommands();
+  struct Case {
+    const char* name;
+    int64_t ends_at;       // ms after the sense_body of time 10
+    bool next_sense_body;  // the sense_body of time 11 came at 100 ms
+    bool sends_body;
   };
-  at(0);
-  receive(sense_body_text(10));
-  receive(teammate_hear(10));
-  ASSERT_TRUE(play()->CloseCycle());  // the decision of time 10 starts
-  ASSERT_TRUE(decision_woken());
-  at(100);
-  receive(sense_body_text(11));  // and is still running
-  decide(50.0);
-  EXPECT_FALSE(commands->was_command(11, 0, COMMAND_DASH, nullptr));
-  EXPECT_FALSE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
-  EXPECT_TRUE(commands->was_command(11, 0, COMMAND_SAY, nullptr));
-  EXPECT_EQ(commands->GetCommandsCounter().dash, 0);
-  EXPECT_EQ(commands->get_stale_commands(), 2);
-
-  // The next cycle's own decision sends its dash.
-  play()->SetSemaphoreState(0);
-  receive(teammate_hear(11));
-  at(160);  // the see the timing expects is not waited for longer
-  ASSERT_TRUE(play()->CloseCycle());
-  decide(70.0);
-  _Command sent;
-  ASSERT_TRUE(commands->was_command(11, 0, COMMAND_DASH, &sent));
-  EXPECT_EQ(sent.power, 70.0);
-  EXPECT_TRUE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
-  EXPECT_EQ(commands->get_stale_commands(), 2);
+  const Case cases[] = {
+      {"ends within its cycle", 99, false, true},
+      {"the next sense_body came while it ran", 100, true, false},
+      {"a whole step passed, the next sense_body not yet read", 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    _CommandsArray* array = play()->GetCommandsArray();
+    const auto decide = [&](double power) {
+      *array = {};
+      _Command dash = {};
+      dash.name = COMMAND_DASH;
+      dash.power = power;
+      _Command neck = {};
+      neck.name = COMMAND_TURN_NECK;
+      neck.dir = 30.0;
+      _Command say = {};
+      say.name = COMMAND_SAY;
+      strcpy(say.say_text, "abc");
+      for (const _Command& command : {dash, neck, say}) {
+        *append_command(array) = command;
+      }
+      play()->ExecuteCommands();
+    };
+    at(0);
+    receive(sense_body_text(10));
+    receive(teammate_hear(10));
+    ASSERT_TRUE(play()->CloseCycle());  // the decision of time 10 starts
+    ASSERT_TRUE(decision_woken());
+    if (c.next_sense_body) {
+      at(100);
+      receive(sense_body_text(11));
+    }
+    at(c.ends_at);
+    decide(50.0);
+    const int time = c.next_sense_body ? 11 : 10;
+    EXPECT_EQ(commands->was_command(time, 0, COMMAND_DASH, nullptr), c.sends_body);
+    EXPECT_EQ(commands->was_command(time, 0, COMMAND_TURN_NECK, nullptr), c.sends_body);
+    EXPECT_TRUE(commands->was_command(time, 0, COMMAND_SAY, nullptr));
+    EXPECT_EQ(commands->GetCommandsCounter().dash, c.sends_body ? 1 : 0);
+    EXPECT_EQ(commands->get_stale_commands(), c.sends_body ? 0 : 2);
+    if (!c.next_sense_body) {
+      continue;
+    }
+    // The next cycle's own decision sends its dash.
+    play()->SetSemaphoreState(0);
+    receive(teammate_hear(11));
+    at(160);  // the see the timing expects is not waited for longer
+    ASSERT_TRUE(play()->CloseCycle());
+    decide(70.0);
+    _Command sent;
+    ASSERT_TRUE(commands->was_command(11, 0, COMMAND_DASH, &sent));
+    EXPECT_EQ(sent.power, 70.0);
+    EXPECT_TRUE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
+    EXPECT_EQ(commands->get_stale_commands(), 2);
+  }
 }
