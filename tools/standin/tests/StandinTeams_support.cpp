@@ -134,7 +134,7 @@ void ExpectCleanMatch(const STeamsMatch& r, int half_cycles) {
     // then; more than a few late commands is a fault of the timing.
     const long late = c.tally.body_sent - c.tally.body_executed;
     EXPECT_GE(late, 0);
-    EXPECT_LE(late, 2 + c.tally.body_sent / 50) << c.tally.body_sent << " sent";
+    EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
   }
 }
 
