@@ -37,9 +37,12 @@ constexpr int KICK_CLEAR = 3;
 constexpr int KICK_NONE = 4;
 
 // Options of one kick decision, filled by the caller. Bits of flags: 0x01 use
-// max_tmate_info_age, 0x02 use second_limit.
+// max_tmate_info_age, 0x02 use second_limit, 0x04 no pass.
 constexpr uint8_t KICK_STRATEGY_TMATE_INFO_AGE = 0x01;
 constexpr uint8_t KICK_STRATEGY_SECOND_LIMIT = 0x02;
+// 0x04: no teammate but the kicker may receive the ball (a penalty kick, where
+// a second player of the kicking side must not touch it): no pass is chosen.
+constexpr uint8_t KICK_STRATEGY_NO_PASS = 0x04;
 struct _KickStrategy {
   uint8_t flags;
   // A teammate is tried only when his visibility time is at least the model's

@@ -135,6 +135,7 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
   }
   int max_tmate_info_age = 10;
   int second_limit = 10;
+  const bool no_pass = strategy != nullptr && (strategy->flags & KICK_STRATEGY_NO_PASS) != 0;
   if (strategy != nullptr) {
     if ((strategy->flags & KICK_STRATEGY_TMATE_INFO_AGE) != 0) {
       max_tmate_info_age = strategy->max_tmate_info_age;
@@ -214,6 +215,9 @@ int CZorvCalculatePositions::calc_kickable_pos(_KeepBall* out, _KickStrategy* st
         continue;
       }
       bool self = idx == unum - 1;
+      if (!self && no_pass) {
+        continue;
+      }
       int wait = 0;
       double u = 0.0;
       if (!self) {

@@ -30,6 +30,16 @@ constexpr int SET_PIECE_WAIT_CYCLES = 4;
 constexpr int DECISION_INFORMATION_AGE = 10;
 // Every role bit but the goalie's.
 constexpr _PlayerRole FIELD_ROLES_MASK = 65534;
+// Where our kick-off kicker waits before the kick-off, in our own frame: in
+// every player type's kickable area of the ball on the centre spot, clear of
+// the ball and of the opponents' half.
+constexpr _Pos KICK_OFF_KICKER_SPOT = {-0.7, 0.0};
+// The kicker counts as at that spot within this distance.
+constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
+// Longest age (cycles) of our set piece at which the player with the ball
+// still waits for full stamina: a walk or run to the ball must not cost the
+// set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
+constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
 
 }  // namespace
 
@@ -79,6 +89,20 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
     case PLAY_BRANCH_KICK_OFF_MOVE: {
       const bool we_scored =
           (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
+      // Our kick-off kicker waits at the ball rather than at its formation
+      // spot, so that the kick-off is taken at once instead of after a walk
+      // across half the pitch. At their kick-off the server puts him out of
+      // the centre circle.
+      if (!we_scored && strategy->get_kick_off_kicker_number() == own_index) {
+        if (!CZorvConditions::is_equal_to(info->get_pos(), KICK_OFF_KICKER_SPOT,
+                                          KICK_OFF_KICKER_SPOT_REACHED)) {
+          _Command move = make_command(COMMAND_MOVE, 1);
+          move.x = KICK_OFF_KICKER_SPOT.x;
+          move.y = KICK_OFF_KICKER_SPOT.y;
+          append_command(move);
+        }
+        return;
+      }
       // Where no spot applies (no strategy file: an unknown role) the target
       // stays our own position, so that the player does not move.
       _Pos target = info->get_pos();
@@ -92,10 +116,15 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
     }
     case PLAY_BRANCH_PENALTY_POSITIONS: {
       _Pos target;
+      // Our taker runs to his place behind the ball: walking at the
+      // sustainable pace from far up the pitch he is not there before the
+      // setup ends, and a kick not taken in the ready time is a miss.
+      double speed = cycle.sustainable_speed;
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == 0) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
             target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
+            speed = skills->get_speed_dash_max_of_self();
           } else {
             target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
           }
@@ -112,11 +141,11 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
         if (cycle.our_kick_in_progress && current_penalty_taker() == own_index) {
           const _Pos ball = info->get_ball_pos();
           target = {ball.x - 3.0, ball.y};
+          speed = skills->get_speed_dash_max_of_self();
         }
       }
       if (!CZorvConditions::is_equal_to(info->get_pos(), target, PENALTY_SPOT_REACHED)) {
-        skills->DoGoToPosition(&m_Commands, target, cycle.sustainable_speed, 0.0, 0, 0, NO_LIMIT_VALUE, false,
-                               1);
+        skills->DoGoToPosition(&m_Commands, target, speed, 0.0, 0, 0, NO_LIMIT_VALUE, false, 1);
       }
       return;
     }
@@ -250,8 +279,10 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // 8. With the ball.
   if (with_ball) {
     if (cache->get_now_or_later_our_kick()) {
-      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max()) {
-        return;  // a set piece waits for full stamina
+      const long long set_piece_age = static_cast<long long>(wm->time) - wm->play_mode_info.time;
+      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max() &&
+          set_piece_age < SET_PIECE_STAMINA_WAIT_CYCLES) {
+        return;  // a set piece waits for full stamina, for a while
       }
     }
     const int r = skills->DoActionWithBall(&m_Commands);

@@ -74,6 +74,9 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   // 3. Our set piece: the taker goes to the ball, one more to a point 7 m
   // beyond it toward the opponent goal.
   if (our_kick) {
+    // The taker runs: at the sustainable pace a ball 30 m away is not reached
+    // before the set piece turns into a drop ball.
+    const double taker_speed = get_speed_dash_max_of_self();
     _Pos support =
         CZorvUtility::get_pos_relative_to_pos(ball, 7.0, u->pp_dir(ball, CZorvStatics::OPP_GOAL_CENTER_POS));
     support.x = std::min(support.x, line);
@@ -81,7 +84,7 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
       if (strategy->get_kick_off_kicker_number() != me) {
         return false;
       }
-      return go_to_point(commands, weights, ball, speed, false);
+      return go_to_point(commands, weights, ball, taker_speed, false);
     }
     if (c->is_our_goal_kick()) {
       if (!CZorvConditions::is_defender(info->get_player_role_when_attacks()) ||
@@ -95,7 +98,7 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
     const int a = c->is_tmate_attracted_by_pos_when_attacks(me, ball, ball, 2, FIELD_ROLES, 0.0);
     if (a == 1) {
       if (!c->is_our_goalie_catch_ball()) {
-        return go_to_point(commands, weights, ball, speed, false);
+        return go_to_point(commands, weights, ball, taker_speed, false);
       }
       if (c->is_tmate_near_to_pos(support, 2.0, false)) {
         return false;

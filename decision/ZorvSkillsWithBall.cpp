@@ -46,6 +46,11 @@ int CZorvSkills::DoActionWithBall(_CommandsArray* commands, const _KickDecision&
   strategy.flags = KICK_STRATEGY_TMATE_INFO_AGE | KICK_STRATEGY_SECOND_LIMIT;
   strategy.max_tmate_info_age = ball.x < OWN_THIRD_X ? 1 : 10;
   strategy.second_limit = 10;
+  // In a penalty shoot-out only the taker may play the ball: a pass to a
+  // teammate waiting in the centre circle only gives the kick away.
+  if (info->get_penalty_play_mode()) {
+    strategy.flags |= KICK_STRATEGY_NO_PASS;
+  }
   _KeepBall record = {};
   record.index = KEEP_BALL_NO_PLAYER;
   int answer = decide ? decide(&record, &strategy) : KICK_NONE;

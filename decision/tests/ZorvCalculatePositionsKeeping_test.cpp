@@ -212,15 +212,20 @@ TEST_F(OptimisedKeeping, ABackwardRunMayWinAShortWindowAndKeepsTheFacingBody) {
   // short. Backward (no turn) four dashes at 0.7 of the push, 0.42, 1.008,
   // 1.6632, 2.34528, plus the drift 0.4 + 0.16 + 0.064 + 0.0256: 5.49488,
   // within reach of the ball at 5.954.
+  // The first interception's record after its one turn, the player drifting at drift.
+  auto after_the_turn = [&](_Pos drift) {
+    _KeepBall r = first_interception();
+    r.turn_cycles = 1;
+    r.dash_cycles = 0;
+    r.ball_pos = {3.9, 0.0};
+    r.ball_vel = {0.9 * 0.94, 0.0};
+    r.run_start = {2.5, 0.0};
+    r.player_vel = drift;
+    return r;
+  };
   self({2.5, 0.0}, 180.0, {0.4, 0.0});
   ball({3.0, 0.0}, {0.9, 0.0});
-  _KeepBall kb = first_interception();
-  kb.turn_cycles = 1;
-  kb.dash_cycles = 0;
-  kb.ball_pos = {3.9, 0.0};
-  kb.ball_vel = {0.9 * 0.94, 0.0};
-  kb.run_start = {2.5, 0.0};
-  kb.player_vel = {0.4, 0.0};
+  _KeepBall kb = after_the_turn({0.4, 0.0});
   ASSERT_TRUE(rig.calculate->calc_optimized_keeping(&kb));
   EXPECT_EQ(kb.turn_cycles, 0);
   EXPECT_EQ(kb.dash_cycles, 4);
@@ -231,13 +236,7 @@ TEST_F(OptimisedKeeping, ABackwardRunMayWinAShortWindowAndKeepsTheFacingBody) {
   // (2.376) and four backward dashes (2.34528) both end more than the reach
   // from the ball; the record is left as it was.
   self({2.5, 0.0}, 180.0);
-  _KeepBall still = first_interception();
-  still.turn_cycles = 1;
-  still.dash_cycles = 0;
-  still.ball_pos = {3.9, 0.0};
-  still.ball_vel = {0.9 * 0.94, 0.0};
-  still.run_start = {2.5, 0.0};
-  still.player_vel = {0.0, 0.0};
+  _KeepBall still = after_the_turn({0.0, 0.0});
   const _KeepBall before = still;
   EXPECT_FALSE(rig.calculate->calc_optimized_keeping(&still));
   EXPECT_TRUE(same(still, before));

@@ -308,6 +308,28 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
   }
 }
 
+// In a penalty shoot-out only the taker may play the ball: with the no-pass
+// option the free teammate ahead, the pass of open play, is never chosen, and
+// the taker dribbles on; the action with the ball sets the option there.
+TEST_F(KickSearch, NoPassWhenOnlyTheKickerMayPlayTheBall) {
+  for (const bool no_pass : {false, true}) {
+    SCOPED_TRACE(no_pass);
+    KickSituation s(p_);
+    s.self_at({-10.0, 0.0}, 0.0);
+    s.ball_at({-9.4, 0.0});
+    s.tmate_at(9, {10.0, 0.0}, 180.0);
+    s.opp_at(0, {-30.0, 30.0}, 0.0);
+    s.derive();
+    cache()->set_opp_offside_line(30.0);
+    _KickStrategy strategy = {static_cast<uint8_t>(no_pass ? KICK_STRATEGY_NO_PASS : 0), 10, 10};
+    _KeepBall out = {};
+    out.index = KEEP_BALL_NO_PLAYER;
+    const int result = search(&out, &strategy);
+    EXPECT_EQ(result, no_pass ? KICK_DRIBBLE : KICK_PASS);
+    EXPECT_EQ(out.index, no_pass ? SELF_INDEX : 9);
+  }
+}
+
 TEST_F(KickSearch, NoDribbleWhenOurKickIsUnderWayOrOnlyPassing) {
   KickSituation s(p_);
   s.self_at({0.0, 0.0}, 0.0);

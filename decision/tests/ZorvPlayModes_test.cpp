@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -327,4 +328,145 @@ TEST(PlayModes, APlayerWithoutAFormationSpotDoesNotMoveBeforeTheKickOff) {
   CZorvPlay* play = p.GetPlayPointer();
   play->Play();
   EXPECT_EQ(body_of(*play->GetCommandsArray()), COMMAND_UNKNOWN);
+}
+
+namespace {
+
+// The move number unum sends in a kick-off-move mode standing at own; false
+// when it sends none.
+bool kick_off_move(const char* name, int unum, _Pos own, _Pos* target) {
+  SkillsRig rig(unum);
+  rig.set_self(own, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+  rig.set_ball({0.0, 0.0});
+  rig.set_play_mode(name);
+  rig.order_players();
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  play->Play();
+  const _CommandsArray& commands = *play->GetCommandsArray();
+  for (int k = 0; k < commands.count; k++) {
+    if (commands.commands[k].name == COMMAND_MOVE) {
+      *target = {commands.commands[k].x, commands.commands[k].y};
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Our kick-off kicker (number 10 in the team file, whose formation spot is
+// 20 m from the centre) waits at the ball before our kick-offs, so that the
+// kick-off is taken at once and not after a walk of some 45 cycles; after our
+// own goal he takes part in the score picture and his formation spot as before.
+TEST(PlayModes, OurKickOffKickerWaitsAtTheBall) {
+  struct Row {
+    const char* mode;
+    int unum;
+    _Pos own;
+    bool moves;
+    bool to_ball;  // the move goes to the kicker's spot at the ball
+  };
+  const std::vector<Row> rows = {
+      {"before_kick_off", 10, {-1.0, -20.0}, true, true},
+      {"before_kick_off", 10, {-20.0, 10.0}, true, true},
+      {"goal_r", 10, {15.0, -3.0}, true, true},  // they scored: our kick-off comes
+      {"before_kick_off", 10, {-0.7, 0.05}, false, false},
+      {"goal_l", 10, {-1.0, -20.0}, false, false},  // we scored: his formation spot
+      {"before_kick_off", 7, {-30.0, 0.0}, true, false},
+      {"goal_r", 11, {-30.0, 0.0}, true, false},
+  };
+  for (const Row& row : rows) {
+    _Pos target = {UNKNOWN_VALUE, UNKNOWN_VALUE};
+    const bool moved = kick_off_move(row.mode, row.unum, row.own, &target);
+    EXPECT_EQ(moved, row.moves) << row.mode << " " << row.unum;
+    if (moved) {
+      const bool at_ball = std::hypot(target.x, target.y) < 1e-9 + 0.7;
+      EXPECT_EQ(at_ball, row.to_ball) << row.mode << " " << row.unum << " " << target.x << "," << target.y;
+    }
+    if (moved && row.to_ball) {
+      // Inside the kickable area of every player type, clear of the ball
+      // and in our own half (no warning from the server).
+      EXPECT_LT(target.x, -0.3 - 0.085);
+      EXPECT_LE(std::hypot(target.x, target.y), 0.3 + 0.085 + 0.6);
+    }
+  }
+}
+
+// During our set piece the player at the ball waits for full stamina, but not
+// longer than 30 cycles into the set piece: a taker who ran to the ball or a
+// kick-off kicker tired from the goal before must not let it turn into a drop
+// ball or keep the match waiting.
+TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
+  struct Row {
+    double stamina;
+    int age;  // cycles since the set piece began
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {8000.0, 0, "kick"}, {5000.0, 0, "-"}, {5000.0, 29, "-"}, {5000.0, 30, "kick"}, {5000.0, 90, "kick"},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(10);
+    rig.set_self({-0.7, 0.0}, {0.0, 0.0}, 0.0, 0.0, row.stamina, PLAYER_TYPE_DEFAULT);
+    rig.set_ball({0.0, 0.0});
+    for (int k = 0; k < 11; k++) {
+      if (k != rig.self()) {
+        rig.set_tmate(k, rig.registry()->GetStrategyPointer()->GetTmatePositionWhenAttacks({0.0, 0.0}, k),
+                      k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+      }
+    }
+    rig.set_play_mode("kick_off_l");
+    const _PlayModeInfo began = {rig.time() - row.age, mode("kick_off_l")};
+    rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
+    rig.registry()->GetWorldModelPointer()->get_world_model()->play_mode_info = began;
+    rig.order_players();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    EXPECT_EQ(name_of(body_of(*play->GetCommandsArray())), std::string(row.body))
+        << "stamina " << row.stamina << " age " << row.age;
+  }
+}
+
+// In the setup of our penalty kick our taker runs to his place 3 m behind
+// the ball; the others walk to their circle spots. Walking from far up the
+// pitch the taker was not there when the ready time of 10 cycles ran out, and
+// the kick was a miss without a kick. The goalie heads the team's penalty
+// order, so it is the taker of our first kick; number 7 walks.
+TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
+  struct Row {
+    int unum;
+    _Pos own;
+    double body;
+    bool runs;
+  };
+  const std::vector<Row> rows = {
+      {1, {-20.0, 0.0}, 0.0, true},
+      {1, {-30.0, 0.0}, 0.0, true},
+      {7, {-30.0, 0.0}, 0.0, false},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(row.unum);
+    rig.set_self(row.own, {0.0, 0.0}, row.body, 0.0, 8000.0,
+                 row.unum == 1 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+    rig.set_ball({10.0, 0.0});
+    rig.set_play_mode("penalty_setup_l");
+    rig.order_players();
+    rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    double power = 0.0;
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_DASH) {
+        power = commands.commands[k].power;
+      }
+    }
+    SCOPED_TRACE(row.unum);
+    ASSERT_GT(power, 0.0);
+    if (row.runs) {
+      EXPECT_GT(power, 90.0);
+    } else {
+      EXPECT_LT(power, 60.0);
+    }
+  }
 }

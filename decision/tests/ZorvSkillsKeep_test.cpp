@@ -71,10 +71,11 @@ Action set_piece_action(int unum, const char* mode, _Pos ball) {
     EXPECT_EQ(done.count, 0);
     return NOTHING;
   }
+  // The taker runs to the ball; the support walks at the sustainable pace.
   const double speed = skills->get_sustainable_speed(false);
   _CommandsArray to_ball = empty_commands();
   to_ball.count = 0;
-  skills->DoGoToPosition(&to_ball, ball, speed, 0.0, 0, 0, 32767, false, 1);
+  skills->DoGoToPosition(&to_ball, ball, skills->get_speed_dash_max_of_self(), 0.0, 0, 0, 32767, false, 1);
   if (same_commands(done, to_ball)) {
     return TO_BALL;
   }
@@ -285,3 +286,48 @@ TEST(ZorvSkillsKeep, BlockerOnTheOpponentsSpot) {
 }
 
 }  // namespace
+
+// The taker of our set piece runs to the ball: walking at the sustainable
+// pace, a taker 20 to 40 m from the ball arrives after 60 to 110 cycles, and a
+// set piece not taken within drop_ball_time (100) turns into a drop ball. The
+// kick-off kicker far from the ball runs the same way.
+TEST(ZorvSkillsKeep, TheSetPieceTakerRunsToTheBall) {
+  const _Pos ball = {0.0, 0.0};
+  SkillsRig rig(10);  // our kick-off kicker in the team file
+  CZorvClassPointers* p = rig.registry();
+  rig.set_play_mode("kick_off_l");
+  place_team(rig, ball);
+  // Facing the ball from 20 m, so that the first command is the dash.
+  const _Pos own = {-1.0, -20.0};
+  const double body = p->GetUtilityPointer()->pp_dir(own, ball);
+  rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+  rig.order_players();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
+  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
+                                     CZorvStatics::MAX_BACKWARD_CYCLES,
+                                     cache->get_first_opp_to_keep_ball_cycles());
+  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
+                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
+  cache->set_now_or_later_our_kick(true);
+  CZorvSkills* skills = p->GetSkillsPointer();
+  _CommandsArray done = empty_commands();
+  done.count = 0;
+  _ObjectsImportance weights = {};
+  ASSERT_TRUE(skills->DoKeepBall(&done, &weights, false));
+  ASSERT_GE(done.count, 1);
+  ASSERT_EQ(done.commands[0].name, COMMAND_DASH);
+  _CommandsArray walk = empty_commands();
+  walk.count = 0;
+  skills->DoGoToPosition(&walk, ball, skills->get_sustainable_speed(false), 0.0, 0, 0, 32767, false, 1);
+  ASSERT_GE(walk.count, 1);
+  ASSERT_EQ(walk.commands[0].name, COMMAND_DASH);
+  // The run is a far stronger dash than the walk, and as strong as a run at
+  // the player's top speed.
+  EXPECT_GT(done.commands[0].power, 1.5 * walk.commands[0].power);
+  _CommandsArray run = empty_commands();
+  run.count = 0;
+  skills->DoGoToPosition(&run, ball, skills->get_speed_dash_max_of_self(), 0.0, 0, 0, 32767, false, 1);
+  EXPECT_TRUE(same_commands(done, run));
+}

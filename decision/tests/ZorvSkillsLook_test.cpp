@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decision/ZorvPlay.h"
 #include "decision/ZorvSkills.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvCyclesInfo.h"
@@ -161,3 +162,52 @@ TEST(ZorvSkillsLook, DormantLooksTowardPositions) {
 }
 
 }  // namespace
+
+// A neck moment may well exceed 90 degrees (from +27 to -90 is -117), but it
+// must never reach past the neck's range of -90..90 relative to the body:
+// the server would clamp the neck and the looking code would believe in a
+// view it does not get. Over a grid of neck angles and directions, with and
+// without a queued body turn, every turn_neck the looking code appends keeps
+// the neck within range, and so does the neck sweep of the decision.
+TEST(ZorvSkillsLook, EveryNeckMomentStaysWithinTheNecksRange) {
+  const double necks[] = {-90.0, -60.0, -27.0, 0.0, 27.0, 60.0, 90.0};
+  const double queued_turns[] = {0.0, 60.0, -60.0, 180.0};
+  int necks_sent = 0;
+  for (const double neck : necks) {
+    for (const double turn : queued_turns) {
+      for (double direction = -170.0; direction <= 180.0; direction += 20.0) {
+        for (int what = 0; what < 2; what++) {
+          SkillsRig rig;
+          rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0, neck);
+          rig.set_ball(
+              {10.0 * std::cos(direction * M_PI / 180.0), 10.0 * std::sin(direction * M_PI / 180.0)});
+          CZorvSkills* skills = rig.registry()->GetSkillsPointer();
+          _CommandsArray a = turn == 0.0 ? empty_commands() : with(COMMAND_TURN, 1, turn);
+          if (turn == 0.0) {
+            a.count = 0;
+          }
+          if (what == 0) {
+            skills->DoLookSmart(&a, direction, 1);
+          } else {
+            skills->DoLookToBall(&a, 1);
+          }
+          for (int i = 0; i < a.count; i++) {
+            if (a.commands[i].name == COMMAND_TURN_NECK) {
+              necks_sent++;
+              const double after = neck + a.commands[i].dir;
+              EXPECT_LE(after, 90.0 + 1e-9) << neck << " " << turn << " " << direction << " " << what;
+              EXPECT_GE(after, -90.0 - 1e-9) << neck << " " << turn << " " << direction << " " << what;
+            }
+          }
+        }
+      }
+    }
+    for (int turn_mode = 0; turn_mode < 3; turn_mode++) {
+      int mode = turn_mode;
+      const double after = neck + CZorvPlay::neck_sweep_moment(&mode, neck);
+      EXPECT_LE(after, 90.0 + 1e-9) << neck << " sweep " << turn_mode;
+      EXPECT_GE(after, -90.0 - 1e-9) << neck << " sweep " << turn_mode;
+    }
+  }
+  EXPECT_GT(necks_sent, 100);
+}

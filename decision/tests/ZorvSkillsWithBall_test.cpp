@@ -17,6 +17,7 @@
 #include "tests/ZorvPlayerRun_support.h"
 #include "tools/standin/StandinField.h"
 #include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
 
 namespace {
 
@@ -206,6 +207,15 @@ TEST_F(ActionWithBall, EachAnswerGoesToItsSkill) {
   s.derive();
   act(KICK_NONE);
   EXPECT_EQ(strategy_.max_tmate_info_age, 1);
+
+  // In a penalty shoot-out the search is told that nobody but the taker may
+  // receive the ball.
+  p_->GetInfoPointer()->set_penalty_play_mode(true);
+  act(KICK_NONE);
+  EXPECT_NE(strategy_.flags & KICK_STRATEGY_NO_PASS, 0);
+  p_->GetInfoPointer()->set_penalty_play_mode(false);
+  act(KICK_NONE);
+  EXPECT_EQ(strategy_.flags & KICK_STRATEGY_NO_PASS, 0);
 }
 
 // The whole chain on the stand-in's field: the decision chooses a pass with the
