@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Plays a short match and tells what happened.
 #
-#   tools/play.sh [--opponent self|idle] [HOST [PORT]]
+#   tools/play.sh [--opponent self|idle] [--noise SEED] [--penalties] [--script FILE] [HOST [PORT]]
 #     (no host)            against the project's stand-in server
 #     HOST [PORT]          against a running server (default port 6000)
 #     --opponent self      a second instance of the team plays the other side
 #     --opponent idle      the stand-in's team of idle players plays the other side
+#     --noise SEED         the stand-in's noise, seeded with SEED (default: none)
+#     --penalties          a penalty shoot-out when the score is level at the end
+#     --script FILE        the stand-in's script (scripted set pieces and shots: see
+#                          tools/standin/README.md and tools/standin/tests/matches/)
 #
 # Builds what is missing, starts the stand-in unless a host is given, runs the team
 # (tools/start.sh) until the match ends, then prints per program: connected or not,
 # cycles seen, datagrams, body commands sent and executed in their cycle, refused
-# commands, empty datagrams, commands of a kind twice in a cycle, busy lines and exit
-# status; then the score and the play modes in order.
+# commands, empty datagrams, commands of a kind twice in a cycle (and change_view twice),
+# busy lines and exit status; then the score, the play modes in order, the goals per
+# half, the goalies' catches and who touched the ball in each set piece, kick-off and
+# shoot-out kick (the takers).
 # Environment: ZORV_TEAM (default Zorv), ZORV_OPPONENT_TEAM (default Zorv2),
 # ZORV_HALF_CYCLES (stand-in only, default 100: two halves of that many cycles),
 # ZORV_BUILD (default build/).
@@ -22,9 +28,12 @@ team="${ZORV_TEAM:-Zorv}"
 other="${ZORV_OPPONENT_TEAM:-Zorv2}"
 half_cycles="${ZORV_HALF_CYCLES:-100}"
 opponent=
+noise=
+penalties=
+script=
 host=
 port=6000
-usage() { sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; }
 positional=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -32,6 +41,15 @@ while [ $# -gt 0 ]; do
       opponent=${2:-}
       shift 2 || { usage; exit 2; }
       case "$opponent" in self|idle) ;; *) usage; exit 2 ;; esac ;;
+    --noise)
+      noise=${2:-}
+      shift 2 || { usage; exit 2; }
+      [[ $noise =~ ^[0-9]+$ ]] || { usage; exit 2; } ;;
+    --penalties) penalties=1; shift ;;
+    --script)
+      script=${2:-}
+      shift 2 || { usage; exit 2; }
+      [ -f "$script" ] || { echo "no script $script"; exit 2; } ;;
     -h|--help) usage; exit 2 ;;
     -*) usage; exit 2 ;;
     *) positional+=("$1"); shift ;;
@@ -67,10 +85,16 @@ start_team() {
 
 teams=("$team")
 [ "$opponent" = self ] && teams+=("$other")
+standin_run=
 if [ -z "$host" ]; then
+  standin_run=1
   host=127.0.0.1
   idle_args=()
   [ "$opponent" = idle ] && idle_args=(--idle-team Idle)
+  [ -n "$noise" ] && idle_args+=(--noise "$noise")
+  [ -n "$penalties" ] && idle_args+=(--penalty-shoot-outs)
+  [ -n "$script" ] && idle_args+=(--script "$script")
+  [ -n "${ZORV_HALVES:-}" ] && idle_args+=(--halves "$ZORV_HALVES")
   # With both teams the kick-off waits for all 22 players; one team alone kicks off
   # after the connect wait.
   connect_wait=40
@@ -110,8 +134,8 @@ if [ -n "$standin_pid" ]; then
 fi
 
 echo "== what happened (files in $work)"
-format="%-22s %-9s %6s %5s %9s %9s %9s %7s %5s %5s %5s %s\n"
-printf "$format" program connected cycles time datagrams body_sent body_done refused empty twice busy exit
+format="%-22s %-9s %6s %5s %9s %9s %9s %7s %5s %5s %5s %5s %s\n"
+printf "$format" program connected cycles time datagrams body_sent body_done refused empty twice views busy exit
 for side in 0 1; do
   t=${teams[$side]:-}
   [ -n "$t" ] || continue
@@ -134,14 +158,14 @@ for side in 0 1; do
     fi
     if [ -n "$row" ]; then
       read -r cycles last <<<"$row"
-      read -r datagrams empty body_sent body_done refused twice < <(awk -v c="$client" \
-        '$1 == "client" && $2 == c { print $4, $6, $8, $10, $12, $14 }' "$work/summary.txt")
+      read -r datagrams empty body_sent body_done refused twice views < <(awk -v c="$client" \
+        '$1 == "client" && $2 == c { print $4, $6, $8, $10, $12, $14, $16 }' "$work/summary.txt")
       printf "$format" "$t/$name" yes "$cycles" "$last" "${datagrams:--}" "${body_sent:--}" "${body_done:--}" \
-        "${refused:--}" "${empty:--}" "${twice:--}" "$busy" "${status[$name]:-?}"
+        "${refused:--}" "${empty:--}" "${twice:--}" "${views:--}" "$busy" "${status[$name]:-?}"
     elif [ -f "$work/record.tsv" ]; then
-      printf "$format" "$t/$name" no - - - - - - - - "$busy" "${status[$name]:-?}"
+      printf "$format" "$t/$name" no - - - - - - - - - "$busy" "${status[$name]:-?}"
     else
-      printf "$format" "$t/$name" - - - - - - - - - "$busy" "${status[$name]:-?}"
+      printf "$format" "$t/$name" - - - - - - - - - - "$busy" "${status[$name]:-?}"
     fi
   done
   unset status
@@ -152,6 +176,35 @@ if [ -f "$work/summary.txt" ]; then
   read -r _ pl pr < <(grep '^penalties ' "$work/summary.txt")
   echo "score $left-$right$([ "$pl$pr" != 00 ] && echo " (penalties $pl-$pr)")"
   echo "play modes: $(awk '$1 == "mode" { printf "%s%s@%s", sep, $3, $2; sep = " " }' "$work/summary.txt")"
+  # Goals per half (a stand-in's summary; halves of ZORV_HALF_CYCLES cycles; goals
+  # after the last half, in the extra halves, count in the last).
+  if [ "$standin_run" = 1 ]; then
+    awk -v h="$half_cycles" -v n="${ZORV_HALVES:-2}" '$1 == "mode" && ($3 == "goal_l" || $3 == "goal_r") {
+        half = int($2 / h) + 1; if (half > n) half = n; g[$3, half]++ }
+      END { printf "goals per half (left-right):"; for (i = 1; i <= n; i++) printf " %d-%d", g["goal_l", i], g["goal_r", i]; print "" }' \
+      "$work/summary.txt"
+  fi
+  # From the events: the goalies' catches; who touched the ball in each kick-off, set
+  # piece and shoot-out kick of a side (by the steps of the mode lines).
+  awk '$1 == "event" && $4 == "catch" { c[$5]++ }
+    END { printf "catches:"; n = 0; for (k in c) { printf " %s %d", k, c[k]; n++ } if (!n) printf " none"; print "" }' \
+    "$work/summary.txt"
+  awk 'NR == FNR {
+      if ($1 == "mode") { m++; name[m] = $3; time[m] = $2; from[m] = $4; if (m > 1) to[m - 1] = $4 }
+      next }
+    FNR == 1 { to[m] = 1e18 }
+    $1 == "event" && ($4 == "kick" || $4 == "tackle" || $4 == "idle_kick") {
+      for (i = 1; i <= m; i++) {
+        if (name[i] !~ /^(kick_in|corner_kick|goal_kick|free_kick|indirect_free_kick|kick_off|penalty_ready|penalty_taken)_[lr]$/) continue
+        if ($3 < from[i] || $3 > to[i] || substr($5, 1, 1) != substr(name[i], length(name[i]))) continue
+        if (index("," who[i] ",", "," $5 ",") == 0) who[i] = who[i] (who[i] == "" ? "" : ",") $5
+      } }
+    END {
+      line = ""
+      for (i = 1; i <= m; i++)
+        if (name[i] ~ /^(kick_in|corner_kick|goal_kick|free_kick|indirect_free_kick|kick_off|penalty_ready|penalty_taken)_[lr]$/)
+          line = line sprintf(" %s@%s:%s", name[i], time[i], who[i] == "" ? "-" : who[i])
+      print "takers:" (line == "" ? " none" : line) }' "$work/summary.txt" "$work/summary.txt"
 fi
 if [ "$team_status" -eq 0 ]; then echo "every program ended with status 0"; else echo "some program failed"; fi
 exit "$team_status"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test of the project, in four passes:
 #   1. the formatting check (clang-format --dry-run -Werror over every source), then
-#      a plain build (warnings are errors), every test;
-#   2. address and undefined-behaviour sanitizers, every test;
+#      a plain build (warnings are errors), every test (the whole matches, label
+#      "matches", included: ZORV_MATCHES=0 leaves them out);
+#   2. address and undefined-behaviour sanitizers, every test but the whole matches
+#      (label "matches": 24 programs in real time each, whose verdicts a sanitizer's
+#      slowdown would turn into timing faults);
 #   3. ThreadSanitizer, the threaded and process tests (label "threads");
 #   4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
 #      regression inputs and its seeds with a fixed seed (and ZORV_FUZZ_RUNS mutated
@@ -73,9 +76,11 @@ for pass in $passes; do
   case "$pass" in
     plain)
       check_format
-      run_pass plain build all -LE fuzz -- -DZORV_WERROR=ON ;;
+      plain_exclude=fuzz
+      [ "${ZORV_MATCHES:-1}" = 0 ] && plain_exclude='fuzz|matches'
+      run_pass plain build all -LE "$plain_exclude" -- -DZORV_WERROR=ON ;;
     asan)
-      run_pass asan build-asan all -LE fuzz -- -DCMAKE_BUILD_TYPE=Debug \
+      run_pass asan build-asan all -LE 'fuzz|matches' -- -DCMAKE_BUILD_TYPE=Debug \
         -DZORV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-O1 ;;
     tsan)
       run_pass tsan build-tsan zorv_thread_tests -L threads -- -DCMAKE_BUILD_TYPE=Debug \

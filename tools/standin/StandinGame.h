@@ -72,12 +72,30 @@ struct SClientTally {
   long body_executed = 0;  // of those, the ones taken as the body command of their cycle
   long refused = 0;        // error and warning replies
   long twice = 0;          // a player's commands of a kind already sent in the same cycle
+  long views_twice = 0;    // of those, a second change_view in a cycle
+};
+
+// What happened on the field, for the summary's event lines: "kick" and "tackle" (a
+// player reached the ball), "catch" (a goalie's catch that held the ball), "move" (an
+// executed move, where it put the player), "place" (where every player on the field
+// and the ball ("ball") stood when a play mode began; at a kick-off after a goal, before
+// the players were put back into their halves), "idle_kick" (the idle team's kick-off),
+// "shot" (a script's shot, its shooter), "ball" (a script put the ball) and "placed" (the
+// shoot-out's referee moved a misplaced player).
+// Positions are global: the left team's frame, x toward the right goal.
+struct SMatchEvent {
+  long time = 0;  // game time
+  long step = 0;  // steps run
+  std::string kind;
+  std::string client;  // l1 .. r11, or "ball"
+  double x = 0, y = 0;
 };
 
 // A play mode as the referee announced it: the time and the name.
 struct SModeChange {
   long time = 0;
   std::string name;
+  long step = -1;  // the steps run when it began (-1: not told)
 };
 
 // The summary of a match, as the stand-in writes it at the end (see SummaryText).
@@ -86,6 +104,8 @@ struct SMatchSummary {
   int score[2] = {0, 0};
   int penalty_score[2] = {0, 0};
   std::vector<SModeChange> modes;
+  std::vector<SMatchEvent> events;
+  int types[2][kPlayersPerSide] = {};  // each player's type at the end
   struct SRow {
     std::string client;      // l1 .. r11, coach_l, coach_r
     bool connected = false;  // it connected during the match
@@ -94,9 +114,11 @@ struct SMatchSummary {
   std::vector<SRow> clients;
 };
 
-// The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME" in
-// order, then one line per client that connected: "client NAME datagrams N empty N
-// body_sent N body_executed N refused N twice N".
+// The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME STEP"
+// in order, "types l T1 .. T11" and "types r ..", "event TIME STEP KIND CLIENT [X Y]" in
+// order (X and Y for move and place), then one line per client that connected:
+// "client NAME datagrams N empty N body_sent N body_executed N refused N twice N
+// views_twice N".
 std::string SummaryText(const SMatchSummary& s);
 // Reads a summary text back; false for a text of another form.
 bool ParseSummary(std::string_view text, SMatchSummary* out);
@@ -272,6 +294,11 @@ class CStandinGame {
   void StuckBall();
   void NoteTouch(int slot);
   void AddIdleTeam();
+  // The idle team's kick-off: a few steps into it, one idle player touches the ball.
+  void IdleKickOff();
+  void NoteEvent(std::string_view kind, int slot, SVector at = {});
+  // A "place" event for every player on the field and the ball.
+  void NotePlaces();
   void ChangeMode(EPlayMode mode);  // without the announcement
   // shoot-out (StandinGamePenalty.cpp)
   void StartShootOut();
@@ -290,6 +317,7 @@ class CStandinGame {
   void Step();
   void VisualTick();
   void RunScript();
+  void ScriptBall(const SScriptEvent& e);
   void DeliverSays();
   void Referee();
   void CheckTimeouts();
@@ -328,6 +356,7 @@ class CStandinGame {
   double replay_start_ms_ = -1;
   int replay_client_ = -1;
   bool silent_ = false;
+  long last_play_on_event_step_ = -1000000;  // the script's last play_on event
   bool finished_ = false;
   long over_steps_ = 0;
   long first_present_step_ = -1;  // the step at which the first player was in
@@ -347,6 +376,8 @@ class CStandinGame {
   long stuck_steps_ = 0;
   SVector ball_before_step_;  // the ball's place before the step's movement
   std::vector<SModeChange> modes_;
+  std::vector<SMatchEvent> events_;
+  bool places_noted_ = false;  // the next mode change's places were noted already
   struct SPenalty {
     bool on = false;
     int goal = 0;           // the goal used: 0 the left one (x = -52.5), 1 the right

@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kPollMs = 10.0;
 constexpr double kVisualMs = param::send_step / 4.0;  // 37.5 ms
+constexpr long kScriptPlayOnCycles = 10;              // cycles of play_on before a play_on event
 
 // Visual ticks between two sees: 2, 4, 8 for narrow, normal, wide; halved for low quality.
 int SeeTicks(const SClient& c) {
@@ -304,6 +305,12 @@ void CStandinGame::RunScript() {
     if (e.done || (e.by_cycle ? time_ < e.at : steps_ < e.at)) {
       continue;
     }
+    if (e.in_play_on) {
+      if (mode_ != EPlayMode::PlayOn || play_on_cycles_ < kScriptPlayOnCycles ||
+          steps_ - last_play_on_event_step_ < kScriptPlayOnCycles)
+        continue;
+      last_play_on_event_step_ = steps_;
+    }
     e.done = true;
     switch (e.action) {
       case EScriptAction::Send: {
@@ -338,6 +345,18 @@ void CStandinGame::RunScript() {
         }
         break;
       }
+      case EScriptAction::Ball:
+        ScriptBall(e);
+        break;
+      case EScriptAction::SetPiece: {
+        EPlayMode m;
+        if (FindPlayMode(e.set_piece, &m)) {
+          field_.PlaceBall(e.ball_x, e.ball_y);
+          NoteEvent("ball", -1);
+          ChangePlayMode(m);
+        }
+        break;
+      }
       case EScriptAction::Silent:
         silent_ = true;
         break;
@@ -352,6 +371,32 @@ void CStandinGame::RunScript() {
         break;
     }
   }
+}
+
+// The ball put where a script says, and its shooter just behind it: the shooter's
+// touch is the last one, as if it had kicked.
+void CStandinGame::ScriptBall(const SScriptEvent& e) {
+  field_.PlaceBall(e.ball_x, e.ball_y);
+  field_.ball().vel = {e.ball_vx, e.ball_vy};
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    if (ClientName(slot) != e.shooter)
+      continue;
+    SFieldPlayer& p = field_.player(slot);
+    if (!p.on_field)
+      break;
+    const double speed = std::hypot(e.ball_vx, e.ball_vy);
+    const double ux = speed > 0 ? e.ball_vx / speed : (p.side == 0 ? 1 : -1);
+    const double uy = speed > 0 ? e.ball_vy / speed : 0;
+    const double d = kPlayerTypes[p.type].player_size + param::ball_size + 0.1;
+    p.pos = {e.ball_x - d * ux, e.ball_y - d * uy};
+    p.vel = {};
+    p.body = std::atan2(uy, ux) * 180.0 / 3.14159265358979323846;
+    NoteTouch(slot);
+    NoteEvent("shot", slot);
+    break;
+  }
+  if (e.shooter.empty())
+    NoteEvent("ball", -1);
 }
 
 }  // namespace standin

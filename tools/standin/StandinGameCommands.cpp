@@ -106,10 +106,12 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
         c.turn++;
         break;
       case ECommand::Kick: {
-        const bool allowed = KickAllowed(mode_);
+        // A ball a goalie holds after its catch is out of everyone else's reach.
+        const bool allowed = KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id);
         const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
         if (kicked) {
           c.kick++;
+          NoteEvent("kick", id);
         }
         if (ModeKind(mode_) == EModeKind::Penalty) {
           if (kicked)
@@ -127,6 +129,7 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
         double y = side == 0 ? cmd.b : -cmd.b;
         if (PlayerMove(id, x, y)) {
           c.move++;
+          NoteEvent("move", id, fp.pos);
           if (mode_ == EPlayMode::BeforeKickOff && cmd.a >= -kPlayerTypes[fp.type].player_size) {
             Send(id, "(warning moving_to_opponent_field)");
           }
@@ -136,8 +139,10 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       case ECommand::Tackle:
         c.tackle_count++;
         fp.tackle_expires = param::tackle_cycles;
-        if (KickAllowed(mode_)) {
+        if (KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id)) {
           const bool kicked = field_.Tackle(id, cmd.a);
+          if (kicked)
+            NoteEvent("tackle", id);
           if (ModeKind(mode_) == EModeKind::Penalty) {
             if (kicked)
               PenaltyKick(id);
@@ -280,6 +285,8 @@ void CStandinGame::TallyCommand(int id, int kind, bool body) {
     const std::uint64_t bit = std::uint64_t{1} << kind;
     if (c.kinds_this_cycle & bit) {
       c.tally.twice++;
+      if (kind == static_cast<int>(ECommand::ChangeView))
+        c.tally.views_twice++;
     }
     c.kinds_this_cycle |= bit;
   }

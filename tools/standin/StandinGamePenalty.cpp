@@ -215,6 +215,7 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
       if (side == k && InPenaltyArea(penalty_.goal, p.pos)) {
         p.pos = {penalty_.goal == 0 ? -53.35 : 53.35, penalty_.goal == 0 ? 23.37 : -23.37};
         p.vel = {};
+        NoteEvent("placed", slot);
       } else if (side != k && before_kick) {
         // Until the kick: at most pen_max_goalie_dist_x off its line, within the goal's width.
         const double gx = GoalX(penalty_.goal);
@@ -224,6 +225,7 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
         if (at.x != p.pos.x || at.y != p.pos.y) {
           p.pos = at;
           p.vel = {};
+          NoteEvent("placed", slot);
         }
       }
       continue;
@@ -233,6 +235,7 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
     if (d > r) {
       p.pos = {p.pos.x * r / d, p.pos.y * r / d};
       p.vel = {};
+      NoteEvent("placed", slot);
     }
   }
 }

@@ -16,6 +16,9 @@ constexpr int kFaultSteps = 30;      // frozen steps after an offside, a back pa
 constexpr int kFaultClearSteps = 5;  // the last steps of those, the offending team kept away
 constexpr long kStuckSteps = 100;    // steps of play_on with the ball in one small area
 constexpr std::size_t kMaxModes = 100000;
+constexpr std::size_t kMaxEvents = 1000000;
+constexpr long kIdleKickOffSteps = 5;      // steps of the idle team's kick-off before its kick
+constexpr double kIdleKickOffSpeed = 0.8;  // m per cycle back toward its own goal: about 13 m
 
 // A free kick's place: a little inside the pitch and out of either goal area.
 SVector FreeKickPlace(SVector m) {
@@ -44,6 +47,9 @@ void CStandinGame::ChangeMode(EPlayMode mode) {
   if (mode_ == EPlayMode::PlayOn && mode != EPlayMode::PlayOn) {
     std::fill(std::begin(offside_candidate_), std::end(offside_candidate_), false);
   }
+  if (!places_noted_)
+    NotePlaces();
+  places_noted_ = false;
   mode_ = mode;
   mode_steps_ = 0;
   if (mode == EPlayMode::PlayOn) {
@@ -54,7 +60,7 @@ void CStandinGame::ChangeMode(EPlayMode mode) {
   stuck_steps_ = 0;
   stuck_anchor_ = field_.ball().pos;
   if (modes_.size() < kMaxModes) {
-    modes_.push_back({time_, std::string(PlayModeName(mode))});
+    modes_.push_back({time_, std::string(PlayModeName(mode)), steps_});
   }
 }
 
@@ -116,7 +122,65 @@ bool CStandinGame::OffsideMark(int slot, SVector* mark) const {
   return true;
 }
 
+void CStandinGame::NoteEvent(std::string_view kind, int slot, SVector at) {
+  if (events_.size() >= kMaxEvents) {
+    return;
+  }
+  SMatchEvent e;
+  e.time = time_;
+  e.step = steps_;
+  e.kind = std::string(kind);
+  e.client = slot < 0 ? std::string("ball") : ClientName(slot);
+  e.x = at.x;
+  e.y = at.y;
+  events_.push_back(std::move(e));
+}
+
+void CStandinGame::NotePlaces() {
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    if (field_.player(slot).on_field)
+      NoteEvent("place", slot, field_.player(slot).pos);
+  }
+  NoteEvent("place", -1, field_.ball().pos);
+}
+
+// The idle team never commands, so its kick-off would last to the end: kIdleKickOffSteps
+// steps into it, its player nearest to the ball is put beside the ball and plays it a few
+// metres back into its own half.
+void CStandinGame::IdleKickOff() {
+  if (options_.idle_team.empty() || mode_ != EPlayMode::KickOffR || mode_steps_ != kIdleKickOffSteps) {
+    return;
+  }
+  const SVector ball = field_.ball().pos;
+  int kicker = -1;
+  double best = 1e18;
+  for (int slot = kPlayersPerSide; slot < kPlayerSlots; ++slot) {
+    const SFieldPlayer& p = field_.player(slot);
+    if (!clients_[slot].idle || !p.on_field || clients_[slot].goalie)
+      continue;
+    const double d = std::hypot(p.pos.x - ball.x, p.pos.y - ball.y);
+    if (d < best) {
+      best = d;
+      kicker = slot;
+    }
+  }
+  if (kicker < 0) {
+    return;
+  }
+  SFieldPlayer& p = field_.player(kicker);
+  // Beside the ball, off the line it is played along.
+  p.pos = {ball.x + 0.1, ball.y - (kPlayerTypes[p.type].player_size + param::ball_size + 0.1)};
+  p.vel = {};
+  p.body = 90;
+  field_.ball().vel = {kIdleKickOffSpeed, 0};
+  NoteEvent("idle_kick", kicker);
+  PlayerKicked(kicker);
+}
+
 void CStandinGame::ResetForKickOff(int kicking_side) {
+  // Where the players stood at the end of the stopped time, before the referee's help.
+  NotePlaces();
+  places_noted_ = true;
   field_.PlaceBall(0, 0);
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
@@ -185,7 +249,8 @@ void CStandinGame::PlayerKicked(int slot) {
   bool goal_kick = mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR;
   bool kick_off = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
   if ((IsSetPlay(mode_) && !goal_kick) || mode_ == EPlayMode::DropBall) {
-    bool taker = IsSetPlay(mode_) && !kick_off && ball_holder_ != slot;
+    // Only the set play's own side has a taker who may not play the ball twice.
+    bool taker = IsSetPlay(mode_) && !kick_off && ball_holder_ != slot && SetPlaySide(mode_) == side;
     ChangePlayMode(EPlayMode::PlayOn);
     if (taker) {
       set_play_kicker_ = slot;
@@ -313,6 +378,7 @@ void CStandinGame::GoalieCatch(int slot, double dir) {
     NoteTouch(slot);
     return;
   }
+  NoteEvent("catch", slot);
   if (ModeKind(mode_) == EModeKind::Penalty) {
     PenaltyCatch(slot);
     return;
@@ -436,6 +502,7 @@ void CStandinGame::Referee() {
   if (OffenderSide(mode_) >= 0) {
     return;  // frozen until EndFault
   }
+  IdleKickOff();
   if (time_ >= static_cast<long>(half_) * options_.half_cycles) {
     EndOfTime();
     return;

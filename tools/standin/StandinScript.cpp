@@ -1,5 +1,7 @@
 #include "tools/standin/StandinScript.h"
 
+#include "tools/standin/StandinPlayMode.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,45 @@ bool IsClientTarget(std::string_view t) {
   return n >= 1 && n <= 11;
 }
 
+// A number of a ball event: finite and within a few pitches.
+bool ParseNumber(std::string_view w, double* out) {
+  char buf[32];
+  if (w.empty() || w.size() >= sizeof buf)
+    return false;
+  std::memcpy(buf, w.data(), w.size());
+  buf[w.size()] = '\0';
+  char* end = nullptr;
+  double v = std::strtod(buf, &end);
+  if (end != buf + w.size() || !(v >= -1000 && v <= 1000))
+    return false;
+  *out = v;
+  return true;
+}
+
+// "X Y [VX VY [CLIENT]]".
+bool ParseBall(std::string_view text, SScriptEvent* e) {
+  std::string_view s = text;
+  double* fields[] = {&e->ball_x, &e->ball_y, &e->ball_vx, &e->ball_vy};
+  int n = 0;
+  for (; n < 4; ++n) {
+    std::string_view w = NextWord(s);
+    if (w.empty())
+      break;
+    if (!ParseNumber(w, fields[n]))
+      return false;
+  }
+  if (n != 2 && n != 4)
+    return false;
+  std::string_view shooter = NextWord(s);
+  if (!shooter.empty()) {
+    if (n != 4 || !IsClientTarget(shooter) || shooter.size() < 2 || (shooter[1] < '0' || shooter[1] > '9') ||
+        !Trim(s).empty())
+      return false;
+    e->shooter = std::string(shooter);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseScriptLine(std::string_view line, SScriptEvent* out, bool* skip) {
@@ -55,6 +96,9 @@ bool ParseScriptLine(std::string_view line, SScriptEvent* out, bool* skip) {
     e.by_cycle = false;
   } else if (when == "cycle") {
     e.by_cycle = true;
+  } else if (when == "play_on") {
+    e.by_cycle = true;
+    e.in_play_on = true;
   } else {
     return false;
   }
@@ -75,6 +119,19 @@ bool ParseScriptLine(std::string_view line, SScriptEvent* out, bool* skip) {
     if (text.empty())
       return false;
     e.action = EScriptAction::Referee;
+  } else if (target == "set_piece") {
+    std::string_view rest = text;
+    std::string_view mode = NextWord(rest);
+    EPlayMode m;
+    if (!FindPlayMode(mode, &m) || !IsSetPlay(m) || m == EPlayMode::KickOffL || m == EPlayMode::KickOffR ||
+        !ParseBall(rest, &e) || e.ball_vx != 0 || e.ball_vy != 0)
+      return false;
+    e.action = EScriptAction::SetPiece;
+    e.set_piece = std::string(mode);
+  } else if (target == "ball") {
+    if (!ParseBall(text, &e))
+      return false;
+    e.action = EScriptAction::Ball;
   } else if (target == "silent" || target == "end" || target == "exit") {
     if (!text.empty())
       return false;

@@ -1,5 +1,7 @@
 // The end-of-match summary: the game's tallies as text, and the text read back.
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -17,11 +19,29 @@ struct STallyField {
 };
 
 constexpr STallyField kTallyFields[] = {
-    {"datagrams", &SClientTally::datagrams}, {"empty", &SClientTally::empty},
-    {"body_sent", &SClientTally::body_sent}, {"body_executed", &SClientTally::body_executed},
-    {"refused", &SClientTally::refused},     {"twice", &SClientTally::twice},
+    {"datagrams", &SClientTally::datagrams},     {"empty", &SClientTally::empty},
+    {"body_sent", &SClientTally::body_sent},     {"body_executed", &SClientTally::body_executed},
+    {"refused", &SClientTally::refused},         {"twice", &SClientTally::twice},
+    {"views_twice", &SClientTally::views_twice},
 };
-static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 6);
+static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 7);
+
+// Event kinds with a position in their line.
+bool EventHasPlace(const std::string& kind) {
+  return kind == "move" || kind == "place";
+}
+
+// A coordinate of an event line: a finite number well beyond the pitch at most.
+bool ReadCoordinate(const std::string& word, double* out) {
+  if (word.empty() || word.size() > 24)
+    return false;
+  char* end = nullptr;
+  double v = std::strtod(word.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1000)
+    return false;
+  *out = v;
+  return true;
+}
 
 // A whole number of the text, from 0 to max.
 bool ReadCount(const std::string& word, long max, long* out) {
@@ -46,6 +66,10 @@ SMatchSummary CStandinGame::Summary() const {
     s.penalty_score[side] = penalty_.scored[side];
   }
   s.modes = modes_;
+  s.events = events_;
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    s.types[slot / kPlayersPerSide][slot % kPlayersPerSide] = field_.player(slot).type;
+  }
   for (int id = 0; id < kClientSlots; ++id) {
     const SClient& c = clients_[id];
     if (!c.ever_connected)
@@ -66,7 +90,25 @@ std::string SummaryText(const SMatchSummary& s) {
   out << "score " << s.score[0] << ' ' << s.score[1] << '\n';
   out << "penalties " << s.penalty_score[0] << ' ' << s.penalty_score[1] << '\n';
   for (const SModeChange& m : s.modes) {
-    out << "mode " << m.time << ' ' << m.name << '\n';
+    out << "mode " << m.time << ' ' << m.name;
+    if (m.step >= 0)
+      out << ' ' << m.step;
+    out << '\n';
+  }
+  for (int side = 0; side < 2; ++side) {
+    out << "types " << (side == 0 ? 'l' : 'r');
+    for (int t : s.types[side])
+      out << ' ' << t;
+    out << '\n';
+  }
+  for (const SMatchEvent& e : s.events) {
+    out << "event " << e.time << ' ' << e.step << ' ' << e.kind << ' ' << e.client;
+    if (EventHasPlace(e.kind)) {
+      char xy[64];
+      std::snprintf(xy, sizeof xy, " %.3f %.3f", e.x, e.y);
+      out << xy;
+    }
+    out << '\n';
   }
   for (const SMatchSummary::SRow& r : s.clients) {
     out << "client " << r.client;
@@ -104,7 +146,34 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
       SModeChange m;
       if (!(words >> t >> m.name) || !ReadCount(t, std::numeric_limits<long>::max() / 2, &m.time))
         return false;
+      std::string st;
+      if ((words >> st) && !ReadCount(st, std::numeric_limits<long>::max() / 2, &m.step))
+        return false;
       s.modes.push_back(m);
+    } else if (key == "types") {
+      std::string side;
+      if (!(words >> side) || (side != "l" && side != "r"))
+        return false;
+      for (int& t : s.types[side == "l" ? 0 : 1]) {
+        std::string w;
+        long v = 0;
+        if (!(words >> w) || !ReadCount(w, kPlayerTypeCount - 1, &v))
+          return false;
+        t = static_cast<int>(v);
+      }
+    } else if (key == "event") {
+      std::string t, st;
+      SMatchEvent e;
+      if (!(words >> t >> st >> e.kind >> e.client) ||
+          !ReadCount(t, std::numeric_limits<long>::max() / 2, &e.time) ||
+          !ReadCount(st, std::numeric_limits<long>::max() / 2, &e.step))
+        return false;
+      if (EventHasPlace(e.kind)) {
+        std::string x, y;
+        if (!(words >> x >> y) || !ReadCoordinate(x, &e.x) || !ReadCoordinate(y, &e.y))
+          return false;
+      }
+      s.events.push_back(std::move(e));
     } else if (key == "client") {
       SMatchSummary::SRow r;
       if (!(words >> r.client))

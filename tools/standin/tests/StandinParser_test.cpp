@@ -184,6 +184,20 @@ TEST(StandinParser, ScriptLines) {
       {"step 3 l1", false, false, EScriptAction::Send, 0},
       {"step 3 silent now", false, false, EScriptAction::Send, 0},
       {"when 3 l1 (x)", false, false, EScriptAction::Send, 0},
+      {"play_on 40 ball 42 -3 2 0 l9", true, false, EScriptAction::Ball, 40},
+      {"cycle 4 ball 1.5 2", true, false, EScriptAction::Ball, 4},
+      {"play_on 40 set_piece corner_kick_l 51.5 33", true, false, EScriptAction::SetPiece, 40},
+      {"step 3 ball 1", false, false, EScriptAction::Send, 0},
+      {"step 3 ball 1 2 3", false, false, EScriptAction::Send, 0},
+      {"step 3 ball 1 2 0 0 team_l", false, false, EScriptAction::Send, 0},
+      {"step 3 ball 1 2 l9", false, false, EScriptAction::Send, 0},
+      {"step 3 ball 1 2 0 0 l9 more", false, false, EScriptAction::Send, 0},
+      {"step 3 ball nan 0", false, false, EScriptAction::Send, 0},
+      {"step 3 ball 1e9 0", false, false, EScriptAction::Send, 0},
+      {"step 3 set_piece kick_off_l 0 0", false, false, EScriptAction::Send, 0},
+      {"step 3 set_piece play_on 0 0", false, false, EScriptAction::Send, 0},
+      {"step 3 set_piece kick_in_r 0", false, false, EScriptAction::Send, 0},
+      {"step 3 set_piece kick_in_r 0 34 1 0", false, false, EScriptAction::Send, 0},
   };
   for (const SCase& c : cases) {
     SScriptEvent e;

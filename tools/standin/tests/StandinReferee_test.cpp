@@ -173,6 +173,53 @@ TEST(StandinReferee, AScriptedFaultFreezesThenGivesTheOtherSideItsFreeKick) {
   EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 40);
 }
 
+TEST(StandinReferee, ScriptedSetPiecesAndShotsWaitForPlayOnOneAStep) {
+  SGameOptions o = CSession::Options();
+  for (const char* line :
+       {"play_on 0 set_piece kick_in_r 20 34", "play_on 0 ball -40 2 -2 0 r2", "play_on 0 ball 30 -4"}) {
+    SScriptEvent e;
+    bool skip = false;
+    ASSERT_TRUE(ParseScriptLine(line, &e, &skip)) << line;
+    o.script.push_back(e);
+  }
+  SPitch p(o);
+  // play_on has lasted a cycle: nothing yet, though every time is due.
+  p.s.Run(100 * 9);
+  EXPECT_TRUE(p.Texts().empty());
+  // The tenth cycle of play_on: the set piece alone, the ball still on the line.
+  p.s.Run(100);
+  EXPECT_EQ(p.Texts(), std::vector<std::string>{"kick_in_r"});
+  EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 20);
+  EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.y, 34);
+  // Not taken: the drop ball after 100 cycles, then ten cycles of play_on, then the
+  // shot of r2 from just behind the ball, its last touch: the goalie's catch is no back
+  // pass, a free kick.
+  p.s.Run(100 * 100);
+  EXPECT_EQ(p.Texts(), (std::vector<std::string>{"drop_ball", "play_on"}));
+  p.s.Run(100 * 10);
+  const SFieldPlayer& shooter = p.s.game().field().player(SPitch::Slot(1, 2));
+  EXPECT_NEAR(shooter.pos.x, -40 + 0.3 + 0.085 + 0.1, 1e-9);
+  EXPECT_NEAR(shooter.pos.y, 2, 1e-9);
+  EXPECT_EQ(p.s.game().field().ball().vel.x, -2);
+  p.Place(0, -43, 2, 0);
+  p.s.Run(100);
+  p.s.Send(0, "(catch 0)");
+  EXPECT_EQ(p.Texts(), (std::vector<std::string>{"goalie_catch_ball_l", "free_kick_l"}));
+
+  // Only in play_on: the last ball waits for the free kick to be taken.
+  p.s.Run(100 * 20);
+  EXPECT_NE(p.s.game().field().ball().pos.x, 30);
+  const SMatchSummary sum = p.s.game().Summary();
+  int shots = 0;
+  for (const SMatchEvent& e : sum.events) {
+    if (e.kind == "shot") {
+      ++shots;
+      EXPECT_EQ(e.client, "r2");
+    }
+  }
+  EXPECT_EQ(shots, 1);
+}
+
 TEST(StandinReferee, AGoalIsABallBetweenThePostsWhereItCrossedTheLine) {
   struct Case {
     const char* label;
@@ -376,6 +423,42 @@ TEST(StandinReferee, ASetPlaysTakerPlayingTheBallAgainCommitsAFreeKickFault) {
   EXPECT_EQ(p.Texts(), (std::vector<std::string>{"play_on", "free_kick_fault_l"}));
   p.s.Run(100 * 31);
   EXPECT_EQ(p.Texts(), std::vector<std::string>{"free_kick_r"});
+}
+
+// Seen in a whole match: an opponent beside the goalie kicked the ball it had just
+// caught, ended its free kick and was then called for a free kick fault of its own.
+TEST(StandinReferee, AHeldBallIsOutOfOthersReachAndAnOpponentsTouchMakesNoTaker) {
+  {
+    SCOPED_TRACE("the goalie's held ball");
+    SPitch p;
+    const int opponent = SPitch::Slot(1, 2);
+    p.Place(0, -44, 0, 0);
+    p.Ball(-43, 0);
+    p.s.Run(100);
+    p.s.Send(0, "(catch 0)");
+    EXPECT_EQ(p.Texts(), (std::vector<std::string>{"goalie_catch_ball_l", "free_kick_l"}));
+    const SVector held = p.s.game().field().ball().pos;
+    p.Place(opponent, held.x + 0.5, held.y, 180);
+    for (const char* command : {"(kick 100 0)", "(tackle 0)"})
+      p.s.Send(opponent, command);
+    EXPECT_TRUE(p.Texts().empty());
+    p.s.Run(100);
+    EXPECT_EQ(p.s.game().play_mode(), EPlayMode::FreeKickL);
+  }
+  {
+    SCOPED_TRACE("the other side's touch in a kick-in");
+    SPitch p;
+    const int opponent = SPitch::Slot(1, 2);
+    p.Place(opponent, 0, 33.5, -90);
+    p.Ball(0, 33);
+    p.s.game().ChangePlayMode(EPlayMode::KickInL);
+    p.Referee();
+    p.s.Send(opponent, "(kick 5 -90)");
+    p.s.Run(100);
+    p.Ball(0, 32.6);
+    p.s.Send(opponent, "(kick 5 -90)");
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"play_on"});
+  }
 }
 
 TEST(StandinReferee, ABallStuckInOnePlaceIsDroppedAndAFreeKickNotTakenToo) {

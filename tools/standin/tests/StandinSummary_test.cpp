@@ -30,6 +30,10 @@ TEST(StandinSummary, CountsWhatEachClientSentAndWhatTheStandinRefused) {
       {"a refused command", t.b, "(dash)", {1, 0, 0, 0, 1, 0}},
       {"two says: allowed, but a kind twice", t.b, "(say \"a\")(say \"b\")", {1, 0, 0, 0, 0, 1}},
       {"a coach's refused order", t.coach, "(change_player_type 20 1)", {1, 0, 0, 0, 1, 0}},
+      {"a second change_view in the cycle",
+       t.b,
+       "(change_view wide high)(change_view normal high)",
+       {1, 0, 0, 0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -44,6 +48,7 @@ TEST(StandinSummary, CountsWhatEachClientSentAndWhatTheStandinRefused) {
     EXPECT_EQ(after.body_executed - before.body_executed, c.add.body_executed);
     EXPECT_EQ(after.refused - before.refused, c.add.refused);
     EXPECT_EQ(after.twice - before.twice, c.add.twice);
+    EXPECT_EQ(after.views_twice - before.views_twice, c.add.views_twice);
     if (c.add.empty > 0) {
       EXPECT_TRUE(replies.empty());
     }
@@ -71,6 +76,7 @@ TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {
   ASSERT_EQ(back.modes.size(), 1u);
   EXPECT_EQ(back.modes[0].name, "kick_off_l");
   EXPECT_EQ(back.modes[0].time, 0);
+  EXPECT_EQ(back.modes[0].step, 0);
   ASSERT_EQ(back.clients.size(), 4u);  // l1, l2, r1 and coach_l
   EXPECT_EQ(back.clients[0].client, "l1");
   EXPECT_EQ(back.clients[0].tally.body_executed, 1);
@@ -87,6 +93,14 @@ TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {
       "client l1 datagrams 1\n",
       "client l1 datagrams 1 empty 0 body_sent 0 body_executed 0 refused 0 tw1ce 0\n",
       "hello\n",
+      "event 1 2 move l1 x 3\n",
+      "event 1 2 move l1 1e400 0\n",
+      "event 1 2 place l1 5\n",
+      "event -1 2 kick l1\n",
+      "types l 1 2\n",
+      "types x 0 0 0 0 0 0 0 0 0 0 0\n",
+      "types l 0 0 0 0 0 0 0 0 0 0 18\n",
+      "mode 3 play_on x\n",
   };
   for (const char* b : bad) {
     SMatchSummary out;
@@ -94,6 +108,49 @@ TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {
     EXPECT_FALSE(ParseSummary(b, &out)) << b;
     EXPECT_EQ(out.score[0], 7);
   }
+}
+
+TEST(StandinSummary, EventsTellKicksMovesAndPlacesAtEachModeChangeAndReadBack) {
+  CSession s;
+  SCoachedTeams t = InitCoachedTeams(s);
+  s.Run(100);
+  s.Send(t.a, "(move -10 5)");
+  s.Send(t.o, "(move -20 -3)");  // the right side's own frame: (20, 3) on the field
+  s.game().KickOff();
+  s.game().field().Move(t.b, -0.5, 0);
+  s.game().field().player(t.b).body = 0;
+  s.Run(100);
+  s.Send(t.b, "(kick 50 0)");
+  const SMatchSummary sum = s.game().Summary();
+  std::vector<std::string> seen;
+  for (const SMatchEvent& e : sum.events) {
+    if (e.kind == "move" || e.kind == "kick")
+      seen.push_back(e.kind + " " + e.client +
+                     (e.kind == "move" ? " " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y))
+                                       : std::string()));
+  }
+  const std::vector<std::string> want = {"move l1 -10 5", "move r1 20 3", "kick l2"};
+  EXPECT_EQ(seen, want);
+  // The kick-off's places (before it) and play_on's (at the kick): each player and the ball.
+  ASSERT_EQ(sum.modes.size(), 2u);
+  for (const SModeChange& m : sum.modes) {
+    SCOPED_TRACE(m.name);
+    std::vector<SMatchEvent> places;
+    for (const SMatchEvent& e : sum.events) {
+      if (e.kind == "place" && e.step == m.step && e.time == m.time)
+        places.push_back(e);
+    }
+    ASSERT_EQ(places.size(), 4u);  // l1, l2, r1 and the ball
+    EXPECT_EQ(places[0].client, "l1");
+    EXPECT_NEAR(places[0].x, -10, 1e-9);
+    EXPECT_EQ(places.back().client, "ball");
+  }
+  const std::string text = SummaryText(sum);
+  SMatchSummary back;
+  ASSERT_TRUE(ParseSummary(text, &back)) << text;
+  EXPECT_EQ(SummaryText(back), text);
+  EXPECT_EQ(back.events.size(), sum.events.size());
+  EXPECT_EQ(back.types[0][0], sum.types[0][0]);
 }
 
 TEST(StandinSummary, TheIdleTeamStandsInItsHalfAndTakesTheRightSide) {
@@ -127,6 +184,45 @@ TEST(StandinSummary, TheIdleTeamStandsInItsHalfAndTakesTheRightSide) {
   }
   EXPECT_EQ(s.game().team_name(1), "Idle");
   EXPECT_TRUE(s.game().client(kPlayersPerSide).goalie);
+}
+
+TEST(StandinSummary, TheIdleTeamTakesItsKickOffAFewStepsIn) {
+  SGameOptions o = CSession::Options();
+  o.idle_team = "Idle";
+  o.auto_kick_off = true;
+  o.kick_off_wait = 2;
+  o.half_cycles = 20;
+  CSession s(o);
+  for (int i = 0; i < kPlayersPerSide; ++i)
+    s.InitPlayer(i == 0 ? "(init Zorv (version 12.10) (goalie))" : "(init Zorv (version 12.10))");
+  // The first half, which we never kick off: it stays in kick_off_l. The second half
+  // is the idle team's.
+  for (int i = 0; i < 100 && s.game().play_mode() != EPlayMode::KickOffR; ++i)
+    s.Run(100);
+  ASSERT_EQ(s.game().play_mode(), EPlayMode::KickOffR);
+  EXPECT_EQ(s.game().time(), 20);
+  s.Run(100 * 6);
+  EXPECT_EQ(s.game().play_mode(), EPlayMode::PlayOn);
+  const SMatchSummary sum = s.game().Summary();
+  ASSERT_GE(sum.modes.size(), 2u);
+  const SModeChange& kick_off = sum.modes[sum.modes.size() - 2];
+  EXPECT_EQ(kick_off.name, "kick_off_r");
+  EXPECT_EQ(sum.modes.back().name, "play_on");
+  EXPECT_EQ(sum.modes.back().step - kick_off.step, 5);
+  int idle_kicks = 0;
+  for (const SMatchEvent& e : sum.events) {
+    if (e.kind == "idle_kick") {
+      ++idle_kicks;
+      EXPECT_EQ(e.client[0], 'r');
+      EXPECT_NE(e.client, "r1");  // not the goalie
+    }
+  }
+  EXPECT_EQ(idle_kicks, 1);
+  // Played back into its own half, slowly.
+  s.Run(100 * 5);
+  const SVector b = s.game().field().ball().pos;
+  EXPECT_GT(b.x, 2);
+  EXPECT_LT(b.x, 15);
 }
 
 }  // namespace

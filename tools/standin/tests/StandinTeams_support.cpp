@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "tools/standin/tests/StandinUdpClient_support.h"
 
@@ -42,26 +45,51 @@ pid_t Spawn(const std::vector<std::string>& words) {
 
 }  // namespace
 
-STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
+STeamsMatch RunMatch(const SMatchSetup& setup) {
   STeamsMatch r;
   const std::string dir = ZORV_BINARY_DIR;
-  const std::string summary = dir + "/standin_teams_" + std::to_string(::getpid()) + ".txt";
+  const std::string tag = std::to_string(::getpid());
+  const std::string summary = dir + "/standin_teams_" + tag + ".txt";
+  const std::string logs = dir + "/standin_teams_logs_" + tag;
+  std::filesystem::create_directories(logs);
+  std::string args = "--half-cycles " + std::to_string(setup.half_cycles) + " --halves " +
+                     std::to_string(setup.halves) + " --game-over-wait 5 --summary " + summary;
+  // With two teams everyone is in after about three seconds and the kick-off waits for
+  // all 22; one team alone kicks off after the connect wait.
+  args += setup.idle_opponent ? " --kick-off-wait 10 --connect-wait 60 --idle-team Idle"
+                              : " --kick-off-wait 10 --connect-wait 150";
+  if (setup.noise_seed >= 0)
+    args += " --noise " + std::to_string(setup.noise_seed);
+  if (setup.penalty_shoot_outs)
+    args += " --penalty-shoot-outs";
+  const std::string script = logs + "/match.script";
+  if (!setup.script.empty()) {
+    std::ofstream(script) << setup.script;
+    args += " --script " + script;
+  }
   int pp = 0, cp = 0;
-  // Everyone is in after about three seconds; the kick-off waits for all 22.
-  int standin =
-      StartStandin("--half-cycles " + std::to_string(half_cycles) +
-                       " --kick-off-wait 10 --connect-wait 150 --game-over-wait 5 --summary " + summary,
-                   &pp, &cp);
-  if (standin <= 0)
+  int standin = StartStandin(args, &pp, &cp);
+  if (standin <= 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(logs, ignored);
     return r;
+  }
   r.started = true;
   std::vector<pid_t> pids;
-  // Every setting at its default but the log files, which go to a folder of the test's own.
-  const std::string logs = dir + "/standin_teams_logs_" + std::to_string(::getpid());
-  std::filesystem::create_directories(logs);
+  // The configuration installed beside the player (the team's strategy and score
+  // message files), its log files into the test's folder.
   const std::string conf = logs + "/zorvsoccer.conf";
-  std::ofstream(conf) << "log_directory_path " << logs << "/\n";
-  for (const char* team : {"Zorv", "Zorv2"}) {
+  const std::string coach_conf = logs + "/zorvcoach.conf";
+  for (const auto& [from, to] :
+       {std::pair{dir + "/zorvsoccer.conf", conf}, {dir + "/coach/zorvsoccer.conf", coach_conf}}) {
+    std::ifstream installed(from);
+    std::ofstream out(to);
+    out << installed.rdbuf() << "\nlog_directory_path " << logs << "/\n";
+  }
+  std::vector<const char*> teams = {"Zorv"};
+  if (!setup.idle_opponent)
+    teams.push_back("Zorv2");
+  for (const char* team : teams) {
     for (int u = 1; u <= kPlayersPerSide; ++u) {
       std::vector<std::string> w = {dir + "/player",    "-team_name",        team,
                                     "-server_ip",       "127.0.0.1",         "-player_port",
@@ -74,10 +102,11 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     pids.push_back(Spawn({dir + "/coach/coach", "-team_name", team, "-server_ip", "127.0.0.1", "-coach_port",
-                          std::to_string(cp), "-zorv_soccer_path", conf}));
+                          std::to_string(cp), "-zorv_soccer_path", coach_conf}));
     r.names.push_back(std::string(team) + " coach");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  const int timeout_s = setup.timeout_s;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   r.statuses.assign(pids.size(), -1);
   std::vector<bool> done(pids.size(), false);
@@ -104,30 +133,58 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
   std::stringstream text;
   text << in.rdbuf();
   r.summary_read = ParseSummary(text.str(), &r.summary) && !r.summary.clients.empty();
+  // The match in a line, for the test's output.
+  std::printf("score %d-%d (penalties %d-%d), modes:", r.summary.score[0], r.summary.score[1],
+              r.summary.penalty_score[0], r.summary.penalty_score[1]);
+  for (const SModeChange& m : r.summary.modes)
+    std::printf(" %s@%ld", m.name.c_str(), m.time);
+  std::printf("\n");
+  // ZORV_KEEP_MATCH=1 keeps the summary and the programs' logs to look at.
+  const char* keep = std::getenv("ZORV_KEEP_MATCH");
+  if (keep != nullptr && std::string(keep) == "1") {
+    std::printf("kept: %s and %s\n", summary.c_str(), logs.c_str());
+    return r;
+  }
   std::remove(summary.c_str());
   std::error_code ignored;
   std::filesystem::remove_all(logs, ignored);
   return r;
 }
 
-void ExpectCleanMatch(const STeamsMatch& r, int half_cycles) {
+STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
+  SMatchSetup setup;
+  setup.half_cycles = half_cycles;
+  setup.timeout_s = timeout_s;
+  return RunMatch(setup);
+}
+
+void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time, bool views) {
   ASSERT_TRUE(r.started);
   for (std::size_t i = 0; i < r.statuses.size(); ++i)
     EXPECT_EQ(r.statuses[i], 0) << r.names[i];
   EXPECT_EQ(r.standin_status, 0);
   ASSERT_TRUE(r.summary_read);
   EXPECT_EQ(r.summary.teams[0], "Zorv");
-  EXPECT_EQ(r.summary.teams[1], "Zorv2");
+  EXPECT_EQ(r.summary.teams[1], setup.idle_opponent ? "Idle" : "Zorv2");
   ASSERT_FALSE(r.summary.modes.empty());
   EXPECT_EQ(r.summary.modes.front().name, "kick_off_l");
   EXPECT_EQ(r.summary.modes.back().name, "time_over");
-  EXPECT_EQ(r.summary.modes.back().time, 2 * half_cycles);
-  EXPECT_EQ(r.summary.clients.size(), 24u);
+  if (end_time >= 0) {
+    EXPECT_EQ(r.summary.modes.back().time, end_time);
+  }
+  std::size_t ours = 0;
   for (const SMatchSummary::SRow& c : r.summary.clients) {
+    // The idle team's players are the stand-in's own: they send nothing.
+    if (setup.idle_opponent && c.client[0] == 'r')
+      continue;
+    ++ours;
     SCOPED_TRACE(c.client);
     EXPECT_GT(c.tally.datagrams, 0);
     EXPECT_EQ(c.tally.refused, 0);
     EXPECT_EQ(c.tally.empty, 0);
+    if (views) {
+      EXPECT_EQ(c.tally.views_twice, 0);
+    }
     // A body command the server did not take in its cycle came a step late. The
     // decision leaves its margin for the datagram, but a loaded test machine (two
     // cores running other tests beside 24 programs) can still delay one now and
@@ -136,6 +193,13 @@ void ExpectCleanMatch(const STeamsMatch& r, int half_cycles) {
     EXPECT_GE(late, 0);
     EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
   }
+  EXPECT_EQ(ours, setup.idle_opponent ? 12u : 24u);
+}
+
+void ExpectCleanMatch(const STeamsMatch& r, int half_cycles) {
+  SMatchSetup setup;
+  setup.half_cycles = half_cycles;
+  ExpectCleanMatch(r, setup, 2L * half_cycles);
 }
 
 }  // namespace standin::test

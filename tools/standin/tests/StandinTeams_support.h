@@ -1,5 +1,7 @@
-// Two teams of the project's own programs (eleven players and the online coach each)
-// play a whole match on the stand-in, all as processes: the test of the team as a whole.
+// Whole matches of the project's own programs (eleven players and the online coach a
+// team) on the stand-in, all as processes: the test of the team as a whole. Two teams
+// of the project, or one against the stand-in's idle team; the stand-in's summary read
+// back, with what every match must show.
 #pragma once
 
 #include <string>
@@ -18,14 +20,29 @@ struct STeamsMatch {
   SMatchSummary summary;
 };
 
-// Plays two halves of half_cycles cycles between teams "Zorv" and "Zorv2"; gives up
-// (killing everything) after timeout_s seconds.
+// How a match is played. The left team is "Zorv"; the right one "Zorv2", or the
+// stand-in's idle team "Idle".
+struct SMatchSetup {
+  int half_cycles = 60;
+  int halves = 2;
+  bool idle_opponent = false;
+  long noise_seed = -1;  // the stand-in's noise seed (-1: no noise)
+  bool penalty_shoot_outs = false;
+  std::string script;  // the stand-in's script, as its file's text (empty: none)
+  int timeout_s = 60;  // everything is killed after this long
+};
+
+STeamsMatch RunMatch(const SMatchSetup& setup);
+// Two halves of half_cycles cycles between teams "Zorv" and "Zorv2", without noise.
 STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 
-// What every whole match of the two teams must show (gtest expectations): every
-// program ended with 0, every client connected and commanded, the modes ran from the
-// kick-off to time_over at 2 x half_cycles, no refused command, no empty datagram and
-// at most a few body commands late.
+// What every whole match must show (gtest expectations): every program ended with 0,
+// every client of the project's teams connected and commanded, the modes ran from the
+// kick-off to time_over (at end_time when it is 0 or more), no refused command, no empty
+// datagram and at most a few body commands late; with views also per player at most one
+// change_view a cycle (not yet kept in every match: a goalie now and then sends two).
+void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time, bool views = false);
+// The same for RunTeamsMatch's match: time_over at 2 x half_cycles.
 void ExpectCleanMatch(const STeamsMatch& r, int half_cycles);
 
 }  // namespace standin::test

@@ -1,0 +1,426 @@
+// Whole matches of the team on the stand-in, each from a clean start of every program,
+// with the server's noise on: against the stand-in's idle team (our kick-offs and set
+// pieces taken in time, goals, the score picture after each of ours and the spots before
+// every kick-off); against itself with scripted shots and set pieces (one taker each,
+// our goalie catches); a penalty shoot-out (our takers in the penalty order). The
+// picture and the spots are read through the strategy's own loader from the team's
+// shipped files. The DISABLED_ tests hold what the team does not do yet (each says
+// why); --gtest_also_run_disabled_tests runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decision/ZorvStrategy.h"
+#include "frame/ZorvStatics.h"
+#include "tests/ZorvPlayerObjects_support.h"
+#include "tools/standin/StandinParams.h"
+#include "tools/standin/tests/StandinMatchEvents_support.h"
+#include "tools/standin/tests/StandinTeams_support.h"
+#include "world_model/ZorvInfo.h"
+
+namespace standin::test {
+namespace {
+
+constexpr long kDropBallTime = 100;  // cycles a set piece may wait before the drop ball
+constexpr int kAfterGoalSubCycles = 50;
+
+// One player's part of the shipped team files, as the player reads them.
+struct STeamFiles {
+  std::vector<_TeamScoreMessage> frames;
+  _PlayerRole defends = 0;
+  bool kick_off_kicker = false;
+};
+
+// Where the decision puts our kick-off kicker before a kick-off but after our goal:
+// beside the ball on the centre spot (the server moves him out of the circle at
+// their kick-off).
+constexpr SVector kKickOffKickerSpot = {-0.7, 0};
+
+STeamFiles LoadTeamFiles(int unum) {
+  CZorvPlayerObjects objects;
+  CZorvClassPointers& registry = objects.registry();
+  registry.GetInfoPointer()->set_unum(unum);
+  CZorvStrategy* strategy = registry.GetStrategyPointer();
+  const std::string dir = ZORV_BINARY_DIR;
+  strategy->LoadTeamStrategyFile((dir + "/zorvstrategy.conf").c_str());
+  strategy->LoadTeamScoreMessageFile((dir + "/zorvscoremessage.conf").c_str());
+  return {strategy->get_team_score_messages(), strategy->get_player_role_when_defends(unum - 1),
+          strategy->get_kick_off_kicker_number() == unum - 1};
+}
+
+// The spot before a kick-off of the role; a defending centre forward may stand 9.15 m
+// further back (out of the centre circle when the others kick off).
+std::vector<SVector> KickOffSpots(_PlayerRole role) {
+  for (const _PlayerRolePositionRow& row : CZorvStatics::playerRolePositionTable) {
+    if (row.name != nullptr && row.role == role) {
+      std::vector<SVector> spots = {{row.x, row.y}};
+      if (role == 8192)
+        spots.push_back({row.x - 9.15, row.y});
+      return spots;
+    }
+  }
+  return {};
+}
+
+// Where the player is sent at a sub-cycle of the stopped time after our goal: its cell
+// of the picture's frame, or past the picture its kick-off spots.
+std::vector<SVector> PictureTargets(const STeamFiles& files, int sub_cycle) {
+  _Pos cell = {};
+  if (sub_cycle >= 0 && sub_cycle < kAfterGoalSubCycles &&
+      CZorvStrategy::score_message_target(files.frames, sub_cycle, SIDE_LEFT, &cell)) {
+    return {{cell.x, cell.y}};
+  }
+  return KickOffSpots(files.defends);
+}
+
+bool Near(SVector a, SVector b, double d) {
+  return std::hypot(a.x - b.x, a.y - b.y) <= d;
+}
+
+bool NearAny(SVector a, const std::vector<SVector>& spots, double d) {
+  return std::any_of(spots.begin(), spots.end(), [&](SVector s) { return Near(a, s, d); });
+}
+
+std::string Text(SVector p) {
+  std::ostringstream out;
+  out << "(" << p.x << ", " << p.y << ")";
+  return out.str();
+}
+
+std::string ReadScript(const std::string& name) {
+  std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tools/standin/tests/matches/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool IsOurSetPiece(const std::string& mode) {
+  static const std::set<std::string> kinds = {"kick_off_l",  "kick_in_l",   "corner_kick_l",
+                                              "goal_kick_l", "free_kick_l", "indirect_free_kick_l"};
+  return kinds.count(mode) > 0;
+}
+
+// Each of our kick-offs and set pieces ends in play_on by our kick within the drop
+// ball time (or the half ends first).
+void ExpectOurSetPiecesTakenInTime(const SMatchSummary& s) {
+  for (const SModeSpan& m : ModeSpans(s)) {
+    if (!IsOurSetPiece(m.name))
+      continue;
+    SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
+    if (m.next == "before_kick_off" || m.next == "time_over" || m.next == "penalty_onfield_l" ||
+        m.next == "penalty_onfield_r") {
+      EXPECT_LE(m.end_time - m.time, kDropBallTime);
+      continue;
+    }
+    EXPECT_EQ(m.next, "play_on");
+    EXPECT_LE(m.end_time - m.time, kDropBallTime);
+  }
+}
+
+// Before every kick-off each of our players stands at its spot (within the metre in
+// which it does not move, and the see's error); the kick-off kicker may wait at the ball.
+void ExpectKickOffSpots(const SMatchSummary& s, const std::vector<STeamFiles>& files) {
+  int kick_offs = 0;
+  for (const SModeSpan& m : ModeSpans(s)) {
+    if (m.name != "kick_off_l" && m.name != "kick_off_r")
+      continue;
+    ++kick_offs;
+    SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
+    int ours = 0;
+    for (const SMatchEvent& e : PlacesAt(s, m.step)) {
+      if (SideOfClient(e.client) != 0)
+        continue;
+      ++ours;
+      const int unum = UnumOfClient(e.client);
+      std::vector<SVector> spots = KickOffSpots(files[unum - 1].defends);
+      ASSERT_FALSE(spots.empty()) << e.client;
+      if (files[unum - 1].kick_off_kicker)
+        spots.push_back(kKickOffKickerSpot);
+      EXPECT_TRUE(NearAny({e.x, e.y}, spots, 1.5))
+          << e.client << " at " << Text({e.x, e.y}) << ", its spot " << Text(spots[0]);
+    }
+    EXPECT_EQ(ours, kPlayersPerSide);
+  }
+  EXPECT_GE(kick_offs, 2);
+}
+
+// After each goal of ours, every move of our players in the stopped time goes to its
+// cell of the frame shown then (or the frame of a sub-cycle or two before, for a
+// command that came a step late), and each frame's cell is reached in its first
+// cycles.
+void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& files) {
+  for (const SModeSpan& m : ModeSpans(s)) {
+    if (m.name != "goal_l")
+      continue;
+    SCOPED_TRACE("goal at " + std::to_string(m.time));
+    const long steps = m.end_step - m.step;
+    EXPECT_GE(steps, kAfterGoalSubCycles);
+    const std::vector<SMatchEvent> moves = EventsBetween(s, "move", m.step, m.end_step);
+    for (int unum = 1; unum <= kPlayersPerSide; ++unum) {
+      const std::string client = "l" + std::to_string(unum);
+      SCOPED_TRACE(client);
+      const STeamFiles& f = files[unum - 1];
+      ASSERT_FALSE(f.frames.empty()) << "the shipped picture has a cell for every player";
+      std::vector<SMatchEvent> own;
+      for (const SMatchEvent& e : moves) {
+        if (e.client == client)
+          own.push_back(e);
+      }
+      for (const SMatchEvent& e : own) {
+        const int sub = static_cast<int>(e.step - m.step);
+        bool fits = false;
+        for (int late = 0; late <= 2 && !fits; ++late)
+          fits = NearAny({e.x, e.y}, PictureTargets(f, sub - late), 0.15);
+        EXPECT_TRUE(fits) << "a move at sub-cycle " << sub << " to " << Text({e.x, e.y}) << ", the picture's "
+                          << Text(PictureTargets(f, sub)[0]);
+      }
+      // Each frame (and the spot after the picture) is reached within three cycles of
+      // its start, unless the player stood there already.
+      for (int sub = 0; sub + 3 < steps && sub < kAfterGoalSubCycles; ++sub) {
+        const std::vector<SVector> now = PictureTargets(f, sub);
+        if (sub > 0 && NearAny(PictureTargets(f, sub - 1)[0], now, 1.0))
+          continue;
+        const bool reached = std::any_of(own.begin(), own.end(), [&](const SMatchEvent& e) {
+          return e.step >= m.step + sub && e.step <= m.step + sub + 3 && NearAny({e.x, e.y}, now, 0.15);
+        });
+        EXPECT_TRUE(reached) << "no move to " << Text(now[0]) << " from sub-cycle " << sub;
+      }
+    }
+  }
+}
+
+std::vector<STeamFiles> LoadAllTeamFiles() {
+  std::vector<STeamFiles> files;
+  for (int unum = 1; unum <= kPlayersPerSide; ++unum)
+    files.push_back(LoadTeamFiles(unum));
+  return files;
+}
+
+TEST(StandinWholeMatch, AgainstTheIdleTeamWeKickOffScoreAndFormThePicture) {
+  SMatchSetup setup;
+  setup.half_cycles = 200;
+  setup.idle_opponent = true;
+  setup.noise_seed = 7;
+  setup.timeout_s = 150;
+  STeamsMatch r = RunMatch(setup);
+  ExpectCleanMatch(r, setup, 2L * setup.half_cycles);
+  ASSERT_TRUE(r.summary_read);
+  const SMatchSummary& s = r.summary;
+  ExpectOurSetPiecesTakenInTime(s);
+  // The idle team kicks off too, once in the second half and after each of our goals.
+  int idle_kick_offs = 0;
+  for (const SModeSpan& m : ModeSpans(s)) {
+    if (m.name == "kick_off_r") {
+      ++idle_kick_offs;
+      EXPECT_EQ(m.next, "play_on") << m.time;
+    }
+  }
+  const std::vector<int> goals = GoalsPerHalf(s, 0, setup.half_cycles, setup.halves);
+  EXPECT_GE(goals[0] + goals[1], 1) << "no goal against the idle team in two halves";
+  EXPECT_EQ(s.score[1], 0);
+  EXPECT_EQ(idle_kick_offs, 1 + s.score[0]);
+  const std::vector<STeamFiles> files = LoadAllTeamFiles();
+  ExpectScorePicture(s, files);
+  ExpectKickOffSpots(s, files);
+}
+
+// A match of the team against itself with the scripted shots and set pieces.
+// all_in_time: every scripted set piece must also be taken within the drop ball time,
+// and the right side's goalie catch too.
+void ExpectSetPiecesAndCatches(bool all_in_time) {
+  SMatchSetup setup;
+  setup.half_cycles = 200;
+  setup.noise_seed = 11;
+  setup.script = ReadScript("set_pieces.script");
+  setup.timeout_s = 150;
+  ASSERT_FALSE(setup.script.empty());
+  STeamsMatch r = RunMatch(setup);
+  ExpectCleanMatch(r, setup, 2L * setup.half_cycles, all_in_time);
+  ASSERT_TRUE(r.summary_read);
+  const SMatchSummary& s = r.summary;
+  std::map<std::string, int> taken;  // set piece kind and side: how often it was taken
+  int set_pieces = 0;
+  for (const SModeSpan& m : ModeSpans(s)) {
+    const bool kick_in = m.name.rfind("kick_in_", 0) == 0;
+    const bool corner = m.name.rfind("corner_kick_", 0) == 0;
+    const bool goal_kick = m.name.rfind("goal_kick_", 0) == 0;
+    if (!kick_in && !corner && !goal_kick)
+      continue;
+    ++set_pieces;
+    SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
+    const int side = m.name.back() == 'l' ? 0 : 1;
+    // Every touch of the ball in it by the kicking side is the taker's. A goal kick lasts
+    // until the ball leaves the penalty area, so the taker may pass to the second player
+    // waiting inside it: there the taker is whoever touched the ball first, alone.
+    std::set<std::string> kickers;
+    long first_step = -1;
+    for (const SMatchEvent& e : EventsBetween(s, "", m.step, m.end_step)) {
+      if ((e.kind != "kick" && e.kind != "tackle") || SideOfClient(e.client) != side)
+        continue;
+      if (goal_kick && first_step >= 0 && e.step != first_step)
+        continue;
+      first_step = e.step;
+      kickers.insert(e.client);
+    }
+    EXPECT_LE(kickers.size(), 1u);
+    if (m.next != "play_on" || kickers.empty())
+      continue;  // not taken: the half's end or the drop ball came first
+    EXPECT_LE(m.end_time - m.time, kDropBallTime);
+    // When the kick ends it, the taker alone of its side is at the ball: the second
+    // player waits beside it (a goal kick ends only when the ball leaves the area).
+    if (!goal_kick) {
+      const std::vector<SMatchEvent> places = PlacesAt(s, m.end_step);
+      ASSERT_FALSE(places.empty());
+      const SVector ball = {places.back().x, places.back().y};
+      int at_ball = 0;
+      for (const SMatchEvent& e : places) {
+        if (SideOfClient(e.client) == side && Near({e.x, e.y}, ball, 2.0))
+          ++at_ball;
+      }
+      EXPECT_EQ(at_ball, 1);
+    }
+    ++taken[m.name];
+  }
+  EXPECT_GE(set_pieces, 2) << "the script's set pieces did not come";
+  int taken_count = 0;
+  for (const auto& [kind, n] : taken)
+    taken_count += n;
+  EXPECT_GE(taken_count, 1) << "no set piece was taken";
+  if (all_in_time) {
+    // Nor does a taker play the ball twice.
+    for (const SModeSpan& m : ModeSpans(s))
+      EXPECT_NE(m.name.rfind("free_kick_fault_", 0), 0u) << m.name << " at " << m.time;
+    for (const char* kind :
+         {"kick_in_l", "kick_in_r", "corner_kick_l", "corner_kick_r", "goal_kick_l", "goal_kick_r"})
+      EXPECT_GE(taken[kind], 1) << kind << " never taken";
+  }
+  int catches[2] = {0, 0};
+  for (const SMatchEvent& e : s.events) {
+    if (e.kind == "catch" && UnumOfClient(e.client) == 1)
+      ++catches[SideOfClient(e.client)];
+  }
+  EXPECT_GE(catches[0], 1) << "our goalie never caught";
+  if (all_in_time) {
+    EXPECT_GE(catches[1], 1) << "the other goalie never caught";
+  }
+}
+
+TEST(StandinWholeMatch, AgainstItselfSetPiecesHaveOneTakerAndTheGoaliesCatch) {
+  ExpectSetPiecesAndCatches(false);
+}
+
+// Every scripted set piece taken, within the drop ball time. Fails today: a taker walks
+// to the ball at the sustainable speed and waits for full stamina, so a kick-in takes
+// some 80 cycles and a corner kick is not taken in 100 (the drop ball); the match's
+// 400 cycles do not reach the later set pieces of the script; and a kick-in's taker
+// has played the ball again in the next cycle (free_kick_fault_l). Also: at most one
+// change_view a cycle per player (a goalie now and then sends two); and the goalie of
+// the right side catches a shot (it lets most of the script's shots in, where ours on
+// the left catches them).
+TEST(StandinWholeMatch, DISABLED_AgainstItselfEverySetPieceIsTakenInTime) {
+  ExpectSetPiecesAndCatches(true);
+}
+
+// The penalty order: by the kick randomness of the players' types, smallest first,
+// the lower uniform number on a tie.
+std::vector<int> PenaltyOrder(const int types[kPlayersPerSide]) {
+  std::vector<int> order(kPlayersPerSide);
+  for (int i = 0; i < kPlayersPerSide; ++i)
+    order[i] = i + 1;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return kPlayerTypes[types[a - 1]].kick_rand < kPlayerTypes[types[b - 1]].kick_rand;
+  });
+  return order;
+}
+
+// A shoot-out of the team against itself, ended by the script after some kicks of
+// each side: our takers in the penalty order; with strict also every kick taken within
+// the ready time and our goalie in its goal for their kicks by itself.
+void ExpectShootOut(bool strict) {
+  SMatchSetup setup;
+  // One half too short for a goal: the shoot-out follows at once.
+  setup.half_cycles = 5;
+  setup.halves = 1;
+  setup.noise_seed = 3;
+  setup.penalty_shoot_outs = true;
+  setup.script = "cycle 900 end\n";
+  setup.timeout_s = 150;
+  STeamsMatch r = RunMatch(setup);
+  ExpectCleanMatch(r, setup, -1, strict);
+  ASSERT_TRUE(r.summary_read);
+  const SMatchSummary& s = r.summary;
+  const std::vector<int> order = PenaltyOrder(s.types[0]);
+  int kick = -1;           // the shoot-out's kicks so far, both sides
+  int setups[2] = {0, 0};  // each side's kicks so far
+  int taken[2] = {0, 0};
+  for (const SModeSpan& m : ModeSpans(s)) {
+    const bool penalty = m.name.rfind("penalty_", 0) == 0;
+    const int side = m.name.back() == 'l' ? 0 : 1;
+    if (m.name.rfind("penalty_setup_", 0) == 0) {
+      ++kick;
+      ++setups[side];
+    }
+    // Our goalie goes into its goal for their kicks by itself: the referee never has to
+    // put it there, from the setup to the end of the kick.
+    const bool their_kick =
+        m.name == "penalty_setup_r" || m.name == "penalty_ready_r" || m.name == "penalty_taken_r";
+    if (strict && penalty && their_kick) {
+      for (const SMatchEvent& e : EventsBetween(s, "placed", m.step, m.end_step)) {
+        if (e.client == "l1") {
+          ADD_FAILURE() << "the referee put our goalie into its goal in " << m.name << " at " << e.time;
+          break;
+        }
+      }
+    }
+    if (m.name.rfind("penalty_ready_", 0) != 0 || m.next == "time_over")
+      continue;
+    SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
+    if (m.next != (side == 0 ? "penalty_taken_l" : "penalty_taken_r")) {
+      // Not taken within the ready time.
+      EXPECT_FALSE(strict) << "a kick not taken in time";
+      continue;
+    }
+    EXPECT_LE(m.end_time - m.time, 10);
+    ++taken[side];
+    std::string taker;
+    for (const SMatchEvent& e : EventsBetween(s, "kick", m.end_step, m.end_step)) {
+      if (SideOfClient(e.client) == side) {
+        taker = e.client;
+        break;
+      }
+    }
+    // Our n-th kick is taken by the n-th of the order, whether the kicks before it were
+    // taken or not.
+    if (side == 0) {
+      EXPECT_EQ(taker, "l" + std::to_string(order[(setups[0] - 1) % kPlayersPerSide]))
+          << "our kick " << setups[0];
+    }
+  }
+  EXPECT_GE(kick + 1, 4);
+  EXPECT_GE(taken[0] + taken[1], 2);
+}
+
+TEST(StandinWholeMatch, PenaltyShootOutOurTakersInThePenaltyOrder) {
+  ExpectShootOut(false);
+}
+
+// Every kick in time and our goalie in goal. Fails today: the first kick's taker walks
+// from its kick-off spot at the sustainable speed and reaches the mark late or not at
+// all, and now and then a later taker does not kick in the ready time either; the
+// defending goalie, put beside the goal used, does not move in the setup of its first
+// kick and then leaves its line for the ball in the ready time, so the referee keeps
+// putting it back. (Most kicks that are taken also run out of pen_taken_wait: the
+// taker dribbles without shooting.) Also: at most one change_view a cycle per player.
+TEST(StandinWholeMatch, DISABLED_PenaltyShootOutEveryKickInTimeAndOurGoalieInGoal) {
+  ExpectShootOut(true);
+}
+
+}  // namespace
+}  // namespace standin::test
