@@ -111,6 +111,8 @@ class CZorvPlay {
     // when there is none, or another player has touched the ball since.
     int set_piece_kick_time = UNKNOWN_VALUE;
     int set_piece_kick_cycle = UNKNOWN_VALUE;
+    // The last touch on record before the goalie's own ones.
+    _LastKicker touch_before_own = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
   };
   // The figures one call computes in its preparation for its later steps.
   struct _PlayCycle {
@@ -165,6 +167,10 @@ class CZorvPlay {
   // kick once another player has touched the ball, or play has stopped for
   // something other than our set piece.
   static bool second_touch_banned(_PlayState* state, const _SecondTouchFacts& facts);
+  // Whether the last touches let our goalie catch: his own touches (a goal kick,
+  // a dribble) do not count, the touch before them does; a teammate's is a back
+  // pass. Keeps that touch on the state.
+  static bool catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index);
   // After the decision: remembers a kick we sent in our set piece.
   static void note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked);
 

@@ -193,6 +193,9 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   const _Pos ball = wm->ball_pos.value;
   const int T = cycle.tmate_cycles;
   const int O = cycle.opp_cycles;
+  // Every cycle, so that the touch before the goalie's own is kept.
+  const bool touches_allow_catch =
+      goalie && catch_allowed_by_touches(&m_PlayState, *strategy->GetLastKicker(), i);
 
   // 1. Their set piece: look around for a few cycles before deciding.
   if (!cache->get_now_or_later_opp_kick()) {
@@ -227,8 +230,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
     const bool in_area = conditions->is_ball_in_our_penalty_area();
     if (in_area && dist <= params->get_catchable_area() && info->get_catch_info() < 1 &&
-        (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
-        strategy->GetLastKicker()->team != TEAM_OUR) {
+        (m == mode_of("play_on") || info->get_penalty_play_mode()) && touches_allow_catch) {
       m_PlayState.catch_cycles = 0;
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
@@ -427,4 +429,11 @@ void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& 
     state->set_piece_kick_time = facts.time;
     state->set_piece_kick_cycle = facts.cycle;
   }
+}
+
+bool CZorvPlay::catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index) {
+  if (!(last.team == TEAM_OUR && last.index == own_index)) {
+    state->touch_before_own = last;
+  }
+  return state->touch_before_own.team != TEAM_OUR;
 }

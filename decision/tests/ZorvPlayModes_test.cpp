@@ -576,3 +576,40 @@ TEST(PlayModes, OurKickInTakerLeavesTheBallAfterHisKick) {
     }
   }
 }
+
+// Our goalie's own touches (his goal kick, a dribble) do not forbid his catch:
+// the right side's goalie kicked the ball instead of catching a shot that came
+// after his own goal kick, the last touch he knew of. The touch before his own
+// counts, and a teammate's there is a back pass. Rows of one label run in order.
+TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
+  struct Row {
+    const char* label;
+    _LastKicker last;
+    bool allowed;
+  };
+  const _LastKicker none = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+  const _LastKicker opp = {80, 0, TEAM_OPP, 8};
+  const _LastKicker tmate = {85, 0, TEAM_OUR, 3};
+  const _LastKicker own = {90, 0, TEAM_OUR, 0};
+  const std::vector<Row> rows = {
+      {"unknown", none, true},
+      {"unknown", own, true},  // a goal kick, nothing known before
+      {"shot", opp, true},
+      {"shot", own, true},  // his dribble after their shot
+      {"pass", tmate, false},
+      {"pass", own, false},  // his dribble after a teammate's pass
+      {"pass then shot", tmate, false},
+      {"pass then shot", opp, true},
+      {"pass then shot", own, true},
+  };
+  CZorvPlay::_PlayState state;
+  std::string label;
+  for (const Row& row : rows) {
+    if (label != row.label) {
+      state = CZorvPlay::_PlayState();
+      label = row.label;
+    }
+    EXPECT_EQ(CZorvPlay::catch_allowed_by_touches(&state, row.last, 0), row.allowed)
+        << row.label << " last team " << row.last.team << " index " << row.last.index;
+  }
+}
