@@ -44,6 +44,23 @@ int hear_wait_left(const CZorvSensorInfo* sensors, int elapsed) {
   return !sensors->is_received_hear_info_this_cycle() && elapsed < HEAR_WAIT_MS ? HEAR_WAIT_MS - elapsed : 0;
 }
 
+// The server's answer to "(synch_see)": from then on its sees come right after
+// the sense_body.
+constexpr char SYNCH_SEE_REPLY[] = "(ok synch_see)";
+
+bool is_synch_see_reply(const char* text) {
+  constexpr size_t length = sizeof(SYNCH_SEE_REPLY) - 1;
+  if (strncmp(text, SYNCH_SEE_REPLY, length) != 0) {
+    return false;
+  }
+  for (const char* rest = text + length; *rest != '\0'; ++rest) {
+    if (*rest != ' ' && *rest != '\n' && *rest != '\r' && *rest != '\t') {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void CZorvPlay::ReceiveInformation() {
@@ -88,7 +105,7 @@ int CZorvPlay::GetWaitTime() {
   CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
   const int elapsed = pSignal->GetElapsedTime();
   if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
-    const int64_t deadline = pSignal->GetSeeDeadline();
+    const int64_t deadline = pSignal->GetSeeWaitDeadline();
     if (elapsed < deadline) {
       const int64_t wait = deadline - elapsed;
       return wait > LONGEST_WAIT ? LONGEST_WAIT : static_cast<int>(wait);
@@ -122,6 +139,10 @@ void CZorvPlay::HandleMessage(char* text) {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
   CZorvSignal* pSignal = p->GetSignalPointer();
+  if (is_synch_see_reply(text)) {
+    pSignal->SetSynchSee(true);
+    return;
+  }
   // Some 8 KB: on the thread's stack, not allocated per message.
   _SensorInfo info;
   info.kind = -1;
@@ -198,7 +219,7 @@ bool CZorvPlay::CloseCycle() {
     return false;
   }
   if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
-    if (pSignal->GetElapsedTime() < pSignal->GetSeeDeadline()) {
+    if (pSignal->GetElapsedTime() < pSignal->GetSeeWaitDeadline()) {
       return false;  // the see may still come
     }
     SeeInfoWaitingIsUp();
@@ -219,6 +240,12 @@ bool CZorvPlay::CloseCycle() {
     return true;
   }
   p->GetWorldModelPointer()->make_world_model();
+  // The cycle this decision is for: should it end after the next sense_body,
+  // its body commands are no longer sent.
+  int time = UNKNOWN_VALUE;
+  int cycle = UNKNOWN_VALUE;
+  p->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
+  p->GetCommandsListPointer()->set_decision_time_and_cycle(time, cycle);
   ++m_iWokenDecisions;
   SetEvent(CZorvMain::m_hSCCEvent);
   return true;

@@ -74,6 +74,11 @@ int64_t CZorvSignal::GetSeeDeadline() const {
                       CZorvStatics::SECURE_TIME.load());
 }
 
+int64_t CZorvSignal::GetSeeWaitDeadline() const {
+  return see_wait_deadline(GetSeeDeadline(), m_pClassPointers->GetParametersPointer()->get_receive_step(),
+                           m_bSynchSee);
+}
+
 bool CZorvSignal::SenseBodySignal(int time) {
   m_bReceivedSenseBodyInfo = true;
   m_iLastSenseBody = now();

@@ -55,6 +55,22 @@ class CZorvSignal {
   // The same from the server parameters and CZorvStatics::SECURE_TIME.
   int64_t GetSeeDeadline() const;
 
+  // Whether the server sends its sees right after the sense_body (it answered
+  // "(ok synch_see)"). Then a cycle's see comes with its sense_body or not at
+  // all, whatever width is chosen after it.
+  bool IsSynchSee() const { return m_bSynchSee; }
+  void SetSynchSee(bool synch_see) { m_bSynchSee = synch_see; }
+  // How long, in milliseconds after the sense_body, the close of a cycle waits
+  // for an expected see: until the see deadline; with synchronous sees no
+  // longer than one receive step, the server sending the see in the same poll
+  // as the sense_body. Waiting for a see that cannot come would only push the
+  // decision toward the next step.
+  static int64_t see_wait_deadline(int64_t see_deadline, int receive_step, bool synch_see) {
+    return synch_see && receive_step < see_deadline ? receive_step : see_deadline;
+  }
+  // The same from the server parameters, SECURE_TIME and the see mode.
+  int64_t GetSeeWaitDeadline() const;
+
  private:
   int64_t now() const;
 
@@ -62,6 +78,7 @@ class CZorvSignal {
   std::atomic<bool> m_bWaitingSeeInfo{false};
   std::atomic<bool> m_bReceivedSeeInfo{false};
   std::atomic<bool> m_bReceivedSenseBodyInfo{false};
+  std::atomic<bool> m_bSynchSee{false};
   std::atomic<int> m_iSeeTime{0};
   std::atomic<_Clock> m_Clock{nullptr};
   std::atomic<int64_t> m_iConstruction{0};

@@ -6,6 +6,7 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvBasicCommands.h"
@@ -36,6 +37,12 @@ bool copy_word(char* field, size_t size, const char* text) {
   }
   memcpy(field, word, length + 1);
   return true;
+}
+
+// The commands of which the server takes one a cycle, the first it receives.
+bool is_body_command(_CommandName name) {
+  return name == COMMAND_CATCH || name == COMMAND_DASH || name == COMMAND_KICK || name == COMMAND_MOVE ||
+         name == COMMAND_TACKLE || name == COMMAND_TURN;
 }
 
 _Command make_command(_CommandName name) {
@@ -358,10 +365,42 @@ ZORV_PLAIN_COMMAND(CLang, COMMAND_CLANG)
 
 #undef ZORV_PLAIN_COMMAND
 
+void CZorvCommandsList::set_decision_time_and_cycle(int time, int cycle) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_iDecisionTime = time;
+  m_iDecisionCycle = cycle;
+}
+
+int CZorvCommandsList::get_stale_commands() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_iStaleCommands;
+}
+
 void CZorvCommandsList::ExecuteCommands(const _CommandsArray& commands) {
+  int now_time = UNKNOWN_VALUE;
+  int now_cycle = UNKNOWN_VALUE;
+  m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(now_time, now_cycle);
+  bool known = false;
+  bool stale = false;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    known = m_iDecisionTime != UNKNOWN_VALUE;
+    stale = known && (m_iDecisionTime != now_time || m_iDecisionCycle != now_cycle);
+  }
+  // A whole step after the sense_body the server has run its next step, even if
+  // its sense_body has not been read yet.
+  if (known && !stale) {
+    stale = m_pClassPointers->GetSignalPointer()->GetElapsedTime() >=
+            m_pClassPointers->GetParametersPointer()->get_simulation_step();
+  }
   const int count = clamped_count(commands.count, COMMANDS_ARRAY_SIZE);
   for (int i = 0; i < count; ++i) {
     const _Command& c = commands.commands[i];
+    if (stale && (is_body_command(c.name) || c.name == COMMAND_TURN_NECK)) {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      ++m_iStaleCommands;
+      continue;
+    }
     switch (c.name) {
       case COMMAND_CATCH:
         Catch(c.dir);

@@ -53,8 +53,18 @@ class CZorvCommandsList {
   int CLang();
 
   // Queues every command of the array (names 20, 21 and 25, and unknown ones,
-  // do nothing), then sends the commands of the current time and cycle.
+  // do nothing), then sends the commands of the current time and cycle. When the
+  // decision was woken for a cycle that is over (a newer sense_body came while
+  // it ran, or a whole simulator_step passed since the last one), its body
+  // commands and its turn_neck are left out: they would reach the server after
+  // its step and take the place of the next cycle's own.
   void ExecuteCommands(const _CommandsArray& commands);
+  // The server time and sub-cycle of the model the decision was woken for; set
+  // by the receive loop before each wake-up. -32768 (the start) means unknown,
+  // and nothing is left out.
+  void set_decision_time_and_cycle(int time, int cycle);
+  // Body and turn_neck commands left out because their cycle was over.
+  int get_stale_commands() const;
 
   // Counts the init and performs the handshake.
   _InitInfo Init(const char* team_name, double version, bool goalie);
@@ -93,4 +103,7 @@ class CZorvCommandsList {
   _CommandsCounter m_Counters;
   int m_iHead;
   char m_strDatagram[DATAGRAM_SIZE];
+  int m_iDecisionTime = UNKNOWN_VALUE;
+  int m_iDecisionCycle = UNKNOWN_VALUE;
+  int m_iStaleCommands = 0;
 };

@@ -80,7 +80,7 @@ for pass in $passes; do
       [ "${ZORV_MATCHES:-1}" = 0 ] && plain_exclude='fuzz|matches'
       run_pass plain build all -LE "$plain_exclude" -- -DZORV_WERROR=ON ;;
     asan)
-      run_pass asan build-asan all -LE 'fuzz|matches' -- -DCMAKE_BUILD_TYPE=Debug \
+      run_pass asan build-asan zorv_tests -LE 'fuzz|matches' -- -DCMAKE_BUILD_TYPE=Debug \
         -DZORV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-O1 ;;
     tsan)
       run_pass tsan build-tsan zorv_thread_tests -L threads -- -DCMAKE_BUILD_TYPE=Debug \

@@ -70,11 +70,13 @@ class ReceiveLoop : public ::testing::Test {
   CZorvClassPointers* p_ = nullptr;
 };
 
-// One step of a script: at a time (ms from the start), a message or a close.
+// One step of a script: at a time (ms from the start), a message, a check or a
+// close.
 struct Step {
   int64_t at;
-  enum Kind { SENSE_BODY, SEE, HEAR, SECURE_TIME, CLOSE_NOT_YET, CLOSES } kind;
-  int value = 0;  // server time of a message, the margin, or the wait left (ms) before the close
+  enum Kind { SENSE_BODY, SEE, HEAR, REPLY, SECURE_TIME, WAITING, CLOSE_NOT_YET, CLOSES } kind;
+  int value = 0;               // server time of a message, the margin, or the wait left (ms) before the close
+  const char* text = nullptr;  // the datagram of a REPLY
 };
 
 struct Case {
@@ -128,6 +130,48 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
        {{0, Step::SENSE_BODY, 0}, {3, Step::HEAR, 0}, {3, Step::CLOSES}}},
       {"a see before the first sense_body counts from the start, not from the clock's origin",
        {{5, Step::SEE, 0}, {100, Step::SENSE_BODY, 0}, {119, Step::CLOSE_NOT_YET, 1}, {120, Step::CLOSES}}},
+      // Synchronous sees come right after their sense_body: a see the timing
+      // expects but that did not come with the sense_body is not waited for
+      // until the deadline, which would leave the decision some 20 ms before the
+      // next step.
+      {"synchronous sees: an expected see that did not come with the sense_body ends at the hear wait",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {200, Step::WAITING},
+        {219, Step::CLOSE_NOT_YET, 1},
+        {220, Step::CLOSES}}},
+      {"synchronous sees: with a teammate's hear the see wait lasts one receive step",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {201, Step::HEAR, 2},
+        {201, Step::WAITING},
+        {209, Step::CLOSE_NOT_YET, 1},
+        {210, Step::CLOSES}}},
+      {"synchronous sees: the see that came with the sense_body and a hear close the cycle at once",
+       {{0, Step::REPLY, 0, "(ok synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {200, Step::SEE, 2},
+        {200, Step::HEAR, 2},
+        {200, Step::CLOSES}}},
+      {"an answer that is not the synch_see acknowledgement leaves the see wait to the deadline",
+       {{0, Step::REPLY, 0, "(ok synch_see"},
+        {0, Step::REPLY, 0, "(ok synch_seen)"},
+        {0, Step::REPLY, 0, "(error synch_see)"},
+        {0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {200, Step::SENSE_BODY, 2},
+        {259, Step::CLOSE_NOT_YET, 1},
+        {260, Step::CLOSES}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,8 +190,14 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         case Step::HEAR:
           receive(teammate_hear(s.value));
           break;
+        case Step::REPLY:
+          receive(s.text);
+          break;
         case Step::SECURE_TIME:
           CZorvStatics::SECURE_TIME = s.value;
+          break;
+        case Step::WAITING:
+          EXPECT_TRUE(signal()->IsWaitingSeeInfo());
           break;
         case Step::CLOSE_NOT_YET:
           EXPECT_EQ(play()->GetWaitTime(), s.value);
@@ -317,4 +367,75 @@ TEST_F(ReceiveLoop, OnlyTheFirstDecisionAsksForSynchronousSeesTheEarAndTheCoachL
   EXPECT_EQ(second.synch_see, 1);
   EXPECT_EQ(second.ear, 1);
   EXPECT_EQ(second.clang, 1);
+}
+
+// A decision that ends after its cycle: its body command would reach the
+// server after the step and be taken in the next cycle, in place of that
+// cycle's own, so it is left out with the turn_neck; its other commands go.
+TEST_F(ReceiveLoop, ADecisionThatOutlastsItsCycleSendsNoBodyCommand) {
+  struct Case {
+    const char* name;
+    int64_t ends_at;       // ms after the sense_body of time 10
+    bool next_sense_body;  // the sense_body of time 11 came at 100 ms
+    bool sends_body;
+  };
+  const Case cases[] = {
+      {"ends within its cycle", 99, false, true},
+      {"the next sense_body came while it ran", 100, true, false},
+      {"a whole step passed, the next sense_body not yet read", 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    _CommandsArray* array = play()->GetCommandsArray();
+    const auto decide = [&](double power) {
+      *array = {};
+      _Command dash = {};
+      dash.name = COMMAND_DASH;
+      dash.power = power;
+      _Command neck = {};
+      neck.name = COMMAND_TURN_NECK;
+      neck.dir = 30.0;
+      _Command say = {};
+      say.name = COMMAND_SAY;
+      strcpy(say.say_text, "abc");
+      for (const _Command& command : {dash, neck, say}) {
+        *append_command(array) = command;
+      }
+      play()->ExecuteCommands();
+    };
+    at(0);
+    receive(sense_body_text(10));
+    receive(teammate_hear(10));
+    ASSERT_TRUE(play()->CloseCycle());  // the decision of time 10 starts
+    ASSERT_TRUE(decision_woken());
+    if (c.next_sense_body) {
+      at(100);
+      receive(sense_body_text(11));
+    }
+    at(c.ends_at);
+    decide(50.0);
+    const int time = c.next_sense_body ? 11 : 10;
+    EXPECT_EQ(commands->was_command(time, 0, COMMAND_DASH, nullptr), c.sends_body);
+    EXPECT_EQ(commands->was_command(time, 0, COMMAND_TURN_NECK, nullptr), c.sends_body);
+    EXPECT_TRUE(commands->was_command(time, 0, COMMAND_SAY, nullptr));
+    EXPECT_EQ(commands->GetCommandsCounter().dash, c.sends_body ? 1 : 0);
+    EXPECT_EQ(commands->get_stale_commands(), c.sends_body ? 0 : 2);
+    if (!c.next_sense_body) {
+      continue;
+    }
+    // The next cycle's own decision sends its dash.
+    play()->SetSemaphoreState(0);
+    receive(teammate_hear(11));
+    at(160);  // the see the timing expects is not waited for longer
+    ASSERT_TRUE(play()->CloseCycle());
+    decide(70.0);
+    _Command sent;
+    ASSERT_TRUE(commands->was_command(11, 0, COMMAND_DASH, &sent));
+    EXPECT_EQ(sent.power, 70.0);
+    EXPECT_TRUE(commands->was_command(11, 0, COMMAND_TURN_NECK, nullptr));
+    EXPECT_EQ(commands->get_stale_commands(), 2);
+  }
 }

@@ -69,7 +69,9 @@ WindowCounts write_window(const std::string& path) {
     counts.sense_bodies += starts_with(line.text, "(sense_body ") ? 1 : 0;
     counts.sees += starts_with(line.text, "(see ") ? 1 : 0;
     counts.hears += starts_with(line.text, "(hear ") ? 1 : 0;
-    counts.replies += starts_with(line.text, "(ok ") ? 1 : 0;
+    // The synch_see acknowledgement is read (it switches the see wait), the
+    // other replies are dropped.
+    counts.replies += starts_with(line.text, "(ok ") && !starts_with(line.text, "(ok synch_see)") ? 1 : 0;
   }
   return counts;
 }

@@ -191,7 +191,7 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     // then; more than a few late commands is a fault of the timing.
     const long late = c.tally.body_sent - c.tally.body_executed;
     EXPECT_GE(late, 0);
-    EXPECT_LE(late, 2 + c.tally.body_sent / 50) << c.tally.body_sent << " sent";
+    EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
   }
   EXPECT_EQ(ours, setup.idle_opponent ? 12u : 24u);
 }
