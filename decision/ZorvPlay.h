@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "decision/ZorvStrategy.h"
 #include "frame/ZorvTypes.h"
 #include "world_model/ZorvMessage.h"
 
@@ -106,6 +107,12 @@ class CZorvPlay {
     int turn_cycles = 0;        // counted cycles of an opponents' set piece
     int catch_cycles = 0;       // cycles since the goalie's catch
     int turn_mode = 0;          // next neck of the sweep: 0 ahead, 1 -90, 2 +90 degrees
+    // Our last kick in our set piece (time and stopped-time cycle); UNKNOWN_VALUE
+    // when there is none, or another player has touched the ball since.
+    int set_piece_kick_time = UNKNOWN_VALUE;
+    int set_piece_kick_cycle = UNKNOWN_VALUE;
+    // The last touch on record before the goalie's own ones.
+    _LastKicker touch_before_own = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
   };
   // The figures one call computes in its preparation for its later steps.
   struct _PlayCycle {
@@ -142,6 +149,30 @@ class CZorvPlay {
                                    int own_index, const std::function<int(int)>& taker);
   // Our current taker's index; -1 outside our phase (or before our first kick).
   int current_penalty_taker() const;
+
+  // The taker of our set piece plays the ball again only after another player
+  // has touched it (else the referee calls a free kick fault). One cycle's facts:
+  struct _SecondTouchFacts {
+    int time;  // now: server time and stopped-time cycle
+    int cycle;
+    bool set_piece;  // our set piece runs or comes (no penalty kick), not play_on
+    bool goal_kick;  // and it is our goal kick
+    bool play_on;
+    int mode_time;       // when the current play mode began
+    _LastKicker last;    // the last touch on record
+    int own_index;       // 0..10
+    bool other_at_ball;  // the ball is in another player's kickable area
+  };
+  // Before the decision: whether we may not play the ball this cycle. Forgets our
+  // kick once another player has touched the ball, or play has stopped for
+  // something other than our set piece.
+  static bool second_touch_banned(_PlayState* state, const _SecondTouchFacts& facts);
+  // Whether the last touches let our goalie catch: his own touches (a goal kick,
+  // a dribble) do not count, the touch before them does; a teammate's is a back
+  // pass. Keeps that touch on the state.
+  static bool catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index);
+  // After the decision: remembers a kick we sent in our set piece.
+  static void note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked);
 
   // The attention partner's draws (the rotation): from the counter, with the
   // facts of each teammate. Returns the uniform number 1..11 and advances the

@@ -7,6 +7,7 @@
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
@@ -18,6 +19,20 @@ namespace {
 
 constexpr _PlayMode mode_of(const char* name) {
   return CZorvStatics::play_mode_value(name);
+}
+
+bool has_kick(const _CommandsArray& commands) {
+  for (int n = 0; n < commands.count && n < COMMANDS_ARRAY_SIZE; n++) {
+    if (commands.commands[n].name == COMMAND_KICK) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// (time, cycle) at or after (time0, cycle0).
+bool at_or_after(int time, int cycle, int time0, int cycle0) {
+  return time > time0 || (time == time0 && cycle >= cycle0);
 }
 
 // Radius of the field players' circle during penalties, centred on the centre spot.
@@ -178,6 +193,9 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   const _Pos ball = wm->ball_pos.value;
   const int T = cycle.tmate_cycles;
   const int O = cycle.opp_cycles;
+  // Every cycle, so that the touch before the goalie's own is kept.
+  const bool touches_allow_catch =
+      goalie && catch_allowed_by_touches(&m_PlayState, *strategy->GetLastKicker(), i);
 
   // 1. Their set piece: look around for a few cycles before deciding.
   if (!cache->get_now_or_later_opp_kick()) {
@@ -212,8 +230,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
     const bool in_area = conditions->is_ball_in_our_penalty_area();
     if (in_area && dist <= params->get_catchable_area() && info->get_catch_info() < 1 &&
-        (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
-        strategy->GetLastKicker()->team != TEAM_OUR) {
+        (m == mode_of("play_on") || info->get_penalty_play_mode()) && touches_allow_catch) {
       m_PlayState.catch_cycles = 0;
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
@@ -242,8 +259,26 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       }
     }
   }
+  // After our set-piece kick, no second touch before another player's.
+  const bool play_on = m == mode_of("play_on");
+  int now_time = 0;
+  int now_cycle = 0;
+  p->GetCyclesInfoPointer()->get_current_time_and_cycle(now_time, now_cycle);
+  int other = UNKNOWN_VALUE;
+  const _SecondTouchFacts touch = {
+      now_time,
+      now_cycle,
+      !play_on && cache->get_now_or_later_our_kick() && !info->get_penalty_play_mode(),
+      conditions->is_our_goal_kick(),
+      play_on,
+      wm->play_mode_info.time,
+      *strategy->GetLastKicker(),
+      i,
+      (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
+          conditions->is_pos_in_opp_kickable_area(ball, true)};
+  const bool second_touch = second_touch_banned(&m_PlayState, touch);
   // 6. Tackle.
-  if (m == mode_of("play_on") || (goalie && m_PlayState.penaltyAction == 1)) {
+  if ((play_on && !second_touch) || (goalie && m_PlayState.penaltyAction == 1)) {
     double dir = 0.0;
     if (conditions->is_tackle_safe(&dir)) {
       _Command tackle = make_command(COMMAND_TACKLE, 1);
@@ -273,7 +308,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     const double dk = (theirs.x - ball.x) * (theirs.x - ball.x) + (theirs.y - ball.y) * (theirs.y - ball.y);
     with_ball = dm < dk;
   }
-  if (cache->get_our_fault() || cache->get_opp_fault()) {
+  if (cache->get_our_fault() || cache->get_opp_fault() || second_touch) {
     with_ball = false;
   }
   // 8. With the ball.
@@ -286,6 +321,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       }
     }
     const int r = skills->DoActionWithBall(&m_Commands);
+    note_set_piece_kick(&m_PlayState, touch, has_kick(m_Commands));
     if (r == 4 && !cache->get_now_or_later_our_kick()) {
       skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
           skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
@@ -355,4 +391,49 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   } else {
     skills->DoMoveWhenAttacks(&m_Commands, &m_WatchWeights);
   }
+}
+
+bool CZorvPlay::second_touch_banned(_PlayState* state, const _SecondTouchFacts& facts) {
+  const int kick_time = state->set_piece_kick_time;
+  const int kick_cycle = state->set_piece_kick_cycle;
+  if (kick_time == UNKNOWN_VALUE) {
+    return false;
+  }
+  const _LastKicker& last = facts.last;
+  const bool known = last.time != UNKNOWN_VALUE;
+  const bool mine = known && last.team == TEAM_OUR && last.index == facts.own_index &&
+                    at_or_after(last.time, last.cycle, kick_time, kick_cycle);
+  // Another's touch on record counts only after our kick: the record of the
+  // kick cycle itself was made before we kicked.
+  const bool others = known && !(last.team == TEAM_OUR && last.index == facts.own_index) &&
+                      at_or_after(last.time, last.cycle, kick_time, kick_cycle) &&
+                      !(last.time == kick_time && last.cycle == kick_cycle);
+  // Stopped for something else than our set piece, or a set piece of ours that
+  // began after our kick.
+  const bool stale = !facts.play_on && (!facts.set_piece || facts.mode_time > kick_time);
+  if (others || facts.other_at_ball || stale) {
+    state->set_piece_kick_time = UNKNOWN_VALUE;
+    state->set_piece_kick_cycle = UNKNOWN_VALUE;
+    return false;
+  }
+  if (facts.play_on) {
+    return true;
+  }
+  // Still our set piece, but our kick is on record: the referee's play_on is on
+  // its way. A goal kick lasts until the ball leaves the area.
+  return mine && !facts.goal_kick;
+}
+
+void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked) {
+  if (kicked && facts.set_piece && !facts.play_on) {
+    state->set_piece_kick_time = facts.time;
+    state->set_piece_kick_cycle = facts.cycle;
+  }
+}
+
+bool CZorvPlay::catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index) {
+  if (!(last.team == TEAM_OUR && last.index == own_index)) {
+    state->touch_before_own = last;
+  }
+  return state->touch_before_own.team != TEAM_OUR;
 }

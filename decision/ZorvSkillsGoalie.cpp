@@ -1,6 +1,7 @@
 // Goalie positioning: going for the ball or standing between the ball and our goal, keeping the ball in view.
 #include "decision/ZorvSkills.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,19 @@ constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
 constexpr _Region PENALTY_CATCH_REGION = {-52.5, 0.0, -34.0, 34.0};
 // Beyond this distance from the goalie and from our goal the ball is no hurry.
 constexpr double FAR_BALL_DIST = 26.25;
+
+// Where the goalie stays before their penalty kick is taken: within
+// pen_max_goalie_dist_x (14 m) of the goal line and the goal's width, less a
+// margin; beyond it the referee puts him back.
+constexpr double PENALTY_BOX_MAX_X = -52.5 + 14.0 - 1.0;
+constexpr double PENALTY_BOX_MAX_Y = 14.02 / 2.0 - 0.5;
+
+// Their penalty kick is being set up or waits for its taker.
+bool their_penalty_kick_to_come(_PlayMode m, _Side init_side) {
+  const bool left = init_side == SIDE_LEFT;
+  return m == CZorvStatics::play_mode_value(left ? "penalty_setup_r" : "penalty_setup_l") ||
+         m == CZorvStatics::play_mode_value(left ? "penalty_ready_r" : "penalty_ready_l");
+}
 
 bool missing_index(const _KeepBall* kb) {
   return kb->index == KEEP_BALL_NO_PLAYER;
@@ -137,6 +151,10 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   const CZorvStrategy* strategy = p->GetStrategyPointer();
   const int me = info->get_unum() - 1;
   const bool penalty = info->get_penalty_play_mode();
+  const bool before_penalty_kick =
+      penalty &&
+      their_penalty_kick_to_come(p->GetWorldModelPointer()->get_world_model()->play_mode_info.play_mode,
+                                 info->get_init_side());
 
   // 1. The ball next cycle and the goal mouth widened by 2 m on each side.
   const _Pos b = CZorvUtility::normalized_pos_inside_pitch(cache->get_next_ball_pos_without_kick());
@@ -178,7 +196,7 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   // 4. The ball, or a position on the line from the ball to the goal.
   double a = bisector;
   bool along_path = false;
-  if (free_play && (f_goalie || (penalty && in_region))) {
+  if (free_play && !before_penalty_kick && (f_goalie || (penalty && in_region))) {
     const int m = c->is_pos_in_our_penalty_area(f->ball_pos, 0.0) ? -2 : -1;
     const bool position = (o < t + m && !in_region) || wide;
     if (!position) {
@@ -218,6 +236,12 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   if (c->is_or_will_be_opp_kick()) {
     target = u->get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
         info->get_pos(), info->get_ball_pos(), target, c->is_opp_goal_kick(), 1.0);
+  }
+
+  // Before their penalty kick: inside the box the referee allows.
+  if (before_penalty_kick) {
+    target.x = std::clamp(target.x, -52.5, PENALTY_BOX_MAX_X);
+    target.y = std::clamp(target.y, -PENALTY_BOX_MAX_Y, PENALTY_BOX_MAX_Y);
   }
 
   // 7. and 8.

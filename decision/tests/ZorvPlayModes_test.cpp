@@ -470,3 +470,146 @@ TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
     }
   }
 }
+
+// After our set-piece kick the taker does not play the ball again before another
+// player has touched it (the referee's free kick fault): a kick-in's taker played
+// it again in the next cycle. Each row is one cycle of one sequence; the first
+// row of a sequence starts from no kick of ours.
+TEST(PlayModes, OurSetPieceTakerDoesNotTouchTheBallTwice) {
+  struct Row {
+    const char* label;  // the sequence, rows of one label run in order
+    int time;
+    const char* mode;
+    int mode_time;
+    _LastKicker last;
+    bool other_at_ball;
+    bool kicked;  // this cycle's decision kicks
+    bool banned;
+  };
+  const _LastKicker none = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+  const _LastKicker opp_before = {90, 0, TEAM_OPP, 4};  // kicked the ball out
+  const _LastKicker mine = {100, 0, TEAM_OUR, 6};
+  const std::vector<Row> rows = {
+      // The kick, the play_on cycles after it, until an opponent touches the ball.
+      {"kick_in", 100, "kick_in_l", 92, opp_before, false, true, false},
+      {"kick_in", 101, "play_on", 101, mine, false, false, true},
+      {"kick_in", 102, "play_on", 101, mine, false, false, true},
+      {"kick_in", 103, "play_on", 101, {103, 0, TEAM_OPP, 2}, false, false, false},
+      {"kick_in", 104, "play_on", 101, {103, 0, TEAM_OPP, 2}, false, true, false},
+      // The referee's play_on not heard yet: our kick on record bans already.
+      {"late", 100, "kick_in_l", 92, opp_before, false, true, false},
+      {"late", 101, "kick_in_l", 92, mine, false, false, true},
+      {"late", 102, "play_on", 101, mine, false, false, true},
+      // A kick not executed: the set piece goes on, and the taker kicks again.
+      {"missed", 100, "free_kick_l", 92, opp_before, false, true, false},
+      {"missed", 101, "free_kick_l", 92, opp_before, false, true, false},
+      // A teammate with the ball in his kickable area (a pass received).
+      {"pass", 100, "corner_kick_l", 92, opp_before, false, true, false},
+      {"pass", 101, "play_on", 101, mine, false, false, true},
+      {"pass", 104, "play_on", 101, mine, true, false, false},
+      {"pass", 105, "play_on", 101, mine, false, false, false},
+      // A heard touch of a teammate.
+      {"heard", 100, "kick_off_l", 92, none, false, true, false},
+      {"heard", 101, "play_on", 101, {101, 0, TEAM_OUR, 9}, false, false, false},
+      // A goal kick lasts until the ball leaves the area: no ban before play_on.
+      {"goal_kick", 100, "goal_kick_l", 92, opp_before, false, true, false},
+      {"goal_kick", 101, "goal_kick_l", 92, mine, false, false, false},
+      {"goal_kick", 102, "play_on", 102, mine, false, false, true},
+      // Play stopped for something else, or a later set piece of ours: forgotten.
+      {"stopped", 100, "kick_in_l", 92, opp_before, false, true, false},
+      {"stopped", 101, "play_on", 101, mine, false, false, true},
+      {"stopped", 102, "kick_in_r", 102, mine, false, false, false},
+      {"stopped", 103, "play_on", 103, mine, false, false, false},
+      {"later", 100, "kick_in_l", 92, opp_before, false, true, false},
+      {"later", 101, "free_kick_l", 101, mine, false, false, false},
+      {"later", 102, "play_on", 102, mine, false, false, false},
+      // No set-piece kick: nothing is banned.
+      {"play_on", 100, "play_on", 50, mine, false, true, false},
+      {"play_on", 101, "play_on", 50, mine, false, false, false},
+  };
+  CZorvPlay::_PlayState state;
+  const char* label = "";
+  for (const Row& row : rows) {
+    if (std::string(label) != row.label) {
+      state = CZorvPlay::_PlayState();
+      label = row.label;
+    }
+    const bool play_on = std::string(row.mode) == "play_on";
+    const bool goal_kick = std::string(row.mode) == "goal_kick_l";
+    const bool ours = !play_on && std::string(row.mode).back() == 'l';
+    const CZorvPlay::_SecondTouchFacts facts = {row.time,      0,        ours, goal_kick,        play_on,
+                                                row.mode_time, row.last, 6,    row.other_at_ball};
+    EXPECT_EQ(CZorvPlay::second_touch_banned(&state, facts), row.banned)
+        << row.label << " at " << row.time << " " << row.mode;
+    CZorvPlay::note_set_piece_kick(&state, facts, row.kicked);
+  }
+}
+
+// The same rule in a whole decision: number 10 with the ball at his feet in
+// play_on kicks it, but not right after his own set-piece kick.
+TEST(PlayModes, OurKickInTakerLeavesTheBallAfterHisKick) {
+  for (const bool took_kick_in : {false, true}) {
+    SkillsRig rig(10);
+    rig.set_self({-0.7, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball({0.0, 0.0});
+    for (int k = 0; k < 11; k++) {
+      if (k != rig.self()) {
+        rig.set_tmate(k, rig.registry()->GetStrategyPointer()->GetTmatePositionWhenAttacks({0.0, 0.0}, k),
+                      k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+      }
+    }
+    rig.set_play_mode("play_on");
+    rig.order_players();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    if (took_kick_in) {
+      CZorvPlay::_PlayState* state = play->GetPlayStatePointer();
+      state->set_piece_kick_time = rig.time() - 1;
+      state->set_piece_kick_cycle = 0;
+      *rig.registry()->GetStrategyPointer()->GetLastKicker() = {rig.time() - 1, 0, TEAM_OUR, rig.self()};
+    }
+    play->Play();
+    const std::string body = name_of(body_of(*play->GetCommandsArray()));
+    if (took_kick_in) {
+      EXPECT_NE(body, "kick");
+    } else {
+      EXPECT_EQ(body, "kick");
+    }
+  }
+}
+
+// Our goalie's own touches (his goal kick, a dribble) do not forbid his catch:
+// the right side's goalie kicked the ball instead of catching a shot that came
+// after his own goal kick, the last touch he knew of. The touch before his own
+// counts, and a teammate's there is a back pass. Rows of one label run in order.
+TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
+  struct Row {
+    const char* label;
+    _LastKicker last;
+    bool allowed;
+  };
+  const _LastKicker none = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+  const _LastKicker opp = {80, 0, TEAM_OPP, 8};
+  const _LastKicker tmate = {85, 0, TEAM_OUR, 3};
+  const _LastKicker own = {90, 0, TEAM_OUR, 0};
+  const std::vector<Row> rows = {
+      {"unknown", none, true},
+      {"unknown", own, true},  // a goal kick, nothing known before
+      {"shot", opp, true},
+      {"shot", own, true},  // his dribble after their shot
+      {"pass", tmate, false},
+      {"pass", own, false},  // his dribble after a teammate's pass
+      {"pass then shot", tmate, false},
+      {"pass then shot", opp, true},
+      {"pass then shot", own, true},
+  };
+  CZorvPlay::_PlayState state;
+  std::string label;
+  for (const Row& row : rows) {
+    if (label != row.label) {
+      state = CZorvPlay::_PlayState();
+      label = row.label;
+    }
+    EXPECT_EQ(CZorvPlay::catch_allowed_by_touches(&state, row.last, 0), row.allowed)
+        << row.label << " last team " << row.last.team << " index " << row.last.index;
+  }
+}

@@ -242,3 +242,43 @@ TEST(ZorvSkillsGoalie, TheBackwardCandidateKeepsTheBallInView) {
 }
 
 }  // namespace
+
+// Before their penalty kick is taken (setup and ready) the goalie keeps within
+// 14 m of his goal line and the goal's width, where the referee lets him be: he
+// went for the ball on the mark in the ready time and the referee kept putting
+// him back. Once the kick is taken he may go for it. Each row: the mode, the
+// goalie's spot; whether his next position comes nearer the ball than he is.
+TEST(ZorvSkillsGoalie, BeforeTheirPenaltyKickTheGoalieKeepsToHisLine) {
+  struct Row {
+    const char* mode;
+    _Pos own;
+    bool toward_ball;
+  };
+  const std::vector<Row> rows = {
+      {"penalty_ready_r", {-36.0, 0.0}, false},  // beyond the 14 m: back
+      {"penalty_setup_r", {-36.0, 0.0}, false},
+      {"penalty_ready_r", {-45.0, 9.0}, false},  // beside the goal: not out for the ball
+      {"penalty_taken_r", {-36.0, 0.0}, true},   // the kick is taken: out for the ball
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(1);
+    CZorvClassPointers* p = rig.registry();
+    CZorvCache* cache = p->GetCachePointer();
+    CZorvInfo* info = p->GetInfoPointer();
+    info->set_penalty_play_mode(true);
+    rig.set_play_mode(row.mode);
+    const _Pos ball = {-52.5 + 42.5, 0.0};  // their taker's mark
+    rig.set_self(row.own, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+    rig.set_ball(ball);
+    rig.set_opp(9, {ball.x + 3.0, 0.0});  // their taker behind the ball
+    prepare_estimates(rig);
+    cache->set_action_state(0);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    p->GetSkillsPointer()->DoCatchBall(&commands);
+    const _Pos next = info->get_next_self_position(&commands);
+    const bool nearer = CZorvUtility::pp_dist(next, ball) < CZorvUtility::pp_dist(row.own, ball) - 0.05;
+    EXPECT_EQ(nearer, row.toward_ball)
+        << row.mode << " at " << row.own.x << "," << row.own.y << ": next " << next.x << "," << next.y;
+  }
+}
