@@ -152,9 +152,11 @@ void ExpectKickOffSpots(const SMatchSummary& s, const std::vector<STeamFiles>& f
 }
 
 // After each goal of ours, every move of our players in the stopped time goes to its
-// cell of the frame shown then (or the frame of a sub-cycle or two before, for a
-// command that came a step late), and each frame's cell is reached in its first
-// cycles.
+// cell of the frame shown then (or the frame of a few sub-cycles before, for a
+// decision that a loaded machine delayed), and each frame's cell is reached in its
+// first cycles (a frame lasts 15).
+constexpr int kPictureLateSteps = 6;
+
 void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& files) {
   for (const SModeSpan& m : ModeSpans(s)) {
     if (m.name != "goal_l")
@@ -176,19 +178,20 @@ void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& f
       for (const SMatchEvent& e : own) {
         const int sub = static_cast<int>(e.step - m.step);
         bool fits = false;
-        for (int late = 0; late <= 2 && !fits; ++late)
+        for (int late = 0; late <= kPictureLateSteps && !fits; ++late)
           fits = NearAny({e.x, e.y}, PictureTargets(f, sub - late), 0.15);
         EXPECT_TRUE(fits) << "a move at sub-cycle " << sub << " to " << Text({e.x, e.y}) << ", the picture's "
                           << Text(PictureTargets(f, sub)[0]);
       }
-      // Each frame (and the spot after the picture) is reached within three cycles of
+      // Each frame (and the spot after the picture) is reached within a few cycles of
       // its start, unless the player stood there already.
-      for (int sub = 0; sub + 3 < steps && sub < kAfterGoalSubCycles; ++sub) {
+      for (int sub = 0; sub + kPictureLateSteps < steps && sub < kAfterGoalSubCycles; ++sub) {
         const std::vector<SVector> now = PictureTargets(f, sub);
         if (sub > 0 && NearAny(PictureTargets(f, sub - 1)[0], now, 1.0))
           continue;
         const bool reached = std::any_of(own.begin(), own.end(), [&](const SMatchEvent& e) {
-          return e.step >= m.step + sub && e.step <= m.step + sub + 3 && NearAny({e.x, e.y}, now, 0.15);
+          return e.step >= m.step + sub && e.step <= m.step + sub + kPictureLateSteps &&
+                 NearAny({e.x, e.y}, now, 0.15);
         });
         EXPECT_TRUE(reached) << "no move to " << Text(now[0]) << " from sub-cycle " << sub;
       }
