@@ -25,7 +25,12 @@ function(zorv_test_target name label sources)
   target_compile_definitions(${name} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                              ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
+  # A whole match runs alone: two dozen programs keep real time only on an idle machine.
+  if(label STREQUAL "matches")
+    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" RUN_SERIAL TRUE DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_${label}_TARGETS ${name})
 endfunction()
 
