@@ -20,18 +20,12 @@ namespace {
 void prepare_estimates(SkillsRig& rig) {
   CZorvClassPointers* p = rig.registry();
   CZorvCache* cache = p->GetCachePointer();
-  CZorvInfo* info = p->GetInfoPointer();
   rig.order_players();
   const _WorldModel* wm = rig.wm();
   const _Pos b = wm->ball_pos.value;
   const _Pos v = wm->ball_vel.value;
   cache->set_next_ball_pos_without_kick({b.x + v.x, b.y + v.y});
-  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
-  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
-                                     CZorvStatics::MAX_BACKWARD_CYCLES,
-                                     cache->get_first_opp_to_keep_ball_cycles());
-  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
-                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
+  rig.search_keep_ball();
   cache->set_action_state(1);
 }
 

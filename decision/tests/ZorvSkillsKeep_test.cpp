@@ -46,13 +46,7 @@ void place_team(SkillsRig& rig, _Pos ball) {
   }
   rig.order_players();
   CZorvCache* cache = p->GetCachePointer();
-  CZorvInfo* info = p->GetInfoPointer();
-  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
-  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
-                                     CZorvStatics::MAX_BACKWARD_CYCLES,
-                                     cache->get_first_opp_to_keep_ball_cycles());
-  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
-                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
+  rig.search_keep_ball();
   cache->set_opp_offside_line(40.0);
 }
 
@@ -303,13 +297,7 @@ TEST(ZorvSkillsKeep, TheSetPieceTakerRunsToTheBall) {
   rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
   rig.order_players();
   CZorvCache* cache = p->GetCachePointer();
-  CZorvInfo* info = p->GetInfoPointer();
-  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
-  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
-                                     CZorvStatics::MAX_BACKWARD_CYCLES,
-                                     cache->get_first_opp_to_keep_ball_cycles());
-  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
-                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
+  rig.search_keep_ball();
   cache->set_now_or_later_our_kick(true);
   CZorvSkills* skills = p->GetSkillsPointer();
   _CommandsArray done = empty_commands();

@@ -10,6 +10,7 @@
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvMain.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvBasicCommands.h"
 #include "server/ZorvParameters.h"
@@ -118,6 +119,17 @@ void SkillsRig::order_players() {
   cache->get_order_of_opps_near_to_ball()->computed_at = -32768;
   cache->set_order_of_tmates_near_to_ball();
   cache->set_order_of_opps_near_to_ball();
+}
+
+void SkillsRig::search_keep_ball() {
+  CZorvCache* cache = m_pRegistry->GetCachePointer();
+  CZorvInfo* info = m_pRegistry->GetInfoPointer();
+  info->get_first_opp_to_keep_ball(cache->get_first_opp_to_keep_ball(), 0.0, 0, 0);
+  info->get_first_tmate_to_keep_ball(cache->get_first_tmate_to_keep_ball(), 0.0,
+                                     CZorvStatics::MAX_BACKWARD_CYCLES,
+                                     cache->get_first_opp_to_keep_ball_cycles());
+  info->get_tmates_to_keep_ball(cache->get_tmates_to_keep_ball(), 0.0, CZorvStatics::MAX_BACKWARD_CYCLES,
+                                cache->get_first_opp_to_keep_ball_cycles(), 32767);
 }
 
 void SkillsRig::next_cycle() {

@@ -39,6 +39,9 @@ class SkillsRig {
   void set_play_mode(const char* name);
   // The cache's orders of players by distance to the ball, for this cycle.
   void order_players();
+  // The cache's first opponent and teammate to keep the ball, and the teammates who
+  // can keep it, as the decision's preparation searches them.
+  void search_keep_ball();
   // The next cycle: time + 1 (records keep their times).
   void next_cycle();
 
