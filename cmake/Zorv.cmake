@@ -25,9 +25,10 @@ function(zorv_test_target name label sources)
   target_compile_definitions(${name} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                              ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
-  # A whole match runs alone: two dozen programs keep real time only on an idle machine.
+  # One whole match at a time: two dozen programs keep real time only on a machine that
+  # is not running another match beside them.
   if(label STREQUAL "matches")
-    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" RUN_SERIAL TRUE DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" RESOURCE_LOCK whole_match DISCOVERY_TIMEOUT 60)
   else()
     gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
   endif()
