@@ -55,6 +55,10 @@ constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
 // still waits for full stamina: a walk or run to the ball must not cost the
 // set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
 constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
+// Age (cycles) of our set piece from which the player with the ball kicks even
+// when no kick looks safe: a corner kick's taker stood at the ball with the
+// opponents around and no teammate near until the referee dropped the ball.
+constexpr int SET_PIECE_FORCED_KICK_CYCLES = 40;
 
 }  // namespace
 
@@ -321,6 +325,10 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       }
     }
     const int r = skills->DoActionWithBall(&m_Commands);
+    if (r == 4 && touch.set_piece &&
+        static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
+      skills->DoForceSetPieceKick(&m_Commands);
+    }
     note_set_piece_kick(&m_PlayState, touch, has_kick(m_Commands));
     if (r == 4 && !cache->get_now_or_later_our_kick()) {
       skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||

@@ -9,6 +9,7 @@
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
 #include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
@@ -611,5 +612,68 @@ TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
     }
     EXPECT_EQ(CZorvPlay::catch_allowed_by_touches(&state, row.last, 0), row.allowed)
         << row.label << " last team " << row.last.team << " index " << row.last.index;
+  }
+}
+
+// Our corner kick as a match left it: the taker at the ball, the opponents'
+// defenders around it and our nearest teammate 30 m away. No kick looks safe,
+// and the taker waited at the ball until the referee dropped it. From 40 cycles
+// into the set piece he kicks anyway, at full power into the pitch toward their
+// penalty spot; before that he waits for a safe kick, which the support player
+// beside the ball gives at once.
+TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
+  const _Pos ball = {51.5, 33.0};
+  const _Pos ours[11] = {{-43.1, 3.7}, {-1.9, -12.9}, {1.6, -5.2},  {-3.3, 12.3}, {-3.1, 23.8}, {13.4, -18.1},
+                         {10.2, -4.9}, {15.1, 13.1},  {21.1, 16.1}, {25.6, -5.7}, {51.5, 32.6}};
+  const _Pos theirs[11] = {{52.4, 5.4},   {46.2, 23.0}, {45.1, 16.8}, {43.3, -2.8},
+                           {36.9, -15.1}, {19.5, 19.0}, {28.6, 11.5}, {30.4, -4.7},
+                           {13.0, -16.0}, {12.7, 13.3}, {7.4, -7.3}};
+  const _Pos support = {51.7, 26.0};  // 7 m from the ball toward their goal
+  struct Row {
+    int age;  // cycles since the corner kick began
+    bool supported;
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {20, false, "-"}, {39, false, "-"}, {40, false, "kick"}, {90, false, "kick"}, {20, true, "kick"},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(11, 170);
+    const double body = 165.0;
+    rig.set_self(ours[10], {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(ball);
+    for (int k = 0; k < 11; k++) {
+      const _PlayerType type = k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT;
+      if (k != rig.self()) {
+        rig.set_tmate(k, row.supported && k == 9 ? support : ours[k], type);
+      }
+      rig.set_opp(k, theirs[k], type);
+    }
+    rig.set_play_mode("corner_kick_l");
+    const _PlayModeInfo began = {rig.time() - row.age, mode("corner_kick_l")};
+    rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
+    rig.registry()->GetWorldModelPointer()->get_world_model()->play_mode_info = began;
+    rig.order_players();
+    rig.search_keep_ball();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    SCOPED_TRACE("age " + std::to_string(row.age) + (row.supported ? " supported" : ""));
+    ASSERT_EQ(name_of(body_of(commands)), std::string(row.body));
+    if (row.supported || body_of(commands) != COMMAND_KICK) {
+      continue;
+    }
+    // The forced kick: full power, into the pitch, within 60 degrees of their
+    // penalty spot.
+    for (int k = 0; k < commands.count; k++) {
+      const _Command& c = commands.commands[k];
+      if (c.name != COMMAND_KICK) {
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(c.power, rig.registry()->GetParametersPointer()->get_max_power());
+      const double toward = std::atan2(0.0 - ball.y, 41.5 - ball.x) * RAD_TO_DEG;
+      double off = std::fmod(body + c.dir - toward + 540.0, 360.0) - 180.0;
+      EXPECT_LE(std::fabs(off), 60.0);
+    }
   }
 }
