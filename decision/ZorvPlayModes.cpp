@@ -11,6 +11,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -54,7 +55,9 @@ constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
 // Longest age (cycles) of our set piece at which the player with the ball
 // still waits for full stamina: a walk or run to the ball must not cost the
 // set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
-constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
+// A goalie 10 m from his goal kick's ball, at it after some ten cycles, waited
+// twenty more when this was 30; a few cycles of rest are all a kick needs.
+constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 10;
 // Age (cycles) of our set piece from which the player with the ball kicks even
 // when no kick looks safe: a corner kick's taker stood at the ball with the
 // opponents around and no teammate near until the referee dropped the ball.
@@ -208,6 +211,17 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     if (conditions->is_receiving_see_info_next_cycle()) {
       m_PlayState.turn_cycles++;
     }
+    return;
+  }
+  // Our set piece, and the ball not seen since it began though a see came this
+  // cycle: the referee put the ball somewhere else, and the player turns to find
+  // it. Without this a kick-in's taker walked the other way for ten cycles, and
+  // the goalie stood still at his goal kick until his ball information was too
+  // old for any decision.
+  if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
+      wm->ball_visibility.time < wm->play_mode_info.time &&
+      p->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
+    skills->DoLookAround(&m_Commands, 1, false);
     return;
   }
   // 2. Freshness.

@@ -11,6 +11,7 @@
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
+#include "server/ZorvSensorInfo.h"
 #include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -394,7 +395,7 @@ TEST(PlayModes, OurKickOffKickerWaitsAtTheBall) {
 }
 
 // During our set piece the player at the ball waits for full stamina, but not
-// longer than 30 cycles into the set piece: a taker who ran to the ball or a
+// longer than 10 cycles into the set piece: a taker who ran to the ball or a
 // kick-off kicker tired from the goal before must not let it turn into a drop
 // ball or keep the match waiting.
 TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
@@ -404,7 +405,7 @@ TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
     const char* body;
   };
   const std::vector<Row> rows = {
-      {8000.0, 0, "kick"}, {5000.0, 0, "-"}, {5000.0, 29, "-"}, {5000.0, 30, "kick"}, {5000.0, 90, "kick"},
+      {8000.0, 0, "kick"}, {5000.0, 0, "-"}, {5000.0, 9, "-"}, {5000.0, 10, "kick"}, {5000.0, 90, "kick"},
   };
   for (const Row& row : rows) {
     SkillsRig rig(10);
@@ -674,6 +675,55 @@ TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
       const double toward = std::atan2(0.0 - ball.y, 41.5 - ball.x) * RAD_TO_DEG;
       double off = std::fmod(body + c.dir - toward + 540.0, 360.0) - 180.0;
       EXPECT_LE(std::fabs(off), 60.0);
+    }
+  }
+}
+
+// At our set piece the referee may have put the ball where the player last did
+// not see it: a kick-in's taker walked away from the ball for ten cycles. In a
+// cycle with a see, while the ball has not been seen since the set piece began,
+// the player turns to look for it (a turn of about the view angle); once seen,
+// or in a cycle without a see, he goes on as before (here: runs to the ball he
+// faces).
+TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
+  struct Row {
+    int seen;  // cycles since the ball was seen; the kick-in began 2 cycles ago
+    bool see_now;
+    bool looks;
+  };
+  const std::vector<Row> rows = {{3, true, true}, {2, true, false}, {1, true, false}, {3, false, false}};
+  const _Pos ball = {20.0, -34.0};
+  for (const Row& row : rows) {
+    SkillsRig rig(6);
+    CZorvStrategy* strategy = rig.registry()->GetStrategyPointer();
+    for (int k = 0; k < 11; k++) {
+      if (k != rig.self()) {
+        rig.set_tmate(k, strategy->GetTmatePositionWhenAttacks(ball, k),
+                      k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+      }
+    }
+    const _Pos own = {10.0, -25.0};
+    const double body = std::atan2(ball.y - own.y, ball.x - own.x) * RAD_TO_DEG;
+    rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(ball, {0.0, 0.0}, row.seen);
+    rig.set_play_mode("kick_in_l");
+    const _PlayModeInfo began = {rig.time() - 2, mode("kick_in_l")};
+    rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
+    rig.registry()->GetWorldModelPointer()->get_world_model()->play_mode_info = began;
+    rig.registry()->GetSensorInfoPointer()->set_received_see_info_this_cycle(row.see_now);
+    rig.order_players();
+    rig.search_keep_ball();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    bool look_turn = false;
+    for (int k = 0; k < commands.count; k++) {
+      look_turn = look_turn || (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 90.0);
+    }
+    SCOPED_TRACE("seen " + std::to_string(row.seen) + (row.see_now ? " see now" : ""));
+    EXPECT_EQ(look_turn, row.looks);
+    if (!row.looks) {
+      EXPECT_EQ(name_of(body_of(commands)), std::string("dash"));
     }
   }
 }
