@@ -213,15 +213,18 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     }
     return;
   }
-  // Our set piece, and the ball not seen since it began though a see came this
-  // cycle: the referee put the ball somewhere else, and the player turns to find
-  // it. Without this a kick-in's taker walked the other way for ten cycles, and
-  // the goalie stood still at his goal kick until his ball information was too
-  // old for any decision.
+  // Our set piece, and the ball not in any of the player's own sees since it
+  // began (a teammate's word does not count: it may be as old as his): the
+  // referee put the ball somewhere else. In a cycle with a see the player turns
+  // to look for it, and until the next see he holds his body, so that the next
+  // see shows the part of the field he turned to. Without this a kick-in's
+  // taker walked away from the ball for ten cycles, and a goalie stood still at
+  // his goal kick until his ball information was too old for any decision.
   if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
-      wm->ball_visibility.time < wm->play_mode_info.time &&
-      p->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
-    skills->DoLookAround(&m_Commands, 1, false);
+      wm->ball_view_cone.time < wm->play_mode_info.time) {
+    if (p->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
+      skills->DoLookAround(&m_Commands, 1, false);
+    }
     return;
   }
   // 2. Freshness.

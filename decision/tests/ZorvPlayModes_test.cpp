@@ -680,18 +680,22 @@ TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
 }
 
 // At our set piece the referee may have put the ball where the player last did
-// not see it: a kick-in's taker walked away from the ball for ten cycles. In a
-// cycle with a see, while the ball has not been seen since the set piece began,
-// the player turns to look for it (a turn of about the view angle); once seen,
-// or in a cycle without a see, he goes on as before (here: runs to the ball he
-// faces).
+// not see it: a kick-in's taker walked away from the ball for ten cycles. While
+// the ball has not been in one of his own sees since the set piece began (a
+// teammate's word about it does not count), the player turns to look for it in
+// a cycle with a see (a turn of about the view angle) and holds his body in
+// the others; once seen, he goes on as before (here: runs to the ball he faces).
 TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
   struct Row {
-    int seen;  // cycles since the ball was seen; the kick-in began 2 cycles ago
+    int seen;    // cycles since the ball was in his own see; the kick-in began 2 cycles ago
+    bool heard;  // a teammate told of the ball this cycle
     bool see_now;
-    bool looks;
+    const char* body;  // "look": the turn of the look around
   };
-  const std::vector<Row> rows = {{3, true, true}, {2, true, false}, {1, true, false}, {3, false, false}};
+  const std::vector<Row> rows = {
+      {3, false, true, "look"}, {3, true, true, "look"},   {3, false, false, "-"},
+      {2, false, true, "dash"}, {1, false, false, "dash"},
+  };
   const _Pos ball = {20.0, -34.0};
   for (const Row& row : rows) {
     SkillsRig rig(6);
@@ -706,24 +710,29 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     const double body = std::atan2(ball.y - own.y, ball.x - own.x) * RAD_TO_DEG;
     rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
     rig.set_ball(ball, {0.0, 0.0}, row.seen);
+    _WorldModel* wm = rig.registry()->GetWorldModelPointer()->get_world_model();
+    wm->ball_view_cone = {rig.time() - row.seen, VIEW_CONE_CLOSE};
+    if (row.heard) {
+      wm->ball_visibility = {rig.time(), VISIBILITY_BALL_SEEN};
+      wm->ball_pos.time = rig.time();
+    }
     rig.set_play_mode("kick_in_l");
     const _PlayModeInfo began = {rig.time() - 2, mode("kick_in_l")};
     rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
-    rig.registry()->GetWorldModelPointer()->get_world_model()->play_mode_info = began;
+    wm->play_mode_info = began;
     rig.registry()->GetSensorInfoPointer()->set_received_see_info_this_cycle(row.see_now);
     rig.order_players();
     rig.search_keep_ball();
     CZorvPlay* play = rig.registry()->GetPlayPointer();
     play->Play();
     const _CommandsArray& commands = *play->GetCommandsArray();
-    bool look_turn = false;
+    std::string got = name_of(body_of(commands));
     for (int k = 0; k < commands.count; k++) {
-      look_turn = look_turn || (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 90.0);
+      if (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 90.0) {
+        got = "look";
+      }
     }
-    SCOPED_TRACE("seen " + std::to_string(row.seen) + (row.see_now ? " see now" : ""));
-    EXPECT_EQ(look_turn, row.looks);
-    if (!row.looks) {
-      EXPECT_EQ(name_of(body_of(commands)), std::string("dash"));
-    }
+    EXPECT_EQ(got, std::string(row.body))
+        << "seen " << row.seen << (row.heard ? " heard" : "") << (row.see_now ? " see now" : "");
   }
 }
