@@ -11,7 +11,6 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
-#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -215,15 +214,17 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   }
   // Our set piece, and the ball not in any of the player's own sees since it
   // began (a teammate's word does not count: it may be as old as his): the
-  // referee put the ball somewhere else. In a cycle with a see the player turns
-  // to look for it, and until the next see he holds his body, so that the next
-  // see shows the part of the field he turned to. Without this a kick-in's
+  // referee put the ball somewhere else. In the cycle before a see the player
+  // turns to look for it (the looking step then adds no turn of its own), and
+  // in the others he holds his body, so that each see shows the part of the
+  // field he turned to: a turn in the see's own cycle, followed by the looking
+  // step's in the next, had left a goalie facing the same way at every see. Without this a kick-in's
   // taker walked away from the ball for ten cycles, and a goalie stood still at
   // his goal kick until his ball information was too old for any decision.
   if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
       wm->ball_view_cone.time < wm->play_mode_info.time) {
-    if (p->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
-      skills->DoLookAround(&m_Commands, 1, false);
+    if (conditions->is_receiving_see_info_next_cycle()) {
+      skills->DoLookAround(&m_Commands, 1, true);
     }
     return;
   }

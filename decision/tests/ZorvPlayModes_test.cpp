@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvPlay.h"
+#include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
+#include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
@@ -683,13 +686,14 @@ TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
 // not see it: a kick-in's taker walked away from the ball for ten cycles. While
 // the ball has not been in one of his own sees since the set piece began (a
 // teammate's word about it does not count), the player turns to look for it in
-// a cycle with a see (a turn of about the view angle) and holds his body in
-// the others; once seen, he goes on as before (here: runs to the ball he faces).
+// the cycle before a see (a turn of about the view angle) and holds his body in
+// the others, so that the see shows what he turned to; once seen, he goes on as
+// before (here: runs to the ball he faces).
 TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
   struct Row {
     int seen;    // cycles since the ball was in his own see; the kick-in began 2 cycles ago
     bool heard;  // a teammate told of the ball this cycle
-    bool see_now;
+    bool see_next;
     const char* body;  // "look": the turn of the look around
   };
   const std::vector<Row> rows = {
@@ -720,7 +724,15 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     const _PlayModeInfo began = {rig.time() - 2, mode("kick_in_l")};
     rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
     wm->play_mode_info = began;
-    rig.registry()->GetSensorInfoPointer()->set_received_see_info_this_cycle(row.see_now);
+    // The wide view sees every third cycle: the last see came now, or two
+    // cycles ago and the next one comes next cycle.
+    rig.registry()->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
+    CZorvSignal* signal = rig.registry()->GetSignalPointer();
+    signal->SeeSignal(rig.time());
+    for (int k = 0; k < (row.see_next ? 2 : 0); k++) {
+      signal->SenseBodySignal(rig.time());
+    }
+    ASSERT_EQ(rig.registry()->GetConditionsPointer()->is_receiving_see_info_next_cycle(), row.see_next);
     rig.order_players();
     rig.search_keep_ball();
     CZorvPlay* play = rig.registry()->GetPlayPointer();
@@ -728,11 +740,11 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     const _CommandsArray& commands = *play->GetCommandsArray();
     std::string got = name_of(body_of(commands));
     for (int k = 0; k < commands.count; k++) {
-      if (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 90.0) {
+      if (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 40.0) {
         got = "look";
       }
     }
     EXPECT_EQ(got, std::string(row.body))
-        << "seen " << row.seen << (row.heard ? " heard" : "") << (row.see_now ? " see now" : "");
+        << "seen " << row.seen << (row.heard ? " heard" : "") << (row.see_next ? " see next" : "");
   }
 }
