@@ -11,6 +11,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -214,17 +215,20 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   }
   // Our set piece, and the ball not in any of the player's own sees since it
   // began (a teammate's word does not count: it may be as old as his): the
-  // referee put the ball somewhere else. In the cycle before a see the player
-  // turns to look for it (the looking step then adds no turn of its own), and
-  // in the others he holds his body, so that each see shows the part of the
-  // field he turned to: a turn in the see's own cycle, followed by the looking
-  // step's in the next, had left a goalie facing the same way at every see. Without this a kick-in's
-  // taker walked away from the ball for ten cycles, and a goalie stood still at
-  // his goal kick until his ball information was too old for any decision.
+  // referee put the ball somewhere else. The player turns to look for it once
+  // after each see, and holds his body until the next; nothing aims the neck at
+  // the ball's old place. Without this a kick-in's taker walked away from the
+  // ball for ten cycles, and a goalie stood still at his goal kick until his ball
+  // information was too old for any decision; with two turns in a see's period,
+  // or the neck kept on the old place, a goalie faced the same way at every see.
   if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
       wm->ball_view_cone.time < wm->play_mode_info.time) {
-    if (conditions->is_receiving_see_info_next_cycle()) {
+    m_WatchWeights.ball = 0.0;
+    const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
+    const int turned = m_PlayState.ball_search_turn_time;
+    if (turned == UNKNOWN_VALUE || turned > wm->time || last_see > turned) {
       skills->DoLookAround(&m_Commands, 1, true);
+      m_PlayState.ball_search_turn_time = wm->time;
     }
     return;
   }

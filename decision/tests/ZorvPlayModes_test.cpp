@@ -10,7 +10,6 @@
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
-#include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
@@ -685,20 +684,21 @@ TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
 // At our set piece the referee may have put the ball where the player last did
 // not see it: a kick-in's taker walked away from the ball for ten cycles. While
 // the ball has not been in one of his own sees since the set piece began (a
-// teammate's word about it does not count), the player turns to look for it in
-// the cycle before a see (a turn of about the view angle) and holds his body in
-// the others, so that the see shows what he turned to; once seen, he goes on as
+// teammate's word about it does not count), the player turns to look for it
+// (a turn of about the view angle) once after each see and holds his body until
+// the next, so that each see shows what he turned to; once seen, he goes on as
 // before (here: runs to the ball he faces).
 TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
   struct Row {
-    int seen;    // cycles since the ball was in his own see; the kick-in began 2 cycles ago
-    bool heard;  // a teammate told of the ball this cycle
-    bool see_next;
+    int seen;          // cycles since the ball was in his own see; the kick-in began 2 cycles ago
+    bool heard;        // a teammate told of the ball this cycle
+    int turned;        // cycles since his last look turn, -1: none
+    int see;           // cycles since his last see
     const char* body;  // "look": the turn of the look around
   };
   const std::vector<Row> rows = {
-      {3, false, true, "look"}, {3, true, true, "look"},   {3, false, false, "-"},
-      {2, false, true, "dash"}, {1, false, false, "dash"},
+      {3, false, -1, 0, "look"}, {3, true, -1, 0, "look"}, {3, false, 2, 1, "look"},
+      {3, false, 1, 2, "-"},     {3, false, 1, 1, "-"},    {1, false, -1, 1, "dash"},
   };
   const _Pos ball = {20.0, -34.0};
   for (const Row& row : rows) {
@@ -715,7 +715,6 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
     rig.set_ball(ball, {0.0, 0.0}, row.seen);
     _WorldModel* wm = rig.registry()->GetWorldModelPointer()->get_world_model();
-    wm->ball_view_cone = {rig.time() - row.seen, VIEW_CONE_CLOSE};
     if (row.heard) {
       wm->ball_visibility = {rig.time(), VISIBILITY_BALL_SEEN};
       wm->ball_pos.time = rig.time();
@@ -724,18 +723,12 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     const _PlayModeInfo began = {rig.time() - 2, mode("kick_in_l")};
     rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
     wm->play_mode_info = began;
-    // The wide view sees every third cycle: the last see came now, or two
-    // cycles ago and the next one comes next cycle.
-    rig.registry()->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
-    CZorvSignal* signal = rig.registry()->GetSignalPointer();
-    signal->SeeSignal(rig.time());
-    for (int k = 0; k < (row.see_next ? 2 : 0); k++) {
-      signal->SenseBodySignal(rig.time());
-    }
-    ASSERT_EQ(rig.registry()->GetConditionsPointer()->is_receiving_see_info_next_cycle(), row.see_next);
+    rig.registry()->GetSensorInfoPointer()->get_see_info()->time = rig.time() - row.see;
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->GetPlayStatePointer()->ball_search_turn_time =
+        row.turned < 0 ? UNKNOWN_VALUE : rig.time() - row.turned;
     rig.order_players();
     rig.search_keep_ball();
-    CZorvPlay* play = rig.registry()->GetPlayPointer();
     play->Play();
     const _CommandsArray& commands = *play->GetCommandsArray();
     std::string got = name_of(body_of(commands));
@@ -744,7 +737,7 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
         got = "look";
       }
     }
-    EXPECT_EQ(got, std::string(row.body))
-        << "seen " << row.seen << (row.heard ? " heard" : "") << (row.see_next ? " see next" : "");
+    EXPECT_EQ(got, std::string(row.body)) << "seen " << row.seen << (row.heard ? " heard" : "") << " turned "
+                                          << row.turned << " see " << row.see;
   }
 }
