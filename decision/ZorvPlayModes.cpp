@@ -216,19 +216,25 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // Our set piece, and the ball not in any of the player's own sees since it
   // began (a teammate's word does not count: it may be as old as his): the
   // referee put the ball somewhere else. The player turns to look for it once
-  // after each see, and holds his body until the next; nothing aims the neck at
-  // the ball's old place. Without this a kick-in's taker walked away from the
-  // ball for ten cycles, and a goalie stood still at his goal kick until his ball
-  // information was too old for any decision; with two turns in a see's period,
-  // or the neck kept on the old place, a goalie faced the same way at every see.
+  // after each see and holds his body until the next see with a turn of
+  // nothing, so that no other turn undoes the look; nothing else is watched, so
+  // the neck sweeps. Without this a kick-in's taker walked away from the ball
+  // for ten cycles, and a goalie stood still at his goal kick until his ball
+  // information was too old for any decision; with a second turn in a see's
+  // period (the looking step's toward the ball's old place or a teammate), a
+  // player faced the same way at every see.
   if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
       wm->ball_view_cone.time < wm->play_mode_info.time) {
-    m_WatchWeights.ball = 0.0;
+    m_WatchWeights = {};
     const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
     const int turned = m_PlayState.ball_search_turn_time;
+    const int before = m_Commands.count;
     if (turned == UNKNOWN_VALUE || turned > wm->time || last_see > turned) {
       skills->DoLookAround(&m_Commands, 1, true);
       m_PlayState.ball_search_turn_time = wm->time;
+    }
+    if (m_Commands.count == before) {
+      append_command(make_command(COMMAND_TURN, 1));  // holds the body: a turn of 0
     }
     return;
   }

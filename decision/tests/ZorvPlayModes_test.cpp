@@ -686,8 +686,8 @@ TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
 // the ball has not been in one of his own sees since the set piece began (a
 // teammate's word about it does not count), the player turns to look for it
 // (a turn of about the view angle) once after each see and holds his body until
-// the next, so that each see shows what he turned to; once seen, he goes on as
-// before (here: runs to the ball he faces).
+// the next with a turn of nothing ("hold"), so that each see shows what he
+// turned to; once seen, he goes on as before (here: runs to the ball he faces).
 TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
   struct Row {
     int seen;          // cycles since the ball was in his own see; the kick-in began 2 cycles ago
@@ -698,7 +698,7 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
   };
   const std::vector<Row> rows = {
       {3, false, -1, 0, "look"}, {3, true, -1, 0, "look"}, {3, false, 2, 1, "look"},
-      {3, false, 1, 2, "-"},     {3, false, 1, 1, "-"},    {1, false, -1, 1, "dash"},
+      {3, false, 1, 2, "hold"},  {3, false, 1, 1, "hold"}, {1, false, -1, 1, "dash"},
   };
   const _Pos ball = {20.0, -34.0};
   for (const Row& row : rows) {
@@ -733,8 +733,8 @@ TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
     const _CommandsArray& commands = *play->GetCommandsArray();
     std::string got = name_of(body_of(commands));
     for (int k = 0; k < commands.count; k++) {
-      if (commands.commands[k].name == COMMAND_TURN && commands.commands[k].dir > 40.0) {
-        got = "look";
+      if (commands.commands[k].name == COMMAND_TURN) {
+        got = commands.commands[k].dir > 40.0 ? "look" : commands.commands[k].dir == 0.0 ? "hold" : got;
       }
     }
     EXPECT_EQ(got, std::string(row.body)) << "seen " << row.seen << (row.heard ? " heard" : "") << " turned "
