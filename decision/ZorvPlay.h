@@ -257,6 +257,13 @@ class CZorvPlay {
   // cycle's change_view went out.
   _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   bool m_bChangeViewSentThisCycle = false;
+  // The last change_view sent until a sense_body shows it: the server's
+  // change_view count that shows it, and the sense_bodies read since it went
+  // out. One that reached the server after its step is taken in the cycle whose
+  // sense_body still shows the old width; that cycle sends no second one.
+  bool m_bChangeViewUnconfirmed = false;
+  int m_iChangeViewCountToShow = 0;
+  int m_iSenseBodiesSinceChangeView = 0;
   _ObjectsImportance m_SayWeights = {};
   _ObjectsImportance m_WatchWeights = {};
 

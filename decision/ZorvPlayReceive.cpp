@@ -257,6 +257,19 @@ void CZorvPlay::SenseBodyInfoReceived() {
   // A new cycle: a choice left from the last one is superseded.
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   m_bChangeViewSentThisCycle = false;
+  if (m_bChangeViewUnconfirmed) {
+    _SenseBodyInfo sense_body;
+    m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+    ++m_iSenseBodiesSinceChangeView;
+    if (sense_body.counts.change_view >= m_iChangeViewCountToShow || m_iSenseBodiesSinceChangeView >= 2) {
+      // Shown, or not shown by the second sense_body after it either: lost.
+      m_bChangeViewUnconfirmed = false;
+    } else {
+      // It reached the server after the step: the server takes it in this
+      // cycle, which must not get a second one.
+      m_bChangeViewSentThisCycle = true;
+    }
+  }
   const bool synch_see = pSignal->IsSynchSee();
   if (synch_see) {
     // This cycle's see, if any, came right behind the sense_body at the width it
@@ -322,6 +335,9 @@ void CZorvPlay::send_decided_view_width() {
   pSensor->set_sense_body_info(sense_body);
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   m_bChangeViewSentThisCycle = true;
+  m_bChangeViewUnconfirmed = true;
+  m_iChangeViewCountToShow = sense_body.counts.change_view;
+  m_iSenseBodiesSinceChangeView = 0;
   int time = 0;
   int cycle = 0;
   m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);

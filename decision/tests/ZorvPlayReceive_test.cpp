@@ -513,3 +513,50 @@ TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThat
     EXPECT_EQ(width, VIEW_WIDTH_WIDE);
   }
 }
+
+// A change_view that reaches the server after its step (a cycle closed late) is
+// taken in the next cycle, whose sense_body, sent before it came, still shows the
+// old width: that cycle sends no second one. The sense_body after shows it, or,
+// when it does not either, the change was lost and may go out again.
+TEST_F(ReceiveLoop, AChangeViewNotYetShownBlocksASecondOneInTheServersCycle) {
+  struct Case {
+    const char* name;
+    const char* second_width;  // what the sense_bodies of time 1 and 2 show
+    int second_count;
+    const char* third_width;
+    int third_count;
+    int change_views[3];  // sent in the player's cycles 0, 1 and 2
+  };
+  const Case cases[] = {
+      {"taken in time: shown at once", "wide", 1, "wide", 1, {1, 0, 0}},
+      {"taken a step late: shown one sense_body later", "normal", 0, "wide", 1, {1, 0, 0}},
+      {"lost: not shown by two sense_bodies, sent again", "normal", 0, "normal", 0, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    receive("(ok synch_see)");
+    const auto sense_body = [](int time, const char* width, int count) {
+      std::string text = sense_body_text(time, width);
+      text.replace(text.find("(change_view 0)"), 15, "(change_view " + std::to_string(count) + ")");
+      return text;
+    };
+    const std::string texts[3] = {sense_body(0, "normal", 0), sense_body(1, c.second_width, c.second_count),
+                                  sense_body(2, c.third_width, c.third_count)};
+    for (int t = 0; t < 3; ++t) {
+      SCOPED_TRACE("cycle " + std::to_string(t));
+      // No see comes: every choice of the cycle is wide.
+      p_->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
+      const int before = commands->GetCommandsCounter().change_view;
+      at(t * 100);
+      receive(texts[t]);
+      at(t * 100 + 20);
+      ASSERT_TRUE(play()->CloseCycle());
+      play()->SetSemaphoreState(0);
+      play()->SeeInfoWaitingIsUp();  // a choice after the close goes out at once
+      EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views[t]);
+    }
+  }
+}
