@@ -56,9 +56,17 @@ bool CZorvSkills::goalie_face_the_game(_CommandsArray* commands, double bisector
   const CZorvUtility* u = p->GetUtilityPointer();
   const CZorvInfo* info = p->GetInfoPointer();
   const double square = 90.0 + FACE_TOWARD_BALL;
-  const double direction =
-      u->add_dir(bisector, info->get_pos().y < info->get_ball_pos().y ? square : -square);
-  const double moment = u->sub_dir(direction, info->get_body_angle());
+  // The side of the ball's line he faces: by where the ball lies across, unless
+  // the other side is the smaller turn. Both keep the ball in the neck's reach;
+  // by the ball alone, a ball straight in front of him, now a little to one side
+  // and then to the other, turned him about each time.
+  const double side = info->get_pos().y < info->get_ball_pos().y ? square : -square;
+  const double body = info->get_body_angle();
+  double moment = u->sub_dir(u->add_dir(bisector, side), body);
+  const double other = u->sub_dir(u->add_dir(bisector, -side), body);
+  if (std::fabs(other) < std::fabs(moment)) {
+    moment = other;
+  }
   if (p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     return append_turn(commands, moment, 1);
   }

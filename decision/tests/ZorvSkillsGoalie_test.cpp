@@ -174,17 +174,26 @@ TEST(ZorvSkillsGoalie, OnTheSpotItOnlyFacesThePlay) {
 // match the watching step turned his body to the ball and the next cycle's
 // facing turned it back, a turn each way cycle after cycle (over a hundred pairs
 // of opposite turns a match, each goalie). Rows: a teammate carries the ball
-// across the pitch in front of our goal, near or far, either way; the goalie
-// follows it and watches it. Once settled he keeps the ball within his neck's
-// reach with room to spare, and never turns one way and straight back.
+// across the pitch in front of our goal, near or far, either way, or sways it
+// from side to side straight in front of him; the goalie follows it and watches
+// it. Once settled he keeps the ball within his neck's reach with room to spare,
+// and never turns one way and straight back.
 TEST(ZorvSkillsGoalie, FacingThePlayKeepsTheBallWithinTheNecksReach) {
   struct Row {
     _Pos ball;
-    double vy;  // the carrier's pace across the pitch
+    double vy;      // the carrier's pace across the pitch
+    double wobble;  // and a sway from side to side, every other cycle
   };
   const Row rows[] = {
-      {{-25.0, -12.0}, 0.3}, {{-25.0, 12.0}, -0.3}, {{0.0, -20.0}, 0.4},
-      {{0.0, 20.0}, -0.4},   {{-35.0, -8.0}, 0.2},  {{-35.0, 8.0}, -0.2},
+      {{-25.0, -12.0}, 0.3, 0.0},
+      {{-25.0, 12.0}, -0.3, 0.0},
+      {{0.0, -20.0}, 0.4, 0.0},
+      {{0.0, 20.0}, -0.4, 0.0},
+      {{-35.0, -8.0}, 0.2, 0.0},
+      {{-35.0, 8.0}, -0.2, 0.0},
+      // Straight in front of him, a little to one side and then the other.
+      {{-30.0, 0.0}, 0.0, 0.6},
+      {{-15.0, 0.0}, 0.0, 1.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "ball " << row.ball.x << "," << row.ball.y << " pace " << row.vy);
@@ -198,7 +207,7 @@ TEST(ZorvSkillsGoalie, FacingThePlayKeepsTheBallWithinTheNecksReach) {
     double last_turn = 0.0;
     double worst = 0.0;
     for (int cycle = 0; cycle < 60; cycle++) {
-      ball.y += row.vy;
+      ball.y += row.vy + (cycle % 2 == 0 ? row.wobble : -row.wobble);
       fp.field().ball().pos = {ball.x, ball.y};
       sync_ball(rig, fp);
       rig.set_tmate(5, {ball.x + 0.5, ball.y});
