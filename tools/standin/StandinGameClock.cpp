@@ -169,7 +169,9 @@ void CStandinGame::CheckTimeouts() {
   if (options_.client_timeout_ms <= 0) {
     return;
   }
-  for (int id = 0; id < kClientSlots; ++id) {
+  // Players only: a player sends every cycle, an online coach may rightly stay
+  // silent for the whole match once its types and its view are set.
+  for (int id = 0; id < kCoachIdBase; ++id) {
     SClient& c = clients_[id];
     if (c.connected && !c.idle && now_ms_ - c.last_recv_ms > options_.client_timeout_ms) {
       Disconnect(id);
