@@ -10,9 +10,6 @@ namespace standin {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180.0;
-
 double Length(SVector v) {
   return std::hypot(v.x, v.y);
 }

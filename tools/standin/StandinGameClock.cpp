@@ -289,8 +289,7 @@ void CStandinGame::DeliverSays() {
       if (std::hypot(dx, dy) > param::audio_cut_dist)
         continue;
       heard[own] = true;
-      AppendInt(t, static_cast<long>(std::trunc(
-                       NormalizeDeg(std::atan2(dy, dx) * 180.0 / 3.14159265358979323846 - me.body))));
+      AppendInt(t, static_cast<long>(std::trunc(NormalizeDeg(std::atan2(dy, dx) / kDeg - me.body))));
       if (own == 0) {
         t += " our " + std::to_string(sp.unum) + " \"" + s.text + "\")";
       } else {
@@ -394,7 +393,7 @@ void CStandinGame::ScriptBall(const SScriptEvent& e) {
     const double d = speed / param::ball_decay + kPlayerTypes[p.type].player_size + param::ball_size + 0.1;
     p.pos = {e.ball_x - d * ux, e.ball_y - d * uy};
     p.vel = {};
-    p.body = std::atan2(uy, ux) * 180.0 / 3.14159265358979323846;
+    p.body = std::atan2(uy, ux) / kDeg;
     NoteTouch(slot);
     NoteEvent("shot", slot);
     break;

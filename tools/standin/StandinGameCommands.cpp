@@ -13,8 +13,6 @@ namespace standin {
 
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
-
 bool IsBodyCommand(ECommand k) {
   return k == ECommand::Dash || k == ECommand::Turn || k == ECommand::Kick || k == ECommand::Catch ||
          k == ECommand::Move || k == ECommand::Tackle;

@@ -17,8 +17,9 @@ constexpr int kFaultClearSteps = 5;  // the last steps of those, the offending t
 constexpr long kStuckSteps = 100;    // steps of play_on with the ball in one small area
 constexpr std::size_t kMaxModes = 100000;
 constexpr std::size_t kMaxEvents = 1000000;
-constexpr long kIdleKickOffSteps = 5;      // steps of the idle team's kick-off before its kick
-constexpr double kIdleKickOffSpeed = 0.8;  // m per cycle back toward its own goal: about 13 m
+constexpr long kIdleKickOffSteps = 5;       // steps of the idle team's kick-off before its kick
+constexpr double kIdleKickOffSpeed = 0.8;   // m per cycle back toward its own goal: about 13 m
+constexpr double kIdleGoalKickSpeed = 1.2;  // m per cycle: about 20 m, out of the penalty area
 
 // A free kick's place: a little inside the pitch and out of either goal area.
 SVector FreeKickPlace(SVector m) {
@@ -144,19 +145,23 @@ void CStandinGame::NotePlaces() {
   NoteEvent("place", -1, field_.ball().pos);
 }
 
-// The idle team never commands, so its kick-off would last to the end: kIdleKickOffSteps
-// steps into it, its player nearest to the ball is put beside the ball and plays it a few
-// metres back into its own half.
+// The idle team never commands, so its kick-off would last to the end and its other set
+// plays to the drop ball: kIdleKickOffSteps steps into each, its player nearest to the
+// ball plays it. At the kick-off a field player beside the ball plays it a few metres
+// back into its own half; at a kick-in, corner kick, free kick or goal kick a player
+// (the goalie too) behind the ball plays it toward the centre spot, a goal kick out of
+// the penalty area.
 void CStandinGame::IdleKickOff() {
-  if (options_.idle_team.empty() || mode_ != EPlayMode::KickOffR || mode_steps_ != kIdleKickOffSteps) {
+  if (options_.idle_team.empty() || SetPlaySide(mode_) != 1 || mode_steps_ != kIdleKickOffSteps) {
     return;
   }
+  const bool kick_off = mode_ == EPlayMode::KickOffR;
   const SVector ball = field_.ball().pos;
   int kicker = -1;
   double best = 1e18;
   for (int slot = kPlayersPerSide; slot < kPlayerSlots; ++slot) {
     const SFieldPlayer& p = field_.player(slot);
-    if (!clients_[slot].idle || !p.on_field || clients_[slot].goalie)
+    if (!clients_[slot].idle || !p.on_field || (kick_off && clients_[slot].goalie))
       continue;
     const double d = std::hypot(p.pos.x - ball.x, p.pos.y - ball.y);
     if (d < best) {
@@ -168,11 +173,21 @@ void CStandinGame::IdleKickOff() {
     return;
   }
   SFieldPlayer& p = field_.player(kicker);
-  // Beside the ball, off the line it is played along.
-  p.pos = {ball.x + 0.1, ball.y - (kPlayerTypes[p.type].player_size + param::ball_size + 0.1)};
+  const double touching = kPlayerTypes[p.type].player_size + param::ball_size + 0.1;
   p.vel = {};
-  p.body = 90;
-  field_.ball().vel = {kIdleKickOffSpeed, 0};
+  if (kick_off) {
+    // Beside the ball, off the line it is played along.
+    p.pos = {ball.x + 0.1, ball.y - touching};
+    p.body = 90;
+    field_.ball().vel = {kIdleKickOffSpeed, 0};
+  } else {
+    const double to_centre = std::hypot(ball.x, ball.y);
+    const SVector u = to_centre > 1e-9 ? SVector{-ball.x / to_centre, -ball.y / to_centre} : SVector{-1, 0};
+    const double speed = mode_ == EPlayMode::GoalKickR ? kIdleGoalKickSpeed : kIdleKickOffSpeed;
+    p.pos = {ball.x - touching * u.x, ball.y - touching * u.y};
+    p.body = std::atan2(u.y, u.x) / kDeg;
+    field_.ball().vel = {speed * u.x, speed * u.y};
+  }
   NoteEvent("idle_kick", kicker);
   PlayerKicked(kicker);
 }

@@ -23,6 +23,9 @@ double RoundEven(double v);
 // The distance a player sees: Q(exp(Q(ln(d + 1e-10), q)), 0.1).
 double QuantizeDistance(double d, double q);
 
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kDeg = kPi / 180.0;  // one degree in radians
+
 // Normalises degrees into (-180, 180].
 double NormalizeDeg(double deg);
 

@@ -225,5 +225,40 @@ TEST(StandinSummary, TheIdleTeamTakesItsKickOffAFewStepsIn) {
   EXPECT_LT(b.x, 15);
 }
 
+// Its other set plays too, or each would wait for the drop ball: a goal kick played out
+// of the penalty area toward the centre spot (here by the goalie, the nearest), a
+// kick-in played back into the pitch.
+TEST(StandinSummary, TheIdleTeamTakesItsOtherSetPlaysAFewStepsIn) {
+  SGameOptions o = CSession::Options();
+  o.idle_team = "Idle";
+  for (const char* line : {"step 3 set_piece goal_kick_r 47 -9.16", "step 60 set_piece kick_in_r 20 34"}) {
+    SScriptEvent e;
+    bool skip = false;
+    ASSERT_TRUE(ParseScriptLine(line, &e, &skip)) << line;
+    o.script.push_back(e);
+  }
+  CSession s(o);
+  s.Run(100 * 4);
+  ASSERT_EQ(s.game().play_mode(), EPlayMode::GoalKickR);
+  // The kick five steps in; the goal kick ends once the ball has left the area.
+  s.Run(100 * 20);
+  EXPECT_EQ(s.game().play_mode(), EPlayMode::PlayOn);
+  EXPECT_LT(s.game().field().ball().pos.x, 52.5 - 16.5);
+  s.Run(100 * 40);
+  ASSERT_EQ(s.game().play_mode(), EPlayMode::KickInR);
+  s.Run(100 * 6);
+  EXPECT_EQ(s.game().play_mode(), EPlayMode::PlayOn);
+  s.Run(100 * 10);
+  EXPECT_LT(s.game().field().ball().pos.y, 34);
+  std::vector<std::string> kickers;
+  for (const SMatchEvent& e : s.game().Summary().events) {
+    if (e.kind == "idle_kick")
+      kickers.push_back(e.client);
+  }
+  ASSERT_EQ(kickers.size(), 2u);
+  EXPECT_EQ(kickers[0], "r1");
+  EXPECT_NE(kickers[1], "r1");
+}
+
 }  // namespace
 }  // namespace standin::test
