@@ -135,11 +135,13 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       // sustainable pace from far up the pitch he is not there before the
       // setup ends, and a kick not taken in the ready time is a miss.
       double speed = cycle.sustainable_speed;
+      bool taker = false;
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == 0) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
             target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
             speed = skills->get_speed_dash_max_of_self();
+            taker = true;
           } else {
             target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
           }
@@ -157,10 +159,20 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
           const _Pos ball = info->get_ball_pos();
           target = {ball.x - 3.0, ball.y};
           speed = skills->get_speed_dash_max_of_self();
+          taker = true;
         }
       }
       if (!CZorvConditions::is_equal_to(info->get_pos(), target, PENALTY_SPOT_REACHED)) {
         skills->DoGoToPosition(&m_Commands, target, speed, 0.0, 0, 0, NO_LIMIT_VALUE, false, 1);
+      } else if (taker) {
+        // At his place the taker faces the ball, every cycle: a body without
+        // a command of its own is turned about by the looking, and a taker
+        // facing away at the start of the ready time loses the cycles of a
+        // turn and of the slower start out of it, of the ten he has to kick.
+        _Command turn = make_command(COMMAND_TURN, 1);
+        turn.dir = p->GetUtilityPointer()->sub_dir(
+            p->GetUtilityPointer()->pp_dir(info->get_pos(), info->get_ball_pos()), info->get_body_angle());
+        append_command(turn);
       }
       return;
     }

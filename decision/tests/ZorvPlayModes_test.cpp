@@ -613,3 +613,41 @@ TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
         << row.label << " last team " << row.last.team << " index " << row.last.index;
   }
 }
+
+// Our taker at his place behind the ball in our setup faces the ball with a
+// turn of his own every cycle: without a body command the looking turns him
+// about, and a taker who starts the ready time facing away loses a turn and a
+// slow start of the ten cycles he has to kick (a kick not taken is a miss).
+// The goalie heads the team's penalty order here, so he is the taker: 3 m
+// before the mark, his side flipped. Each row: his body; the largest and
+// smallest size of the turn.
+TEST(PlayModes, OurTakerAtHisPlaceFacesTheBall) {
+  struct Row {
+    double body;
+    double min_turn, max_turn;
+  };
+  const std::vector<Row> rows = {
+      {180.0, 170.0, 180.0},  // facing away: about
+      {90.0, 85.0, 100.0},
+      {-3.8, 0.0, 1.0},  // facing it: a turn of nothing, still his body command
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(1);
+    rig.set_self({7.0, 0.2}, {0.0, 0.0}, row.body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+    rig.set_ball({10.0, 0.0});
+    rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+    ASSERT_EQ(rig.registry()->GetStrategyPointer()->GetPenaltyTaker(0), 0);
+    rig.set_play_mode("penalty_setup_l");
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    ASSERT_EQ(body_of(commands), COMMAND_TURN) << row.body;
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_TURN) {
+        EXPECT_GE(std::fabs(commands.commands[k].dir), row.min_turn) << row.body;
+        EXPECT_LE(std::fabs(commands.commands[k].dir), row.max_turn) << row.body;
+        break;
+      }
+    }
+  }
+}
