@@ -5,22 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "decision/tests/ZorvSkillsEstimates_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
 
 namespace {
-
-_ObjectsImportance unit_weights() {
-  _ObjectsImportance w = {};
-  w.ball = 1.0;
-  for (int i = 0; i < 11; i++) {
-    w.tmates[i] = 1.0;
-    w.opps[i] = 1.0;
-  }
-  return w;
-}
 
 _Pos at(double dir, double dist) {
   return {dist * std::cos(dir * M_PI / 180.0), dist * std::sin(dir * M_PI / 180.0)};

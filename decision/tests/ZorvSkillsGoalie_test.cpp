@@ -6,6 +6,7 @@
 #include "decision/ZorvConditions.h"
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvSkillsEstimates_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -16,17 +17,10 @@
 namespace {
 
 // The interception estimates the decision prepares each cycle before the
-// goalie's skill: orders, the first of each side and the keepers.
+// goalie's skill, in the state of a decision with the ball in play.
 void prepare_estimates(SkillsRig& rig) {
-  CZorvClassPointers* p = rig.registry();
-  CZorvCache* cache = p->GetCachePointer();
-  rig.order_players();
-  const _WorldModel* wm = rig.wm();
-  const _Pos b = wm->ball_pos.value;
-  const _Pos v = wm->ball_vel.value;
-  cache->set_next_ball_pos_without_kick({b.x + v.x, b.y + v.y});
-  rig.search_keep_ball();
-  cache->set_action_state(1);
+  prepare_keeping_estimates(rig);
+  rig.registry()->GetCachePointer()->set_action_state(1);
 }
 
 void sync_ball(SkillsRig& rig, FieldPlayer& fp) {
