@@ -39,6 +39,12 @@ bool at_or_after(int time, int cycle, int time0, int cycle0) {
 constexpr double PENALTY_CIRCLE_RADIUS = 7.0;
 // A penalty spot counts as reached within this distance.
 constexpr double PENALTY_SPOT_REACHED = 0.6;
+// How far behind the ball our taker waits in our setup: where the referee
+// wants him (within 2 m of the ball), and with the reach of that spot still
+// inside the visible distance, so that he senses the ball in every see
+// whatever his head's direction, and no teammate's message from another frame
+// of the shoot-out overrides where he saw it.
+constexpr double PENALTY_TAKER_BEHIND_BALL = 2.0;
 // Largest turn_cycles at which the player still waits at their set piece.
 constexpr int SET_PIECE_WAIT_CYCLES = 4;
 // Largest own and ball information age for a decision.
@@ -139,7 +145,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == 0) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
-            target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
+            target = {52.5 - params->get_pen_dist_x() - PENALTY_TAKER_BEHIND_BALL, 0.0};
             speed = skills->get_speed_dash_max_of_self();
             taker = true;
           } else {
@@ -157,7 +163,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
                   CZorvStatics::ZERO_POS.y + PENALTY_CIRCLE_RADIUS * std::sin(a)};
         if (cycle.our_kick_in_progress && current_penalty_taker() == own_index) {
           const _Pos ball = info->get_ball_pos();
-          target = {ball.x - 3.0, ball.y};
+          target = {ball.x - PENALTY_TAKER_BEHIND_BALL, ball.y};
           speed = skills->get_speed_dash_max_of_self();
           taker = true;
         }

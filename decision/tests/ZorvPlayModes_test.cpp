@@ -178,7 +178,7 @@ TEST(PlayModes, EveryPlayModeGivesItsBodyCommandForTheGoalieAndAFieldPlayer) {
       {"goal_kick_r", "kick", "kick"},
       {"drop_ball", "kick", "kick"},
       // Penalties: the goalie heads the team's penalty order, so in our setup
-      // it walks to its spot 3 m before the penalty mark (its side flipped);
+      // it walks to its spot 2 m before the penalty mark (its side flipped);
       // field players turn toward their circle spots; in their setup the
       // goalie reaches the decision. In ready and taken only our taker and,
       // in their phase, the goalie decide.
@@ -618,7 +618,7 @@ TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
 // turn of his own every cycle: without a body command the looking turns him
 // about, and a taker who starts the ready time facing away loses a turn and a
 // slow start of the ten cycles he has to kick (a kick not taken is a miss).
-// The goalie heads the team's penalty order here, so he is the taker: 3 m
+// The goalie heads the team's penalty order here, so he is the taker: 2 m
 // before the mark, his side flipped. Each row: his body; the largest and
 // smallest size of the turn.
 TEST(PlayModes, OurTakerAtHisPlaceFacesTheBall) {
@@ -629,11 +629,11 @@ TEST(PlayModes, OurTakerAtHisPlaceFacesTheBall) {
   const std::vector<Row> rows = {
       {180.0, 170.0, 180.0},  // facing away: about
       {90.0, 85.0, 100.0},
-      {-3.8, 0.0, 1.0},  // facing it: a turn of nothing, still his body command
+      {-5.7, 0.0, 1.0},  // facing it: a turn of nothing, still his body command
   };
   for (const Row& row : rows) {
     SkillsRig rig(1);
-    rig.set_self({7.0, 0.2}, {0.0, 0.0}, row.body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+    rig.set_self({8.0, 0.2}, {0.0, 0.0}, row.body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
     rig.set_ball({10.0, 0.0});
     rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
     ASSERT_EQ(rig.registry()->GetStrategyPointer()->GetPenaltyTaker(0), 0);
