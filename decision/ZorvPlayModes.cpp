@@ -295,8 +295,11 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
           conditions->is_pos_in_opp_kickable_area(ball, true)};
   const bool second_touch = second_touch_banned(&m_PlayState, touch);
-  // 6. Tackle.
-  if ((play_on && !second_touch) || (goalie && m_PlayState.penaltyAction == 1)) {
+  // 6. Tackle. Not our goalie at their penalty kick: his tackle (along his
+  // body, up the pitch) leaves the ball in play far away with him frozen for
+  // the cycles after it, and the kick runs on until the taken time is up; he
+  // catches the ball in his area or clears it out of the pitch.
+  if (play_on && !second_touch) {
     double dir = 0.0;
     if (conditions->is_tackle_safe(&dir)) {
       _Command tackle = make_command(COMMAND_TACKLE, 1);

@@ -651,3 +651,25 @@ TEST(PlayModes, OurTakerAtHisPlaceFacesTheBall) {
     }
   }
 }
+
+// In the shoot-out their taker dribbles at our goalie far out of his area. A
+// tackle there (along his body, up the pitch) leaves the ball in play 20 m and
+// more away and the goalie frozen for the ten cycles after it, and the kick runs
+// on until the taken time is up; he goes for the ball instead, to clear it out
+// of the pitch once he has it, and catches it in his area.
+TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
+  SkillsRig rig(1);
+  rig.set_self({-30.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+  rig.set_ball({-28.5, 0.0});
+  rig.set_opp(9, {-27.8, 0.0});
+  rig.registry()->GetInfoPointer()->set_penalty_play_mode(true);
+  rig.set_play_mode("penalty_taken_r");
+  rig.order_players();
+  rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  play->Play();
+  const _CommandName body = body_of(*play->GetCommandsArray());
+  EXPECT_NE(body, COMMAND_TACKLE);
+  EXPECT_NE(body, COMMAND_UNKNOWN);
+  rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
+}
