@@ -37,6 +37,7 @@ class CZorvPlay {
     int busy_cycles;      // cycles skipped because the decision was busy
     int decisions;        // Play calls completed
     int change_views;     // change_view datagrams sent by the receive thread
+    int late_cycles;      // cycles without a decision: their sense_body was read too late
     // CPU time of the receive thread over its whole loop, once the loop ended.
     int64_t receive_cpu_microseconds;
   };
@@ -58,9 +59,15 @@ class CZorvPlay {
   // can close now); without an open cycle, the longest wait between passes.
   int GetWaitTime();
   // Parses one datagram (cut in place) and files it; an unparsable one is dropped.
-  void HandleMessage(char* text);
+  // age_us: how long it waited in the socket before it was read (microseconds);
+  // the cycle's waits count from the arrival of its sense_body.
+  void HandleMessage(char* text, int64_t age_us = 0);
   // Closes the open cycle once its see wait and hear wait are over; true when it
-  // closed. A busy decision prints the busy line and gets no wake-up.
+  // closed. A busy decision prints the busy line and gets no wake-up. Nor does
+  // the decision of a cycle whose sense_body waited in the socket past the see
+  // deadline (a loop that started or ran late): its commands would reach the
+  // server about or after its next step, and a late body command takes the next
+  // cycle's place.
   bool CloseCycle();
   // The see-timing choices of the view width, sent as a change_view of its own
   // when the width differs from the last sense_body's.
@@ -257,6 +264,16 @@ class CZorvPlay {
   // cycle's change_view went out.
   _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   bool m_bChangeViewSentThisCycle = false;
+  // The last change_view sent until a sense_body shows it: the server's
+  // change_view count that shows it, and the sense_bodies read since it went
+  // out. One that reached the server after its step is taken in the cycle whose
+  // sense_body still shows the old width; that cycle sends no second one.
+  // The open cycle's sense_body was read later than the see deadline after it
+  // arrived: the cycle gets no decision.
+  bool m_bSenseBodyReadLate = false;
+  bool m_bChangeViewUnconfirmed = false;
+  int m_iChangeViewCountToShow = 0;
+  int m_iSenseBodiesSinceChangeView = 0;
   _ObjectsImportance m_SayWeights = {};
   _ObjectsImportance m_WatchWeights = {};
 
@@ -270,5 +287,6 @@ class CZorvPlay {
   std::atomic<int> m_iBusyCycles{0};
   std::atomic<int> m_iDecisions{0};
   std::atomic<int> m_iChangeViews{0};
+  std::atomic<int> m_iLateCycles{0};
   std::atomic<int64_t> m_iReceiveCpuMicroseconds{0};
 };

@@ -125,9 +125,10 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
   char buffer[DATAGRAM_SIZE + 1];
   CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
   _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
-  while (pSocketCommands->receive_message(pSocket, buffer, DATAGRAM_SIZE)) {
+  int64_t age_us = 0;
+  while (pSocketCommands->receive_message(pSocket, buffer, DATAGRAM_SIZE, &age_us)) {
     last_datagram_us = pSignal->GetClockTime();
-    HandleMessage(buffer);
+    HandleMessage(buffer, age_us);
   }
   if (pSignal->IsReceivedSenseBodyInfo()) {
     CloseCycle();
@@ -135,7 +136,7 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
   return true;
 }
 
-void CZorvPlay::HandleMessage(char* text) {
+void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
   CZorvSignal* pSignal = p->GetSignalPointer();
@@ -161,7 +162,7 @@ void CZorvPlay::HandleMessage(char* text) {
         pSensor->set_see_info_over_time(info.see);
         pSensor->set_received_see_info_over_time_this_cycle(true);
       }
-      pSignal->SeeSignal(info.see.time);
+      pSignal->SeeSignal(info.see.time, age_us);
       SeeInfoReceived();
       break;
     case SENSOR_HEAR:
@@ -197,7 +198,11 @@ void CZorvPlay::HandleMessage(char* text) {
       pSensor->set_received_fullstate_info_this_cycle(false);
       pSensor->set_sense_body_info(info.sense_body);
       pSensor->set_received_sensebody_info_this_cycle(true);
-      pSignal->SenseBodySignal(info.sense_body.time);
+      pSignal->SenseBodySignal(info.sense_body.time, age_us);
+      // Read at once it is a few microseconds old; one read this late came in
+      // a backlog (the loop starts some 200 ms after the init reply, or was held
+      // up): a decision now would end too near the server's next step.
+      m_bSenseBodyReadLate = age_us / 1000 > pSignal->GetSeeDeadline();
       p->GetCyclesInfoPointer()->cycle();
       SenseBodyInfoReceived();
       break;
@@ -240,6 +245,11 @@ bool CZorvPlay::CloseCycle() {
     return true;
   }
   p->GetWorldModelPointer()->make_world_model();
+  if (m_bSenseBodyReadLate) {
+    ++m_iLateCycles;
+    SetSemaphoreState(0);
+    return true;
+  }
   // The cycle this decision is for: should it end after the next sense_body,
   // its body commands are no longer sent.
   int time = UNKNOWN_VALUE;
@@ -257,6 +267,19 @@ void CZorvPlay::SenseBodyInfoReceived() {
   // A new cycle: a choice left from the last one is superseded.
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   m_bChangeViewSentThisCycle = false;
+  if (m_bChangeViewUnconfirmed) {
+    _SenseBodyInfo sense_body;
+    m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+    ++m_iSenseBodiesSinceChangeView;
+    if (sense_body.counts.change_view >= m_iChangeViewCountToShow || m_iSenseBodiesSinceChangeView >= 2) {
+      // Shown, or not shown by the second sense_body after it either: lost.
+      m_bChangeViewUnconfirmed = false;
+    } else {
+      // It reached the server after the step: the server takes it in this
+      // cycle, which must not get a second one.
+      m_bChangeViewSentThisCycle = true;
+    }
+  }
   const bool synch_see = pSignal->IsSynchSee();
   if (synch_see) {
     // This cycle's see, if any, came right behind the sense_body at the width it
@@ -322,6 +345,9 @@ void CZorvPlay::send_decided_view_width() {
   pSensor->set_sense_body_info(sense_body);
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   m_bChangeViewSentThisCycle = true;
+  m_bChangeViewUnconfirmed = true;
+  m_iChangeViewCountToShow = sense_body.counts.change_view;
+  m_iSenseBodiesSinceChangeView = 0;
   int time = 0;
   int cycle = 0;
   m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
@@ -344,6 +370,7 @@ CZorvPlay::_ReceiveCounts CZorvPlay::GetReceiveCounts() const {
   counts.busy_cycles = m_iBusyCycles;
   counts.decisions = m_iDecisions;
   counts.change_views = m_iChangeViews;
+  counts.late_cycles = m_iLateCycles;
   counts.receive_cpu_microseconds = m_iReceiveCpuMicroseconds;
   return counts;
 }

@@ -26,6 +26,11 @@ int saturated_int(int64_t value) {
   return static_cast<int>(value);
 }
 
+// An age of a datagram in microseconds, never negative.
+int64_t clamped_age(int64_t age_us) {
+  return age_us > 0 ? age_us : 0;
+}
+
 }  // namespace
 
 CZorvSignal::CZorvSignal(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {
@@ -63,9 +68,11 @@ int CZorvSignal::GetElapsedTime() {
   return saturated_int((t - m_iLastSenseBody.load()) / 1000);
 }
 
-void CZorvSignal::SeeSignal(int /*time*/) {
+void CZorvSignal::SeeSignal(int /*time*/, int64_t age_us) {
   m_bReceivedSeeInfo = true;
-  m_iSeeTime = GetElapsedTime();
+  const int64_t t = now();
+  m_iLastReading = t;
+  m_iSeeTime = saturated_int((t - clamped_age(age_us) - m_iLastSenseBody.load()) / 1000);
 }
 
 int64_t CZorvSignal::GetSeeDeadline() const {
@@ -79,9 +86,9 @@ int64_t CZorvSignal::GetSeeWaitDeadline() const {
                            m_bSynchSee);
 }
 
-bool CZorvSignal::SenseBodySignal(int time) {
+bool CZorvSignal::SenseBodySignal(int time, int64_t age_us) {
   m_bReceivedSenseBodyInfo = true;
-  m_iLastSenseBody = now();
+  m_iLastSenseBody = now() - clamped_age(age_us);
   CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   m_pClassPointers->GetTimePointer()->set_time(time);

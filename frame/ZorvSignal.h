@@ -30,12 +30,14 @@ class CZorvSignal {
   // first sense_body, since construction.
   int GetElapsedTime();
   // A see arrived: its arrival time relative to the last sense_body becomes the
-  // see time. The see's server time is not used.
-  void SeeSignal(int time);
-  // A sense_body arrived: stamps the cycle start, stores the server time, moves
-  // the last see one cycle back and tells whether the next see is expected early
-  // enough in this cycle to be waited for (also kept as waiting_see_info).
-  bool SenseBodySignal(int time);
+  // see time. The see's server time is not used. age_us: how long it waited in
+  // the socket before it was read; the arrival, not the reading, is what counts.
+  void SeeSignal(int time, int64_t age_us = 0);
+  // A sense_body arrived: stamps the cycle start (its arrival, age_us before
+  // now), stores the server time, moves the last see one cycle back and tells
+  // whether the next see is expected early enough in this cycle to be waited
+  // for (also kept as waiting_see_info).
+  bool SenseBodySignal(int time, int64_t age_us = 0);
 
   bool IsWaitingSeeInfo() const { return m_bWaitingSeeInfo; }
   void SetWaitingSeeInfo(bool waiting) { m_bWaitingSeeInfo = waiting; }

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,29 @@ namespace {
 
 // Datagrams from strangers dropped in one call before it gives up for now.
 constexpr int kMaxDroppedPerCall = 64;
+
+// A datagram that seems to have waited longer than this was stamped before a
+// step of the wall clock: its age is not known.
+constexpr int64_t kLongestBelievedAgeMicroseconds = 1000000;
+
+// Microseconds from the arrival stamp of the datagram just read to now, or 0
+// when the message carries no stamp.
+int64_t age_from_stamp(msghdr* message) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(message); c != nullptr; c = CMSG_NXTHDR(message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMP ||
+        c->cmsg_len < CMSG_LEN(sizeof(timeval))) {
+      continue;
+    }
+    timeval stamp = {};
+    std::memcpy(&stamp, CMSG_DATA(c), sizeof(stamp));
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t age =
+        (static_cast<int64_t>(now.tv_sec) - stamp.tv_sec) * 1000000 + now.tv_nsec / 1000 - stamp.tv_usec;
+    return age >= 0 && age <= kLongestBelievedAgeMicroseconds ? age : 0;
+  }
+  return 0;
+}
 
 _Socket no_socket() {
   _Socket socket = {};
@@ -84,6 +109,10 @@ _Socket CZorvSocketCommands::init_connection(const char* host, int port) {
     return result;
   }
 
+  // Without the stamps the loop takes each datagram as just arrived.
+  const int stamp = 1;
+  setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMP, &stamp, sizeof(stamp));
+
   result.descriptor = descriptor;
   result.address.sin_family = AF_INET;
   result.address.sin_addr = address;
@@ -102,16 +131,30 @@ bool CZorvSocketCommands::send_message(_Socket* socket, const char* text) {
 }
 
 bool CZorvSocketCommands::receive_message(_Socket* socket, char* buffer, int size) {
+  return receive_message(socket, buffer, size, nullptr);
+}
+
+bool CZorvSocketCommands::receive_message(_Socket* socket, char* buffer, int size,
+                                          int64_t* age_microseconds) {
+  if (age_microseconds != nullptr) {
+    *age_microseconds = 0;
+  }
   if (socket == nullptr || socket->descriptor == -1 || buffer == nullptr || size <= 0) {
     return false;
   }
   for (int dropped = 0; dropped < kMaxDroppedPerCall; ++dropped) {
     sockaddr_in sender = {};
-    socklen_t sender_size = sizeof(sender);
+    iovec data = {buffer, static_cast<size_t>(size)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))];
+    msghdr message = {};
+    message.msg_name = &sender;
+    message.msg_namelen = sizeof(sender);
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
     // MSG_TRUNC makes the call report the datagram's real length.
-    const ssize_t received =
-        recvfrom(socket->descriptor, buffer, static_cast<size_t>(size), MSG_DONTWAIT | MSG_TRUNC,
-                 reinterpret_cast<sockaddr*>(&sender), &sender_size);
+    const ssize_t received = recvmsg(socket->descriptor, &message, MSG_DONTWAIT | MSG_TRUNC);
     if (received < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
         fflush(stderr);
@@ -130,6 +173,9 @@ bool CZorvSocketCommands::receive_message(_Socket* socket, char* buffer, int siz
     buffer[received] = '\0';
     if (!socket->port_fixed) {
       socket->address.sin_port = sender.sin_port;
+    }
+    if (age_microseconds != nullptr) {
+      *age_microseconds = age_from_stamp(&message);
     }
     return received >= 1;
   }

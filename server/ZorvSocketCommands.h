@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "server/ZorvSocket.h"
 
 class CZorvClassPointers;
@@ -12,7 +14,8 @@ class CZorvSocketCommands {
   virtual ~CZorvSocketCommands();
 
   // A non-blocking UDP socket bound to a port chosen by the system, addressed to
-  // host:port (a dotted IPv4 address or a name). Descriptor -1 on failure, after
+  // host:port (a dotted IPv4 address or a name), whose datagrams the system
+  // stamps with their arrival time. Descriptor -1 on failure, after
   // one of the messages "It is not a numeric address.", "Can't open socket.",
   // "Can't set own socket." or "Can't bind local address.".
   _Socket init_connection(const char* host, int port);
@@ -24,6 +27,10 @@ class CZorvSocketCommands {
   // sender's port is adopted. A datagram longer than size is dropped whole. True
   // when a datagram of at least one byte was read.
   bool receive_message(_Socket* socket, char* buffer, int size);
+  // The same, and how long the datagram waited in the socket before this read,
+  // in microseconds, from the system's stamp of its arrival (0 when there is no
+  // stamp, or the wall clock was stepped and the stamp cannot be trusted).
+  bool receive_message(_Socket* socket, char* buffer, int size, int64_t* age_microseconds);
   // As receive_message, waiting up to ten times 100 ms for a datagram.
   bool wait_message(_Socket* socket, char* buffer, int size);
   // Closes the descriptor when there is one and marks the record closed (-1).

@@ -55,10 +55,11 @@ class ReceiveLoop : public ::testing::Test {
   CZorvPlay* play() { return p_->GetPlayPointer(); }
   CZorvSignal* signal() { return p_->GetSignalPointer(); }
   void at(int64_t milliseconds) { g_now = CLOCK_START + milliseconds * 1000; }
-  void receive(const std::string& text) {
+  // age_ms: how long the datagram waited in the socket before this read.
+  void receive(const std::string& text, int age_ms = 0) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    play()->HandleMessage(buffer.data());
+    play()->HandleMessage(buffer.data(), static_cast<int64_t>(age_ms) * 1000);
   }
   // True when the decision thread's event was set (and consumes it).
   bool decision_woken() {
@@ -74,9 +75,23 @@ class ReceiveLoop : public ::testing::Test {
 // close.
 struct Step {
   int64_t at;
-  enum Kind { SENSE_BODY, SEE, HEAR, REPLY, SECURE_TIME, WAITING, CLOSE_NOT_YET, CLOSES } kind;
-  int value = 0;               // server time of a message, the margin, or the wait left (ms) before the close
+  enum Kind {
+    SENSE_BODY,
+    SEE,
+    HEAR,
+    REPLY,
+    SECURE_TIME,
+    WAITING,
+    SEE_TIME,
+    CLOSE_NOT_YET,
+    CLOSES,
+    CLOSES_WITHOUT_DECISION
+  } kind;
+  // The server time of a message, the margin, the see time, or the wait left
+  // (ms) before the close.
+  int value = 0;
   const char* text = nullptr;  // the datagram of a REPLY
+  int age = 0;                 // ms a message waited in the socket before it was read
 };
 
 struct Case {
@@ -162,6 +177,27 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
         {200, Step::SEE, 2},
         {200, Step::HEAR, 2},
         {200, Step::CLOSES}}},
+      // The loop reads what waited in the socket (it starts some 200 ms after the
+      // init reply, or was held up): a cycle's waits count from the arrival of its
+      // sense_body, not from its reading.
+      {"a sense_body read 40 ms after it arrived: the hear wait is over, the cycle closes at once",
+       {{40, Step::SENSE_BODY, 0, nullptr, 40}, {40, Step::CLOSES}}},
+      {"the see wait ends 60 ms after the sense_body's arrival, not its reading",
+       {{0, Step::SENSE_BODY, 0},
+        {55, Step::SEE, 0},
+        {100, Step::SENSE_BODY, 1},
+        {230, Step::SENSE_BODY, 2, nullptr, 30},
+        {259, Step::CLOSE_NOT_YET, 1},
+        {260, Step::CLOSES}}},
+      {"a see read with its sense_body keeps the time between their arrivals",
+       {{50, Step::SENSE_BODY, 0, nullptr, 50}, {50, Step::SEE, 0, nullptr, 45}, {50, Step::SEE_TIME, 5}}},
+      {"a sense_body read past the see deadline gets no decision; the next, read at once, gets its own",
+       {{70, Step::SENSE_BODY, 0, nullptr, 70},
+        {70, Step::CLOSES_WITHOUT_DECISION},
+        {100, Step::SENSE_BODY, 1},
+        {100, Step::SEE, 1},
+        {100, Step::HEAR, 1},
+        {100, Step::CLOSES}}},
       {"an answer that is not the synch_see acknowledgement leaves the see wait to the deadline",
        {{0, Step::REPLY, 0, "(ok synch_see"},
         {0, Step::REPLY, 0, "(ok synch_seen)"},
@@ -182,10 +218,13 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
       SCOPED_TRACE("step at " + std::to_string(s.at) + " ms");
       switch (s.kind) {
         case Step::SENSE_BODY:
-          receive(sense_body_text(s.value));
+          receive(sense_body_text(s.value), s.age);
           break;
         case Step::SEE:
-          receive(see(s.value));
+          receive(see(s.value), s.age);
+          break;
+        case Step::SEE_TIME:
+          EXPECT_EQ(signal()->GetSeeTime(), s.value);
           break;
         case Step::HEAR:
           receive(teammate_hear(s.value));
@@ -214,6 +253,16 @@ TEST_F(ReceiveLoop, TheCycleClosesWhenTheSeeAndHearWaitsAreOver) {
           EXPECT_FALSE(play()->CloseCycle());  // closed once only
           EXPECT_EQ(play()->GetWaitTime(), CZorvPlay::LONGEST_WAIT);
           break;
+        case Step::CLOSES_WITHOUT_DECISION: {
+          const int late = play()->GetReceiveCounts().late_cycles;
+          EXPECT_EQ(play()->GetWaitTime(), 0);
+          EXPECT_TRUE(play()->CloseCycle());
+          EXPECT_FALSE(signal()->IsReceivedSenseBodyInfo());
+          EXPECT_FALSE(decision_woken());
+          EXPECT_EQ(play()->GetSemaphoreState(), 0);  // free for the next cycle
+          EXPECT_EQ(play()->GetReceiveCounts().late_cycles, late + 1);
+          break;
+        }
       }
     }
   }
@@ -511,5 +560,52 @@ TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThat
     }
     EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views);
     EXPECT_EQ(width, VIEW_WIDTH_WIDE);
+  }
+}
+
+// A change_view that reaches the server after its step (a cycle closed late) is
+// taken in the next cycle, whose sense_body, sent before it came, still shows the
+// old width: that cycle sends no second one. The sense_body after shows it, or,
+// when it does not either, the change was lost and may go out again.
+TEST_F(ReceiveLoop, AChangeViewNotYetShownBlocksASecondOneInTheServersCycle) {
+  struct Case {
+    const char* name;
+    const char* second_width;  // what the sense_bodies of time 1 and 2 show
+    int second_count;
+    const char* third_width;
+    int third_count;
+    int change_views[3];  // sent in the player's cycles 0, 1 and 2
+  };
+  const Case cases[] = {
+      {"taken in time: shown at once", "wide", 1, "wide", 1, {1, 0, 0}},
+      {"taken a step late: shown one sense_body later", "normal", 0, "wide", 1, {1, 0, 0}},
+      {"lost: not shown by two sense_bodies, sent again", "normal", 0, "normal", 0, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    receive("(ok synch_see)");
+    const auto sense_body = [](int time, const char* width, int count) {
+      std::string text = sense_body_text(time, width);
+      text.replace(text.find("(change_view 0)"), 15, "(change_view " + std::to_string(count) + ")");
+      return text;
+    };
+    const std::string texts[3] = {sense_body(0, "normal", 0), sense_body(1, c.second_width, c.second_count),
+                                  sense_body(2, c.third_width, c.third_count)};
+    for (int t = 0; t < 3; ++t) {
+      SCOPED_TRACE("cycle " + std::to_string(t));
+      // No see comes: every choice of the cycle is wide.
+      p_->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
+      const int before = commands->GetCommandsCounter().change_view;
+      at(t * 100);
+      receive(texts[t]);
+      at(t * 100 + 20);
+      ASSERT_TRUE(play()->CloseCycle());
+      play()->SetSemaphoreState(0);
+      play()->SeeInfoWaitingIsUp();  // a choice after the close goes out at once
+      EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views[t]);
+    }
   }
 }

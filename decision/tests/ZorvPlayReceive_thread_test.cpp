@@ -6,6 +6,7 @@
 #include "decision/ZorvPlay.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
+#include "frame/ZorvSignal.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
 #include "tests/ZorvPlayerRun_support.h"
@@ -49,5 +50,42 @@ TEST(ReceiveLoopSocket, ADatagramLongerThanTheBufferIsDroppedNotParsedCut) {
   EXPECT_EQ(counts.sense_bodies, 1);  // the one that fits
   EXPECT_EQ(counts.dropped, 0);
   EXPECT_GT(last, 0);  // a datagram came
+  CZorvMain::ExitZorvPlayer();
+}
+
+// The system stamps each datagram with its arrival: a sense_body that waited in
+// the socket (the loop starts some 200 ms after the init reply) opens a cycle
+// whose waits are already over when it is read, and one older than the see
+// deadline gets no decision, which would reach the server about its next step.
+TEST(ReceiveLoopSocket, ASenseBodyThatWaitedInTheSocketCountsFromItsArrival) {
+  prepare_player_without_server();
+  CZorvClassPointers* p = CZorvMain::m_pClassPointers;
+
+  ZorvUdpPeer server;
+  _Socket socket = p->GetSocketCommandsPointer()->init_connection("127.0.0.1", server.port());
+  ASSERT_NE(socket.descriptor, -1);
+  p->GetSocketPointer()->set_socket(socket);
+  sockaddr_in player = {};
+  socklen_t size = sizeof(player);
+  getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(&player), &size);
+  player.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+  // No teammate's hear: read at once, the cycle would wait 20 ms for one.
+  ASSERT_TRUE(server.send_to(player, sense_body_text(0).c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));  // past the see deadline of 60 ms
+
+  CZorvMain::m_bServerIsAlive = true;
+  CZorvPlay* play = p->GetPlayPointer();
+  int64_t last = 0;
+  EXPECT_TRUE(play->ReceivePass(last, INT64_MAX / 2));
+  EXPECT_GE(p->GetSignalPointer()->GetElapsedTime(), 80);
+  const CZorvPlay::_ReceiveCounts counts = play->GetReceiveCounts();
+  EXPECT_EQ(counts.sense_bodies, 1);
+  EXPECT_EQ(counts.closed_cycles, 1);  // closed in the pass that read it
+  EXPECT_EQ(counts.late_cycles, 1);
+  EXPECT_EQ(counts.woken_decisions, 0);
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  EXPECT_NE(CZorvMain::m_hSCCEvent.WaitEvent(&now), 0);  // not woken
   CZorvMain::ExitZorvPlayer();
 }

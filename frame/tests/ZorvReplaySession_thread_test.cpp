@@ -107,9 +107,12 @@ TEST(ReplaySession, ARecordedMatchThroughTheReceiveLoopGivesTheRecordedWorld) {
   EXPECT_EQ(counts.hears, expected.hears);
   EXPECT_EQ(counts.dropped, expected.replies);
   EXPECT_EQ(counts.fullstates, 0);
-  // Each closed cycle woke the decision; the decision was never busy.
+  // Each closed cycle woke the decision, but one whose sense_body waited in the
+  // socket past the see deadline while the player was starting; the decision
+  // was never busy.
   EXPECT_EQ(counts.busy_cycles, 0);
-  EXPECT_EQ(counts.woken_decisions, counts.closed_cycles);
+  EXPECT_LE(counts.late_cycles, 2);
+  EXPECT_EQ(counts.woken_decisions + counts.late_cycles, counts.closed_cycles);
   EXPECT_EQ(counts.decisions, static_cast<int>(models.size()));
   // Only the sense_bodies that came while the player was starting share a cycle.
   EXPECT_GE(counts.closed_cycles, expected.sense_bodies - 10);

@@ -91,8 +91,11 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   // Under a loaded machine the stand-in may also send two sense_bodies close
   // together after a late step; such a pair shares a cycle too.
   EXPECT_GE(counts.closed_cycles, counts.sense_bodies - first_decision_step - counts.sense_bodies / 20);
-  EXPECT_EQ(counts.woken_decisions + counts.busy_cycles, counts.closed_cycles);
+  // A cycle whose sense_body waited in the socket past the see deadline (the
+  // start-up's backlog) gets no decision either.
+  EXPECT_EQ(counts.woken_decisions + counts.busy_cycles + counts.late_cycles, counts.closed_cycles);
   EXPECT_LE(counts.busy_cycles, 5);  // a decision takes well under a millisecond
+  EXPECT_LE(counts.late_cycles, 2);
   EXPECT_EQ(counts.decisions, counts.woken_decisions);
   int decision_datagrams = 0;
   int steps_with_two = 0;
