@@ -39,6 +39,12 @@ bool their_penalty_kick_to_come(_PlayMode m, _Side init_side) {
          m == CZorvStatics::play_mode_value(left ? "penalty_ready_r" : "penalty_ready_l");
 }
 
+// Facing the play, the goalie stands this much short of square to the line from
+// the ball to our goal, turned toward the ball: square, the ball lay at the edge
+// of the neck's reach (90 degrees), and watching it turned the body to it, and
+// facing the play turned it back, cycle after cycle.
+constexpr double FACE_TOWARD_BALL = 15.0;
+
 bool missing_index(const _KeepBall* kb) {
   return kb->index == KEEP_BALL_NO_PLAYER;
 }
@@ -49,8 +55,18 @@ bool CZorvSkills::goalie_face_the_game(_CommandsArray* commands, double bisector
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvUtility* u = p->GetUtilityPointer();
   const CZorvInfo* info = p->GetInfoPointer();
-  const double direction = u->add_dir(bisector, info->get_pos().y < info->get_ball_pos().y ? 90.0 : -90.0);
-  const double moment = u->sub_dir(direction, info->get_body_angle());
+  const double square = 90.0 + FACE_TOWARD_BALL;
+  // The side of the ball's line he faces: by where the ball lies across, unless
+  // the other side is the smaller turn. Both keep the ball in the neck's reach;
+  // by the ball alone, a ball straight in front of him, now a little to one side
+  // and then to the other, turned him about each time.
+  const double side = info->get_pos().y < info->get_ball_pos().y ? square : -square;
+  const double body = info->get_body_angle();
+  double moment = u->sub_dir(u->add_dir(bisector, side), body);
+  const double other = u->sub_dir(u->add_dir(bisector, -side), body);
+  if (std::fabs(other) < std::fabs(moment)) {
+    moment = other;
+  }
   if (p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     return append_turn(commands, moment, 1);
   }

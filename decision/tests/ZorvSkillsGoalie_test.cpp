@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -151,12 +152,12 @@ TEST(ZorvSkillsGoalie, OnTheSpotItOnlyFacesThePlay) {
     skills->DoCatchBall(&commands);
     fp.play(commands);
   }
-  // Now on the spot: facing square to the bisector (180 here) by a turn, or
-  // nothing when already facing so.
+  // Now on the spot: facing the play, across the bisector (180 here) turned 15
+  // degrees toward the ball, by a turn, or nothing when already facing so.
   sync_ball(rig, fp);
   prepare_estimates(rig);
-  // With the ball level with him, he faces the bisector less 90 degrees.
-  rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 90.0, 0.0, 8000.0, 18);
+  // With the ball level with him, he faces the bisector less 105 degrees.
+  rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 75.0, 0.0, 8000.0, 18);
   commands = empty_commands();
   commands.count = 0;
   EXPECT_FALSE(skills->DoCatchBall(&commands));
@@ -165,7 +166,74 @@ TEST(ZorvSkillsGoalie, OnTheSpotItOnlyFacesThePlay) {
   EXPECT_TRUE(skills->DoCatchBall(&commands));
   ASSERT_EQ(commands.count, 1);
   EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-  EXPECT_NEAR(std::fabs(commands.commands[0].dir), 90.0, 1e-6);
+  EXPECT_NEAR(std::fabs(commands.commands[0].dir), 75.0, 1e-6);
+}
+
+// Facing the play, the goalie stood square to the line from the ball to the
+// goal, so the ball lay at the very edge of his neck's reach (90 degrees): in a
+// match the watching step turned his body to the ball and the next cycle's
+// facing turned it back, a turn each way cycle after cycle (over a hundred pairs
+// of opposite turns a match, each goalie). Rows: a teammate carries the ball
+// across the pitch in front of our goal, near or far, either way, or sways it
+// from side to side straight in front of him; the goalie follows it and watches
+// it. Once settled he keeps the ball within his neck's reach with room to spare,
+// and never turns one way and straight back.
+TEST(ZorvSkillsGoalie, FacingThePlayKeepsTheBallWithinTheNecksReach) {
+  struct Row {
+    _Pos ball;
+    double vy;      // the carrier's pace across the pitch
+    double wobble;  // and a sway from side to side, every other cycle
+  };
+  const Row rows[] = {
+      {{-25.0, -12.0}, 0.3, 0.0},
+      {{-25.0, 12.0}, -0.3, 0.0},
+      {{0.0, -20.0}, 0.4, 0.0},
+      {{0.0, 20.0}, -0.4, 0.0},
+      {{-35.0, -8.0}, 0.2, 0.0},
+      {{-35.0, 8.0}, -0.2, 0.0},
+      // Straight in front of him, a little to one side and then the other.
+      {{-30.0, 0.0}, 0.0, 0.6},
+      {{-15.0, 0.0}, 0.0, 1.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "ball " << row.ball.x << "," << row.ball.y << " pace " << row.vy);
+    SkillsRig rig(1);
+    CZorvClassPointers* p = rig.registry();
+    CZorvSkills* skills = p->GetSkillsPointer();
+    const CZorvUtility* u = p->GetUtilityPointer();
+    FieldPlayer fp(&rig, {-50.0, 0.0}, 0.0, 8000.0, 18);
+    _Pos ball = row.ball;
+    int back_and_forth = 0;  // a big turn right after a big turn the other way
+    double last_turn = 0.0;
+    double worst = 0.0;
+    for (int cycle = 0; cycle < 60; cycle++) {
+      ball.y += row.vy + (cycle % 2 == 0 ? row.wobble : -row.wobble);
+      fp.field().ball().pos = {ball.x, ball.y};
+      sync_ball(rig, fp);
+      rig.set_tmate(5, {ball.x + 0.5, ball.y});
+      prepare_estimates(rig);
+      _CommandsArray commands = empty_commands();
+      commands.count = 0;
+      skills->DoCatchBall(&commands);
+      skills->DoLookSmart(&commands, u->pp_dir(p->GetInfoPointer()->get_pos(), ball), 1);
+      double turn = 0.0;
+      for (int k = 0; k < commands.count; k++) {
+        if (commands.commands[k].name == COMMAND_TURN) {
+          turn = commands.commands[k].dir;
+        }
+      }
+      fp.play(commands);
+      if (cycle >= 20) {
+        back_and_forth += std::fabs(turn) > 30.0 && std::fabs(last_turn) > 30.0 && turn * last_turn < 0.0;
+        const standin::SFieldPlayer& g = fp.player();
+        const double rel = u->sub_dir(u->pp_dir({g.pos.x, g.pos.y}, ball), g.body);
+        worst = std::max(worst, std::fabs(rel));
+      }
+      last_turn = turn;
+    }
+    EXPECT_EQ(back_and_forth, 0);
+    EXPECT_LT(worst, p->GetParametersPointer()->get_max_neck_ang() - 5.0);
+  }
 }
 
 // In a penalty shoot-out the goalie goes by his own keeper record; when he has

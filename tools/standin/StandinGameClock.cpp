@@ -169,7 +169,9 @@ void CStandinGame::CheckTimeouts() {
   if (options_.client_timeout_ms <= 0) {
     return;
   }
-  for (int id = 0; id < kClientSlots; ++id) {
+  // Players only: a player sends every cycle, an online coach may rightly stay
+  // silent for the whole match once its types and its view are set.
+  for (int id = 0; id < kCoachIdBase; ++id) {
     SClient& c = clients_[id];
     if (c.connected && !c.idle && now_ms_ - c.last_recv_ms > options_.client_timeout_ms) {
       Disconnect(id);
@@ -373,8 +375,10 @@ void CStandinGame::RunScript() {
   }
 }
 
-// The ball put where a script says, and its shooter just behind it: the shooter's
-// touch is the last one, as if it had kicked.
+// The ball put where a script says, and its shooter where his kick would have left
+// him: the ball moved one step since, so he stands its last step (speed / ball_decay)
+// plus a close kicking distance behind it, out of his kickable area as after a real
+// shot. His touch is the last one, as if he had kicked.
 void CStandinGame::ScriptBall(const SScriptEvent& e) {
   field_.PlaceBall(e.ball_x, e.ball_y);
   field_.ball().vel = {e.ball_vx, e.ball_vy};
@@ -387,7 +391,7 @@ void CStandinGame::ScriptBall(const SScriptEvent& e) {
     const double speed = std::hypot(e.ball_vx, e.ball_vy);
     const double ux = speed > 0 ? e.ball_vx / speed : (p.side == 0 ? 1 : -1);
     const double uy = speed > 0 ? e.ball_vy / speed : 0;
-    const double d = kPlayerTypes[p.type].player_size + param::ball_size + 0.1;
+    const double d = speed / param::ball_decay + kPlayerTypes[p.type].player_size + param::ball_size + 0.1;
     p.pos = {e.ball_x - d * ux, e.ball_y - d * uy};
     p.vel = {};
     p.body = std::atan2(uy, ux) * 180.0 / 3.14159265358979323846;

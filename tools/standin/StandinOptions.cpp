@@ -103,7 +103,7 @@ const char* UsageText() {
          "  --kick-off-wait N      steps before the kick-off once all 22 players are in (default 50)\n"
          "  --connect-wait N       steps after the first player before the kick-off otherwise (default 300)\n"
          "  --game-over-wait N     steps after time_over before the stand-in exits (default 20)\n"
-         "  --client-timeout-ms MS drop a client silent for longer (default 30000; 0 never)\n"
+         "  --client-timeout-ms MS drop a player silent for longer (default 30000; 0 never)\n"
          "  --stats FILE           write the clock statistics at the end (\"-\": standard error)\n"
          "  --summary FILE         write the match summary at the end (\"-\": standard output)\n"
          "  --extra-halves N       halves of extra time when the score is level (default 0)\n"

@@ -2,6 +2,7 @@
 // replies to good and bad commands, and the sense_body and see timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <span>
@@ -433,18 +434,30 @@ TEST(StandinProtocol, ReplaySendsTheRecordedLinesAtTheirTimesInsteadOfTheGame) {
   EXPECT_EQ(second[0], "(init l 2 before_kick_off)");
 }
 
+// A player sends every cycle, so its silence means it vanished. An online coach
+// may stay silent for the whole match once it has set its types and its view: it
+// stays (the self matches lost both coaches 30 s into the match, with their global
+// view and the types they would tell).
 TEST(StandinProtocol, VanishedClientIsDroppedAfterTheTimeout) {
   SGameOptions o = CSession::Options();
   o.client_timeout_ms = 500;
   CSession s(o);
   int quiet = s.InitPlayer("(init Zorv (version 12.10))");
   int busy = s.InitPlayer("(init Zorv (version 12.10))");
+  int coach = s.InitCoach("(init Zorv (version 12))");
+  s.Send(coach, "(eye on)");
   for (int i = 0; i < 8; ++i) {
     s.Run(100);
     s.Send(busy, "(turn 1)");
   }
   EXPECT_FALSE(s.game().client(quiet).connected);
   EXPECT_TRUE(s.game().client(busy).connected);
+  EXPECT_TRUE(s.game().client(coach).connected);
+  s.Take(coach);
+  s.Run(100);
+  const std::vector<std::string> seen = s.Take(coach);
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                          [](const std::string& t) { return t.rfind("(see_global ", 0) == 0; }));
   s.Take(quiet);
   s.Run(300);
   EXPECT_TRUE(s.Take(quiet).empty());

@@ -3,6 +3,7 @@
 // its catch, the free kick fault, the stuck ball, extra time and the shoot-out's end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -192,14 +193,22 @@ TEST(StandinReferee, ScriptedSetPiecesAndShotsWaitForPlayOnOneAStep) {
   EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, 20);
   EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.y, 34);
   // Not taken: the drop ball after 100 cycles, then ten cycles of play_on, then the
-  // shot of r2 from just behind the ball, its last touch: the goalie's catch is no back
-  // pass, a free kick.
+  // shot of r2, its last touch: the goalie's catch is no back pass, a free kick. The
+  // shooter stands where his kick would have left him, the ball's last step
+  // (2 / 0.94) and a close kicking distance behind it: out of his kickable area, so
+  // that his next command cannot play the shot again.
   p.s.Run(100 * 100);
   EXPECT_EQ(p.Texts(), (std::vector<std::string>{"drop_ball", "play_on"}));
   p.s.Run(100 * 10);
   const SFieldPlayer& shooter = p.s.game().field().player(SPitch::Slot(1, 2));
-  EXPECT_NEAR(shooter.pos.x, -40 + 0.3 + 0.085 + 0.1, 1e-9);
+  EXPECT_NEAR(shooter.pos.x, -40 + 2 / 0.94 + 0.3 + 0.085 + 0.1, 1e-9);
   EXPECT_NEAR(shooter.pos.y, 2, 1e-9);
+  const SBall& shot = p.s.game().field().ball();
+  EXPECT_GT(std::hypot(shot.pos.x - shooter.pos.x, shot.pos.y - shooter.pos.y),
+            p.s.game().field().KickableDistance(SPitch::Slot(1, 2)));
+  p.s.Send(SPitch::Slot(1, 2), "(kick 100 0)");
+  EXPECT_EQ(shot.accel.x, 0);
+  EXPECT_EQ(shot.accel.y, 0);
   EXPECT_EQ(p.s.game().field().ball().vel.x, -2);
   p.Place(0, -43, 2, 0);
   p.s.Run(100);

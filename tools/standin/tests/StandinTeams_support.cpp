@@ -158,7 +158,7 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
   return RunMatch(setup);
 }
 
-void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time, bool views) {
+void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time) {
   ASSERT_TRUE(r.started);
   for (std::size_t i = 0; i < r.statuses.size(); ++i)
     EXPECT_EQ(r.statuses[i], 0) << r.names[i];
@@ -182,9 +182,7 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     EXPECT_GT(c.tally.datagrams, 0);
     EXPECT_EQ(c.tally.refused, 0);
     EXPECT_EQ(c.tally.empty, 0);
-    if (views) {
-      EXPECT_EQ(c.tally.views_twice, 0);
-    }
+    EXPECT_EQ(c.tally.views_twice, 0);
     // A body command the server did not take in its cycle came a step late. The
     // decision leaves its margin for the datagram, but a loaded test machine (two
     // cores running other tests beside 24 programs) can still delay one now and

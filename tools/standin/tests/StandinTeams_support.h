@@ -39,9 +39,9 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 // What every whole match must show (gtest expectations): every program ended with 0,
 // every client of the project's teams connected and commanded, the modes ran from the
 // kick-off to time_over (at end_time when it is 0 or more), no refused command, no empty
-// datagram and at most a few body commands late; with views also per player at most one
-// change_view a cycle (not yet kept in every match: a goalie now and then sends two).
-void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time, bool views = false);
+// datagram, per player at most one change_view a cycle, and at most a few body commands
+// late.
+void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time);
 // The same for RunTeamsMatch's match: time_over at 2 x half_cycles.
 void ExpectCleanMatch(const STeamsMatch& r, int half_cycles);
 

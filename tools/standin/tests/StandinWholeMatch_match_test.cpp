@@ -248,7 +248,7 @@ void ExpectSetPiecesAndCatches(bool all_in_time) {
   setup.timeout_s = 150;
   ASSERT_FALSE(setup.script.empty());
   STeamsMatch r = RunMatch(setup);
-  ExpectCleanMatch(r, setup, 2L * setup.half_cycles, all_in_time);
+  ExpectCleanMatch(r, setup, 2L * setup.half_cycles);
   ASSERT_TRUE(r.summary_read);
   const SMatchSummary& s = r.summary;
   std::map<std::string, int> taken;  // set piece kind and side: how often it was taken
@@ -325,9 +325,7 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesHaveOneTaker) {
 // Every scripted set piece taken, within the drop ball time, and no taker playing the
 // ball twice. Not reliable yet: a corner kick's taker still runs some 34 m and is
 // sometimes too late (the drop ball), and then the match's 400 cycles do not reach the
-// script's later set pieces; at most one change_view a cycle per player (a goalie now
-// and then sends two, one at a cycle's close that arrives after the step and one at
-// the next sense_body); and both goalies catch a shot (in a short match a goalie may
+// script's later set pieces; and both goalies catch a shot (in a short match a goalie may
 // let every scripted shot in).
 TEST(StandinWholeMatch, DISABLED_AgainstItselfEverySetPieceIsTakenInTime) {
   ExpectSetPiecesAndCatches(true);
@@ -358,7 +356,7 @@ void ExpectShootOut(bool strict) {
   setup.script = "cycle 900 end\n";
   setup.timeout_s = 150;
   STeamsMatch r = RunMatch(setup);
-  ExpectCleanMatch(r, setup, -1, strict);
+  ExpectCleanMatch(r, setup, -1);
   ASSERT_TRUE(r.summary_read);
   const SMatchSummary& s = r.summary;
   const std::vector<int> order = PenaltyOrder(s.types[0]);
@@ -418,7 +416,7 @@ TEST(StandinWholeMatch, PenaltyShootOutOurTakersInThePenaltyOrder) {
 
 // Every kick in time and our goalie in goal. Not reliable yet: now and then a taker
 // does not kick in the ready time, or a kick runs out of pen_taken_wait while the taker
-// dribbles; at most one change_view a cycle per player.
+// dribbles.
 TEST(StandinWholeMatch, DISABLED_PenaltyShootOutEveryKickInTimeAndOurGoalieInGoal) {
   ExpectShootOut(true);
 }
