@@ -178,6 +178,11 @@ class CZorvPlay {
   // a dribble) do not count, the touch before them does; a teammate's is a back
   // pass. Keeps that touch on the state.
   static bool catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index);
+  // Whether the goalie catches now, the ball dist metres away and next_dist in the
+  // next cycle: within the catch area, and not at its edge while the ball still
+  // comes closer (a catch beyond the area fails and bans the next ones), unless
+  // the ball is over our goal line by then.
+  static bool catch_now(double dist, double next_dist, bool past_goal_line, double catchable_area);
   // After the decision: remembers a kick we sent in our set piece.
   static void note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked);
 

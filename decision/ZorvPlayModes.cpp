@@ -61,6 +61,10 @@ constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
 // still waits for full stamina: a walk or run to the ball must not cost the
 // set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
 constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
+// The edge of the catch area (metres) where the goalie waits for a ball still
+// coming closer: the ball he sees there may truly lie beyond the area (by up to
+// some 0.1 m), and a failed catch bans the sure one of the next cycle.
+constexpr double CATCH_EDGE_MARGIN = 0.15;
 
 }  // namespace
 
@@ -246,9 +250,15 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   if (goalie) {
     // 4. The catch.
     const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
+    const _Pos next_ball = {ball.x + wm->ball_vel.value.x, ball.y + wm->ball_vel.value.y};
+    const _Pos next_self = {self.pos.value.x + self.vel.value.x, self.pos.value.y + self.vel.value.y};
+    const bool past_goal_line = next_ball.x < -CZorvStatics::OPP_GOAL_CENTER_POS.x;
     const bool in_area = conditions->is_ball_in_our_penalty_area();
-    if (in_area && dist <= params->get_catchable_area() && info->get_catch_info() < 1 &&
-        (m == mode_of("play_on") || info->get_penalty_play_mode()) && touches_allow_catch) {
+    if (in_area &&
+        catch_now(dist, CZorvUtility::pp_dist(next_self, next_ball), past_goal_line,
+                  params->get_catchable_area()) &&
+        info->get_catch_info() < 1 && (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
+        touches_allow_catch) {
       m_PlayState.catch_cycles = 0;
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
@@ -450,6 +460,12 @@ void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& 
     state->set_piece_kick_time = facts.time;
     state->set_piece_kick_cycle = facts.cycle;
   }
+}
+
+bool CZorvPlay::catch_now(double dist, double next_dist, bool past_goal_line, double catchable_area) {
+  if (dist > catchable_area)
+    return false;
+  return dist <= catchable_area - CATCH_EDGE_MARGIN || next_dist >= dist || past_goal_line;
 }
 
 bool CZorvPlay::catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index) {

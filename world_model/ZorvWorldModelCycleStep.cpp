@@ -107,6 +107,16 @@ struct _Confirmation {
   }
 };
 
+constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
+
+// Whether the server took up a catch sent in prev's cycle: in play_on or the
+// shoot-out, with no catch ban running.
+bool catch_allowed(const _WorldModel* prev, int self, bool shoot_out) {
+  const _Pair<_CatchInfo>& ban = prev->tmates[self].catch_info;
+  const bool mode = prev->play_mode_info.play_mode == PLAY_ON || shoot_out;
+  return mode && (!is_known_time(ban.time) || ban.value < 1);
+}
+
 }  // namespace
 
 void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* cur,
@@ -194,6 +204,11 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
       me.body_angle.value = util->add_dir(me.body_angle.value, cmd.dir / (1.0 + inertia * speed));
       info->set_body_angle(me.body_angle.value);
     }
+  } else if (catch_allowed(prev, self, info->get_penalty_play_mode()) &&
+             confirm.commands->was_command(prev->time, prev->cycle, COMMAND_CATCH, &cmd)) {
+    // A catch with the ball beyond the catch area fails and is not counted, but
+    // the server bans the next catches all the same.
+    me.catch_info = {prev->time, params->get_catch_ban_cycle()};
   }
 }
 

@@ -673,3 +673,30 @@ TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
   EXPECT_NE(body, COMMAND_UNKNOWN);
   rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
 }
+
+// The goalie does not catch at the edge of the catch area while the ball still
+// comes closer: a true 1.34 m seen as under 1.3 failed, and the ban it started
+// let the ball at 0.97 m in the next cycle into the goal.
+TEST(PlayModes, TheGoalieWaitsAtTheCatchAreasEdgeForABallComingCloser) {
+  constexpr double area = 1.3;
+  const struct {
+    const char* what;
+    double dist;
+    double next_dist;
+    bool past_goal_line;
+    bool catch_now;
+  } rows[] = {
+      {"well inside", 1.0, 0.5, false, true},
+      {"at the margin", 1.15, 0.8, false, true},
+      {"at the edge, coming closer", 1.28, 0.97, false, false},
+      {"at the edge, leaving", 1.28, 1.6, false, true},
+      {"at the edge, passing by", 1.25, 1.25, false, true},
+      {"at the edge, over the line next", 1.28, 0.97, true, true},
+      {"out of the area", 1.35, 0.9, false, false},
+      {"out of the area, leaving", 1.35, 2.0, true, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(CZorvPlay::catch_now(row.dist, row.next_dist, row.past_goal_line, area), row.catch_now)
+        << row.what;
+  }
+}

@@ -21,6 +21,19 @@ std::string padded_sense_body(int time, size_t datagram_size) {
   return text;
 }
 
+// Connects the player's socket to the peer standing in for the server; player
+// gets the player's address for the peer to send to.
+bool connect_player(CZorvClassPointers* p, ZorvUdpPeer& server, sockaddr_in* player) {
+  _Socket socket = p->GetSocketCommandsPointer()->init_connection("127.0.0.1", server.port());
+  if (socket.descriptor == -1)
+    return false;
+  p->GetSocketPointer()->set_socket(socket);
+  socklen_t size = sizeof(*player);
+  getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(player), &size);
+  player->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return true;
+}
+
 }  // namespace
 
 // The receive buffer holds 4096 bytes: a longer datagram is dropped whole, so that
@@ -30,13 +43,8 @@ TEST(ReceiveLoopSocket, ADatagramLongerThanTheBufferIsDroppedNotParsedCut) {
   CZorvClassPointers* p = CZorvMain::m_pClassPointers;
 
   ZorvUdpPeer server;
-  _Socket socket = p->GetSocketCommandsPointer()->init_connection("127.0.0.1", server.port());
-  ASSERT_NE(socket.descriptor, -1);
-  p->GetSocketPointer()->set_socket(socket);
   sockaddr_in player = {};
-  socklen_t size = sizeof(player);
-  getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(&player), &size);
-  player.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_TRUE(connect_player(p, server, &player));
 
   ASSERT_TRUE(server.send_to(player, padded_sense_body(1, CZorvPlay::DATAGRAM_SIZE + 1).c_str()));
   ASSERT_TRUE(server.send_to(player, padded_sense_body(2, CZorvPlay::DATAGRAM_SIZE).c_str()));
@@ -62,13 +70,8 @@ TEST(ReceiveLoopSocket, ASenseBodyThatWaitedInTheSocketCountsFromItsArrival) {
   CZorvClassPointers* p = CZorvMain::m_pClassPointers;
 
   ZorvUdpPeer server;
-  _Socket socket = p->GetSocketCommandsPointer()->init_connection("127.0.0.1", server.port());
-  ASSERT_NE(socket.descriptor, -1);
-  p->GetSocketPointer()->set_socket(socket);
   sockaddr_in player = {};
-  socklen_t size = sizeof(player);
-  getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(&player), &size);
-  player.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_TRUE(connect_player(p, server, &player));
 
   // No teammate's hear: read at once, the cycle would wait 20 ms for one.
   ASSERT_TRUE(server.send_to(player, sense_body_text(0).c_str()));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "frame/ZorvStatics.h"
 #include "world_model/tests/ZorvWorldModelRig_support.h"
 
 namespace {
@@ -13,13 +14,13 @@ constexpr int SELF = 8;  // uniform number 9
 // A cycle step from the record of time 20 to the record of time 21, with the
 // player at the origin, body and neck 0, standing still. Commands are queued
 // and sent in the cycle of time 20 unless a case says otherwise.
-struct CycleStepFixture : ::testing::Test {
+struct CycleStep {
   WorldModelRig rig;
   _WorldModel* prev = nullptr;
   _WorldModel* cur = nullptr;
   _SenseBodyInfo sb = empty_sense_body(21);
 
-  CycleStepFixture() {
+  CycleStep() {
     rig.info->set_unum(9);
     rig.info->set_player_type(0);
     prev = rig.world->get_world_model(0);
@@ -58,6 +59,8 @@ struct CycleStepFixture : ::testing::Test {
     prev->ball_vel = {20, vel};
   }
 };
+
+struct CycleStepFixture : ::testing::Test, CycleStep {};
 
 // A command counts only when it was sent in the previous cycle and the
 // server's count rose above the one merged before.
@@ -288,6 +291,42 @@ TEST_F(CycleStepFixture, CatchHoldsTheBallInFront) {
   EXPECT_EQ(me().catch_info.time, 20);
   EXPECT_EQ(me().catch_info.value, 4);
   EXPECT_EQ(rig.info->get_catch_info(), 4);
+}
+
+// A catch with the ball beyond the catch area is not counted, yet the server
+// bans the next catches: the ban is known when the server took the catch up.
+TEST_F(CycleStepFixture, AnUncountedCatchStillStartsTheBan) {
+  const struct {
+    const char* what;
+    const char* mode;
+    bool shoot_out;
+    int ban_before;  // catch cycles left in the previous cycle, -1 none known
+    int ban_after;   // after this cycle's count-down, -1 none known
+  } cases[] = {
+      {"play_on, no ban", "play_on", false, -1, 4},
+      {"play_on, the last ban over", "play_on", false, 0, 4},
+      {"the shoot-out", "penalty_taken_l", true, -1, 4},
+      {"another mode: ignored", "free_kick_l", false, -1, -1},
+      {"a ban running: ignored", "play_on", false, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CycleStep f;
+    f.prev->play_mode_info.time = 20;
+    f.prev->play_mode_info.play_mode = CZorvStatics::play_mode_value(c.mode);
+    f.rig.info->set_penalty_play_mode(c.shoot_out);
+    if (c.ban_before >= 0)
+      f.prev->tmates[SELF].catch_info = {18, c.ban_before};
+    f.place_ball({2.0, 0.0}, {0.0, 0.0});
+    f.send([](CZorvCommandsList* q) { return q->Catch(0.0); });
+    f.arrive_and_step();
+    if (c.ban_after < 0) {
+      EXPECT_FALSE(is_known_time(f.me().catch_info.time));
+    } else {
+      EXPECT_EQ(f.me().catch_info.value, c.ban_after);
+      EXPECT_EQ(f.rig.info->get_catch_info(), c.ban_after);
+    }
+  }
 }
 
 TEST_F(CycleStepFixture, MovePlacesSelfAndTheTrackersThatFollowMovement) {
