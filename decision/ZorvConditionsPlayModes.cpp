@@ -8,6 +8,7 @@
 #include "frame/ZorvUtility.h"
 #include "server/ZorvPlayMode.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -107,6 +108,16 @@ Situation situation(CZorvClassPointers* registry) {
           registry->GetPlayModePointer()->get_play_mode_info().play_mode};
 }
 
+// Whether the ball was in one of the player's own sees since the play mode
+// began. A goal kick's ball is put on its spot by the referee: the ball known
+// from before is anywhere, and away from the spots it made the goal kick look
+// taken (the goalie positioned himself as in play and nobody went to the ball
+// until he saw it). A teammate's word does not count: it may be as old.
+bool ball_seen_since_play_mode(CZorvClassPointers* registry) {
+  const long long seen = registry->GetWorldModelPointer()->get_world_model()->ball_view_cone.time;
+  return seen != UNKNOWN_TIME && seen >= registry->GetPlayModePointer()->get_play_mode_info().time;
+}
+
 }  // namespace
 
 bool CZorvConditions::is_offence_start() const {
@@ -195,12 +206,12 @@ bool CZorvConditions::is_or_will_be_opp_kick() const {
 }
 
 bool CZorvConditions::is_our_goal_kick_executed() const {
-  return is_our_goal_kick() &&
+  return is_our_goal_kick() && ball_seen_since_play_mode(m_pClassPointers) &&
          away_from_goal_kick_spots(m_pClassPointers->GetInfoPointer()->get_ball_pos(), -47.0);
 }
 
 bool CZorvConditions::is_opp_goal_kick_executed() const {
-  return is_opp_goal_kick() &&
+  return is_opp_goal_kick() && ball_seen_since_play_mode(m_pClassPointers) &&
          away_from_goal_kick_spots(m_pClassPointers->GetInfoPointer()->get_ball_pos(), 47.0);
 }
 

@@ -118,6 +118,9 @@ class CZorvPlay {
     // when there is none, or another player has touched the ball since.
     int set_piece_kick_time = UNKNOWN_VALUE;
     int set_piece_kick_cycle = UNKNOWN_VALUE;
+    // When the player last turned to look for the ball of our set piece, not yet
+    // seen since it began; UNKNOWN_VALUE before the first such turn.
+    int ball_search_turn_time = UNKNOWN_VALUE;
     // The last touch on record before the goalie's own ones.
     _LastKicker touch_before_own = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
   };

@@ -11,6 +11,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -60,7 +61,13 @@ constexpr double KICK_OFF_KICKER_SPOT_REACHED = 0.1;
 // Longest age (cycles) of our set piece at which the player with the ball
 // still waits for full stamina: a walk or run to the ball must not cost the
 // set piece (a drop ball after drop_ball_time) nor leave the kick-off untaken.
-constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 30;
+// A goalie 10 m from his goal kick's ball, at it after some ten cycles, waited
+// twenty more when this was 30; a few cycles of rest are all a kick needs.
+constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 10;
+// Age (cycles) of our set piece from which the player with the ball kicks even
+// when no kick looks safe: a corner kick's taker stood at the ball with the
+// opponents around and no teammate near until the referee dropped the ball.
+constexpr int SET_PIECE_FORCED_KICK_CYCLES = 40;
 // The edge of the catch area (metres) where the goalie waits for a ball still
 // coming closer: the ball he sees there may truly lie beyond the area (by up to
 // some 0.1 m), and a failed catch bans the sure one of the next cycle.
@@ -228,6 +235,31 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     }
     return;
   }
+  // Our set piece, and the ball not in any of the player's own sees since it
+  // began (a teammate's word does not count: it may be as old as his): the
+  // referee put the ball somewhere else. The player turns to look for it once
+  // after each see and holds his body until the next see with a turn of
+  // nothing, so that no other turn undoes the look; nothing else is watched, so
+  // the neck sweeps. Without this a kick-in's taker walked away from the ball
+  // for ten cycles, and a goalie stood still at his goal kick until his ball
+  // information was too old for any decision; with a second turn in a see's
+  // period (the looking step's toward the ball's old place or a teammate), a
+  // player faced the same way at every see.
+  if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
+      wm->ball_view_cone.time < wm->play_mode_info.time) {
+    m_WatchWeights = {};
+    const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
+    const int turned = m_PlayState.ball_search_turn_time;
+    const int before = m_Commands.count;
+    if (turned == UNKNOWN_VALUE || turned > wm->time || last_see > turned) {
+      skills->DoLookAround(&m_Commands, 1, true);
+      m_PlayState.ball_search_turn_time = wm->time;
+    }
+    if (m_Commands.count == before) {
+      append_command(make_command(COMMAND_TURN, 1));  // holds the body: a turn of 0
+    }
+    return;
+  }
   // 2. Freshness.
   const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
   if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
@@ -352,6 +384,10 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       }
     }
     const int r = skills->DoActionWithBall(&m_Commands);
+    if (r == 4 && touch.set_piece &&
+        static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
+      skills->DoForceSetPieceKick(&m_Commands);
+    }
     note_set_piece_kick(&m_PlayState, touch, has_kick(m_Commands));
     if (r == 4 && !cache->get_now_or_later_our_kick()) {
       skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||

@@ -125,6 +125,14 @@ class CZorvSkills {
   bool DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weights, bool unused);
   // ---- end of keeping and blocking skills ----
 
+  // ---- Set-piece kick when nothing looks safe (decision/ZorvSkillsKeep.cpp) ----
+  // Our taker at the ball, late in our set piece, with no kick the search finds
+  // safe: a full-power kick toward the opponents' penalty spot (or the nearest
+  // direction to it that the ball can take), so that the set piece is ours and
+  // not the referee's drop ball. False when no kick can be made.
+  bool DoForceSetPieceKick(_CommandsArray* commands);
+  // ---- end of set-piece kick ----
+
   // ---- Goalie positioning (decision/ZorvSkillsGoalie.cpp) ----
   bool DoCatchBall(_CommandsArray* commands);
   // The earlier variant; not used by the decision.

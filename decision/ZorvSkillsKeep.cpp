@@ -22,6 +22,12 @@ namespace {
 constexpr int NO_CYCLES = 32767;
 // Every role but the goalie's.
 constexpr _PlayerRole FIELD_ROLES = 65534;
+// Where a set-piece kick goes when no kick looks safe: the opponents' penalty
+// spot, in front of their goal.
+constexpr _Pos FORCED_KICK_TARGET = {41.5, 0.0};
+// The turns away from that direction tried when the ball cannot take it, in
+// degrees, nearest first.
+constexpr double FORCED_KICK_TURNS[] = {0.0, 30.0, -30.0, 60.0, -60.0};
 
 // The record at k of list, or nullptr when k is no index of it.
 const _KeepBall* record_at(const std::vector<_KeepBall>* list, int k) {
@@ -57,7 +63,10 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   // 1. and 2.
   const double line = cache->get_opp_offside_line() - 1.0;
   const bool our_kick = cache->get_now_or_later_our_kick();
-  const double speed = our_kick ? get_sustainable_speed(false) : get_speed_dash_max_of_self();
+  // Our set piece included: the support walking at the sustainable pace came
+  // 7 m beside a corner kick's ball some 90 cycles late, and without him the
+  // taker found no safe kick until the drop ball.
+  const double speed = get_speed_dash_max_of_self();
   const std::vector<_KeepBall>* keepers = cache->get_tmates_to_keep_ball();
   int k = -1;
   const int rank = c->is_reach_self_to_keep_ball(keepers, &k, 2, true, 0);
@@ -76,7 +85,7 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   if (our_kick) {
     // The taker runs: at the sustainable pace a ball 30 m away is not reached
     // before the set piece turns into a drop ball.
-    const double taker_speed = get_speed_dash_max_of_self();
+    const double taker_speed = speed;
     _Pos support =
         CZorvUtility::get_pos_relative_to_pos(ball, 7.0, u->pp_dir(ball, CZorvStatics::OPP_GOAL_CENTER_POS));
     support.x = std::min(support.x, line);
@@ -256,4 +265,16 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
   }
   apply_far_ball_rule(commands, weights);
   return true;
+}
+
+bool CZorvSkills::DoForceSetPieceKick(_CommandsArray* commands) {
+  const CZorvUtility* u = m_pClassPointers->GetUtilityPointer();
+  const _Pos ball = m_pClassPointers->GetInfoPointer()->get_ball_pos();
+  const double toward = u->pp_dir(ball, FORCED_KICK_TARGET);
+  for (const double turn : FORCED_KICK_TURNS) {
+    if (append_full_power_kick(commands, u->add_dir(toward, turn), false)) {
+      return true;
+    }
+  }
+  return false;
 }

@@ -77,32 +77,40 @@ TEST(ConditionsPlayModes, EveryPredicateOverEveryModeAndBothSides) {
   EXPECT_EQ(checked, 60 * 4);
 }
 
+// A goal kick counts as taken once the ball, seen by the player himself since
+// the goal kick began, is more than a metre from both goal-kick spots. The ball
+// known from before the referee put it on its spot says nothing: away from the
+// spots it made the goal kick look taken, and nobody went to the ball.
 TEST(ConditionsPlayModes, GoalKickCountsAsExecutedOnceTheBallLeftItsSpotByMoreThanOneMetre) {
   ConditionsRig rig;
   struct Row {
     _Side side;
     const char* mode;
     _Pos ball;
+    int seen;  // cycles from the goal kick's start to the ball's last own see (-1: before it)
     bool ours, theirs;
   } rows[] = {
-      {0, "goal_kick_l", {-47, -9}, false, false},    // on the spot
-      {0, "goal_kick_l", {-47, -8.0}, false, false},  // exactly 1.0 m from it
-      {0, "goal_kick_l", {-47, -7.99}, true, false},  // 1.01 m
-      {0, "goal_kick_l", {-46, 9}, false, false},     // 1.0 m from the other spot
-      {0, "goal_kick_l", {-30, 0}, true, false},
-      {1, "goal_kick_r", {-30, 0}, true, false},    // our goal kick as the right side
-      {0, "goal_kick_r", {47, 8.5}, false, false},  // theirs, near their spot
-      {0, "goal_kick_r", {45.5, 9}, false, true},
-      {0, "play_on", {0, 0}, false, false},
+      {0, "goal_kick_l", {-47, -9}, 0, false, false},    // on the spot
+      {0, "goal_kick_l", {-47, -8.0}, 0, false, false},  // exactly 1.0 m from it
+      {0, "goal_kick_l", {-47, -7.99}, 0, true, false},  // 1.01 m
+      {0, "goal_kick_l", {-46, 9}, 0, false, false},     // 1.0 m from the other spot
+      {0, "goal_kick_l", {-30, 0}, 0, true, false},     {0, "goal_kick_l", {-30, 0}, 2, true, false},
+      {0, "goal_kick_l", {-30, 0}, -1, false, false},  // the ball from before
+      {1, "goal_kick_r", {-30, 0}, 0, true, false},    // our goal kick as the right side
+      {0, "goal_kick_r", {47, 8.5}, 0, false, false},  // theirs, near their spot
+      {0, "goal_kick_r", {45.5, 9}, 0, false, true},    {0, "goal_kick_r", {45.5, 9}, -1, false, false},
+      {0, "play_on", {0, 0}, 0, false, false},
   };
   for (const Row& r : rows) {
     rig.info->set_init_side(r.side);
-    rig.set_mode(r.mode);
+    // The goal kick began 2 cycles ago.
+    rig.play_mode->set_play_mode_info({rig.wm()->time - 2, CZorvStatics::play_mode_value(r.mode)});
+    rig.wm()->ball_view_cone = {rig.wm()->time - 2 + r.seen, VIEW_CONE_INSIDE};
     rig.info->set_ball_pos(r.ball);
     EXPECT_EQ(rig.conditions->is_our_goal_kick_executed(), r.ours)
-        << r.mode << " " << r.ball.x << " " << r.ball.y;
+        << r.mode << " " << r.ball.x << " " << r.ball.y << " seen " << r.seen;
     EXPECT_EQ(rig.conditions->is_opp_goal_kick_executed(), r.theirs)
-        << r.mode << " " << r.ball.x << " " << r.ball.y;
+        << r.mode << " " << r.ball.x << " " << r.ball.y << " seen " << r.seen;
   }
 }
 

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvConditions.h"
 #include "decision/ZorvPlay.h"
+#include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
+#include "server/ZorvSensorInfo.h"
 #include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
@@ -393,7 +397,7 @@ TEST(PlayModes, OurKickOffKickerWaitsAtTheBall) {
 }
 
 // During our set piece the player at the ball waits for full stamina, but not
-// longer than 30 cycles into the set piece: a taker who ran to the ball or a
+// longer than 10 cycles into the set piece: a taker who ran to the ball or a
 // kick-off kicker tired from the goal before must not let it turn into a drop
 // ball or keep the match waiting.
 TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
@@ -403,7 +407,7 @@ TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
     const char* body;
   };
   const std::vector<Row> rows = {
-      {8000.0, 0, "kick"}, {5000.0, 0, "-"}, {5000.0, 29, "-"}, {5000.0, 30, "kick"}, {5000.0, 90, "kick"},
+      {8000.0, 0, "kick"}, {5000.0, 0, "-"}, {5000.0, 9, "-"}, {5000.0, 10, "kick"}, {5000.0, 90, "kick"},
   };
   for (const Row& row : rows) {
     SkillsRig rig(10);
@@ -614,6 +618,157 @@ TEST(PlayModes, OurGoaliesOwnTouchesDoNotForbidHisCatch) {
   }
 }
 
+// Our corner kick as a match left it: the taker at the ball, the opponents'
+// defenders around it and our nearest teammate 30 m away. No kick looks safe,
+// and the taker waited at the ball until the referee dropped it. From 40 cycles
+// into the set piece he kicks anyway, at full power into the pitch toward their
+// penalty spot; before that he waits for a safe kick, which the support player
+// beside the ball gives at once.
+TEST(PlayModes, OurSetPieceTakerKicksLateEvenWithoutASafeKick) {
+  const _Pos ball = {51.5, 33.0};
+  const _Pos ours[11] = {{-43.1, 3.7}, {-1.9, -12.9}, {1.6, -5.2},  {-3.3, 12.3}, {-3.1, 23.8}, {13.4, -18.1},
+                         {10.2, -4.9}, {15.1, 13.1},  {21.1, 16.1}, {25.6, -5.7}, {51.5, 32.6}};
+  const _Pos theirs[11] = {{52.4, 5.4},   {46.2, 23.0}, {45.1, 16.8}, {43.3, -2.8},
+                           {36.9, -15.1}, {19.5, 19.0}, {28.6, 11.5}, {30.4, -4.7},
+                           {13.0, -16.0}, {12.7, 13.3}, {7.4, -7.3}};
+  const _Pos support = {51.7, 26.0};  // 7 m from the ball toward their goal
+  struct Row {
+    int age;  // cycles since the corner kick began
+    bool supported;
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {20, false, "-"}, {39, false, "-"}, {40, false, "kick"}, {90, false, "kick"}, {20, true, "kick"},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(11, 170);
+    const double body = 165.0;
+    rig.set_self(ours[10], {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(ball);
+    for (int k = 0; k < 11; k++) {
+      const _PlayerType type = k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT;
+      if (k != rig.self()) {
+        rig.set_tmate(k, row.supported && k == 9 ? support : ours[k], type);
+      }
+      rig.set_opp(k, theirs[k], type);
+    }
+    rig.set_play_mode("corner_kick_l");
+    const _PlayModeInfo began = {rig.time() - row.age, mode("corner_kick_l")};
+    rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
+    rig.registry()->GetWorldModelPointer()->get_world_model()->play_mode_info = began;
+    rig.order_players();
+    rig.search_keep_ball();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    SCOPED_TRACE("age " + std::to_string(row.age) + (row.supported ? " supported" : ""));
+    ASSERT_EQ(name_of(body_of(commands)), std::string(row.body));
+    if (row.supported || body_of(commands) != COMMAND_KICK) {
+      continue;
+    }
+    // The forced kick: full power, into the pitch, within 60 degrees of their
+    // penalty spot.
+    for (int k = 0; k < commands.count; k++) {
+      const _Command& c = commands.commands[k];
+      if (c.name != COMMAND_KICK) {
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(c.power, rig.registry()->GetParametersPointer()->get_max_power());
+      const double toward = std::atan2(0.0 - ball.y, 41.5 - ball.x) * RAD_TO_DEG;
+      double off = std::fmod(body + c.dir - toward + 540.0, 360.0) - 180.0;
+      EXPECT_LE(std::fabs(off), 60.0);
+    }
+  }
+}
+
+// At our set piece the referee may have put the ball where the player last did
+// not see it: a kick-in's taker walked away from the ball for ten cycles. While
+// the ball has not been in one of his own sees since the set piece began (a
+// teammate's word about it does not count), the player turns to look for it
+// (a turn of about the view angle) once after each see and holds his body until
+// the next with a turn of nothing ("hold"), so that each see shows what he
+// turned to; once seen, he goes on as before (here: runs to the ball he faces).
+TEST(PlayModes, AtOurSetPieceAPlayerWhoHasNotSeenTheBallLooksForIt) {
+  struct Row {
+    int seen;          // cycles since the ball was in his own see; the kick-in began 2 cycles ago
+    bool heard;        // a teammate told of the ball this cycle
+    int turned;        // cycles since his last look turn, -1: none
+    int see;           // cycles since his last see
+    const char* body;  // "look": the turn of the look around
+  };
+  const std::vector<Row> rows = {
+      {3, false, -1, 0, "look"}, {3, true, -1, 0, "look"}, {3, false, 2, 1, "look"},
+      {3, false, 1, 2, "hold"},  {3, false, 1, 1, "hold"}, {1, false, -1, 1, "dash"},
+  };
+  const _Pos ball = {20.0, -34.0};
+  for (const Row& row : rows) {
+    SkillsRig rig(6);
+    CZorvStrategy* strategy = rig.registry()->GetStrategyPointer();
+    for (int k = 0; k < 11; k++) {
+      if (k != rig.self()) {
+        rig.set_tmate(k, strategy->GetTmatePositionWhenAttacks(ball, k),
+                      k == 0 ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+      }
+    }
+    const _Pos own = {10.0, -25.0};
+    const double body = std::atan2(ball.y - own.y, ball.x - own.x) * RAD_TO_DEG;
+    rig.set_self(own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(ball, {0.0, 0.0}, row.seen);
+    _WorldModel* wm = rig.registry()->GetWorldModelPointer()->get_world_model();
+    if (row.heard) {
+      wm->ball_visibility = {rig.time(), VISIBILITY_BALL_SEEN};
+      wm->ball_pos.time = rig.time();
+    }
+    rig.set_play_mode("kick_in_l");
+    const _PlayModeInfo began = {rig.time() - 2, mode("kick_in_l")};
+    rig.registry()->GetPlayModePointer()->set_play_mode_info(began);
+    wm->play_mode_info = began;
+    rig.registry()->GetSensorInfoPointer()->get_see_info()->time = rig.time() - row.see;
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->GetPlayStatePointer()->ball_search_turn_time =
+        row.turned < 0 ? UNKNOWN_VALUE : rig.time() - row.turned;
+    rig.order_players();
+    rig.search_keep_ball();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    std::string got = name_of(body_of(commands));
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_TURN) {
+        got = commands.commands[k].dir > 40.0 ? "look" : commands.commands[k].dir == 0.0 ? "hold" : got;
+      }
+    }
+    EXPECT_EQ(got, std::string(row.body)) << "seen " << row.seen << (row.heard ? " heard" : "") << " turned "
+                                          << row.turned << " see " << row.see;
+  }
+}
+
+// The goalie does not catch at the edge of the catch area while the ball still
+// comes closer: a true 1.34 m seen as under 1.3 failed, and the ban it started
+// let the ball at 0.97 m in the next cycle into the goal.
+TEST(PlayModes, TheGoalieWaitsAtTheCatchAreasEdgeForABallComingCloser) {
+  constexpr double area = 1.3;
+  const struct {
+    const char* what;
+    double dist;
+    double next_dist;
+    bool past_goal_line;
+    bool catch_now;
+  } rows[] = {
+      {"well inside", 1.0, 0.5, false, true},
+      {"at the margin", 1.15, 0.8, false, true},
+      {"at the edge, coming closer", 1.28, 0.97, false, false},
+      {"at the edge, leaving", 1.28, 1.6, false, true},
+      {"at the edge, passing by", 1.25, 1.25, false, true},
+      {"at the edge, over the line next", 1.28, 0.97, true, true},
+      {"out of the area", 1.35, 0.9, false, false},
+      {"out of the area, leaving", 1.35, 2.0, true, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(CZorvPlay::catch_now(row.dist, row.next_dist, row.past_goal_line, area), row.catch_now)
+        << row.what;
+  }
+}
+
 // Our taker at his place behind the ball in our setup faces the ball with a
 // turn of his own every cycle: without a body command the looking turns him
 // about, and a taker who starts the ready time facing away loses a turn and a
@@ -672,31 +827,4 @@ TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
   EXPECT_NE(body, COMMAND_TACKLE);
   EXPECT_NE(body, COMMAND_UNKNOWN);
   rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
-}
-
-// The goalie does not catch at the edge of the catch area while the ball still
-// comes closer: a true 1.34 m seen as under 1.3 failed, and the ban it started
-// let the ball at 0.97 m in the next cycle into the goal.
-TEST(PlayModes, TheGoalieWaitsAtTheCatchAreasEdgeForABallComingCloser) {
-  constexpr double area = 1.3;
-  const struct {
-    const char* what;
-    double dist;
-    double next_dist;
-    bool past_goal_line;
-    bool catch_now;
-  } rows[] = {
-      {"well inside", 1.0, 0.5, false, true},
-      {"at the margin", 1.15, 0.8, false, true},
-      {"at the edge, coming closer", 1.28, 0.97, false, false},
-      {"at the edge, leaving", 1.28, 1.6, false, true},
-      {"at the edge, passing by", 1.25, 1.25, false, true},
-      {"at the edge, over the line next", 1.28, 0.97, true, true},
-      {"out of the area", 1.35, 0.9, false, false},
-      {"out of the area, leaving", 1.35, 2.0, true, false},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(CZorvPlay::catch_now(row.dist, row.next_dist, row.past_goal_line, area), row.catch_now)
-        << row.what;
-  }
 }

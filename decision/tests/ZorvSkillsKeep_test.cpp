@@ -65,8 +65,9 @@ Action set_piece_action(int unum, const char* mode, _Pos ball) {
     EXPECT_EQ(done.count, 0);
     return NOTHING;
   }
-  // The taker runs to the ball; the support walks at the sustainable pace.
-  const double speed = skills->get_sustainable_speed(false);
+  // The taker runs to the ball, and so does the support to his point: walking,
+  // he came too late to give the taker a pass.
+  const double speed = skills->get_speed_dash_max_of_self();
   _CommandsArray to_ball = empty_commands();
   to_ball.count = 0;
   skills->DoGoToPosition(&to_ball, ball, skills->get_speed_dash_max_of_self(), 0.0, 0, 0, 32767, false, 1);

@@ -95,6 +95,7 @@ void SkillsRig::set_self(_Pos pos, _Pos vel, double body, double neck, double st
 
 void SkillsRig::set_ball(_Pos pos, _Pos vel, int seen) {
   wm()->ball_visibility = {m_iTime - seen, VISIBILITY_BALL_SEEN};
+  wm()->ball_view_cone = {m_iTime - seen, VIEW_CONE_INSIDE};  // in the player's own see
   wm()->ball_pos = {m_iTime - seen, pos};
   wm()->ball_vel = {m_iTime - seen, vel};
   m_pRegistry->GetInfoPointer()->set_ball_pos(pos);

@@ -30,7 +30,7 @@ class SkillsRig {
   // Writes our own record (seen this cycle) and the agent store's copy.
   void set_self(_Pos pos, _Pos vel, double body, double neck = 0.0, double stamina = 8000.0,
                 _PlayerType type = 0);
-  void set_ball(_Pos pos, _Pos vel = {0.0, 0.0}, int seen = 0);  // seen: cycles ago
+  void set_ball(_Pos pos, _Pos vel = {0.0, 0.0}, int seen = 0);  // seen: cycles ago, in our own see
   // Opponent or teammate index i (0..10), seen `seen` cycles ago (visibility 1).
   void set_opp(int i, _Pos pos, _PlayerType type = 0, int seen = 0, _Pos vel = {0.0, 0.0});
   void set_tmate(int i, _Pos pos, _PlayerType type = 0, int seen = 0);

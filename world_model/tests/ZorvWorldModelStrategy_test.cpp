@@ -209,6 +209,7 @@ TEST(WorldModelStrategy, SetPlayCorrectionsByPlayMode) {
     rig.play_mode->set_play_mode_info(wm->play_mode_info);
     wm->ball_pos = {NOW, c.ball};
     wm->ball_visibility = {c.ball_seen, VISIBILITY_BALL_SEEN};
+    wm->ball_view_cone = {c.ball_seen, VIEW_CONE_INSIDE};  // seen in our own see
     rig.info->set_ball_pos(c.ball);
     rig.info->set_player_type(c.type);
     rig.cache->set_goalie_penalty_taker(c.penalty_taker);
