@@ -1,8 +1,9 @@
 // Whole matches of the team on the stand-in, each from a clean start of every program,
 // with the server's noise on: against the stand-in's idle team (our kick-offs and set
 // pieces taken in time, goals, the score picture after each of ours and the spots before
-// every kick-off); against itself with scripted shots and set pieces (one taker each);
-// a penalty shoot-out (our takers in the penalty order). The
+// every kick-off); against itself with scripted shots and set pieces (every kind taken
+// in time by one player, both goalies catch); a penalty shoot-out (our takers in the
+// penalty order). The
 // picture and the spots are read through the strategy's own loader from the team's
 // shipped files. The DISABLED_ tests hold what the team does not do yet (each says
 // why); --gtest_also_run_disabled_tests runs them.
@@ -237,12 +238,12 @@ TEST(StandinWholeMatch, AgainstTheIdleTeamWeKickOffScoreAndFormThePicture) {
   ExpectKickOffSpots(s, files);
 }
 
-// A match of the team against itself with the scripted shots and set pieces.
-// all_in_time: every scripted set piece must also be taken within the drop ball time,
-// and both goalies catch.
-void ExpectSetPiecesAndCatches(bool all_in_time) {
+// A match of the team against itself with the scripted shots and set pieces: every
+// kind of set piece of each side is taken, by one player, within the drop ball time;
+// no taker plays the ball twice; both goalies catch a scripted shot.
+TEST(StandinWholeMatch, AgainstItselfEverySetPieceIsTakenInTimeByOnePlayer) {
   SMatchSetup setup;
-  setup.half_cycles = 200;
+  setup.half_cycles = 300;
   setup.noise_seed = 11;
   setup.script = ReadScript("set_pieces.script");
   setup.timeout_s = 150;
@@ -294,41 +295,20 @@ void ExpectSetPiecesAndCatches(bool all_in_time) {
     }
     ++taken[m.name];
   }
-  EXPECT_GE(set_pieces, 2) << "the script's set pieces did not come";
-  int taken_count = 0;
-  for (const auto& [kind, n] : taken)
-    taken_count += n;
-  EXPECT_GE(taken_count, 1) << "no set piece was taken";
-  if (all_in_time) {
-    // Nor does a taker play the ball twice.
-    for (const SModeSpan& m : ModeSpans(s))
-      EXPECT_NE(m.name.rfind("free_kick_fault_", 0), 0u) << m.name << " at " << m.time;
-    for (const char* kind :
-         {"kick_in_l", "kick_in_r", "corner_kick_l", "corner_kick_r", "goal_kick_l", "goal_kick_r"})
-      EXPECT_GE(taken[kind], 1) << kind << " never taken";
-  }
+  EXPECT_GE(set_pieces, 6) << "the script's set pieces did not come";
+  for (const char* kind :
+       {"kick_in_l", "kick_in_r", "corner_kick_l", "corner_kick_r", "goal_kick_l", "goal_kick_r"})
+    EXPECT_GE(taken[kind], 1) << kind << " never taken";
+  // Nor does a taker play the ball twice.
+  for (const SModeSpan& m : ModeSpans(s))
+    EXPECT_NE(m.name.rfind("free_kick_fault_", 0), 0u) << m.name << " at " << m.time;
   int catches[2] = {0, 0};
   for (const SMatchEvent& e : s.events) {
     if (e.kind == "catch" && UnumOfClient(e.client) == 1)
       ++catches[SideOfClient(e.client)];
   }
-  if (all_in_time) {
-    EXPECT_GE(catches[0], 1) << "our goalie never caught";
-    EXPECT_GE(catches[1], 1) << "the other goalie never caught";
-  }
-}
-
-TEST(StandinWholeMatch, AgainstItselfSetPiecesHaveOneTaker) {
-  ExpectSetPiecesAndCatches(false);
-}
-
-// Every scripted set piece taken, within the drop ball time, and no taker playing the
-// ball twice. Not reliable yet: a corner kick's taker still runs some 34 m and is
-// sometimes too late (the drop ball), and then the match's 400 cycles do not reach the
-// script's later set pieces; and both goalies catch a shot (in a short match a goalie may
-// let every scripted shot in).
-TEST(StandinWholeMatch, DISABLED_AgainstItselfEverySetPieceIsTakenInTime) {
-  ExpectSetPiecesAndCatches(true);
+  EXPECT_GE(catches[0], 1) << "our goalie never caught";
+  EXPECT_GE(catches[1], 1) << "the other goalie never caught";
 }
 
 // The penalty order: by the kick randomness of the players' types, smallest first,
