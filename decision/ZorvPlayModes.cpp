@@ -40,6 +40,12 @@ bool at_or_after(int time, int cycle, int time0, int cycle0) {
 constexpr double PENALTY_CIRCLE_RADIUS = 7.0;
 // A penalty spot counts as reached within this distance.
 constexpr double PENALTY_SPOT_REACHED = 0.6;
+// How far behind the ball our taker waits in our setup: where the referee
+// wants him (within 2 m of the ball), and with the reach of that spot still
+// inside the visible distance, so that he senses the ball in every see
+// whatever his head's direction, and no teammate's message from another frame
+// of the shoot-out overrides where he saw it.
+constexpr double PENALTY_TAKER_BEHIND_BALL = 2.0;
 // Largest turn_cycles at which the player still waits at their set piece.
 constexpr int SET_PIECE_WAIT_CYCLES = 4;
 // Largest own and ball information age for a decision.
@@ -146,11 +152,13 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       // sustainable pace from far up the pitch he is not there before the
       // setup ends, and a kick not taken in the ready time is a miss.
       double speed = cycle.sustainable_speed;
+      bool taker = false;
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == 0) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
-            target = {52.5 - params->get_pen_dist_x() - 3.0, 0.0};
+            target = {52.5 - params->get_pen_dist_x() - PENALTY_TAKER_BEHIND_BALL, 0.0};
             speed = skills->get_speed_dash_max_of_self();
+            taker = true;
           } else {
             target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
           }
@@ -166,12 +174,22 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
                   CZorvStatics::ZERO_POS.y + PENALTY_CIRCLE_RADIUS * std::sin(a)};
         if (cycle.our_kick_in_progress && current_penalty_taker() == own_index) {
           const _Pos ball = info->get_ball_pos();
-          target = {ball.x - 3.0, ball.y};
+          target = {ball.x - PENALTY_TAKER_BEHIND_BALL, ball.y};
           speed = skills->get_speed_dash_max_of_self();
+          taker = true;
         }
       }
       if (!CZorvConditions::is_equal_to(info->get_pos(), target, PENALTY_SPOT_REACHED)) {
         skills->DoGoToPosition(&m_Commands, target, speed, 0.0, 0, 0, NO_LIMIT_VALUE, false, 1);
+      } else if (taker) {
+        // At his place the taker faces the ball, every cycle: a body without
+        // a command of its own is turned about by the looking, and a taker
+        // facing away at the start of the ready time loses the cycles of a
+        // turn and of the slower start out of it, of the ten he has to kick.
+        _Command turn = make_command(COMMAND_TURN, 1);
+        turn.dir = p->GetUtilityPointer()->sub_dir(
+            p->GetUtilityPointer()->pp_dir(info->get_pos(), info->get_ball_pos()), info->get_body_angle());
+        append_command(turn);
       }
       return;
     }
@@ -319,8 +337,11 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
           conditions->is_pos_in_opp_kickable_area(ball, true)};
   const bool second_touch = second_touch_banned(&m_PlayState, touch);
-  // 6. Tackle.
-  if ((play_on && !second_touch) || (goalie && m_PlayState.penaltyAction == 1)) {
+  // 6. Tackle. Not our goalie at their penalty kick: his tackle (along his
+  // body, up the pitch) leaves the ball in play far away with him frozen for
+  // the cycles after it, and the kick runs on until the taken time is up; he
+  // catches the ball in his area or clears it out of the pitch.
+  if (play_on && !second_touch) {
     double dir = 0.0;
     if (conditions->is_tackle_safe(&dir)) {
       _Command tackle = make_command(COMMAND_TACKLE, 1);

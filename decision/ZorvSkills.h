@@ -49,6 +49,24 @@ class CZorvSkills {
   // The same with the kick decision given (tests give a fixed answer).
   using _KickDecision = std::function<int(_KeepBall* out, _KickStrategy* strategy)>;
   int DoActionWithBall(_CommandsArray* commands, const _KickDecision& decide);
+
+  // The penalty shoot-out's taken time (pen_taken_wait): a kick still running
+  // when it is up is a miss, so the taker shoots while the ball can still
+  // cross the goal line in time.
+  // Cycles a ball leaving at speed (decaying by decay each cycle) needs to cover
+  // distance: 0 for no distance, NO_LIMIT_VALUE when it never gets that far.
+  static int cycles_to_cover(double distance, double speed, double decay);
+  // Whether the taker must shoot now: with cycles_left of the taken time, the
+  // shot's cycles to the line and a margin for a kick that comes a cycle or two
+  // late. A shot that cannot reach the line is never due.
+  static bool is_penalty_shot_due(int cycles_left, int shot_cycles);
+  // The point to aim a shot at from ball: the secure spot inside the post on the
+  // side of the goal the goalie covers less; the goal centre without a goalie.
+  static _Pos penalty_shot_aim(_Pos ball, bool goalie_known, _Pos goalie);
+  // Our taker's shot when the taken time is nearly up: a full-power kick at
+  // penalty_shot_aim, whatever the goalie may do. False outside our
+  // penalty_taken, while the shot is not due, or when the kick is impossible.
+  bool DoShootBeforeTakenTimeIsUp(_CommandsArray* commands);
   // ---- end of action with the ball ----
 
   // ---- Movement skills (decision/ZorvSkillsMove.cpp) ----

@@ -261,8 +261,15 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   }
 
   // 7. and 8.
-  const bool far = CZorvUtility::pp_dist(b, info->get_pos()) > FAR_BALL_DIST &&
-                   CZorvUtility::pp_dist(b, CZorvStatics::SELF_GOAL_CENTER_POS) > FAR_BALL_DIST;
+  // Before their penalty kick a goalie outside that box runs to it (from the
+  // far side of the pitch, after our own kick, a walk takes longer than the
+  // setup): the ball on the mark is far, but the referee's placing is not.
+  const _Pos here = info->get_pos();
+  const bool out_of_box =
+      before_penalty_kick && (here.x > PENALTY_BOX_MAX_X || std::fabs(here.y) > PENALTY_BOX_MAX_Y);
+  const bool far = CZorvUtility::pp_dist(b, here) > FAR_BALL_DIST &&
+                   CZorvUtility::pp_dist(b, CZorvStatics::SELF_GOAL_CENTER_POS) > FAR_BALL_DIST &&
+                   !out_of_box;
   if (far) {
     speed = get_sustainable_speed(true);
   }

@@ -90,6 +90,8 @@ class CZorvParameters {
   double get_visible_angle() const { return m_dServer[server_double("visible_angle")]; }
   double get_audio_cut_dist() const { return m_dServer[server_double("audio_cut_dist")]; }
   double get_pen_dist_x() const { return m_dServer[server_double("pen_dist_x")]; }
+  // The penalty shoot-out's cycles from a kick's first touch to its end.
+  int get_pen_taken_wait() const { return m_iServer[server_int("pen_taken_wait")]; }
   double get_max_neck_ang() const { return m_dServer[server_double("maxneckang")]; }
   double get_min_neck_ang() const { return m_dServer[server_double("minneckang")]; }
   double get_max_moment() const { return m_dServer[server_double("maxmoment")]; }

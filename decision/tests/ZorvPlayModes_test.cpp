@@ -182,7 +182,7 @@ TEST(PlayModes, EveryPlayModeGivesItsBodyCommandForTheGoalieAndAFieldPlayer) {
       {"goal_kick_r", "kick", "kick"},
       {"drop_ball", "kick", "kick"},
       // Penalties: the goalie heads the team's penalty order, so in our setup
-      // it walks to its spot 3 m before the penalty mark (its side flipped);
+      // it walks to its spot 2 m before the penalty mark (its side flipped);
       // field players turn toward their circle spots; in their setup the
       // goalie reaches the decision. In ready and taken only our taker and,
       // in their phase, the goalie decide.
@@ -767,4 +767,64 @@ TEST(PlayModes, TheGoalieWaitsAtTheCatchAreasEdgeForABallComingCloser) {
     EXPECT_EQ(CZorvPlay::catch_now(row.dist, row.next_dist, row.past_goal_line, area), row.catch_now)
         << row.what;
   }
+}
+
+// Our taker at his place behind the ball in our setup faces the ball with a
+// turn of his own every cycle: without a body command the looking turns him
+// about, and a taker who starts the ready time facing away loses a turn and a
+// slow start of the ten cycles he has to kick (a kick not taken is a miss).
+// The goalie heads the team's penalty order here, so he is the taker: 2 m
+// before the mark, his side flipped. Each row: his body; the largest and
+// smallest size of the turn.
+TEST(PlayModes, OurTakerAtHisPlaceFacesTheBall) {
+  struct Row {
+    double body;
+    double min_turn, max_turn;
+  };
+  const std::vector<Row> rows = {
+      {180.0, 170.0, 180.0},  // facing away: about
+      {90.0, 85.0, 100.0},
+      {-5.7, 0.0, 1.0},  // facing it: a turn of nothing, still his body command
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(1);
+    rig.set_self({8.0, 0.2}, {0.0, 0.0}, row.body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+    rig.set_ball({10.0, 0.0});
+    rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+    ASSERT_EQ(rig.registry()->GetStrategyPointer()->GetPenaltyTaker(0), 0);
+    rig.set_play_mode("penalty_setup_l");
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    ASSERT_EQ(body_of(commands), COMMAND_TURN) << row.body;
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_TURN) {
+        EXPECT_GE(std::fabs(commands.commands[k].dir), row.min_turn) << row.body;
+        EXPECT_LE(std::fabs(commands.commands[k].dir), row.max_turn) << row.body;
+        break;
+      }
+    }
+  }
+}
+
+// In the shoot-out their taker dribbles at our goalie far out of his area. A
+// tackle there (along his body, up the pitch) leaves the ball in play 20 m and
+// more away and the goalie frozen for the ten cycles after it, and the kick runs
+// on until the taken time is up; he goes for the ball instead, to clear it out
+// of the pitch once he has it, and catches it in his area.
+TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
+  SkillsRig rig(1);
+  rig.set_self({-30.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+  rig.set_ball({-28.5, 0.0});
+  rig.set_opp(9, {-27.8, 0.0});
+  rig.registry()->GetInfoPointer()->set_penalty_play_mode(true);
+  rig.set_play_mode("penalty_taken_r");
+  rig.order_players();
+  rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
+  CZorvPlay* play = rig.registry()->GetPlayPointer();
+  play->Play();
+  const _CommandName body = body_of(*play->GetCommandsArray());
+  EXPECT_NE(body, COMMAND_TACKLE);
+  EXPECT_NE(body, COMMAND_UNKNOWN);
+  rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
 }

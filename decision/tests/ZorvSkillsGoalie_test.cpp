@@ -338,3 +338,50 @@ TEST(ZorvSkillsGoalie, BeforeTheirPenaltyKickTheGoalieKeepsToHisLine) {
         << row.mode << " at " << row.own.x << "," << row.own.y << ": next " << next.x << "," << next.y;
   }
 }
+
+// Before their penalty kick a goalie outside the box the referee allows runs to
+// it, though the ball on the mark is far: from beside the goal line (where he
+// waited at our kick) or from up the pitch a walk takes longer than the setup,
+// and the referee put him into his goal. Inside the box a far ball leaves him
+// at his sustainable pace.
+TEST(ZorvSkillsGoalie, BeforeTheirPenaltyKickAGoalieOutsideTheBoxRuns) {
+  struct Row {
+    const char* mode;
+    _Pos own;
+    bool runs;
+  };
+  const std::vector<Row> rows = {
+      {"penalty_setup_r", {-55.5, 25.0}, true},  // his spot at our kick
+      {"penalty_setup_r", {-20.0, -25.0}, true},
+      {"penalty_setup_r", {-51.0, 6.0}, false},  // in the box: his own pace
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    // Facing where he goes: the first command turns him there, the dash is
+    // the one after it.
+    double body = 0.0;
+    _CommandsArray commands = empty_commands();
+    for (int attempt = 0; attempt < 3; attempt++) {
+      SkillsRig rig(1);
+      CZorvClassPointers* p = rig.registry();
+      p->GetInfoPointer()->set_penalty_play_mode(true);
+      rig.set_play_mode(row.mode);
+      const _Pos ball = {-52.5 + 42.5, 0.0};
+      rig.set_self(row.own, {0.0, 0.0}, body, 0.0, 8000.0, 18);
+      rig.set_ball(ball);
+      rig.set_opp(9, {ball.x + 3.0, 0.0});
+      prepare_estimates(rig);
+      p->GetCachePointer()->set_action_state(0);
+      commands = empty_commands();
+      commands.count = 0;
+      p->GetSkillsPointer()->DoCatchBall(&commands);
+      ASSERT_GE(commands.count, 1);
+      if (commands.commands[0].name != COMMAND_TURN) {
+        break;
+      }
+      body = p->GetUtilityPointer()->add_dir(body, commands.commands[0].dir);
+    }
+    ASSERT_EQ(commands.commands[0].name, COMMAND_DASH);
+    EXPECT_EQ(commands.commands[0].power > 99.0, row.runs) << commands.commands[0].power;
+  }
+}

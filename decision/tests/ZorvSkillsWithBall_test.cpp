@@ -14,10 +14,12 @@
 #include "frame/ZorvMain.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "tools/standin/StandinField.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -308,3 +310,137 @@ TEST_F(ActionWithBall, PassChosenAmongStillOpponentsIsReceivedOnTheField) {
 }
 
 }  // namespace
+
+// The shoot-out's taken time: the flight of a shot, when it is due, and where it aims.
+TEST(PenaltyShotBeforeTakenTimeIsUp, FlightDueAndAim) {
+  struct Flight {
+    const char* name;
+    double distance, speed, decay;
+    int expected;
+  };
+  const Flight flights[] = {
+      {"no distance", 0.0, 3.0, 0.94, 0},
+      {"one cycle", 3.0, 3.0, 0.94, 1},
+      {"two cycles: 3 + 2.82", 5.82, 3.0, 0.94, 2},
+      {"just beyond two", 5.83, 3.0, 0.94, 3},
+      {"the whole roll of 50 m is never covered", 50.0, 3.0, 0.94, NO_LIMIT_VALUE},
+      {"42.5 m from the mark at full speed", 42.5, 3.0, 0.94, 31},
+      {"a ball without speed", 1.0, 0.0, 0.94, NO_LIMIT_VALUE},
+      {"no decay: straight on", 10.0, 2.5, 1.0, 4},
+      {"not a number", std::nan(""), 3.0, 0.94, NO_LIMIT_VALUE},
+  };
+  for (const Flight& f : flights) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(CZorvSkills::cycles_to_cover(f.distance, f.speed, f.decay), f.expected);
+  }
+  // Due once the time left is no more than the flight and a few cycles.
+  EXPECT_FALSE(CZorvSkills::is_penalty_shot_due(150, 20));
+  EXPECT_FALSE(CZorvSkills::is_penalty_shot_due(26, 20));
+  EXPECT_TRUE(CZorvSkills::is_penalty_shot_due(25, 20));
+  EXPECT_TRUE(CZorvSkills::is_penalty_shot_due(0, 20));
+  EXPECT_FALSE(CZorvSkills::is_penalty_shot_due(0, NO_LIMIT_VALUE));
+
+  // The side the goalie leaves open; the centre without a goalie.
+  const _Pos top = CZorvStatics::SECURE_OPP_GOAL_TOP_POS;
+  const _Pos bottom = CZorvStatics::SECURE_OPP_GOAL_BOTTOM_POS;
+  const _Pos ball = {30.0, 0.0};
+  _Pos aim = CZorvSkills::penalty_shot_aim(ball, true, {48.0, -2.0});
+  EXPECT_EQ(aim.y, bottom.y);
+  aim = CZorvSkills::penalty_shot_aim(ball, true, {48.0, 2.0});
+  EXPECT_EQ(aim.y, top.y);
+  // From the wing, by the angles seen from the ball: a goalie in the middle of
+  // his line covers the far post, one at the near post leaves the far one open.
+  aim = CZorvSkills::penalty_shot_aim({40.0, 15.0}, true, {51.0, 0.0});
+  EXPECT_EQ(aim.y, bottom.y);
+  aim = CZorvSkills::penalty_shot_aim({40.0, 15.0}, true, {51.0, 5.0});
+  EXPECT_EQ(aim.y, top.y);
+  aim = CZorvSkills::penalty_shot_aim(ball, false, {});
+  EXPECT_EQ(aim.x, CZorvStatics::OPP_GOAL_CENTER_POS.x);
+  EXPECT_EQ(aim.y, CZorvStatics::OPP_GOAL_CENTER_POS.y);
+}
+
+// Our taker, with the ball 22 m from the goal line in our penalty_taken: he
+// dribbles while there is time and shoots at full power, without asking the
+// kick decision, once the taken time left is about the ball's flight.
+TEST_F(ActionWithBall, PenaltyTakerShootsBeforeTheTakenTimeIsUp) {
+  const int wait = p_->GetParametersPointer()->get_pen_taken_wait();
+  ASSERT_GT(wait, 30);
+  struct Case {
+    const char* name;
+    const char* mode;
+    bool penalty;
+    int cycles_left;
+    _Pos ball;
+    int expected;
+  };
+  const Case cases[] = {
+      {"time enough: the decision's dribble", "penalty_taken_l", true, 60, {30.6, 0.0}, KICK_DRIBBLE},
+      {"ten cycles left: the shot", "penalty_taken_l", true, 10, {30.6, 0.0}, KICK_SHOOT},
+      {"one cycle left: the shot still", "penalty_taken_l", true, 1, {30.6, 0.0}, KICK_SHOOT},
+      {"their kick: no shot of ours", "penalty_taken_r", true, 10, {30.6, 0.0}, KICK_DRIBBLE},
+      {"out of any shot's reach: dribble on", "penalty_taken_l", true, 10, {-20.0, 0.0}, KICK_DRIBBLE},
+      {"outside a shoot-out", "penalty_taken_l", false, 10, {30.6, 0.0}, KICK_DRIBBLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KickSituation s(p_);
+    s.self_at({c.ball.x - 0.6, c.ball.y}, 0.0);
+    s.ball_at(c.ball);
+    s.opp_at(0, {50.0, -1.0}, 180.0, PLAYER_TYPE_GOALIE);
+    s.play_mode(c.mode);
+    s.derive();
+    p_->GetInfoPointer()->set_penalty_play_mode(c.penalty);
+    _WorldModel* wm = p_->GetWorldModelPointer()->get_world_model();
+    wm->play_mode_info.time = wm->time - (wait - c.cycles_left);
+    commands_ = {};
+    calls_ = 0;
+    _KeepBall plan = {};
+    plan.index = s.unum - 1;
+    plan.ball_pos = {c.ball.x + 5.0, c.ball.y};
+    plan.kick_cycles = 1;
+    plan.dash_cycles = 4;
+    EXPECT_EQ(act(KICK_DRIBBLE, plan), c.expected);
+    ASSERT_EQ(commands_.count, 1);
+    EXPECT_EQ(commands_.commands[0].name, COMMAND_KICK);
+    if (c.expected == KICK_SHOOT) {
+      EXPECT_EQ(calls_, 0);
+      EXPECT_EQ(commands_.commands[0].power, 100.0);
+      // At the bottom post, away from the goalie at y = -1 (the body faces +x).
+      EXPECT_GT(commands_.commands[0].dir, 0.0);
+    } else {
+      EXPECT_EQ(calls_, 1);
+    }
+  }
+  p_->GetInfoPointer()->set_penalty_play_mode(false);
+}
+
+// The shoot-out's defending goalie with the ball, far out of his area where he
+// may not catch it: he clears it out of the pitch at once (the kick ends as a
+// miss) instead of dribbling it up the field. As our taker he plays it.
+TEST_F(ActionWithBall, DefendingGoalieInAShootOutClearsTheBallOutOfThePitch) {
+  KickSituation s(p_);
+  s.self_at({-25.0, 0.0}, 0.0, PLAYER_TYPE_GOALIE);
+  s.ball_at({-24.4, 0.0});
+  s.play_mode("penalty_taken_r");
+  s.derive();
+  p_->GetInfoPointer()->set_penalty_play_mode(true);
+  _KeepBall plan = {};
+  plan.index = s.unum - 1;
+  plan.ball_pos = {-19.4, 0.0};
+  plan.kick_cycles = 1;
+  plan.dash_cycles = 4;
+  EXPECT_EQ(act(KICK_DRIBBLE, plan), KICK_CLEAR);
+  EXPECT_EQ(calls_, 0);
+  ASSERT_EQ(commands_.count, 1);
+  EXPECT_EQ(commands_.commands[0].name, COMMAND_KICK);
+  EXPECT_EQ(commands_.commands[0].power, 100.0);
+  // Toward our goal line beside the goal, (-52.5, -20.16): behind the body, which faces +x.
+  EXPECT_GT(std::fabs(commands_.commands[0].dir), 90.0);
+
+  p_->GetCachePointer()->set_goalie_penalty_taker(true);
+  commands_ = {};
+  EXPECT_EQ(act(KICK_DRIBBLE, plan), KICK_DRIBBLE);
+  EXPECT_EQ(calls_, 1);
+  p_->GetCachePointer()->set_goalie_penalty_taker(false);
+  p_->GetInfoPointer()->set_penalty_play_mode(false);
+}
