@@ -1,9 +1,8 @@
 #include "decision/tests/ZorvConditionsRig_support.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <vector>
 
+#include "decision/tests/ZorvStrategyRig_support.h"
 #include "frame/ZorvStatics.h"
 
 ConditionsRig::ConditionsRig(int unum) {
@@ -73,15 +72,9 @@ void ConditionsRig::set_mode(const char* name) {
 }
 
 void ConditionsRig::load_strategy(const std::string& text) {
-  std::string path = write_conditions_file("zorvstrategy.conf", text);
+  // A file of this process's own: tests run in parallel, in several builds at once.
+  std::string path = write_temporary_file("conditions_zorvstrategy.conf", text);
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   strategy->LoadTeamStrategyFile(buffer.data());
-}
-
-std::string write_conditions_file(const std::string& name, const std::string& text) {
-  const char* base = std::getenv("TMPDIR");
-  std::string path = std::string(base != nullptr ? base : "/tmp") + "/zorv_conditions_" + name;
-  std::ofstream(path) << text;
-  return path;
 }

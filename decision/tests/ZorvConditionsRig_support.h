@@ -60,5 +60,3 @@ struct ConditionsRig {
   // Loads a strategy file of the given text.
   void load_strategy(const std::string& text);
 };
-
-std::string write_conditions_file(const std::string& name, const std::string& text);
