@@ -3,10 +3,9 @@
 // pieces taken in time, goals, the score picture after each of ours and the spots before
 // every kick-off); against itself with scripted shots and set pieces (every kind taken
 // in time by one player, both goalies catch); a penalty shoot-out (our takers in the
-// penalty order). The
-// picture and the spots are read through the strategy's own loader from the team's
-// shipped files. The DISABLED_ tests hold what the team does not do yet (each says
-// why); --gtest_also_run_disabled_tests runs them.
+// penalty order, every kick taken and ended in time, our goalie in goal). The picture
+// and the spots are read through the strategy's own loader from the team's shipped
+// files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +28,6 @@
 namespace standin::test {
 namespace {
 
-constexpr long kDropBallTime = 100;  // cycles a set piece may wait before the drop ball
 constexpr int kAfterGoalSubCycles = 50;
 
 // One player's part of the shipped team files, as the player reads them.
@@ -117,11 +115,11 @@ void ExpectOurSetPiecesTakenInTime(const SMatchSummary& s) {
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     if (m.next == "before_kick_off" || m.next == "time_over" || m.next == "penalty_onfield_l" ||
         m.next == "penalty_onfield_r") {
-      EXPECT_LE(m.end_time - m.time, kDropBallTime);
+      EXPECT_LE(m.end_time - m.time, param::drop_ball_time);
       continue;
     }
     EXPECT_EQ(m.next, "play_on");
-    EXPECT_LE(m.end_time - m.time, kDropBallTime);
+    EXPECT_LE(m.end_time - m.time, param::drop_ball_time);
   }
 }
 
@@ -279,7 +277,7 @@ TEST(StandinWholeMatch, AgainstItselfEverySetPieceIsTakenInTimeByOnePlayer) {
     EXPECT_LE(kickers.size(), 1u);
     if (m.next != "play_on" || kickers.empty())
       continue;  // not taken: the half's end or the drop ball came first
-    EXPECT_LE(m.end_time - m.time, kDropBallTime);
+    EXPECT_LE(m.end_time - m.time, param::drop_ball_time);
     // When the kick ends it, the taker alone of its side is at the ball: the second
     // player waits beside it (a goal kick ends only when the ball leaves the area).
     if (!goal_kick) {
@@ -324,9 +322,10 @@ std::vector<int> PenaltyOrder(const int types[kPlayersPerSide]) {
 }
 
 // A shoot-out of the team against itself, ended by the script after some kicks of
-// each side: our takers in the penalty order; with strict also every kick taken within
-// the ready time and our goalie in its goal for their kicks by itself.
-void ExpectShootOut(bool strict) {
+// each side: our takers in the penalty order, every kick taken within the ready time
+// and ended (a score or a miss) before the taken time runs out, and our goalie in its
+// goal for their kicks by itself.
+TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGoal) {
   SMatchSetup setup;
   // One half too short for a goal: the shoot-out follows at once.
   setup.half_cycles = 5;
@@ -354,7 +353,7 @@ void ExpectShootOut(bool strict) {
     // put it there, from the setup to the end of the kick.
     const bool their_kick =
         m.name == "penalty_setup_r" || m.name == "penalty_ready_r" || m.name == "penalty_taken_r";
-    if (strict && penalty && their_kick) {
+    if (penalty && their_kick) {
       for (const SMatchEvent& e : EventsBetween(s, "placed", m.step, m.end_step)) {
         if (e.client == "l1") {
           ADD_FAILURE() << "the referee put our goalie into its goal in " << m.name << " at " << e.time;
@@ -362,15 +361,20 @@ void ExpectShootOut(bool strict) {
         }
       }
     }
-    if (m.name.rfind("penalty_ready_", 0) != 0 || m.next == "time_over")
+    if (m.next == "time_over")
       continue;
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
-    if (m.next != (side == 0 ? "penalty_taken_l" : "penalty_taken_r")) {
-      // Not taken within the ready time.
-      EXPECT_FALSE(strict) << "a kick not taken in time";
+    if (m.name.rfind("penalty_taken_", 0) == 0) {
+      EXPECT_LT(m.end_time - m.time, param::pen_taken_wait) << "the kick ran out of the taken time";
       continue;
     }
-    EXPECT_LE(m.end_time - m.time, 10);
+    if (m.name.rfind("penalty_ready_", 0) != 0)
+      continue;
+    if (m.next != (side == 0 ? "penalty_taken_l" : "penalty_taken_r")) {
+      ADD_FAILURE() << "a kick not taken in time";
+      continue;
+    }
+    EXPECT_LE(m.end_time - m.time, param::pen_ready_wait);
     ++taken[side];
     std::string taker;
     for (const SMatchEvent& e : EventsBetween(s, "kick", m.end_step, m.end_step)) {
@@ -387,18 +391,7 @@ void ExpectShootOut(bool strict) {
     }
   }
   EXPECT_GE(kick + 1, 4);
-  EXPECT_GE(taken[0] + taken[1], 2);
-}
-
-TEST(StandinWholeMatch, PenaltyShootOutOurTakersInThePenaltyOrder) {
-  ExpectShootOut(false);
-}
-
-// Every kick in time and our goalie in goal. Not reliable yet: now and then a taker
-// does not kick in the ready time, or a kick runs out of pen_taken_wait while the taker
-// dribbles.
-TEST(StandinWholeMatch, DISABLED_PenaltyShootOutEveryKickInTimeAndOurGoalieInGoal) {
-  ExpectShootOut(true);
+  EXPECT_GE(taken[0] + taken[1], 4);
 }
 
 }  // namespace
