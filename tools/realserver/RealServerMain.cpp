@@ -7,13 +7,22 @@
 
 #include "tools/realserver/RealServerLog.h"
 #include "tools/realserver/RealServerMatch.h"
+#include "tools/realserver/RealServerPorts.h"
 
 // realserver_report TEXT_LOG GAME_RECORD [SERVER_OUTPUT]: prints the report's lines
 // (see FormatReport), then "printed_score L R" when the server's standard output names
 // the score. Exit status 1 when a file cannot be read.
+// realserver_report --free-ports: prints the first of three free loopback ports in a row.
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--free-ports") {
+    int port = realserver::FreePortBase();
+    if (port == 0)
+      return 1;
+    std::printf("%d\n", port);
+    return 0;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: realserver_report TEXT_LOG GAME_RECORD [SERVER_OUTPUT]\n");
+    std::fprintf(stderr, "usage: realserver_report TEXT_LOG GAME_RECORD [SERVER_OUTPUT] | --free-ports\n");
     return 2;
   }
   std::vector<realserver::STextLine> log;

@@ -1,10 +1,8 @@
 // The team against a second instance of itself on the real server, judged from the
 // server's own text log, game record and printout and from the programs' exit statuses.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 
 #include "tools/realserver/RealServerLog.h"
 #include "tools/realserver/RealServerMatch.h"
+#include "tools/realserver/RealServerPorts.h"
 
 namespace realserver {
 namespace {
@@ -48,40 +47,6 @@ std::string ReadAll(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool UdpPortFree(int port) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0)
-    return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return free;
-}
-
-// Three free ports in a row (player, offline coach, online coach), from a port the
-// system hands out.
-int FreePortBase() {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-      port = ntohs(addr.sin_port);
-    if (fd >= 0)
-      close(fd);
-    if (port > 0 && port < 65533 && UdpPortFree(port) && UdpPortFree(port + 1) && UdpPortFree(port + 2))
-      return port;
-  }
-  return 0;
 }
 
 // A child process started in `dir` with its output in `out` and `err`; it receives
