@@ -230,7 +230,14 @@ for side in 0 1; do
         printf "$format" "$t/$name" no - - - - - - - - - - "$busy" "${status[$name]:-?}"
       fi
     else
-      printf "$format" "$t/$name" ? ? ? ? ? ? ? ? ? ? ? "$busy" "${status[$name]:-?}"
+      # A program that could not connect says so and ends with 1; one that played ends with 0.
+      connected=?
+      if grep -q 'Error to initiate connection with server' "$work/$t/$name.out" 2>/dev/null; then
+        connected=no
+      elif [ "${status[$name]:-}" = 0 ]; then
+        connected=yes
+      fi
+      printf "$format" "$t/$name" "$connected" ? ? ? ? ? ? ? ? ? ? "$busy" "${status[$name]:-?}"
     fi
   done
   unset status
@@ -243,9 +250,9 @@ echo "  server: datagrams it could not parse), empty datagrams, twice (cycles wi
 echo "  twice or two body commands), views (cycles with two change_view), on_body (real server only:"
 echo "  share of its play_on cycles with a body command), busy (its \"Busy..\" lines) and its exit status."
 if [ "$mode" = running ]; then
-  echo "against a running server only busy and exit are known (\"?\" elsewhere): the other columns come"
-  echo "  from the server's own record, which stays with that server; the score cannot be known here"
-  echo "  either (the players keep no record of the referee's messages they hear)."
+  echo "against a running server only connected (from the program's own output), busy and exit are"
+  echo "  known (\"?\" elsewhere): the other columns come from the server's own record, which stays"
+  echo "  with that server; nor can the score be known (the players keep no record of what they hear)."
 fi
 if [ "$opponent" = idle ]; then echo "the right side: the stand-in's eleven idle players (Idle)"; fi
 if [ "$mode" = standin ] && [ -f "$work/summary.txt" ]; then
