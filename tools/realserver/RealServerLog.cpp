@@ -104,7 +104,21 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
   return true;
 }
 
-// Calls f(line, number) for each line; false as soon as f refuses one or a line is too long.
+// Reads the file and parses its text; an error names the file.
+template <typename T>
+bool ReadAndParse(const std::string& path, T* out, std::string* error,
+                  bool (*parse)(std::string_view, T*, std::string*)) {
+  std::string text;
+  if (!ReadFile(path, &text, error))
+    return false;
+  if (!parse(text, out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+// Calls f(line) for each line; false as soon as f refuses one or a line is too long.
 template <typename F>
 bool EachLine(std::string_view text, std::string* error, F f) {
   std::size_t number = 0;
@@ -274,14 +288,7 @@ bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::strin
 }
 
 bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::string* error) {
-  std::string text;
-  if (!ReadFile(path, &text, error))
-    return false;
-  if (!ParseTextLog(text, out, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return ReadAndParse(path, out, error, ParseTextLog);
 }
 
 bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error) {
@@ -337,14 +344,7 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
 }
 
 bool ReadGameRecord(const std::string& path, SGameRecord* out, std::string* error) {
-  std::string text;
-  if (!ReadFile(path, &text, error))
-    return false;
-  if (!ParseGameRecord(text, out, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return ReadAndParse(path, out, error, ParseGameRecord);
 }
 
 }  // namespace realserver
