@@ -39,7 +39,7 @@ penalties=
 script=
 host=
 port=6000
-usage() { sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; }
 positional=()
 while [ $# -gt 0 ]; do
   case "$1" in
