@@ -305,7 +305,7 @@ if [ "$mode" = real ] && [ -f "$work/report.txt" ]; then
       printf " goal_%s@%s:%s", $3, $2, $5; n++ } END { if (!n) printf " none" }' "$work/report.txt")"
   echo "play modes: $(awk '$1 == "mode" { printf "%s%s@%s", sep, $3, $2; sep = " " }' "$work/report.txt")"
   echo "kick-offs (taker):$(awk '$1 == "kick_off" { printf " kick_off_%s@%s:%s%s", $3, $2, $6,
-      ($5 == "taken" ? "" : " not taken") ($8 == "-" ? "" : " outside their half: " $8) }' "$work/report.txt")"
+      ($5 == "taken" ? "" : $5 == "cut_by_end" ? " (the half ended first)" : " not taken") ($8 == "-" ? "" : " outside their half: " $8) ($10 == "-" ? "" : " no move before it: " $10) }' "$work/report.txt")"
   echo "game record (open it with a soccer monitor or log player to watch): $work/match.rcg; text log: $work/match.rcl"
   if grep -q '^Error parsing' "$work/server.err"; then
     echo "the server could not parse: $(grep '^Error parsing' "$work/server.err" | sort | uniq -c | tr -s ' ' | head -5 | tr '\n' ';')"

@@ -107,6 +107,7 @@ SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& re
     if (!kick_off_open)
       return;
     kick_off.taken = next == "play_on";
+    kick_off.cut_by_end = next == "half_time" || next == "time_up";
     report.kick_offs.push_back(kick_off);
     kick_off_open = false;
   };
@@ -299,8 +300,11 @@ std::string FormatReport(const SMatchReport& report) {
         << (g.scorer.empty() ? "-" : g.scorer) << '\n';
   for (const SKickOff& k : report.kick_offs)
     out << "kick_off " << moment(k.at) << ' ' << k.side << (k.half_start ? " half_start" : " after_goal")
-        << (k.taken ? " taken " : " not_taken ") << (k.taker.empty() ? "-" : k.taker) << " outside "
-        << list(k.outside) << " unknown " << list(k.unknown) << '\n';
+        << (k.taken        ? " taken "
+            : k.cut_by_end ? " cut_by_end "
+                           : " not_taken ")
+        << (k.taker.empty() ? "-" : k.taker) << " outside " << list(k.outside) << " unknown "
+        << list(k.unknown) << '\n';
   return out.str();
 }
 

@@ -35,6 +35,7 @@ struct SKickOff {
   char side = 'l';
   bool half_start = false;  // the first kick-off of a half (after before_kick_off)
   bool taken = false;       // play_on came next
+  bool cut_by_end = false;  // the half ended first (half_time or time_up came next)
   std::string taker;        // the last player of its side who sent a kick before play_on
   // The players known to stand outside their own half just before it, and the players
   // whose place is not known (neither a step of the game record nor a move before it).

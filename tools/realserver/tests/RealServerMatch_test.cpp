@@ -143,6 +143,14 @@ TEST(RealServerMatch, KickOffsNotTakenOrWithAPlayerOutsideHisHalf) {
     SMatchReport r = Judge(Replace(rcl, "300,29\t(referee play_on)", "300,29\t(referee time_up)"), rcg);
     ASSERT_EQ(r.kick_offs.size(), 3u);
     EXPECT_FALSE(r.kick_offs[2].taken);
+    EXPECT_TRUE(r.kick_offs[2].cut_by_end);
+  }
+  {
+    // A drop ball instead of the kick: neither taken nor cut by the end.
+    SMatchReport r = Judge(Replace(rcl, "300,29\t(referee play_on)", "300,29\t(referee drop_ball)"), rcg);
+    ASSERT_EQ(r.kick_offs.size(), 3u);
+    EXPECT_FALSE(r.kick_offs[2].taken);
+    EXPECT_FALSE(r.kick_offs[2].cut_by_end);
   }
   {
     // r10's last move before the second half in the other half (his own frame), and l3

@@ -301,7 +301,9 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
     const std::string at = std::to_string(k.at.time) + "," + std::to_string(k.at.step);
     if (k.half_start)
       half_starts.push_back(k.side);
-    EXPECT_TRUE(k.taken) << "kick_off_" << k.side << " at " << at << " not taken";
+    // A goal in a half's last cycles leaves its kick-off to the end of the half.
+    EXPECT_TRUE(k.taken || (k.cut_by_end && !k.half_start))
+        << "kick_off_" << k.side << " at " << at << " not taken";
     for (const std::string& p : k.outside)
       ADD_FAILURE() << p << " outside his own half before kick_off_" << k.side << " at " << at;
     for (const std::string& p : k.unknown)
