@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,30 +91,31 @@ class CMatchProcesses {
   void Add(pid_t pid) { running_.push_back(pid); }
   // Waits for every process until the deadline; true when all ended, with their statuses.
   bool WaitAll(Clock::time_point deadline, std::map<pid_t, int>* statuses) {
-    while (!running_.empty()) {
-      for (auto it = running_.begin(); it != running_.end();) {
-        int status = 0;
-        if (waitpid(*it, &status, WNOHANG) == *it) {
-          (*statuses)[*it] = status;
-          it = running_.erase(it);
-        } else {
-          ++it;
-        }
-      }
-      if (running_.empty())
-        break;
+    while (Reap(), !running_.empty()) {
       if (Clock::now() > deadline)
         return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    *statuses = ended_;
     return true;
   }
   bool Running(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
+    Reap();
+    return std::find(running_.begin(), running_.end(), pid) != running_.end();
   }
 
  private:
+  void Reap() {
+    for (auto it = running_.begin(); it != running_.end();) {
+      int status = 0;
+      if (waitpid(*it, &status, WNOHANG) == *it) {
+        ended_[*it] = status;
+        it = running_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   static void Stop(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
@@ -127,6 +129,7 @@ class CMatchProcesses {
     waitpid(pid, nullptr, 0);
   }
   std::vector<pid_t> running_;
+  std::map<pid_t, int> ended_;
 };
 
 int StepMs() {
