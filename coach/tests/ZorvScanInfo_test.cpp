@@ -270,19 +270,34 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
     int our_score;
     int opp_score;
   } cases[] = {
-      {0, "goal_l_2", 23, 2, 0},       {0, "goal_r_3", 24, 0, 3},        {1, "goal_r_3", 24, 3, 0},
-      {1, "goal_l_1", 23, 0, 1},       {0, "goal_l", 23, 0, 0},          {0, "goal_l_", 23, 0, 0},
-      {0, "goal_l_x", 23, 0, 0},       {0, "goal_l_2x", 23, 0, 0},       {0, "goal_x_2", 59, 0, 0},
-      {0, "goal_kick_l", 21, 0, 0},    {0, "yellow_card_l_3", 59, 0, 0}, {0, "play_on", 54, 0, 0},
-      {0, "goal_l_9999", 23, 9999, 0}, {0, "goal_l_12345", 23, 0, 0},  // no real score has five digits
+      {0, "goal_l_2", 23, 2, 0},
+      {0, "goal_r_3", 24, 0, 3},
+      {1, "goal_r_3", 24, 3, 0},
+      {1, "goal_l_1", 23, 0, 1},
+      {0, "goal_l", 23, 0, 0},
+      {0, "goal_kick_l", 21, 0, 0},
+      {0, "play_on", 54, 0, 0},
+      {0, "goal_l_9999", 23, 9999, 0},
+      // Texts that name no play mode leave the free kick before them (mode 20).
+      {0, "goal_l_", 20, 0, 0},
+      {0, "goal_l_x", 20, 0, 0},
+      {0, "goal_l_2x", 20, 0, 0},
+      {0, "goal_x_2", 20, 0, 0},
+      {0, "goal_l_12345", 20, 0, 0},  // no real score has five digits
+      {0, "yellow_card_l_3", 20, 0, 0},
+      {0, "red_card_r_3", 20, 0, 0},
+      {0, "penalty_draw", 20, 0, 0},
+      {0, "illegal_defense_l", 20, 0, 0},
+      {0, "Unknown", 20, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     pScore->init_score_info();
     objects.p()->GetInfoPointer()->set_init_side(c.side);
+    pPlayMode->analyze_play_mode("free_kick_r", 1199);
     pPlayMode->analyze_play_mode(c.text, 1200);
     EXPECT_EQ(pPlayMode->get_play_mode_info().play_mode, c.mode);
-    EXPECT_EQ(pPlayMode->get_play_mode_info().time, 1200);
+    EXPECT_EQ(pPlayMode->get_play_mode_info().time, c.mode == 20 ? 1199 : 1200);
     EXPECT_EQ(pScore->get_score_info().our_score, c.our_score);
     EXPECT_EQ(pScore->get_score_info().opp_score, c.opp_score);
   }
