@@ -18,8 +18,9 @@ class CZorvPlayMode {
   _PlayMode get_play_mode(const char* name) const;
 
   // A referee message at the given time: the play mode it names; a goal text
-  // ("goal_l_2") also sets the scorer's score in the score store. A goal text
-  // whose score is not a plain number changes no score.
+  // ("goal_l_2") also sets the scorer's score in the score store. A text that
+  // names no play mode (a card, a goal text whose score is not a plain number)
+  // changes nothing.
   void analyze_play_mode(const char* text, int time);
 
   _PlayModeInfo get_play_mode_info() const { return m_PlayModeInfo; }

@@ -55,6 +55,24 @@ bool read_arguments(char* text, char** tokens, int most, int* count) {
   return rest == nullptr;
 }
 
+// The mark a token stands for after a player's values, 0 for any other token.
+unsigned player_mark(const char* token) {
+  static constexpr struct {
+    const char* token;
+    unsigned mark;
+  } marks[] = {{"t", PLAYER_MARK_TACKLE},
+               {"k", PLAYER_MARK_KICK},
+               {"f", PLAYER_MARK_FOUL_CHARGED},
+               {"y", PLAYER_MARK_YELLOW_CARD},
+               {"r", PLAYER_MARK_RED_CARD}};
+  for (const auto& m : marks) {
+    if (std::strcmp(token, m.token) == 0) {
+      return m.mark;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 CZorvScanInfo::CZorvScanInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {}
@@ -120,6 +138,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     }
     _SeeGlobalObject o;
     o.tackling = false;
+    o.marks = 0;
     o.side = TEAM_UNDECIDED;
     o.unum = UNKNOWN_VALUE;
     o.type = PLAYER_TYPE_UNKNOWN;
@@ -129,23 +148,27 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     o.neck_dir = UNKNOWN_VALUE;
     o.point_dir = UNKNOWN_VALUE;
 
-    // Values: every token after the name part.
+    // Values: the numbers after the name part, then, for a player, its marks.
     char* name = object + 1;
     char* value = next_token(name);
     double values[8];
     int n = 0;
+    const bool player = std::strncmp(name, "(p", 2) == 0 && (name[2] == ' ' || name[2] == ')');
     while (value != nullptr) {
       char* token = value;
       value = next_token(token);
-      if (std::strcmp(token, "t") == 0) {
-        o.tackling = true;
+      const unsigned mark = player ? player_mark(token) : 0;
+      if (mark != 0) {
+        o.marks |= mark;
         continue;
       }
-      if (n == 8 || !zorv_scan::read_double(token, &values[n])) {
+      // A number after a mark is no entry the server writes.
+      if (n == 8 || o.marks != 0 || !zorv_scan::read_double(token, &values[n])) {
         return false;
       }
       n++;
     }
+    o.tackling = (o.marks & PLAYER_MARK_TACKLE) != 0;
     if (n != 2 && n != 4 && n != 6 && n != 7) {
       return false;
     }

@@ -29,9 +29,13 @@ class CZorvScanInfo {
   //   (see_global 12 ((g r) 52.5 0) ((b) 1.2 -0.5 0.3 0) ((p "Zorv" 1 goalie) -49 0 0 0 1 0)
   //    ((p "Rival" 7) 10.5 3 0.2 -0.1 45 -30 90 t))
   // Goals have 2 values (x y), the ball 4 (x y vx vy), a player 6 (x y vx vy
-  // body neck) or 7 (and its pointing direction), and "t" when it tackles.
+  // body neck) or 7 (and its pointing direction), then the player's marks: "t"
+  // tackling, "k" kicked, "f" charged by a foul, "y" or "r" its card
+  // (((p "Rival" 4) 3.1 0.2 0 0 -90 0 k y)).
   // Refused whole: more than 25 objects, a value that is not a finite number,
-  // another count of values, a uniform number outside 1..11, an unknown name.
+  // another count of values, a number after a mark, a mark that is none of
+  // these or on an object that is no player, a uniform number outside 1..11,
+  // an unknown name.
   bool scan_visual_info(char* text, _SeeGlobalInfo* see, const char* our_team_name_with_quotes);
 
   // (hear TIME SENDER MESSAGE), for example (hear 460 referee goal_r_1). True

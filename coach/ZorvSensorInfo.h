@@ -7,7 +7,8 @@ class CZorvClassPointers;
 // One object of a see_global message, in the server's coordinates.
 struct _SeeGlobalObject {
   int kind;          // 0 ball, 1 player, 2 goal
-  bool tackling;     // the object's values held the token "t"
+  bool tackling;     // the player's entry held the mark "t"
+  unsigned marks;    // every mark of the player's entry, PLAYER_MARK_ bits
   int side;          // player: 0 ours, 1 opponent, 2 not given; goal: 0 "l", 1 "r", 2 other
   int unum;          // 1..11, -32768 when not given
   _PlayerType type;  // 18 when the name ends with "goalie", else 19

@@ -108,6 +108,15 @@ using _CatchInfo = int32_t;
 // Tackle cycles left (-32768: seen tackling, cycles left not given).
 using _TackleInfo = int32_t;
 
+// The marks a player's entry of the global view may carry after its values, one
+// bit each: "t" tackling, "k" kicked, "f" charged by a foul, "y" and "r" the
+// yellow and the red card.
+constexpr unsigned PLAYER_MARK_TACKLE = 0x01;
+constexpr unsigned PLAYER_MARK_KICK = 0x02;
+constexpr unsigned PLAYER_MARK_FOUL_CHARGED = 0x04;
+constexpr unsigned PLAYER_MARK_YELLOW_CARD = 0x08;
+constexpr unsigned PLAYER_MARK_RED_CARD = 0x10;
+
 // Pointing state, as in the sense_body arm report.
 struct _ArmInfo {
   int32_t movable;   // cycles until the arm may move again

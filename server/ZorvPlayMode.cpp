@@ -5,6 +5,7 @@
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvRefereeText.h"
 #include "server/ZorvScoreInfo.h"
 #include "world_model/ZorvInfo.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr _PlayMode kBeforeKickOff = CZorvStatics::play_mode_value("before_kick_off");
 constexpr _PlayMode kPenaltyOnfieldL = CZorvStatics::play_mode_value("penalty_onfield_l");
 constexpr _PlayMode kPenaltyOnfieldR = CZorvStatics::play_mode_value("penalty_onfield_r");
-constexpr _PlayMode kGoalL = CZorvStatics::play_mode_value("goal_l");
-constexpr _PlayMode kGoalR = CZorvStatics::play_mode_value("goal_r");
 
 }  // namespace
 
@@ -27,14 +26,15 @@ _PlayMode CZorvPlayMode::get_play_mode(const char* name) const {
 }
 
 // Referee texts are play-mode words ("play_on", "kick_off_r", ...) or goal texts
-// of the form goal_l_2: the scoring side at character 5, its new score from
-// character 7 on. Anything else (a card, "foul_l", ...) leaves the mode at 59.
+// of the form goal_l_2. Any other text (a card, "penalty_draw", ...) names no play
+// mode and changes nothing: a card comes in the cycle of the free kick it follows.
 void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
-  if (text == nullptr) {
-    text = "";
+  _RefereeText referee = {};
+  if (!zorv_referee::read_referee_text(text, &referee)) {
+    return;
   }
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  _PlayModeInfo current = {time, get_play_mode(text)};
+  const _PlayModeInfo current = {time, referee.play_mode};
 
   if (current.play_mode == kBeforeKickOff) {
     pInfo->init_player_state();
@@ -49,13 +49,9 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
     m_pClassPointers->GetStrategyPointer()->SetOrderOfPenaltyTakers();
   }
 
-  int score = 0;
-  if (current.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN && strlen(text) > 5 &&
-      strncmp(text, "goal_", 5) == 0 && (text[5] == 'l' || text[5] == 'r') &&
-      CZorvScoreInfo::read_goal_score(text, score)) {
-    const _Side scoring_side = text[5] == 'l' ? SIDE_LEFT : SIDE_RIGHT;
-    current.play_mode = scoring_side == SIDE_LEFT ? kGoalL : kGoalR;
-    m_pClassPointers->GetScoreInfoPointer()->set_goal(pInfo->get_init_side() == scoring_side, score, time);
+  if (referee.goal) {
+    m_pClassPointers->GetScoreInfoPointer()->set_goal(pInfo->get_init_side() == referee.scoring_side,
+                                                      referee.score, time);
   }
 
   std::lock_guard<std::mutex> lock(m_Mutex);

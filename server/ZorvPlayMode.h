@@ -23,7 +23,8 @@ class CZorvPlayMode {
 
   // The row of the play-mode table whose name equals the text exactly, else 59.
   _PlayMode get_play_mode(const char* name) const;
-  // A referee message (the text after "referee" in a hear) at a server time.
+  // A referee message (the text after "referee" in a hear) at a server time. A
+  // text that names no play mode (a card, "penalty_draw") changes nothing.
   void analyze_play_mode(const char* text, int time);
   _PlayModeInfo get_play_mode_info() const;
   // Replaces the current record without touching the announcements.

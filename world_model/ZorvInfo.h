@@ -260,6 +260,13 @@ class CZorvInfo {
   // Ball speed of the strongest kick of the own player at that distance and
   // relative direction; 0.0 beyond the kickable area.
   double get_ball_speed_max_from_kick(_Pos ball, _Pos player, double body) const;
+  // The share of a kick's power that becomes ball acceleration for a player of
+  // type t at player with body direction body (degrees) and the ball at ball:
+  // kick_power_rate less what the ball's direction from the body and its
+  // distance cost. False when the ball lies beyond the type's kickable area:
+  // the server then leaves the ball as it is. The one reach rule of the kick,
+  // for the prediction and for the cycle step of a kick the server confirmed.
+  bool get_kick_rate(_Pos player, double body, _Pos ball, _PlayerType t, double* rate) const;
   // The kick of size accel that sends a ball of velocity ball_vel along dir;
   // false when the sideways part cannot be cancelled, the ball would still run
   // against dir, or accel is not positive (kick and result are then the ball

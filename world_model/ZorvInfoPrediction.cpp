@@ -270,20 +270,13 @@ _Pos CZorvInfo::ball_speed_after_command(const _WorldModel* wm, const _Command& 
   *changed = false;
   if (c.name == COMMAND_KICK && pos_known && body_known) {
     *changed = true;
-    _PlayerType t = get_player_type();
-    double dist = CZorvUtility::pp_dist(self->pos.value, wm->ball_pos.value);
-    double margin = params->get_h_kickable_margin(t);
-    // The server refuses a kick of a ball out of reach: it changes nothing.
-    if (dist > params->get_h_kickable_area(t) || !(margin > 0.0)) {
+    const double body = self->body_angle.value;
+    double rate = 0.0;
+    if (!get_kick_rate(self->pos.value, body, wm->ball_pos.value, get_player_type(), &rate)) {
       return v;
     }
-    double body = self->body_angle.value;
-    double rel = utility->sub_dir(utility->pp_dir(self->pos.value, wm->ball_pos.value), body);
-    double e = 1.0 - 0.25 * std::fabs(rel) / 180.0 -
-               0.25 * (dist - params->get_player_size() - params->get_ball_size()) / margin;
     double power = utility->normalized_power(finite_or_zero(c.power));
-    _Pos a = CZorvUtility::polar(power * params->get_kick_power_rate() * e,
-                                 utility->add_dir(body, finite_or_zero(c.dir)));
+    _Pos a = CZorvUtility::polar(power * rate, utility->add_dir(body, finite_or_zero(c.dir)));
     return utility->normalized_ball_speed(plus(v, a), 1.0);
   }
   if (c.name == COMMAND_TACKLE && body_known) {
@@ -481,18 +474,26 @@ double CZorvInfo::get_distance_made_by_player_with_speed_and_stamina_in_cycles(_
 }
 
 double CZorvInfo::get_ball_speed_max_from_kick(_Pos ball, _Pos player, double body) const {
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  _PlayerType t = get_player_type();
-  double d = CZorvUtility::pp_dist(ball, player);
-  double margin = params->get_h_kickable_margin(t);
-  if (!(d <= params->get_h_kickable_area(t)) || !(margin > 0.0)) {
+  double rate = 0.0;
+  if (!get_kick_rate(player, body, ball, get_player_type(), &rate)) {
     return 0.0;
   }
-  double rel = utility->sub_dir(utility->pp_dir(player, ball), body);
-  return params->get_max_power() * params->get_kick_power_rate() *
-         (1.0 - 0.25 * std::fabs(rel) / 180.0 -
-          0.25 * (d - params->get_player_size() - params->get_ball_size()) / margin);
+  return m_pClassPointers->GetParametersPointer()->get_max_power() * rate;
+}
+
+bool CZorvInfo::get_kick_rate(_Pos player, double body, _Pos ball, _PlayerType t, double* rate) const {
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const double d = CZorvUtility::pp_dist(ball, player);
+  const double margin = params->get_h_kickable_margin(t);
+  if (!(d <= params->get_h_kickable_area(t)) || !(margin > 0.0)) {
+    return false;
+  }
+  const double rel = utility->sub_dir(utility->pp_dir(player, ball), body);
+  *rate = params->get_kick_power_rate() *
+          (1.0 - 0.25 * std::fabs(rel) / 180.0 -
+           0.25 * (d - params->get_player_size() - params->get_ball_size()) / margin);
+  return true;
 }
 
 bool CZorvInfo::get_ball_speed_to_kick_in_dir(double dir, _Pos ball_vel, double accel, _Pos* kick,

@@ -160,14 +160,13 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
     info->set_stamina(util->normalized_stamina(stamina));
   } else if (confirm.executed(COMMAND_KICK, counts.kick, info->get_kick_counter(), &cmd)) {
     touch_ball();
-    if (self_placed && ball_placed) {
-      const double body = me.body_angle.value;
-      const double rel = util->sub_dir(util->pp_dir(me.pos.value, cur->ball_pos.value), body);
-      const double d = util->pp_dist(me.pos.value, cur->ball_pos.value);
-      const double gap = d - params->get_player_size() - params->get_ball_size();
-      const double effect =
-          cmd.power * params->get_kick_power_rate() *
-          (1.0 - 0.25 * std::fabs(rel) / 180.0 - 0.25 * gap / params->get_h_kickable_margin(type_of(me)));
+    // The server counts a kick of a ball out of reach but leaves the ball as it
+    // was: the prediction's reach rule.
+    const double body = me.body_angle.value;
+    double rate = 0.0;
+    if (self_placed && ball_placed &&
+        info->get_kick_rate(me.pos.value, body, cur->ball_pos.value, type_of(me), &rate)) {
+      const double effect = util->normalized_power(cmd.power) * rate;
       const _Pos u = CZorvUtility::polar(1.0, util->add_dir(body, cmd.dir));
       const _Pos v = {cur->ball_vel.value.x + effect * u.x, cur->ball_vel.value.y + effect * u.y};
       cur->ball_vel.value = util->normalized_ball_speed(v, 1.0);

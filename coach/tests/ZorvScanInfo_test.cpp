@@ -118,6 +118,49 @@ TEST_F(GlobalView, SeeGlobalObjectsFieldByField) {
   EXPECT_STREQ(objects.p()->GetInfoPointer()->get_opp_team_name(), "Rival");
 }
 
+// A player's entry ends with its marks: what it did this cycle and its card.
+// Each is read without shifting the values; an unknown mark, a mark before a
+// value or a mark on the ball refuses the message.
+TEST_F(GlobalView, PlayerMarksAreReadAndAnUnknownMarkRefusesTheMessage) {
+  struct Case {
+    const char* entry;  // the third object, after a goal and the ball
+    bool accepted;
+    unsigned marks;
+    double neck;
+    double point;
+  } cases[] = {
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 t)", true, PLAYER_MARK_TACKLE, 20, -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 k)", true, PLAYER_MARK_KICK, 20, -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 f)", true, PLAYER_MARK_FOUL_CHARGED, 20, -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 y)", true, PLAYER_MARK_YELLOW_CARD, 20, -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 r)", true, PLAYER_MARK_RED_CARD, 20, -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 45 k y)", true, PLAYER_MARK_KICK | PLAYER_MARK_YELLOW_CARD, 20, 45},
+      {"((p \"Rival\" 4 goalie) 3 1 0 0 -90 20 t r)", true, PLAYER_MARK_TACKLE | PLAYER_MARK_RED_CARD, 20,
+       -32768},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 x)", false, 0, 0, 0},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 20 kick)", false, 0, 0, 0},
+      {"((p \"Rival\" 4) 3 1 0 0 -90 k 20)", false, 0, 0, 0},
+      {"((b) 3 1 0 0 t)", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string text = std::string("(see_global 30 ((g r) 52.5 0) ((b) 1 2 0 0) ") + c.entry + ")";
+    info.see_global.count = 0;
+    EXPECT_EQ(scan(text, &info), c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(info.see_global.count, 0);
+      continue;
+    }
+    ASSERT_EQ(info.see_global.count, 3);
+    const _SeeGlobalObject& p = info.see_global.objects[2];
+    EXPECT_EQ(p.marks, c.marks);
+    EXPECT_EQ(p.tackling, (c.marks & PLAYER_MARK_TACKLE) != 0);
+    EXPECT_EQ(p.body_dir, -90);
+    EXPECT_EQ(p.neck_dir, c.neck);
+    EXPECT_EQ(p.point_dir, c.point);
+  }
+}
+
 TEST_F(GlobalView, MalformedSeeGlobalIsRefusedWholeAndStoresNothing) {
   const std::string ball = "((b) 0 0 0 0)";
   std::string too_many = "(see_global 5";
@@ -127,7 +170,7 @@ TEST_F(GlobalView, MalformedSeeGlobalIsRefusedWholeAndStoresNothing) {
   const char* cases[] = {
       "(see_global 5 ((b) 0 0 0 0) ((p \"Rival\" 12) 1 2 0 0 0 0))",  // number outside 1..11
       "(see_global 5 ((p \"Rival\" 0) 1 2 0 0 0 0))",                 // number outside 1..11
-      "(see_global 5 ((p \"Rival\" 3) 1 2 0 0 0 0 k))",               // a value that is not a number
+      "(see_global 5 ((p \"Rival\" 3) 1 2 0 0 0 0 0x))",              // a value that is not a number
       "(see_global 5 ((p \"Rival\" 3) 1 2 0 0 nan 0))",               // not finite
       "(see_global 5 ((p \"Rival\" 3) 1 2 0 0 0))",                   // 5 values
       "(see_global 5 ((b) 0 0 0))",                                   // 3 values
@@ -270,19 +313,34 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
     int our_score;
     int opp_score;
   } cases[] = {
-      {0, "goal_l_2", 23, 2, 0},       {0, "goal_r_3", 24, 0, 3},        {1, "goal_r_3", 24, 3, 0},
-      {1, "goal_l_1", 23, 0, 1},       {0, "goal_l", 23, 0, 0},          {0, "goal_l_", 23, 0, 0},
-      {0, "goal_l_x", 23, 0, 0},       {0, "goal_l_2x", 23, 0, 0},       {0, "goal_x_2", 59, 0, 0},
-      {0, "goal_kick_l", 21, 0, 0},    {0, "yellow_card_l_3", 59, 0, 0}, {0, "play_on", 54, 0, 0},
-      {0, "goal_l_9999", 23, 9999, 0}, {0, "goal_l_12345", 23, 0, 0},  // no real score has five digits
+      {0, "goal_l_2", 23, 2, 0},
+      {0, "goal_r_3", 24, 0, 3},
+      {1, "goal_r_3", 24, 3, 0},
+      {1, "goal_l_1", 23, 0, 1},
+      {0, "goal_l", 23, 0, 0},
+      {0, "goal_kick_l", 21, 0, 0},
+      {0, "play_on", 54, 0, 0},
+      {0, "goal_l_9999", 23, 9999, 0},
+      // Texts that name no play mode leave the free kick before them (mode 20).
+      {0, "goal_l_", 20, 0, 0},
+      {0, "goal_l_x", 20, 0, 0},
+      {0, "goal_l_2x", 20, 0, 0},
+      {0, "goal_x_2", 20, 0, 0},
+      {0, "goal_l_12345", 20, 0, 0},  // no real score has five digits
+      {0, "yellow_card_l_3", 20, 0, 0},
+      {0, "red_card_r_3", 20, 0, 0},
+      {0, "penalty_draw", 20, 0, 0},
+      {0, "illegal_defense_l", 20, 0, 0},
+      {0, "Unknown", 20, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     pScore->init_score_info();
     objects.p()->GetInfoPointer()->set_init_side(c.side);
+    pPlayMode->analyze_play_mode("free_kick_r", 1199);
     pPlayMode->analyze_play_mode(c.text, 1200);
     EXPECT_EQ(pPlayMode->get_play_mode_info().play_mode, c.mode);
-    EXPECT_EQ(pPlayMode->get_play_mode_info().time, 1200);
+    EXPECT_EQ(pPlayMode->get_play_mode_info().time, c.mode == 20 ? 1199 : 1200);
     EXPECT_EQ(pScore->get_score_info().our_score, c.our_score);
     EXPECT_EQ(pScore->get_score_info().opp_score, c.opp_score);
   }

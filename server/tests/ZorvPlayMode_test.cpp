@@ -59,15 +59,6 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
        0,
        false},
       {"two-digit score", 0, 0, {{"goal_r_12", 900}}, "goal_r", {0, 0, 900, 12}, 0, false},
-      {"goal without number", 0, 0, {{"goal_l_", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"goal with junk number", 0, 0, {{"goal_l_1x", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"goal with sign", 0, 0, {{"goal_l_-3", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"goal with huge number", 0, 0, {{"goal_l_99999999999999", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"goal of no side", 0, 0, {{"goal_x_1", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"goal without separator", 0, 0, {{"goal_l1", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"short goal", 0, 0, {{"goal_", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"card", 0, 0, {{"yellow_card_l_5", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
-      {"empty text", 0, 0, {{"", 100}}, "Unknown", {0, 0, 0, 0}, 0, false},
       {"penalty, field player",
        0,
        0,
@@ -117,6 +108,43 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
     EXPECT_EQ(score.opp_score, c.score.opp_score);
     EXPECT_EQ(m.info.get_current_side(), c.current_side);
     EXPECT_EQ(m.info.get_penalty_play_mode(), c.penalty);
+  }
+}
+
+// The server keeps its play mode for a card, the end of a drawn shoot-out and
+// the like: after a foul the card comes in the cycle of the free kick, which
+// the player must not lose. Malformed goal texts name no mode either.
+TEST(PlayMode, TextsThatNameNoPlayModeLeaveModeScoreAndAnnouncements) {
+  const char* texts[] = {"yellow_card_l_5",
+                         "red_card_r_3",
+                         "yellow_card_r_11",
+                         "penalty_draw",
+                         "penalty_foul_l",
+                         "illegal_defense_l",
+                         "Unknown",
+                         "",
+                         "goal_l_",
+                         "goal_l_1x",
+                         "goal_l_-3",
+                         "goal_l_99999999999999",
+                         "goal_x_1",
+                         "goal_l1",
+                         "goal_"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Match m(0, 0);
+    m.play_mode.analyze_play_mode("foul_charge_l", 2424);
+    m.play_mode.analyze_play_mode("free_kick_r", 2424);
+    m.play_mode.analyze_play_mode(text, 2424);
+    m.play_mode.analyze_play_mode(text, 2425);
+    const _PlayModeInfo info = m.play_mode.get_play_mode_info();
+    EXPECT_EQ(info.play_mode, CZorvStatics::play_mode_value("free_kick_r"));
+    EXPECT_EQ(info.time, 2424);
+    const _PlayModeInfoArray a = m.play_mode.get_play_mode_info_array();
+    ASSERT_EQ(a.count, 2);
+    EXPECT_EQ(a.items[1].play_mode, CZorvStatics::play_mode_value("free_kick_r"));
+    const _ScoreInfo score = m.score.get_score_info();
+    EXPECT_EQ(score.our_score + score.opp_score, 0);
   }
 }
 

@@ -259,6 +259,40 @@ TEST_F(CycleStepFixture, KickAtAnAngleIsWeakerAndFollowsBodyPlusDirection) {
   EXPECT_NEAR(cur->ball_vel.value.y, 0.0, 1e-12);
 }
 
+// A kick the server confirmed moves the ball only when the model has the ball
+// in reach, by the prediction's own rule: a ball far behind the player keeps
+// its course instead of getting a push backwards. The last kicker is set either
+// way: the server counted the kick.
+TEST(CycleStep, AConfirmedKickPushesTheBallOnlyWithinTheKickableArea) {
+  struct Case {
+    const char* label;
+    _Pos ball;
+    bool pushed;
+  } cases[] = {
+      {"ahead, near", {0.5, 0.0}, true},
+      {"behind, within reach", {-0.9, 0.0}, true},
+      {"at the edge of the kickable area", {1.085, 0.0}, true},
+      {"just beyond it", {1.1, 0.0}, false},
+      {"far behind", {-3.0, 0.0}, false},
+      {"far to the side", {0.0, 6.0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CycleStep s;
+    s.place_ball(c.ball, {0.2, 0.1});
+    s.send([](CZorvCommandsList* q) { return q->Kick(100.0, 0.0); });
+    s.sb.counts.kick = 1;
+    s.arrive_and_step();
+    // The prediction's strongest kick from the same spot, along the body (+x).
+    const double push = s.rig.info->get_ball_speed_max_from_kick(c.ball, {0.0, 0.0}, 0.0);
+    EXPECT_EQ(push > 0.0, c.pushed);
+    EXPECT_NEAR(s.cur->ball_vel.value.x, (0.2 + push) * 0.94, 1e-12);
+    EXPECT_NEAR(s.cur->ball_vel.value.y, 0.1 * 0.94, 1e-12);
+    EXPECT_NEAR(s.cur->ball_pos.value.x, c.ball.x + 0.2 + push, 1e-12);
+    EXPECT_EQ(s.rig.strategy->GetLastKicker()->index, SELF);
+  }
+}
+
 TEST_F(CycleStepFixture, TackleByHand) {
   place_ball({0.5, 0.5}, {0.0, 0.0});
   prev->tmates[SELF].tackle_info = {15, 0};
