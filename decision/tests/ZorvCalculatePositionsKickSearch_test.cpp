@@ -396,21 +396,39 @@ TEST_F(KickSearch, TimeBudgetEndsTheSearchWithItsNotice) {
 }
 
 TEST_F(KickSearch, AnOpponentAtTheBallSkipsTheNoKickOption) {
+  // A ball rolling away at 1.6, and a clock that gives the search one step
+  // (50 ms a reading against a budget of 90 ms): the no-kick option, or the
+  // first speed level when that option is skipped.
   KickSituation s(p_);
   s.self_at({0.0, 0.0}, 0.0);
   s.ball_at({1.0, 0.0}, {1.6, 0.0});
   s.opp_at(0, {-30.0, 30.0}, 0.0);
   s.derive();
-  cache()->set_ball_in_opp_kickable_area_next_cycle(true);
-  g_step = 50'000;
-  p_->GetSignalPointer()->SetClock(stepping_clock);
-  _KeepBall out = {};
-  out.index = 42;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search(&out), KICK_NONE);
-  testing::internal::GetCapturedStdout();
-  // The first level ran, the no-kick option did not: whatever out holds came from a kick.
-  EXPECT_TRUE(out.index == 42 || out.kick_cycles == 1) << out.index;
+  const struct {
+    const char* what;
+    bool opp_at_ball;
+    bool no_kick_chosen;  // out holds our own dribble without a kick
+  } cases[] = {
+      {"nobody at the ball next cycle: the no-kick option runs and chooses", false, true},
+      {"an opponent at the ball next cycle: no option without a kick", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache()->set_ball_in_opp_kickable_area_next_cycle(c.opp_at_ball);
+    g_step = 50'000;
+    p_->GetSignalPointer()->SetClock(stepping_clock);
+    _KeepBall out = {};
+    out.index = 42;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(search(&out), KICK_NONE);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "100 Time is up.. number = 7\n");
+    const bool no_kick_chosen = out.index == SELF_INDEX && out.kick_cycles == 0;
+    EXPECT_EQ(no_kick_chosen, c.no_kick_chosen) << out.index << " " << out.kick_cycles;
+    if (!c.no_kick_chosen) {
+      // Whatever out holds came from a kick of the first level.
+      EXPECT_TRUE(out.index == 42 || out.kick_cycles == 1) << out.index;
+    }
+  }
 }
 
 TEST(KickDecisionLog, RecordTextAndItsBounds) {
