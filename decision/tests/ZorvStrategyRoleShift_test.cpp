@@ -1,7 +1,7 @@
 // The role-shift handshake between teammates, their say and hear going through
 // the stand-in's game (its say counters, its one message per team and cycle):
-// each player is a strategy, message model and parser of its own, driven as
-// Play drives them once per cycle.
+// each player is a whole decision of its own (strategy, message model, parser
+// and Play), its say the one its own decision sends.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,17 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvPlay.h"
+#include "decision/tests/ZorvKickSituation_support.h"
 #include "decision/tests/ZorvStrategyRig_support.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvSensorRecords.h"
 #include "tools/standin/StandinGame.h"
 
 namespace {
 
+// The team's own strategy file, two folders above this one.
+std::string team_strategy_path() {
+  std::string path = __FILE__;
+  return path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+}
+
 struct Player {
-  explicit Player(int unum) : rig(unum) {}
+  explicit Player(int unum) : rig(unum) {
+    loaded = rig.load_recorded_parameters();
+    situation = std::make_unique<KickSituation>(&rig.registry, unum);
+    rig.strategy->LoadTeamStrategyFile(team_strategy_path().c_str());
+    rig.info->set_player_role_when_defends(rig.strategy->get_player_role_when_defends(unum - 1));
+    rig.info->set_player_role_when_attacks(rig.strategy->get_player_role_when_attacks(unum - 1));
+  }
   StrategyRig rig;
+  bool loaded = false;
+  std::unique_ptr<KickSituation> situation;
   int id = -1;                  // the stand-in's client id
-  std::vector<int> shifted_at;  // cycles in which WasRolesShifted said true
+  std::vector<int> shifted_at;  // cycles whose decision swapped our slot
 };
 
 // Per cycle: who asks whom (ShiftWith), and who says its message twice.
@@ -35,6 +52,7 @@ class Match {
     for (int unum = 1; unum <= 3; unum++) {
       players_.push_back(std::make_unique<Player>(unum));
       Player& p = *players_.back();
+      EXPECT_TRUE(p.loaded);
       game_.OnListenDatagram(standin::EPort::Player, {0x7f000001, static_cast<uint16_t>(41000 + unum)},
                              "(init Zorv (version 12))", now_);
       for (const standin::SOutgoing& o : game_.outbox()) {
@@ -81,7 +99,8 @@ class Match {
     return o;
   }
 
-  // The receive thread's part: the sense_body's say counter, a teammate's hear.
+  // The receive thread's part: the sense_body's say counter, a teammate's hear,
+  // and a model of play_on with the ball far from the three of us.
   void receive(Player& p, const std::vector<std::string>& texts) {
     _SensorInfo parsed = {};
     for (const std::string& t : texts) {
@@ -98,50 +117,54 @@ class Match {
         p.rig.info->set_say_counter(parsed.sense_body.counts.say);
         _WorldModel* wm = p.rig.world->get_world_model();
         wm->time = time;
+        wm->play_mode_info = {0, CZorvStatics::play_mode_value("play_on")};
         const int own = p.rig.info->get_unum() - 1;
-        wm->tmates[own].pos = {time, {-3.0 * (own + 1), -37.0}};
-        wm->tmates[own].visibility = {time, VISIBILITY_PLAYER_SEEN};
+        _PlayerModel& me = wm->tmates[own];
+        me.pos = {time, {-3.0 * (own + 1), -30.0}};
+        me.vel = {time, {0.0, 0.0}};
+        me.body_angle = {time, 0.0};
+        me.head_angle = {time, 0.0};
+        me.type = {time, PLAYER_TYPE_DEFAULT};
+        me.visibility = {time, VISIBILITY_PLAYER_SEEN};
+        wm->ball_pos = {time, {40.0, 30.0}};
+        wm->ball_vel = {time, {0.0, 0.0}};
+        wm->ball_visibility = {time, VISIBILITY_BALL_SEEN};
       } else if (parsed.kind == SENSOR_HEAR && parsed.hear.sender == SENDER_OUR) {
         p.rig.message->make_hear_model(&parsed.hear);
       }
     }
   }
 
-  // Play's part: the shift check, attention to the partner, the skills' asks,
-  // and the say with the flags it clears once the message is made.
+  // The decision's part: the skills' asks, then Play, whose say goes to the
+  // stand-in as the player sends it.
   void decide(Player& p, const Script& script, int cycle) {
     CZorvStrategy* s = p.rig.strategy;
-    if (s->WasRolesShifted()) {
-      p.shifted_at.push_back(cycle);
-    }
-    _ShiftRolesStrategy* shift = s->GetShiftRolesStrategy();
-    shift->flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);
+    const int own = p.rig.info->get_unum() - 1;
     auto asks = script.asks.find(cycle);
     if (asks != script.asks.end()) {
       for (const auto& [asker, partner] : asks->second) {
-        if (asker == p.rig.info->get_unum()) {
+        if (asker == own + 1) {
           s->ShiftWith(partner - 1);
         }
       }
     }
-    if ((shift->flags & (SHIFT_ROLES_SAY_REQUEST | SHIFT_ROLES_SAY_ACCEPTANCE)) == 0) {
-      return;
+    const int slot_before = s->get_slot_of_player(own);
+    p.situation->derive_from_world_model();
+    CZorvPlay* play = p.rig.registry.GetPlayPointer();
+    play->Play();
+    if (s->get_slot_of_player(own) != slot_before) {
+      p.shifted_at.push_back(cycle);
     }
-    _CommandsArray commands = {};
-    _ObjectsImportance weights = {};
-    if (!p.rig.message->make_say_model(&commands, &weights)) {
-      return;
-    }
-    const _MessageModel* say = p.rig.message->get_say_model();
-    if ((say->parts & MESSAGE_SHIFT_ROLES_PART) != 0) {
-      shift->flags &= static_cast<uint8_t>(
-          ~(say->shift_roles.kind == 1 ? SHIFT_ROLES_SAY_REQUEST : SHIFT_ROLES_SAY_ACCEPTANCE));
-      shift->flags |= SHIFT_ROLES_ATTEND_PARTNER;
-    }
-    const std::string command = std::string("(say \"") + p.rig.message->get_say_message() + "\")";
-    const int times = script.double_says.count({cycle, p.rig.info->get_unum()}) != 0 ? 2 : 1;
-    for (int k = 0; k < times; k++) {
-      game_.OnClientDatagram(p.id, command, now_);
+    const _CommandsArray* commands = play->GetCommandsArray();
+    for (int k = 0; k < commands->count; k++) {
+      if (commands->commands[k].name != COMMAND_SAY) {
+        continue;
+      }
+      const std::string command = std::string("(say \"") + commands->commands[k].say_text + "\")";
+      const int times = script.double_says.count({cycle, own + 1}) != 0 ? 2 : 1;
+      for (int n = 0; n < times; n++) {
+        game_.OnClientDatagram(p.id, command, now_);
+      }
     }
   }
 
