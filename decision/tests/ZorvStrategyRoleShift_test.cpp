@@ -38,6 +38,18 @@ struct Player {
   std::unique_ptr<KickSituation> situation;
   int id = -1;                  // the stand-in's client id
   std::vector<int> shifted_at;  // cycles whose decision swapped our slot
+  // Per cycle, the teammate our decision attended to (0 none).
+  std::map<int, int> attended;
+  // The cycles in which we attended to teammate unum.
+  std::vector<int> attending(int unum) const {
+    std::vector<int> cycles;
+    for (const auto& [cycle, partner] : attended) {
+      if (partner == unum) {
+        cycles.push_back(cycle);
+      }
+    }
+    return cycles;
+  }
 };
 
 // Per cycle: who asks whom (ShiftWith), and who says its message twice.
@@ -156,7 +168,11 @@ class Match {
       p.shifted_at.push_back(cycle);
     }
     const _CommandsArray* commands = play->GetCommandsArray();
+    p.attended[cycle] = 0;
     for (int k = 0; k < commands->count; k++) {
+      if (commands->commands[k].name == COMMAND_ATTENTION_TO) {
+        p.attended[cycle] = commands->commands[k].unum;
+      }
       if (commands->commands[k].name != COMMAND_SAY) {
         continue;
       }
@@ -173,7 +189,16 @@ class Match {
   std::vector<std::unique_ptr<Player>> players_;
 };
 
-// Players 1 (A) and 2 (B) swap; 3 (C) is the foreign player.
+// Players 1 (A) and 2 (B) swap; 3 (C) is the foreign player. A player attends
+// to his partner in the cycle after he said his request and in the cycle he
+// hears one; an acceptance said brings no attention.
+struct Attention {
+  int unum;
+  int cycle;
+  int partner;
+  bool attends;
+};
+
 TEST(RoleShift, HandshakeThroughTheStandin) {
   struct Case {
     const char* name;
@@ -181,34 +206,54 @@ TEST(RoleShift, HandshakeThroughTheStandin) {
     int cycles;
     std::vector<int> a_shifted, b_shifted, c_shifted;
     bool swapped;  // A and B play each other's slots at the end, on both sides
+    std::vector<Attention> attention;
   };
   const Case cases[] = {
-      {"a request said once shifts nothing", {{{1, {{1, 2}}}}, {}}, 5, {}, {}, {}, false},
-      // B answers in cycle 2, A repeats its request in cycle 2: both shift in 3.
-      {"said and answered, both shift", {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {}}, 5, {3}, {3}, {}, true},
+      {"a request said once shifts nothing",
+       {{{1, {{1, 2}}}}, {}},
+       5,
+       {},
+       {},
+       {},
+       false,
+       {{1, 2, 2, true}, {2, 2, 1, true}, {2, 3, 1, false}}},
+      // B answers in cycle 2, A repeats its request in cycle 2: both shift in 3;
+      // A's attention ends with the acceptance he hears.
+      {"said and answered, both shift",
+       {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {}},
+       5,
+       {3},
+       {3},
+       {},
+       true,
+       {{1, 2, 2, true}, {1, 3, 2, false}, {2, 2, 1, true}, {2, 3, 1, false}}},
       {"a second handshake undoes the first",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{1, 2}}}, {6, {{1, 2}}}}, {}},
        9,
        {3, 7},
        {3, 7},
        {},
-       false},
+       false,
+       {{1, 6, 2, true}, {1, 7, 2, false}, {2, 6, 1, true}, {2, 7, 1, false}}},
+      // C, unanswered, attends to A after each of his requests; A does not.
       {"a foreign request while shifted is ignored",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{3, 1}}}, {6, {{3, 1}}}}, {}},
        9,
        {3},
        {3},
        {},
-       true},
+       true,
+       {{3, 6, 1, true}, {3, 7, 1, true}, {1, 6, 3, false}}},
       // A says its repeated request twice: its counter grows by two, so the
-      // acceptance it hears in cycle 3 does not shift it.
+      // acceptance it hears in cycle 3 does not shift it, nor end its attention.
       {"a say counter that grew by two shifts nothing",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {{2, 1}}},
        5,
        {},
        {3},
        {},
-       false},
+       false,
+       {{1, 3, 2, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +264,10 @@ TEST(RoleShift, HandshakeThroughTheStandin) {
     EXPECT_EQ(a.shifted_at, c.a_shifted);
     EXPECT_EQ(b.shifted_at, c.b_shifted);
     EXPECT_EQ(match.player(3).shifted_at, c.c_shifted);
+    for (const Attention& at : c.attention) {
+      EXPECT_EQ(match.player(at.unum).attended[at.cycle] == at.partner, at.attends)
+          << "player " << at.unum << " in cycle " << at.cycle << " to " << at.partner;
+    }
     EXPECT_EQ(a.rig.strategy->get_slot_of_player(0), c.swapped ? 1 : 0);
     EXPECT_EQ(a.rig.strategy->get_slot_of_player(1), c.swapped ? 0 : 1);
     if (std::string(c.name) != "a say counter that grew by two shifts nothing") {
