@@ -176,6 +176,8 @@ class CZorvUtility {
   double bent_toward(double dBisector, double dPerpendicular) const;
   bool add_opp_in_angle(_ViewAngleModel* model, double dExtra, int iIndex, _Pos pos, double dReach) const;
   double angle_from_first_edge(const _ViewAngleModel& model, double dDir) const;
+  int order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool bNearBisector,
+                    int order[]) const;
 
   CZorvClassPointers* m_pClassPointers;
 };

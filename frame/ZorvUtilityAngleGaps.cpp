@@ -128,30 +128,32 @@ int CZorvUtility::get_opps_in_angle(_ViewAngleModel* model, double dExtra, const
   return model->opps_count;
 }
 
-int CZorvUtility::get_order_of_opps_in_angle(const _ViewAngleModel& model, _PlayerBodySide side,
-                                             int order[]) const {
+// From the first edge, the largest first; or by the absolute angle from the
+// bisector, the smallest first. A missing edge ranks after every real angle.
+int CZorvUtility::order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool bNearBisector,
+                                int order[]) const {
   double values[OPPS_IN_ANGLE_SIZE] = {};
   const int n = clamped_count(model.opps_count, OPPS_IN_ANGLE_SIZE);
   for (int k = 0; k < n; k++) {
     const _OppInAngle& o = model.opps[k];
-    values[k] = side != PLAYER_BODY_SIDE_CENTRE && !has_edges(o)
-                    ? MISSING_EDGE_LARGEST_FIRST
-                    : angle_from_first_edge(model, edge_of(o, side));
+    if (side != PLAYER_BODY_SIDE_CENTRE && !has_edges(o)) {
+      values[k] = bNearBisector ? MISSING_EDGE_SMALLEST_FIRST : MISSING_EDGE_LARGEST_FIRST;
+    } else {
+      values[k] = bNearBisector ? std::fabs(sub_dir(edge_of(o, side), model.bisector))
+                                : angle_from_first_edge(model, edge_of(o, side));
+    }
   }
-  return order_by_value(values, n, true, order);
+  return order_by_value(values, n, !bNearBisector, order);
+}
+
+int CZorvUtility::get_order_of_opps_in_angle(const _ViewAngleModel& model, _PlayerBodySide side,
+                                             int order[]) const {
+  return order_of_opps(model, side, false, order);
 }
 
 int CZorvUtility::get_order_of_opps_in_angle_near_bisector(const _ViewAngleModel& model, _PlayerBodySide side,
                                                            int order[]) const {
-  double values[OPPS_IN_ANGLE_SIZE] = {};
-  const int n = clamped_count(model.opps_count, OPPS_IN_ANGLE_SIZE);
-  for (int k = 0; k < n; k++) {
-    const _OppInAngle& o = model.opps[k];
-    values[k] = side != PLAYER_BODY_SIDE_CENTRE && !has_edges(o)
-                    ? MISSING_EDGE_SMALLEST_FIRST
-                    : std::fabs(sub_dir(edge_of(o, side), model.bisector));
-  }
-  return order_by_value(values, n, false, order);
+  return order_of_opps(model, side, true, order);
 }
 
 bool CZorvUtility::get_range_of_angles(_ViewAngleModel* model, double dMargin) const {

@@ -242,7 +242,8 @@ double waiting_y(_Pos o, double x) {
   return o.y + along * (goal.y - o.y);
 }
 
-// The waiting y on the line x = line_x for the opponent our centre back picks:
+// The waiting y on the line x = line_x for the opponent our centre back picks
+// (one on his side of our goal, -15 <= y <= -5 with the ball at (-20, -5)):
 // where his way toward our goal's bisector point runs |o.x - line_x| further,
 // never past that point.
 TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
@@ -270,13 +271,13 @@ TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
     double line_x;
     bool off_pitch_unclamped;  // where the tangent rule alone would put him
   } cases[] = {
-      {"ahead of the line, in the open", {-30.0, 10.0}, -40.0, false},
-      {"ahead of the line, off to the side", {-35.0, -20.0}, -45.0, false},
-      {"behind the line: further along his way", {-45.0, 5.0}, -40.0, false},
+      {"ahead of the line, in the open", {-30.0, -10.0}, -40.0, false},
+      {"ahead of the line, off to the side", {-35.0, -15.0}, -45.0, false},
+      {"behind the line: further along his way", {-45.0, -5.0}, -40.0, false},
       // 5 m along x on a way that reaches our goal line 1 m further on: the
-      // tangent rule alone puts him 100 m away, off the pitch.
-      {"near our goal line, wide: at the bisector point", {-51.5, 25.0}, -46.5, true},
-      {"on our goal line between the posts: where he stands", {-52.5, 3.0}, -48.0, false},
+      // tangent rule alone puts him near 60 m away, off the pitch.
+      {"near our goal line, wide: at the bisector point", {-51.5, -15.0}, -46.5, true},
+      {"on our goal line between the posts: where he stands", {-52.5, -5.0}, -48.0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,8 +72,11 @@ struct LookRig {
   }
 };
 
-// Which side of the body axis the view went to: -1, 0 (straight on) or 1.
-int side_of(const Look& look) {
+// Which side of the body axis the decision's view goes to: -1, 0 (straight
+// on, or no look at all) or 1.
+int looked_side(LookRig* r) {
+  const Look look = r->decide();
+  EXPECT_TRUE(look.looked);
   if (!look.looked || std::fabs(look.dir) < 1.0) {
     return 0;
   }
@@ -109,9 +112,7 @@ TEST(PlayLookingWeights, AStaleBallDrawsTheView) {
     for (int i = 0; i < 3; i++) {
       r.opp(i, {89.0 + i, 6.0, 5});
     }
-    const Look look = r.decide();
-    ASSERT_TRUE(look.looked);
-    EXPECT_EQ(side_of(look), c.side) << look.dir;
+    EXPECT_EQ(looked_side(&r), c.side);
   }
 }
 
@@ -138,9 +139,7 @@ TEST(PlayLookingWeights, TheirGoalieNearTheirGoal) {
     for (int i = 1; i < 4; i++) {
       r.opp(i, {88.0 + i, 6.0, 3});
     }
-    const Look look = r.decide();
-    ASSERT_TRUE(look.looked);
-    EXPECT_EQ(side_of(look), c.side) << look.dir;
+    EXPECT_EQ(looked_side(&r), c.side);
   }
 }
 

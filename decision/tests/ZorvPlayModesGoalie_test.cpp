@@ -24,18 +24,12 @@ _Pos seen_from(_Pos from, double dir, double dist) {
 }
 
 // The first command of the array that is not a look, a say or a pointing one.
+constexpr unsigned BODY_COMMANDS =
+    BALL_COMMANDS_MASK | command_bit(COMMAND_DASH) | command_bit(COMMAND_MOVE) | command_bit(COMMAND_TURN);
 const _Command* body_command(const _CommandsArray& commands) {
   for (int k = 0; k < commands.count; k++) {
-    switch (commands.commands[k].name) {
-      case COMMAND_CATCH:
-      case COMMAND_DASH:
-      case COMMAND_KICK:
-      case COMMAND_MOVE:
-      case COMMAND_TACKLE:
-      case COMMAND_TURN:
-        return &commands.commands[k];
-      default:
-        break;
+    if (is_command_in(BODY_COMMANDS, commands.commands[k].name)) {
+      return &commands.commands[k];
     }
   }
   return nullptr;
