@@ -324,6 +324,20 @@ bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Po
   return true;
 }
 
+// The y at which an opponent at o, going toward our goal's bisector point
+// (direction theta, dist away), crosses the waiting line x = line_x:
+// o.y + tan(-theta) * |o.x - line_x|. Near our goal line his way runs almost
+// along y and the tangent grows without bound, so the y is held between his own
+// and the bisector point's, where his way ends.
+double waiting_y_on_line(_Pos o, double theta, double dist, double line_x) {
+  const double y = o.y + std::tan(-theta * DEG_TO_RAD) * std::fabs(o.x - line_x);
+  const double goal_y = o.y + dist * std::sin(theta * DEG_TO_RAD);
+  if (!std::isfinite(y) || !std::isfinite(goal_y)) {
+    return o.y;
+  }
+  return std::clamp(y, std::min(o.y, goal_y), std::max(o.y, goal_y));
+}
+
 // The roles of our line by our defending role, and how many players it has.
 _PlayerRole line_roles(_PlayerRole role) {
   if (CZorvConditions::is_defender(role)) {
@@ -467,7 +481,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
       continue;
     }
     best = d2;
-    *out_y = o.y + std::tan(-theta * M_PI / 180.0) * std::fabs(o.x - line_x);
+    *out_y = waiting_y_on_line(o, theta, dist, line_x);
     *out_index = i;
     found = true;
   }

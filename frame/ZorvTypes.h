@@ -39,6 +39,57 @@ struct _Region {
   double y_max;
 };
 
+// The angle-gap records: an angle seen from an origin, the opponents inside it
+// and the free gaps between them (CZorvUtility's angle-gap operations).
+//
+// Which edge of an opponent's interval of directions an ordering reads.
+enum _PlayerBodySide { PLAYER_BODY_SIDE_MIN = -1, PLAYER_BODY_SIDE_CENTRE = 0, PLAYER_BODY_SIDE_MAX = 1 };
+// The bounds of a gap that are not an opponent's interval: the angle's first and
+// second edge.
+constexpr int ANGLE_GAP_FIRST_EDGE = -2;
+constexpr int ANGLE_GAP_SECOND_EDGE = -1;
+// The gaps an angle or an ordering holds.
+constexpr int ANGLE_GAPS_SIZE = 110;
+// The opponents an angle holds.
+constexpr int OPPS_IN_ANGLE_SIZE = 11;
+
+// One free gap, directions in degrees: from `from` to `to`, counterclockwise;
+// `wide` = to - from. from_opp and to_opp are the indices (0..10) of the
+// opponents bounding it, or ANGLE_GAP_FIRST_EDGE / ANGLE_GAP_SECOND_EDGE.
+struct _AngleWide {
+  double from;
+  double to;
+  double wide;
+  int from_opp;
+  int to_opp;
+};
+
+// An opponent inside an angle: the direction to him from the origin and the
+// interval of directions he covers. Both edges are UNKNOWN_VALUE when he stands
+// within his reach of the origin (he covers every direction).
+struct _OppInAngle {
+  int index;  // 0..10
+  double dist;
+  double dir;
+  double min_dir;
+  double max_dir;
+};
+
+// An angle seen from origin, from min_dir counterclockwise to max_dir (degrees,
+// wrapped; `wide` at most 180, the bisector halfway), with the opponents inside
+// it and, once computed, its free gaps in order from the first edge.
+struct _ViewAngleModel {
+  _Pos origin;
+  double min_dir;
+  double max_dir;
+  double wide;
+  double bisector;
+  int opps_count;
+  _OppInAngle opps[OPPS_IN_ANGLE_SIZE];
+  int gaps_count;
+  _AngleWide gaps[ANGLE_GAPS_SIZE];
+};
+
 // 0..17 the server's heterogeneous types (0 the default), 18 a goalie, 19 a type
 // not yet known.
 using _PlayerType = int;

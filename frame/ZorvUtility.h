@@ -3,6 +3,7 @@
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
+struct _KeepBall;
 
 // Geometry, direction wrapping and clamping to the server's limits. Stateless:
 // the limits are read from the parameter store at every call, so they follow the
@@ -95,8 +96,9 @@ class CZorvUtility {
   static double get_angle_from_triangle(double a, double b, double c);
   // The angle at a of the triangle a, b, c.
   static double get_angle_from_triangle(_Pos a, _Pos b, _Pos c);
-  // asin(S / (|ab| · r1)) in degrees, with S the area (Heron) of the triangle of
-  // sides |ab|, r1, r2.
+  // The angle at a between the line ab and a crossing point of the circles
+  // (a, r1) and (b, r2), in degrees: asin(2S / (|ab| · r1)), with S the area
+  // (Heron) of the triangle of sides |ab|, r1, r2; 0 when they do not cross.
   static double get_intersection_angle(_Pos a, _Pos b, double r1, double r2);
   // Halfway between two directions, the short way.
   double get_bisector_dir(double a, double b) const;
@@ -110,6 +112,46 @@ class CZorvUtility {
   // not at all when it is at most 10 or at least 80 degrees off.
   double get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const;
   _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
+
+  // ---- Angle gaps (frame/ZorvUtilityAngleGaps.cpp) ----
+  // An angle seen from an origin, the opponents inside it and the free gaps
+  // between them: where a ball may pass a row of opponents.
+  //
+  // The angle from origin between the directions to a and b, the short way
+  // (at most 180 degrees wide): min_dir is the edge from which the other lies
+  // counterclockwise. Clears the opponents and the gaps.
+  void get_angle(_Pos origin, _Pos a, _Pos b, _ViewAngleModel* model) const;
+  // Collects, in the cache's order of opponents near the ball, every opponent
+  // whose direction from the origin lies within wide/2 + dExtra + asin(reach /
+  // distance) of the bisector (reach: the catchable area for a goalie, else his
+  // type's kickable area) with the interval dir ± asin(reach / distance); one
+  // within his reach of the origin is always taken, without edges. Returns the
+  // count (at most OPPS_IN_ANGLE_SIZE).
+  int get_opps_in_angle(_ViewAngleModel* model, double dExtra) const;
+  // The same over interception records: each record's player_pos, with its
+  // radius as the reach, in the records' order; records without a player index
+  // are skipped.
+  int get_opps_in_angle(_ViewAngleModel* model, double dExtra, const _KeepBall* pRecords, int iCount) const;
+  // Positions in model.opps ordered by the given edge of each interval, measured
+  // counterclockwise from the angle's first edge, the largest first; an opponent
+  // without edges comes last (the centre is never missing). Ties keep the
+  // collection order. Returns the count written to order.
+  int get_order_of_opps_in_angle(const _ViewAngleModel& model, _PlayerBodySide side, int order[]) const;
+  // The same by the absolute angle of that edge from the bisector, the smallest
+  // first.
+  int get_order_of_opps_in_angle_near_bisector(const _ViewAngleModel& model, _PlayerBodySide side,
+                                               int order[]) const;
+  // Fills model's gaps: the free stretches from the first edge to the second
+  // between the opponents' intervals, each interval grown by dMargin degrees on
+  // both sides, overlapping intervals merged. False, with no gaps, when an
+  // opponent stands within his reach of the origin.
+  bool get_range_of_angles(_ViewAngleModel* model, double dMargin) const;
+  // Positions in model.gaps, the widest first.
+  static int get_order_of_angles_range(const _ViewAngleModel& model, int order[]);
+  // Positions in gaps (at most ANGLE_GAPS_SIZE), the widest first, the first of
+  // equal ones first.
+  static int get_order_of_angles_wide(const _AngleWide gaps[], int iCount, int order[]);
+  // ---- end of angle gaps ----
 
   // ---- Small vector helpers shared by the world model ----
   // The vector of the given length in direction dir (degrees).
@@ -134,6 +176,10 @@ class CZorvUtility {
  private:
   _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const;
   double bent_toward(double dBisector, double dPerpendicular) const;
+  bool add_opp_in_angle(_ViewAngleModel* model, double dExtra, int iIndex, _Pos pos, double dReach) const;
+  double angle_from_first_edge(const _ViewAngleModel& model, double dDir) const;
+  int order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool bNearBisector,
+                    int order[]) const;
 
   CZorvClassPointers* m_pClassPointers;
 };

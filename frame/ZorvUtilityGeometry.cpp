@@ -120,8 +120,9 @@ double CZorvUtility::get_angle_from_triangle(_Pos a, _Pos b, _Pos c) {
   return safe_acos_deg((dAB + dAC - pp_square_dist(b, c)) / dDenominator);
 }
 
-// Touching circles and degenerate triangles give a radicand of 0 or just below
-// it by rounding: taken as 0.
+// The height of the triangle over ab is 2S/d, so the angle at a between ab and
+// a crossing point is asin(2S / (d · r1)). Touching circles and degenerate
+// triangles give a radicand of 0 or just below it by rounding: taken as 0.
 double CZorvUtility::get_intersection_angle(_Pos a, _Pos b, double r1, double r2) {
   double d = pp_dist(a, b);
   double s = (r1 + r2 + d) / 2;
@@ -130,7 +131,7 @@ double CZorvUtility::get_intersection_angle(_Pos a, _Pos b, double r1, double r2
   double dDenominator = d * r1;
   if (dDenominator == 0)
     return 0;
-  return safe_asin_deg(dArea / dDenominator);
+  return safe_asin_deg(2 * dArea / dDenominator);
 }
 
 double CZorvUtility::get_bisector_dir(double a, double b) const {

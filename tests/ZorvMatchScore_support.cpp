@@ -5,12 +5,6 @@
 
 #include "frame/ZorvTypes.h"
 
-namespace {
-
-constexpr int SELF_INDEX = 8;  // uniform number 9
-
-}  // namespace
-
 void MatchScore::add(const _WorldModel& wm, int sub) {
   models++;
   const auto it = truth.find(wm.time);
@@ -31,7 +25,7 @@ void MatchScore::add(const _WorldModel& wm, int sub) {
   for (int side = 0; side < 2; side++) {
     for (int i = 0; i < 11; i++) {
       const _PlayerModel& p = side == 0 ? wm.tmates[i] : wm.opps[i];
-      if (p.visibility.time != wm.time || (side == 0 && i == SELF_INDEX) || p.view_cone.time != wm.time) {
+      if (p.visibility.time != wm.time || (side == 0 && i == self_index) || p.view_cone.time != wm.time) {
         continue;
       }
       const TruthPlayer* nearest = nullptr;

@@ -5,6 +5,7 @@
 // players placed from a see were given the right side and number.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "tests/ZorvRecorded_support.h"
@@ -18,7 +19,15 @@ struct MatchScore {
     std::vector<double> errors;
   };
 
+  // The match of match_player.tsv, seen by uniform number 9.
+  MatchScore() = default;
+  // Another recorded match, its truth and the recording player's uniform number
+  // (of the left side).
+  MatchScore(std::map<int, std::vector<TruthStep>> match_truth, int unum)
+      : truth(std::move(match_truth)), self_index(unum - 1) {}
+
   std::map<int, std::vector<TruthStep>> truth = load_match_truth();
+  int self_index = 8;
   BallFigure figures[4] = {
       {"seen now", 0, {}},
       {"seen 1 cycle ago", 1, {}},
@@ -35,8 +44,8 @@ struct MatchScore {
   int numbered = 0;
   int numbered_right = 0;
 
-  // Scores one cycle's model of the recording player (uniform number 9 of the
-  // left side); sub is the index of its sense_body among those of its time.
+  // Scores one cycle's model of the recording player (of the left side); sub is the index of its sense_body
+  // among those of its time.
   void add(const _WorldModel& wm, int sub);
   // The share of identified players that are right; 0 when none were.
   double identified_share() const;

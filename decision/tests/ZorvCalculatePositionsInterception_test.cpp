@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "decision/tests/ZorvInterceptionRig_support.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "tools/standin/StandinField.h"
 
 // Type 0 of the recorded parameters: dash acceleration 100 * 0.006 * 1.0 = 0.6,
 // player decay 0.4, inertia moment 5, kickable area 0.3 + 0.085 + 0.7 = 1.085
@@ -429,21 +432,77 @@ TEST_F(InterceptionModels, UnknownModelsChangeNothing) {
   EXPECT_FALSE(rig.calculate->calc_position_to_keep_ball(nullptr, nullptr, false));
 }
 
-TEST_F(InterceptionModels, DribblePathFromTheInterception) {
-  // A finished interception at the origin, the dribble toward (10, 0).
-  for (int model : {KEEP_BALL_MODEL_DSIT, KEEP_BALL_MODEL_DIT}) {
-    SCOPED_TRACE(model_name(model));
-    _KeepBall kb = record(model, {0.0, 0.0}, 0.0, {0.5, 0.0});
-    ASSERT_TRUE(run(&kb));
-    _KeepBallStrategy out;
-    ASSERT_TRUE(rig.calculate->calc_player_positions(&kb, &out, {10.0, 0.0}));
-    ASSERT_GE(out.path.size(), 3u);
-    EXPECT_NEAR(out.path[0].x, kb.player_pos.x, 1e-12);
-    // Every step moves toward the target, and the path ends near it.
-    for (size_t i = 1; i < out.path.size(); i++) {
-      EXPECT_GE(out.path[i].x, out.path[i - 1].x - 1e-12) << i;
+// The dribble path played on the stand-in's noise-free field: the player at
+// the interception point with the velocity his last dashes left him, one cycle
+// kicking (pure drift), then one cycle per turn toward the target (pure drift
+// too), then three full-power dashes along his body and a kick cycle without a
+// dash, over and over. Every entry of the path is where the stand-in puts him.
+TEST_F(InterceptionModels, DribblePathFollowsTheStandinsPhysics) {
+  const struct {
+    const char* what;
+    int model;
+    int dash_cycles;  // of the interception, from rest along +x
+    _Pos target;
+    int turns;  // needed by the stand-in's turn model
+  } cases[] = {
+      {"straight ahead from rest", KEEP_BALL_MODEL_DIT, 0, {12.0, 0.0}, 0},
+      {"straight ahead after three dashes", KEEP_BALL_MODEL_DIT, 3, {12.0, 0.0}, 0},
+      // At rest a turn of 180 degrees is whole.
+      {"a quarter turn at rest", KEEP_BALL_MODEL_DIT, 0, {0.0, 12.0}, 1},
+      // At 0.15 m a cycle a turn gives 180 / (1 + 5 * 0.15) = 103 degrees: two.
+      {"turning back after three dashes", KEEP_BALL_MODEL_DIT, 3, {-12.0, 0.0}, 2},
+      // The stamina model follows its own dash distances after the drift.
+      {"stamina model: a quarter turn at rest", KEEP_BALL_MODEL_DSIT, 0, {0.0, 12.0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    standin::CStandinField field;
+    field.PlaceBall(50.0, 30.0);
+    field.Enter(0, 0, 1, false);
+    field.Move(0, 0.0, 0.0);
+    standin::SFieldPlayer& p = field.player(0);
+    p.body = 0.0;
+    for (int k = 0; k < c.dash_cycles; k++) {
+      field.Dash(0, 100.0, 0.0);
+      field.Step(true, false);
     }
-    EXPECT_NEAR(out.path.back().x, 10.0, 1.2);
+    const _Pos start = {p.pos.x, p.pos.y};
+
+    _KeepBall kb = record(c.model, start, 0.0, c.target);
+    kb.dash_cycles = c.dash_cycles;
+    kb.player_vel = AT_REST;
+    kb.run_speed = std::hypot(p.vel.x, p.vel.y) / rig.params->get_h_player_decay(0);
+    kb.turn_tolerance = 0.0;
+    _KeepBallStrategy out;
+    ASSERT_TRUE(rig.calculate->calc_player_positions(&kb, &out, c.target));
+    const size_t drift = 1 + static_cast<size_t>(c.turns);
+    ASSERT_GT(out.path.size(), drift + 8);
+    EXPECT_NEAR(out.path[0].x, start.x, 1e-12);
+
+    const double to_target = std::atan2(c.target.y - start.y, c.target.x - start.x) * RAD_TO_DEG;
+    size_t checked = c.model == KEEP_BALL_MODEL_DSIT ? drift + 1 : out.path.size();
+    for (size_t j = 1; j < checked; j++) {
+      SCOPED_TRACE(j);
+      if (j >= 2 && j <= drift) {
+        // The moment that turns the body by what is left, as far as one turn
+        // can at this speed.
+        const double left = std::remainder(to_target - p.body, 360.0);
+        EXPECT_GT(std::fabs(left), 1e-6) << "a turn cycle more than the stand-in needs";
+        const double inertia = 1 + standin::kPlayerTypes[0].inertia_moment * std::hypot(p.vel.x, p.vel.y);
+        field.Turn(0, std::clamp(left * inertia, -180.0, 180.0));
+      } else if (j > drift && (j - drift) % 4 != 0) {
+        EXPECT_LT(std::fabs(std::remainder(to_target - p.body, 360.0)), 1e-6)
+            << "dashing before facing the target";
+        field.Dash(0, 100.0, 0.0);
+      }
+      field.Step(true, false);
+      EXPECT_NEAR(out.path[j].x, p.pos.x, 1e-9);
+      EXPECT_NEAR(out.path[j].y, p.pos.y, 1e-9);
+    }
+    // The path ends within reach of the target.
+    if (c.model != KEEP_BALL_MODEL_DSIT) {
+      EXPECT_LE(CZorvUtility::pp_dist(out.path.back(), c.target), kb.reach + 1e-9);
+    }
   }
 }
 

@@ -224,6 +224,19 @@ class KickSearch : public ::testing::Test {
     return p_->GetCalculatePositionsPointer()->calc_kickable_pos(out, strategy);
   }
   CZorvCache* cache() { return p_->GetCachePointer(); }
+  // A search whose clock moves on by step_us at each reading, against a budget
+  // of 90 ms, that ends with its notice and no result; out starts with index
+  // 42. At 50 ms one option or level runs.
+  _KeepBall search_timed_out(int64_t step_us = 50'000) {
+    g_step = step_us;
+    p_->GetSignalPointer()->SetClock(stepping_clock);
+    _KeepBall out = {};
+    out.index = 42;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(search(&out), KICK_NONE);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "100 Time is up.. number = 7\n");
+    return out;
+  }
 
   CZorvClassPointers* p_ = nullptr;
 };
@@ -371,13 +384,7 @@ TEST_F(KickSearch, TimeBudgetEndsTheSearchWithItsNotice) {
   s.derive();
   // 100 ms cycles, 10 ms receive step: 90 ms. Every reading moves the clock on by
   // 91 ms, so the budget is over at the first level.
-  g_step = 91'000;
-  p_->GetSignalPointer()->SetClock(stepping_clock);
-  _KeepBall out = {};
-  out.index = 42;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search(&out), KICK_NONE);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "100 Time is up.. number = 7\n");
+  _KeepBall out = search_timed_out(91'000);
   EXPECT_EQ(out.index, 42);
 
   // 50 ms a reading: the no-kick option runs, then the budget is over before
@@ -386,31 +393,38 @@ TEST_F(KickSearch, TimeBudgetEndsTheSearchWithItsNotice) {
   s.ball_at({1.0, 0.0}, {1.6, 0.0});
   s.opp_at(0, {-30.0, 30.0}, 0.0);
   s.derive();
-  g_step = 50'000;
-  p_->GetSignalPointer()->SetClock(stepping_clock);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search(&out), KICK_NONE);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "100 Time is up.. number = 7\n");
+  out = search_timed_out();
   EXPECT_EQ(out.index, SELF_INDEX);
   EXPECT_EQ(out.kick_cycles, 0);
 }
 
 TEST_F(KickSearch, AnOpponentAtTheBallSkipsTheNoKickOption) {
+  // A ball rolling away at 1.6, and a search of one step: the no-kick option,
+  // or the first speed level when that option is skipped.
   KickSituation s(p_);
   s.self_at({0.0, 0.0}, 0.0);
   s.ball_at({1.0, 0.0}, {1.6, 0.0});
   s.opp_at(0, {-30.0, 30.0}, 0.0);
   s.derive();
-  cache()->set_ball_in_opp_kickable_area_next_cycle(true);
-  g_step = 50'000;
-  p_->GetSignalPointer()->SetClock(stepping_clock);
-  _KeepBall out = {};
-  out.index = 42;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(search(&out), KICK_NONE);
-  testing::internal::GetCapturedStdout();
-  // The first level ran, the no-kick option did not: whatever out holds came from a kick.
-  EXPECT_TRUE(out.index == 42 || out.kick_cycles == 1) << out.index;
+  const struct {
+    const char* what;
+    bool opp_at_ball;
+    bool no_kick_chosen;  // out holds our own dribble without a kick
+  } cases[] = {
+      {"nobody at the ball next cycle: the no-kick option runs and chooses", false, true},
+      {"an opponent at the ball next cycle: no option without a kick", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache()->set_ball_in_opp_kickable_area_next_cycle(c.opp_at_ball);
+    const _KeepBall out = search_timed_out();
+    const bool no_kick_chosen = out.index == SELF_INDEX && out.kick_cycles == 0;
+    EXPECT_EQ(no_kick_chosen, c.no_kick_chosen) << out.index << " " << out.kick_cycles;
+    if (!c.no_kick_chosen) {
+      // Whatever out holds came from a kick of the first level.
+      EXPECT_TRUE(out.index == 42 || out.kick_cycles == 1) << out.index;
+    }
+  }
 }
 
 TEST(KickDecisionLog, RecordTextAndItsBounds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -227,6 +228,24 @@ TEST(ZorvCalculatePositionsOffBall, PressingAndBlockingRecordsPersist) {
   EXPECT_EQ(strategy->GetBlockingPassesStrategy()->target, -32768);
 }
 
+// Where an opponent at o, on his way to the point between our posts that
+// halves the angle he sees our goal under, reaches x: the bisector point
+// divides the goal mouth as the distances to the posts (the angle bisector
+// theorem), and the way is held at that point.
+double waiting_y(_Pos o, double x) {
+  const _Pos top = CZorvStatics::SELF_GOAL_TOP_POS;
+  const _Pos bottom = CZorvStatics::SELF_GOAL_BOTTOM_POS;
+  const double to_top = CZorvUtility::pp_dist(o, top);
+  const double share = to_top / (to_top + CZorvUtility::pp_dist(o, bottom));
+  const _Pos goal = {top.x, top.y + share * (bottom.y - top.y)};
+  const double along = std::min(1.0, std::fabs(o.x - x) / (o.x - goal.x));
+  return o.y + along * (goal.y - o.y);
+}
+
+// The waiting y on the line x = line_x for the opponent our centre back picks
+// (one on his side of our goal, -15 <= y <= -5 with the ball at (-20, -5)):
+// where his way toward our goal's bisector point runs |o.x - line_x| further,
+// never past that point.
 TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
   SkillsRig rig(3);
   CZorvClassPointers* p = rig.registry();
@@ -244,7 +263,41 @@ TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
   rig.order_players();
   ASSERT_TRUE(calc->calc_position_to_pressing(home.x, &y, &index));
   EXPECT_EQ(index, 6);
-  EXPECT_TRUE(std::isfinite(y));
+  EXPECT_NEAR(y, waiting_y({home.x + 13.7, home.y}, home.x), 1e-9);
+
+  const struct {
+    const char* what;
+    _Pos opp;
+    double line_x;
+    bool off_pitch_unclamped;  // where the tangent rule alone would put him
+  } cases[] = {
+      {"ahead of the line, in the open", {-30.0, -10.0}, -40.0, false},
+      {"ahead of the line, off to the side", {-35.0, -15.0}, -45.0, false},
+      {"behind the line: further along his way", {-45.0, -5.0}, -40.0, false},
+      // 5 m along x on a way that reaches our goal line 1 m further on: the
+      // tangent rule alone puts him near 60 m away, off the pitch.
+      {"near our goal line, wide: at the bisector point", {-51.5, -15.0}, -46.5, true},
+      {"on our goal line between the posts: where he stands", {-52.5, -5.0}, -48.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.set_opp(6, c.opp);
+    rig.order_players();
+    y = 0.0;
+    index = -1;
+    ASSERT_TRUE(calc->calc_position_to_pressing(c.line_x, &y, &index));
+    EXPECT_EQ(index, 6);
+    EXPECT_NEAR(y, waiting_y(c.opp, c.line_x), 1e-9);
+    EXPECT_LE(std::fabs(y), 34.0);
+    if (c.off_pitch_unclamped) {
+      double theta = 0.0;
+      double dist = 0.0;
+      p->GetUtilityPointer()->get_bisector_info(c.opp, CZorvStatics::SELF_GOAL_TOP_POS,
+                                                CZorvStatics::SELF_GOAL_BOTTOM_POS, &theta, &dist);
+      const double tangent_y = c.opp.y + std::tan(-theta * DEG_TO_RAD) * std::fabs(c.opp.x - c.line_x);
+      EXPECT_GT(std::fabs(tangent_y), 39.0);
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // recorded messages are replayed through the world model (each update timed),
 // every closed cycle's model is kept, and each iteration restores one of them
 // and runs Play (preparation, dispatch and behaviour, looking, say, sending,
-// timing margin). Reported: median, 99th percentile and maximum of the decision,
-// of the world-model update, and of the two added per cycle.
+// timing margin). Each cycle's clock starts as the receive loop starts it, at
+// the cycle's sense_body, so that the kick search runs within its budget.
+// Reported: median, 99th percentile and maximum of the decision, of the
+// world-model update, and of the two added per cycle; the same figures of the
+// decision for the cycles with the ball in our kickable area (the kick search)
+// and for the others.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +18,10 @@
 #include "decision/ZorvPlay.h"
 #include "decision/tests/ZorvKickSituation_support.h"
 #include "frame/ZorvSignal.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
 #include "tests/ZorvRecorded_support.h"
+#include "world_model/ZorvInfo.h"
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
@@ -38,6 +45,17 @@ struct PlayReplay : ReplayRig {
   }
 };
 
+// The ball within our kickable area in the model of that cycle.
+bool ball_kickable(const PlayReplay& replay, const _WorldModel& wm) {
+  const _PlayerModel& self = wm.tmates[RECORDING_UNUM - 1];
+  if (wm.ball_pos.time == UNKNOWN_TIME || self.pos.time == UNKNOWN_TIME) {
+    return false;
+  }
+  const double area = replay.registry.GetParametersPointer()->get_h_kickable_area(
+      replay.registry.GetInfoPointer()->get_player_type());
+  return CZorvUtility::pp_square_dist(self.pos.value, wm.ball_pos.value) <= area * area;
+}
+
 double nth(std::vector<double> v, double q) {
   if (v.empty()) {
     return 0.0;
@@ -53,14 +71,20 @@ void play_recorded(benchmark::State& state) {
     return;
   }
   CZorvPlay* play = replay.registry.GetPlayPointer();
-  replay.registry.GetSignalPointer()->SetClock(nullptr);
+  CZorvSignal* signal = replay.registry.GetSignalPointer();
+  signal->SetClock(nullptr);
   std::vector<double> ms;
+  std::vector<double> kickable_ms;
+  std::vector<double> other_ms;
   std::vector<double> total;
   size_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    *replay.world->get_world_model() = replay.models[i];
+    const _WorldModel& wm = replay.models[i];
+    *replay.world->get_world_model() = wm;
     replay.situation->derive_from_world_model();
+    const bool kickable = ball_kickable(replay, wm);
+    signal->SenseBodySignal(wm.time);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     play->Play();
@@ -68,6 +92,7 @@ void play_recorded(benchmark::State& state) {
     benchmark::DoNotOptimize(play->GetCommandsArray()->count);
     const double d = std::chrono::duration<double, std::milli>(end - start).count();
     ms.push_back(d);
+    (kickable ? kickable_ms : other_ms).push_back(d);
     total.push_back(d + (i < replay.update_ms.size() ? replay.update_ms[i] : 0.0));
     if (++i == replay.models.size()) {
       i = 0;
@@ -77,6 +102,15 @@ void play_recorded(benchmark::State& state) {
   state.counters["median_ms"] = nth(ms, 0.5);
   state.counters["p99_ms"] = nth(ms, 0.99);
   state.counters["max_ms"] = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["kickable_cycles"] = static_cast<double>(kickable_ms.size());
+  state.counters["kickable_median_ms"] = nth(kickable_ms, 0.5);
+  state.counters["kickable_p99_ms"] = nth(kickable_ms, 0.99);
+  state.counters["kickable_max_ms"] =
+      kickable_ms.empty() ? 0.0 : *std::max_element(kickable_ms.begin(), kickable_ms.end());
+  state.counters["other_median_ms"] = nth(other_ms, 0.5);
+  state.counters["other_p99_ms"] = nth(other_ms, 0.99);
+  state.counters["other_max_ms"] =
+      other_ms.empty() ? 0.0 : *std::max_element(other_ms.begin(), other_ms.end());
   state.counters["update_median_ms"] = nth(replay.update_ms, 0.5);
   state.counters["update_p99_ms"] = nth(replay.update_ms, 0.99);
   state.counters["with_update_p99_ms"] = nth(total, 0.99);

@@ -1,7 +1,7 @@
 // The role-shift handshake between teammates, their say and hear going through
 // the stand-in's game (its say counters, its one message per team and cycle):
-// each player is a strategy, message model and parser of its own, driven as
-// Play drives them once per cycle.
+// each player is a whole decision of its own (strategy, message model, parser
+// and Play), its say the one its own decision sends.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,17 +10,46 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvPlay.h"
+#include "decision/tests/ZorvKickSituation_support.h"
 #include "decision/tests/ZorvStrategyRig_support.h"
+#include "frame/ZorvStatics.h"
 #include "server/ZorvSensorRecords.h"
 #include "tools/standin/StandinGame.h"
 
 namespace {
 
+// The team's own strategy file, two folders above this one.
+std::string team_strategy_path() {
+  std::string path = __FILE__;
+  return path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+}
+
 struct Player {
-  explicit Player(int unum) : rig(unum) {}
+  explicit Player(int unum) : rig(unum) {
+    loaded = rig.load_recorded_parameters();
+    situation = std::make_unique<KickSituation>(&rig.registry, unum);
+    rig.strategy->LoadTeamStrategyFile(team_strategy_path().c_str());
+    rig.info->set_player_role_when_defends(rig.strategy->get_player_role_when_defends(unum - 1));
+    rig.info->set_player_role_when_attacks(rig.strategy->get_player_role_when_attacks(unum - 1));
+  }
   StrategyRig rig;
+  bool loaded = false;
+  std::unique_ptr<KickSituation> situation;
   int id = -1;                  // the stand-in's client id
-  std::vector<int> shifted_at;  // cycles in which WasRolesShifted said true
+  std::vector<int> shifted_at;  // cycles whose decision swapped our slot
+  // Per cycle, the teammate our decision attended to (0 none).
+  std::map<int, int> attended;
+  // The cycles in which we attended to teammate unum.
+  std::vector<int> attending(int unum) const {
+    std::vector<int> cycles;
+    for (const auto& [cycle, partner] : attended) {
+      if (partner == unum) {
+        cycles.push_back(cycle);
+      }
+    }
+    return cycles;
+  }
 };
 
 // Per cycle: who asks whom (ShiftWith), and who says its message twice.
@@ -35,6 +64,7 @@ class Match {
     for (int unum = 1; unum <= 3; unum++) {
       players_.push_back(std::make_unique<Player>(unum));
       Player& p = *players_.back();
+      EXPECT_TRUE(p.loaded);
       game_.OnListenDatagram(standin::EPort::Player, {0x7f000001, static_cast<uint16_t>(41000 + unum)},
                              "(init Zorv (version 12))", now_);
       for (const standin::SOutgoing& o : game_.outbox()) {
@@ -81,7 +111,8 @@ class Match {
     return o;
   }
 
-  // The receive thread's part: the sense_body's say counter, a teammate's hear.
+  // The receive thread's part: the sense_body's say counter, a teammate's hear,
+  // and a model of play_on with the ball far from the three of us.
   void receive(Player& p, const std::vector<std::string>& texts) {
     _SensorInfo parsed = {};
     for (const std::string& t : texts) {
@@ -98,50 +129,58 @@ class Match {
         p.rig.info->set_say_counter(parsed.sense_body.counts.say);
         _WorldModel* wm = p.rig.world->get_world_model();
         wm->time = time;
+        wm->play_mode_info = {0, CZorvStatics::play_mode_value("play_on")};
         const int own = p.rig.info->get_unum() - 1;
-        wm->tmates[own].pos = {time, {-3.0 * (own + 1), -37.0}};
-        wm->tmates[own].visibility = {time, VISIBILITY_PLAYER_SEEN};
+        _PlayerModel& me = wm->tmates[own];
+        me.pos = {time, {-3.0 * (own + 1), -30.0}};
+        me.vel = {time, {0.0, 0.0}};
+        me.body_angle = {time, 0.0};
+        me.head_angle = {time, 0.0};
+        me.type = {time, PLAYER_TYPE_DEFAULT};
+        me.visibility = {time, VISIBILITY_PLAYER_SEEN};
+        wm->ball_pos = {time, {40.0, 30.0}};
+        wm->ball_vel = {time, {0.0, 0.0}};
+        wm->ball_visibility = {time, VISIBILITY_BALL_SEEN};
       } else if (parsed.kind == SENSOR_HEAR && parsed.hear.sender == SENDER_OUR) {
         p.rig.message->make_hear_model(&parsed.hear);
       }
     }
   }
 
-  // Play's part: the shift check, attention to the partner, the skills' asks,
-  // and the say with the flags it clears once the message is made.
+  // The decision's part: the skills' asks, then Play, whose say goes to the
+  // stand-in as the player sends it.
   void decide(Player& p, const Script& script, int cycle) {
     CZorvStrategy* s = p.rig.strategy;
-    if (s->WasRolesShifted()) {
-      p.shifted_at.push_back(cycle);
-    }
-    _ShiftRolesStrategy* shift = s->GetShiftRolesStrategy();
-    shift->flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);
+    const int own = p.rig.info->get_unum() - 1;
     auto asks = script.asks.find(cycle);
     if (asks != script.asks.end()) {
       for (const auto& [asker, partner] : asks->second) {
-        if (asker == p.rig.info->get_unum()) {
+        if (asker == own + 1) {
           s->ShiftWith(partner - 1);
         }
       }
     }
-    if ((shift->flags & (SHIFT_ROLES_SAY_REQUEST | SHIFT_ROLES_SAY_ACCEPTANCE)) == 0) {
-      return;
+    const int slot_before = s->get_slot_of_player(own);
+    p.situation->derive_from_world_model();
+    CZorvPlay* play = p.rig.registry.GetPlayPointer();
+    play->Play();
+    if (s->get_slot_of_player(own) != slot_before) {
+      p.shifted_at.push_back(cycle);
     }
-    _CommandsArray commands = {};
-    _ObjectsImportance weights = {};
-    if (!p.rig.message->make_say_model(&commands, &weights)) {
-      return;
-    }
-    const _MessageModel* say = p.rig.message->get_say_model();
-    if ((say->parts & MESSAGE_SHIFT_ROLES_PART) != 0) {
-      shift->flags &= static_cast<uint8_t>(
-          ~(say->shift_roles.kind == 1 ? SHIFT_ROLES_SAY_REQUEST : SHIFT_ROLES_SAY_ACCEPTANCE));
-      shift->flags |= SHIFT_ROLES_ATTEND_PARTNER;
-    }
-    const std::string command = std::string("(say \"") + p.rig.message->get_say_message() + "\")";
-    const int times = script.double_says.count({cycle, p.rig.info->get_unum()}) != 0 ? 2 : 1;
-    for (int k = 0; k < times; k++) {
-      game_.OnClientDatagram(p.id, command, now_);
+    const _CommandsArray* commands = play->GetCommandsArray();
+    p.attended[cycle] = 0;
+    for (int k = 0; k < commands->count; k++) {
+      if (commands->commands[k].name == COMMAND_ATTENTION_TO) {
+        p.attended[cycle] = commands->commands[k].unum;
+      }
+      if (commands->commands[k].name != COMMAND_SAY) {
+        continue;
+      }
+      const std::string command = std::string("(say \"") + commands->commands[k].say_text + "\")";
+      const int times = script.double_says.count({cycle, own + 1}) != 0 ? 2 : 1;
+      for (int n = 0; n < times; n++) {
+        game_.OnClientDatagram(p.id, command, now_);
+      }
     }
   }
 
@@ -150,7 +189,16 @@ class Match {
   std::vector<std::unique_ptr<Player>> players_;
 };
 
-// Players 1 (A) and 2 (B) swap; 3 (C) is the foreign player.
+// Players 1 (A) and 2 (B) swap; 3 (C) is the foreign player. A player attends
+// to his partner in the cycle after he said his request and in the cycle he
+// hears one; an acceptance said brings no attention.
+struct Attention {
+  int unum;
+  int cycle;
+  int partner;
+  bool attends;
+};
+
 TEST(RoleShift, HandshakeThroughTheStandin) {
   struct Case {
     const char* name;
@@ -158,34 +206,54 @@ TEST(RoleShift, HandshakeThroughTheStandin) {
     int cycles;
     std::vector<int> a_shifted, b_shifted, c_shifted;
     bool swapped;  // A and B play each other's slots at the end, on both sides
+    std::vector<Attention> attention;
   };
   const Case cases[] = {
-      {"a request said once shifts nothing", {{{1, {{1, 2}}}}, {}}, 5, {}, {}, {}, false},
-      // B answers in cycle 2, A repeats its request in cycle 2: both shift in 3.
-      {"said and answered, both shift", {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {}}, 5, {3}, {3}, {}, true},
+      {"a request said once shifts nothing",
+       {{{1, {{1, 2}}}}, {}},
+       5,
+       {},
+       {},
+       {},
+       false,
+       {{1, 2, 2, true}, {2, 2, 1, true}, {2, 3, 1, false}}},
+      // B answers in cycle 2, A repeats its request in cycle 2: both shift in 3;
+      // A's attention ends with the acceptance he hears.
+      {"said and answered, both shift",
+       {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {}},
+       5,
+       {3},
+       {3},
+       {},
+       true,
+       {{1, 2, 2, true}, {1, 3, 2, false}, {2, 2, 1, true}, {2, 3, 1, false}}},
       {"a second handshake undoes the first",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{1, 2}}}, {6, {{1, 2}}}}, {}},
        9,
        {3, 7},
        {3, 7},
        {},
-       false},
+       false,
+       {{1, 6, 2, true}, {1, 7, 2, false}, {2, 6, 1, true}, {2, 7, 1, false}}},
+      // C, unanswered, attends to A after each of his requests; A does not.
       {"a foreign request while shifted is ignored",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}, {5, {{3, 1}}}, {6, {{3, 1}}}}, {}},
        9,
        {3},
        {3},
        {},
-       true},
+       true,
+       {{3, 6, 1, true}, {3, 7, 1, true}, {1, 6, 3, false}}},
       // A says its repeated request twice: its counter grows by two, so the
-      // acceptance it hears in cycle 3 does not shift it.
+      // acceptance it hears in cycle 3 does not shift it, nor end its attention.
       {"a say counter that grew by two shifts nothing",
        {{{1, {{1, 2}}}, {2, {{1, 2}}}}, {{2, 1}}},
        5,
        {},
        {3},
        {},
-       false},
+       false,
+       {{1, 3, 2, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +264,10 @@ TEST(RoleShift, HandshakeThroughTheStandin) {
     EXPECT_EQ(a.shifted_at, c.a_shifted);
     EXPECT_EQ(b.shifted_at, c.b_shifted);
     EXPECT_EQ(match.player(3).shifted_at, c.c_shifted);
+    for (const Attention& at : c.attention) {
+      EXPECT_EQ(match.player(at.unum).attended[at.cycle] == at.partner, at.attends)
+          << "player " << at.unum << " in cycle " << at.cycle << " to " << at.partner;
+    }
     EXPECT_EQ(a.rig.strategy->get_slot_of_player(0), c.swapped ? 1 : 0);
     EXPECT_EQ(a.rig.strategy->get_slot_of_player(1), c.swapped ? 0 : 1);
     if (std::string(c.name) != "a say counter that grew by two shifts nothing") {

@@ -77,9 +77,14 @@ TEST(UtilityGeometry, TriangleAnglesNeverNaN) {
   }
   EXPECT_NEAR(CZorvUtility::get_angle_from_triangle(1, 1, 2), 180, 1e-6);
   EXPECT_FALSE(std::isnan(CZorvUtility::get_angle_from_triangle(_Pos{0, 0}, _Pos{0, 0}, _Pos{1, 1})));
-  // Two circles of radii 3 and 4 with centres 5 apart meet at 36.87 degrees.
-  EXPECT_NEAR(CZorvUtility::get_intersection_angle({0, 0}, {5, 0}, 4, 3), std::asin(6.0 / 20) * RAD_TO_DEG,
+  // Circles of radii 4 about a and 3 about b, 5 apart, cross at (3.2, ±2.4):
+  // seen from a, 36.87 degrees off the line ab; from b, 53.13.
+  EXPECT_NEAR(CZorvUtility::get_intersection_angle({0, 0}, {5, 0}, 4, 3), std::atan2(2.4, 3.2) * RAD_TO_DEG,
               1e-9);
+  EXPECT_NEAR(CZorvUtility::get_intersection_angle({5, 0}, {0, 0}, 3, 4), std::atan2(2.4, 1.8) * RAD_TO_DEG,
+              1e-9);
+  // Equal circles of radius 1, 1 apart: an equilateral triangle, 60 degrees.
+  EXPECT_NEAR(CZorvUtility::get_intersection_angle({0, 0}, {0, 1}, 1, 1), 60, 1e-9);
   const double circles[][3] = {{5, 2, 3}, {5, 1, 1}, {0, 1, 1}, {5, 0, 5}, {4, 2, 2.0000000000001}};
   for (const auto& c : circles) {
     double a = CZorvUtility::get_intersection_angle({0, 0}, {c[0], 0}, c[1], c[2]);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
-ReplayRig::ReplayRig() {
+ReplayRig::ReplayRig(int unum) {
   parsed = std::make_unique<_SensorInfo>();
-  info->set_unum(9);
+  info->set_unum(unum);
   info->set_init_side(0);
   info->set_current_side(0);
   info->set_our_team_name("Zorv");

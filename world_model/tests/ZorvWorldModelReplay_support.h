@@ -22,7 +22,8 @@ struct ReplayRig : WorldModelRig {
   // When set, the duration of every make_world_model call, in nanoseconds.
   std::vector<double>* update_ns = nullptr;
 
-  ReplayRig();
+  // The recording player's uniform number, of the left team "Zorv".
+  explicit ReplayRig(int unum = 9);
 
   // Replays every line; after each model is built, closed(sub) is called with
   // the sub-cycle index of its time (0 for the first sense_body of a time).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -11,13 +12,28 @@
 
 namespace {
 
-// The bounds of the ball figures, in the order of MatchScore's figures.
+// The bounds of the ball figures, in the order of MatchScore's figures; a
+// figure without bound (NAN) has no sample in that recording.
 struct BallBound {
   double median;
   double p95;
 };
-constexpr BallBound BALL_BOUNDS[] = {{0.6, 3.5}, {1.0, 3.0}, {1.5, 30.0}, {10.0, 40.0}};
 
+void expect_ball_figures(const MatchScore& score, const BallBound (&bounds)[4]) {
+  for (size_t i = 0; i < std::size(score.figures); i++) {
+    const MatchScore::BallFigure& f = score.figures[i];
+    if (std::isnan(bounds[i].median)) {
+      EXPECT_TRUE(f.errors.empty()) << f.name << ": a sample came, give the figure a bound";
+      continue;
+    }
+    EXPECT_GT(f.errors.size(), 10u) << f.name;
+    EXPECT_LE(percentile(f.errors, 0.5), bounds[i].median) << f.name;
+    EXPECT_LE(percentile(f.errors, 0.95), bounds[i].p95) << f.name;
+  }
+}
+
+// Uniform number 9 of that short match never went 10 cycles without seeing the
+// ball: that figure is bounded on the strong opponent's match below.
 TEST(WorldModelReplay, RecordedMatchAgainstTheServersRecord) {
   ReplayRig rig;
   MatchScore score;
@@ -25,14 +41,24 @@ TEST(WorldModelReplay, RecordedMatchAgainstTheServersRecord) {
              [&](int sub) { score.add(*rig.world->get_world_model(), sub); });
   score.print();
   EXPECT_GT(score.models, 1000);
-  for (size_t i = 0; i < std::size(score.figures); i++) {
-    const MatchScore::BallFigure& f = score.figures[i];
-    if (f.age < 10) {
-      EXPECT_GT(f.errors.size(), 10u) << f.name;
-    }
-    EXPECT_LE(percentile(f.errors, 0.5), BALL_BOUNDS[i].median) << f.name;
-    EXPECT_LE(percentile(f.errors, 0.95), BALL_BOUNDS[i].p95) << f.name;
-  }
+  expect_ball_figures(score, {{0.6, 3.5}, {1.0, 3.0}, {1.5, 30.0}, {NAN, NAN}});
+  EXPECT_GT(score.identified, 100);
+  EXPECT_GE(score.identified_share(), 0.5);
+  EXPECT_GE(score.numbered_share(), 0.9);
+}
+
+// The whole match against the stronger team as our centre back (3) received
+// it: the ball often out of his sight for 10 cycles and more.
+TEST(WorldModelReplay, StrongOpponentMatchAgainstTheServersRecord) {
+  ReplayRig rig(3);
+  MatchScore score(load_truth_file("strong_opponent/truth.tsv"), 3);
+  rig.replay(recorded_file("strong_opponent/player3.tsv"),
+             [&](int sub) { score.add(*rig.world->get_world_model(), sub); });
+  score.print();
+  EXPECT_GT(score.models, 5000);
+  // Measured: medians 0.53, 0.55, 0.55 and 0.81 m, 95th percentiles 1.6, 2.4,
+  // 6.2 and 7.6 m over 2631, 1459, 270 and 208 cycles.
+  expect_ball_figures(score, {{0.6, 2.5}, {0.8, 3.5}, {1.0, 12.0}, {2.0, 15.0}});
   EXPECT_GT(score.identified, 100);
   EXPECT_GE(score.identified_share(), 0.5);
   EXPECT_GE(score.numbered_share(), 0.9);
