@@ -213,6 +213,7 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
     Send(id, "(warning message_not_null_terminated)");
   }
   if (id < kCoachIdBase) {
+    c.kinds_this_datagram = 0;
     PlayerCommands(id, text);
   } else {
     CoachCommands(id, text);
@@ -372,7 +373,7 @@ void CStandinGame::ClaimReplay(int id) {
   }
   clients_[id].replay = true;
   replay_client_ = id;
-  replay_start_ms_ = now_ms_;
+  replay_start_ms_ = now_ms_ - held_ms_;  // on the clock's time
   replay_next_ = 0;
 }
 

@@ -60,8 +60,10 @@ constexpr SIntOption kIntOptions[] = {
        o.game.noise = true;
        o.game.noise_seed = static_cast<unsigned long long>(v);
      }},
+    {"--wait-for-commands", 0, 60000,
+     [](SOptions& o, long v) { o.game.command_wait_ms = static_cast<double>(v); }},
 };
-static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 11);
+static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 12);
 
 // The row of an option's name, or nullptr.
 template <typename Row, std::size_t N>
@@ -110,6 +112,9 @@ const char* UsageText() {
          "  --penalty-shoot-outs   a penalty shoot-out when the score is level at the end\n"
          "  --noise SEED           the server's noise, seeded (default: no noise)\n"
          "  --idle-team NAME       the right team: eleven idle players of the stand-in\n"
+         "  --wait-for-commands MS for tests: each step waits until the players that commanded\n"
+         "                         in the last cycles sent this cycle's commands, at most MS ms\n"
+         "                         (default 0: real time)\n"
          "  --help                 this text\n";
 }
 
