@@ -28,6 +28,8 @@ inline constexpr int kCoachIdBase = kPlayerSlots;
 // waiting for the next sense_body, and coach messages waiting for their release.
 inline constexpr long kMaxSaysPerCycle = 8;
 inline constexpr std::size_t kMaxCoachSays = 256;
+// The largest slow_down_factor (the players' own bound).
+inline constexpr int kMaxSlowDown = 10;
 
 struct SEndpoint {
   std::uint32_t ip = 0;    // host byte order
@@ -65,6 +67,9 @@ struct SGameOptions {
   // Under tests: a step waits until every player that commanded in the last cycles has
   // sent this cycle's commands, or this many milliseconds have passed (0: real time).
   double command_wait_ms = 0;
+  // The server's slow_down_factor: every step and every see takes this many times as
+  // long (1: real time), and the server_param message says so.
+  int slow_down = 1;
 };
 
 // What each client did over the match, for the summary.
@@ -231,8 +236,9 @@ class CStandinGame {
   EPlayMode play_mode() const { return mode_; }
   long time() const { return time_; }
   long steps() const { return steps_; }
-  // The milliseconds the clock has stood still waiting for commands.
-  double held_ms() const { return held_ms_; }
+  // The game clock's time at a wall time: less the time it stood still waiting for
+  // commands, slowed down by slow_down.
+  double clock_ms(double wall_ms) const { return (wall_ms - held_ms_) / options_.slow_down; }
   int score(int side) const { return score_[side]; }
   const std::string& team_name(int side) const { return team_names_[side]; }
   bool finished() const { return finished_; }

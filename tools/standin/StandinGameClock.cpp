@@ -42,7 +42,7 @@ double CStandinGame::NextDeadline() const {
   if (wait_since_ms_ >= 0) {
     return wait_since_ms_ + options_.command_wait_ms;
   }
-  return next + held_ms_;
+  return next * options_.slow_down + held_ms_;
 }
 
 bool CStandinGame::StepMayRun(double now_ms) {
@@ -84,8 +84,7 @@ void CStandinGame::Advance(double now_ms) {
       replay = replay_start_ms_ + options_.replay[replay_next_].ms;
     }
     double due = std::min(poll, replay);
-    // The clock's time: the wall time less what it stood still.
-    if (due > now_ms - held_ms_) {
+    if (due > clock_ms(now_ms)) {
       break;
     }
     now_ms_ = now_ms;
@@ -94,7 +93,7 @@ void CStandinGame::Advance(double now_ms) {
         break;
       }
       // The step runs now, and its cycle's sees follow it in their own time.
-      held_ms_ = now_ms - poll;
+      held_ms_ = now_ms - poll * options_.slow_down;
     }
     if (replay <= poll) {
       SendReplay(replay_client_, options_.replay[replay_next_].text);

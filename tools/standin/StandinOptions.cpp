@@ -62,8 +62,9 @@ constexpr SIntOption kIntOptions[] = {
      }},
     {"--wait-for-commands", 0, 60000,
      [](SOptions& o, long v) { o.game.command_wait_ms = static_cast<double>(v); }},
+    {"--slow-down", 1, kMaxSlowDown, [](SOptions& o, long v) { o.game.slow_down = static_cast<int>(v); }},
 };
-static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 12);
+static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 13);
 
 // The row of an option's name, or nullptr.
 template <typename Row, std::size_t N>
@@ -115,6 +116,8 @@ const char* UsageText() {
          "  --wait-for-commands MS for tests: each step waits until the players that commanded\n"
          "                         in the last cycles sent this cycle's commands, at most MS ms\n"
          "                         (default 0: real time)\n"
+         "  --slow-down N          the server's slow_down_factor: steps and sees N times as long\n"
+         "                         (default 1)\n"
          "  --help                 this text\n";
 }
 

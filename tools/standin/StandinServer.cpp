@@ -239,7 +239,7 @@ void CStandinServer::Run() {
     long after = game_.steps();
     if (after > before) {
       // On the game's clock, which stands still while a step waits for commands.
-      double sent = ElapsedMs() - game_.held_ms();
+      double sent = game_.clock_ms(ElapsedMs());
       for (long s = before + 1; s <= after; ++s) {
         late_ms_.push_back(sent - static_cast<double>(s) * param::simulator_step);
       }

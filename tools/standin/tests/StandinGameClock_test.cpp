@@ -116,5 +116,34 @@ TEST(StandinGameClock, ByDefaultTheClockKeepsRealTimeWhateverThePlayersSend) {
   EXPECT_EQ(s.game().Summary().waits.steps, 0);
 }
 
+// The server's slow-down: every step and every see takes twice as long, and the
+// server_param message tells the players so (they multiply its steps by the factor).
+TEST(StandinGameClock, ASlowDownStretchesStepsAndSeesAndTheParametersSayIt) {
+  SGameOptions o = CSession::Options();
+  o.slow_down = 2;
+  CSession s(o);
+  std::vector<std::string> replies;
+  const int a = s.InitPlayer("(init Zorv (version 12.10))", &replies);
+  ASSERT_GE(replies.size(), 2u);
+  EXPECT_NE(replies[1].find("(simulator_step 100)"), std::string::npos);
+  EXPECT_NE(replies[1].find("(slow_down_factor 2)"), std::string::npos);
+  std::vector<double> sense_bodies, sees;
+  for (int ms = 0; ms < 1200; ++ms) {
+    s.Run(1);
+    for (const std::string& t : s.Take(a)) {
+      if (StartsWith(t, "(sense_body "))
+        sense_bodies.push_back(s.now());
+      if (StartsWith(t, "(see "))
+        sees.push_back(s.now());
+    }
+  }
+  ASSERT_GE(sense_bodies.size(), 5u);
+  for (std::size_t i = 1; i < sense_bodies.size(); ++i)
+    EXPECT_NEAR(sense_bodies[i] - sense_bodies[i - 1], 200, 1);
+  ASSERT_GE(sees.size(), 3u);  // normal width: every 150 ms, slowed down to 300
+  for (std::size_t i = 1; i < sees.size(); ++i)
+    EXPECT_NEAR(sees[i] - sees[i - 1], 300, 1);
+}
+
 }  // namespace
 }  // namespace standin::test
