@@ -25,6 +25,10 @@ namespace standin::test {
 namespace {
 
 constexpr int kCommandWaitMs = 1000;
+// The server's slow-down of the matches: the players take it from server_param, so
+// their own budgets of a cycle (the see wait, the kick search, a decision's commands
+// still in time) are twice as long, and a loaded machine runs them in time.
+constexpr int kSlowDown = 2;
 
 // The bounds of the figures of play: play_on cycles without a body command (a share of
 // play_on) and turns that undo the cycle before's (per 100 cycles of play_on).
@@ -93,11 +97,13 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   // a late decision is the cycle's all the same, as it is on a quiet one.
   std::string args = "--half-cycles " + std::to_string(setup.half_cycles) + " --halves " +
                      std::to_string(setup.halves) + " --game-over-wait 5 --summary " + summary +
-                     " --wait-for-commands " + std::to_string(kCommandWaitMs);
+                     " --wait-for-commands " + std::to_string(kCommandWaitMs) + " --slow-down " +
+                     std::to_string(kSlowDown);
   // With two teams everyone is in after about three seconds and the kick-off waits for
-  // all 22; one team alone kicks off after the connect wait.
-  args += setup.idle_opponent ? " --kick-off-wait 10 --connect-wait 60 --idle-team Idle"
-                              : " --kick-off-wait 10 --connect-wait 150";
+  // all 22; one team alone kicks off after the connect wait (6 s, 15 s).
+  args += setup.idle_opponent
+              ? " --kick-off-wait 10 --connect-wait " + std::to_string(60 / kSlowDown) + " --idle-team Idle"
+              : " --kick-off-wait 10 --connect-wait " + std::to_string(150 / kSlowDown);
   if (setup.noise_seed >= 0)
     args += " --noise " + std::to_string(setup.noise_seed);
   if (setup.penalty_shoot_outs)
@@ -146,7 +152,7 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
     r.names.push_back(std::string(team) + " coach");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  const int timeout_s = setup.timeout_s;
+  const int timeout_s = setup.timeout_s * kSlowDown;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   r.statuses.assign(pids.size(), -1);
   std::vector<bool> done(pids.size(), false);

@@ -29,7 +29,7 @@ struct SMatchSetup {
   long noise_seed = -1;  // the stand-in's noise seed (-1: no noise)
   bool penalty_shoot_outs = false;
   std::string script;  // the stand-in's script, as its file's text (empty: none)
-  int timeout_s = 60;  // everything is killed after this long
+  int timeout_s = 60;  // everything is killed after this long (on the match's slowed-down clock)
 };
 
 STeamsMatch RunMatch(const SMatchSetup& setup);
