@@ -1,10 +1,10 @@
 // The stand-in's game: what each player did in the cycle that ends, for the summary's
 // figures of play: cycles of play_on without a body command, turns that undo the last
 // one, and a stand in kickable reach of a still ball.
+#include "tools/standin/StandinGame.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "tools/standin/StandinGame.h"
 
 namespace standin {
 
