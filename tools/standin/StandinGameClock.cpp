@@ -46,7 +46,8 @@ double CStandinGame::NextDeadline() const {
 }
 
 bool CStandinGame::StepMayRun(double now_ms) {
-  if (options_.command_wait_ms <= 0) {
+  // After time_over no command counts: the players leave as they like.
+  if (options_.command_wait_ms <= 0 || mode_ == EPlayMode::TimeOver) {
     return true;
   }
   // The players still to send this cycle's commands: those that sent some in one of the
