@@ -5,7 +5,9 @@
 // time by one player); a penalty shoot-out (our takers in the
 // penalty order, every kick taken and ended in time, our goalie in goal). The picture
 // and the spots are read through the strategy's own loader from the team's shipped
-// files.
+// files. Every match is checked and its figures of play printed by ExpectCleanMatch;
+// the stand-in waits for the players' commands and runs slowed down, so a loaded
+// machine gives the same verdict as a quiet one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
