@@ -242,7 +242,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   }
 
   // A field player who has just turned away from a target now behind him runs
-  // backward to it instead of turning back, when a backward run gets there.
+  // backward to it instead of turning back.
   // The formation targets of defence and attack lie on opposite sides of a
   // midfielder and swap as the race for the ball swings from cycle to cycle.
   if (best.turn_cycles >= 1 && t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(best.turn_angle)) {
@@ -252,6 +252,15 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     if (!attempt(NO_CYCLES, true) || (best.turn_cycles >= 1 && is_turn_undoing_last_turn(best.turn_angle))) {
       best = forward_best;
       cycles = forward_cycles;
+      // Too far for a backward run: a step backward toward it this cycle, and
+      // the turn, no longer straight after the other one, in the next.
+      const double s = std::max(
+          -speed, info->get_speed_dash_to_obtain_speed_value(info->get_speed(), info->get_body_angle(),
+                                                             -params->get_h_player_speed_max(t)));
+      const double power = dash_power_for_speed(keep_stamina_safe(s), t);
+      if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+        return append_dash(commands, power, importance);
+      }
     }
   }
   if (best.turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(

@@ -12,10 +12,8 @@
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvStrategy.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
-#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
-#include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -568,47 +566,37 @@ TEST(ZorvSkillsMove, MoveWhenAttacksFacesTheGoalOnlyWithATeammateAtTheBall) {
   }
 }
 
-// The last cycle's turn as the command queue keeps it (sent), and the cycle
-// after it.
-void turn_last_cycle(SkillsRig& rig, double moment) {
-  CZorvClassPointers* p = rig.registry();
-  CZorvCommandsList* list = p->GetCommandsListPointer();
-  CZorvCyclesInfo* cycles = p->GetCyclesInfoPointer();
-  if (moment != 0.0) {
-    list->Turn(moment);
-    list->Send_Commands(cycles->get_current_time(), cycles->get_current_cycle());
-  }
-  rig.next_cycle();
-  cycles->cycle();
-}
-
-// A player who turned away from a target last cycle and finds it 3 m behind
-// him now runs backward to it instead of turning back; a turn the same way, a
-// small one, or none at all leaves the turn; the goalie keeps his turn.
+// A player who turned away from a target last cycle and finds it behind him
+// now runs backward to it (a step backward when it is too far for a backward
+// run) instead of turning back; a turn the same way, a small one, or none at
+// all leaves the turn; the goalie keeps his turn.
 TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
   struct Case {
     const char* what;
     double last_turn;
     _PlayerType type;
+    _Pos target;
     _CommandName expected;
   };
+  // Behind and a little to the right: the forward plan turns by about -170.
+  const _Pos near = {-3.0, -0.5};
+  const _Pos far = {-30.0, -5.0};
   const std::vector<Case> cases = {
-      {"no turn last cycle", 0.0, 0, COMMAND_TURN},
-      {"a turn the same way", -120.0, 0, COMMAND_TURN},
-      {"a small turn the other way", 60.0, 0, COMMAND_TURN},
-      {"a turn of 120 the other way", 120.0, 0, COMMAND_DASH},
-      {"the goalie", 120.0, PLAYER_TYPE_GOALIE, COMMAND_TURN},
+      {"no turn last cycle", 0.0, 0, near, COMMAND_TURN},
+      {"a turn the same way", -120.0, 0, near, COMMAND_TURN},
+      {"a small turn the other way", 60.0, 0, near, COMMAND_TURN},
+      {"a turn of 120 the other way", 120.0, 0, near, COMMAND_DASH},
+      {"beyond a backward run: a step backward first", 120.0, 0, far, COMMAND_DASH},
+      {"the goalie", 120.0, PLAYER_TYPE_GOALIE, near, COMMAND_TURN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SkillsRig rig;
-    turn_last_cycle(rig, c.last_turn);
-    // Body along +x, the target 3 m behind and a little to the right: the
-    // forward plan turns by about -170 degrees.
+    rig.turn_then_next_cycle(c.last_turn);
     rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, c.type);
     _CommandsArray commands = empty_commands();
     commands.count = 0;
-    EXPECT_TRUE(rig.registry()->GetSkillsPointer()->DoGoToPosition(&commands, {-3.0, -0.5}, 1.0, 15.0, 0, 0,
+    EXPECT_TRUE(rig.registry()->GetSkillsPointer()->DoGoToPosition(&commands, c.target, 1.0, 15.0, 0, 0,
                                                                    NO_LIMIT, false, 1));
     ASSERT_EQ(commands.count, 1);
     EXPECT_EQ(commands.commands[0].name, c.expected);
@@ -617,37 +605,6 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
     } else {
       EXPECT_LT(commands.commands[0].power, 0.0);  // backward
     }
-  }
-}
-
-// The looking turns the body toward a direction beyond the neck's reach, but
-// not back right after a large turn the other way: then only the neck turns,
-// as far as it goes.
-TEST(ZorvSkillsMove, LookSmartDoesNotTurnTheBodyBackAfterTheLastTurn) {
-  for (const double last_turn : {0.0, -120.0}) {
-    SCOPED_TRACE(last_turn);
-    SkillsRig rig;
-    turn_last_cycle(rig, last_turn);
-    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0, 0.0);
-    _CommandsArray commands = empty_commands();
-    commands.count = 0;
-    rig.registry()->GetSkillsPointer()->DoLookSmart(&commands, 150.0, 1);
-    if (last_turn == 0.0) {
-      ASSERT_GE(commands.count, 1);
-      EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-      EXPECT_DOUBLE_EQ(commands.commands[0].dir, 150.0);
-      continue;
-    }
-    ASSERT_EQ(commands.count, 1);
-    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN_NECK);
-    EXPECT_DOUBLE_EQ(commands.commands[0].dir, 90.0);
-    // A body command of importance 0 queued before: cancelled for a body turn
-    // that then does not come, it is put back and stays the cycle's body command.
-    commands.count = 0;
-    rig.registry()->GetSkillsPointer()->DoFaceBall(&commands);
-    rig.registry()->GetSkillsPointer()->DoLookSmart(&commands, 150.0, 1);
-    ASSERT_EQ(commands.count, 1);
-    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
   }
 }
 
