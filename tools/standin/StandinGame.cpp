@@ -1,6 +1,7 @@
 // The stand-in's game: clients, init, reconnect, bye and the outbox.
 #include "tools/standin/StandinGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,7 @@ CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* record
   }
   if (options_.extra_halves < 0)
     options_.extra_halves = 0;
+  options_.slow_down = std::clamp(options_.slow_down, 1, kMaxSlowDown);
   field_.SetNoise(options_.noise, options_.noise_seed);
   if (!options_.idle_team.empty()) {
     AddIdleTeam();
@@ -213,6 +215,7 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
     Send(id, "(warning message_not_null_terminated)");
   }
   if (id < kCoachIdBase) {
+    c.kinds_this_datagram = 0;
     PlayerCommands(id, text);
   } else {
     CoachCommands(id, text);
@@ -372,12 +375,19 @@ void CStandinGame::ClaimReplay(int id) {
   }
   clients_[id].replay = true;
   replay_client_ = id;
-  replay_start_ms_ = now_ms_;
+  replay_start_ms_ = clock_ms(now_ms_);
   replay_next_ = 0;
 }
 
 void CStandinGame::SendInitBurst(int id) {
-  Send(id, kServerParamText);
+  std::string server_param = kServerParamText;
+  if (options_.slow_down != 1) {
+    const std::string key = "(slow_down_factor 1)";
+    const std::size_t at = server_param.find(key);
+    if (at != std::string::npos)
+      server_param.replace(at, key.size(), "(slow_down_factor " + std::to_string(options_.slow_down) + ")");
+  }
+  Send(id, server_param);
   Send(id, kPlayerParamText);
   for (const char* t : kPlayerTypeTexts) {
     Send(id, t);

@@ -28,6 +28,8 @@ inline constexpr int kCoachIdBase = kPlayerSlots;
 // waiting for the next sense_body, and coach messages waiting for their release.
 inline constexpr long kMaxSaysPerCycle = 8;
 inline constexpr std::size_t kMaxCoachSays = 256;
+// The largest slow_down_factor (the players' own bound).
+inline constexpr int kMaxSlowDown = 10;
 
 struct SEndpoint {
   std::uint32_t ip = 0;    // host byte order
@@ -62,6 +64,12 @@ struct SGameOptions {
   bool noise = false;                // the server's noise, seeded with noise_seed
   unsigned long long noise_seed = 0;
   std::string idle_team;  // a right team of eleven idle players (connected, never moving)
+  // Under tests: a step waits until every player that commanded in the last cycles has
+  // sent this cycle's commands, or this many milliseconds have passed (0: real time).
+  double command_wait_ms = 0;
+  // The server's slow_down_factor: every step and every see takes this many times as
+  // long (1: real time), and the server_param message says so.
+  int slow_down = 1;
 };
 
 // What each client did over the match, for the summary.
@@ -73,6 +81,19 @@ struct SClientTally {
   long refused = 0;        // error and warning replies
   long twice = 0;          // a player's commands of a kind already sent in the same cycle
   long views_twice = 0;    // of those, a second change_view in a cycle
+  long repeats = 0;        // a player's commands of a kind already in the same datagram
+  // What a player did in the cycles of play_on (free of a tackle's freeze):
+  long play_on_cycles = 0;
+  long no_body_cycles = 0;  // of those, cycles without a body command taken
+  long back_turns = 0;      // a turn of 90 degrees or more right after one the other way
+  long still_ball_max = 0;  // the longest run of cycles in kickable reach of a still ball
+};
+
+// How long the clock waited for the players' commands (SGameOptions::command_wait_ms).
+struct SClockWaits {
+  long steps = 0;     // steps that waited
+  long ms = 0;        // the milliseconds they waited, together
+  long timeouts = 0;  // of those steps, the ones whose wait ran out
 };
 
 // What happened on the field, for the summary's event lines: "kick" and "tackle" (a
@@ -112,13 +133,15 @@ struct SMatchSummary {
     SClientTally tally;
   };
   std::vector<SRow> clients;
+  SClockWaits waits;
 };
 
 // The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME STEP"
 // in order, "types l T1 .. T11" and "types r ..", "event TIME STEP KIND CLIENT [X Y]" in
-// order (X and Y for move and place), then one line per client that connected:
+// order (X and Y for move, place and stall), then one line per client that connected:
 // "client NAME datagrams N empty N body_sent N body_executed N refused N twice N
-// views_twice N".
+// views_twice N repeats N play_on_cycles N no_body_cycles N back_turns N
+// still_ball_max N", and "waits STEPS MS TIMEOUTS".
 std::string SummaryText(const SMatchSummary& s);
 // Reads a summary text back; false for a text of another form.
 bool ParseSummary(std::string_view text, SMatchSummary* out);
@@ -158,7 +181,13 @@ struct SClient {
   // an idle player of the stand-in's own team: on the field, never commanding, sent nothing
   bool idle = false;
   bool ever_connected = false;
-  std::uint64_t kinds_this_cycle = 0;  // a bit per command kind sent in this cycle
+  std::uint64_t kinds_this_cycle = 0;     // a bit per command kind sent in this cycle
+  std::uint64_t kinds_this_datagram = 0;  // the same for the datagram being read
+  long commanded_step = -1000000;         // the last cycle (steps run) it sent commands in
+  // the moment of the turn taken as this cycle's body command, and the last cycle's (0: none)
+  double turn_moment = 0;
+  double last_turn_moment = 0;
+  long still_ball_run = 0;  // cycles of play_on in kickable reach of a still ball, so far
   SClientTally tally;
 };
 
@@ -207,6 +236,9 @@ class CStandinGame {
   EPlayMode play_mode() const { return mode_; }
   long time() const { return time_; }
   long steps() const { return steps_; }
+  // The game clock's time at a wall time: less the time it stood still waiting for
+  // commands, slowed down by slow_down.
+  double clock_ms(double wall_ms) const { return (wall_ms - held_ms_) / options_.slow_down; }
   int score(int side) const { return score_[side]; }
   const std::string& team_name(int side) const { return team_names_[side]; }
   bool finished() const { return finished_; }
@@ -314,7 +346,12 @@ class CStandinGame {
 
   // clock
   void Poll(long index);
+  // Whether the step due now may run; false while players are still to command
+  // (command_wait_ms).
+  bool StepMayRun(double now_ms);
   void Step();
+  // What each player did in the cycle that ends (StandinGameWatch.cpp).
+  void WatchCycle();
   void VisualTick();
   void RunScript();
   void ScriptBall(const SScriptEvent& e);
@@ -350,6 +387,10 @@ class CStandinGame {
   bool type_changed_[kPlayerSlots] = {};
   int subs_[2] = {0, 0};
   long poll_index_ = 0;
+  double held_ms_ = 0;         // wall time minus the clock's time
+  double wait_since_ms_ = -1;  // the wall time the step due began waiting (-1: none)
+  SClockWaits waits_;
+  EPlayMode cycle_mode_ = EPlayMode::BeforeKickOff;  // the mode the cycle began in
   double next_visual_ms_ = 37.5;
   double now_ms_ = 0;
   std::size_t replay_next_ = 0;

@@ -13,6 +13,13 @@ namespace {
 constexpr double kPollMs = 10.0;
 constexpr double kVisualMs = param::send_step / 4.0;  // 37.5 ms
 constexpr long kScriptPlayOnCycles = 10;              // cycles of play_on before a play_on event
+// A player that sent commands in one of this many cycles before is waited for.
+constexpr long kAwaitedCycles = 3;
+
+// The polls that run a step: every simulator_step.
+bool IsStepPoll(long index) {
+  return index % (param::simulator_step / static_cast<long>(kPollMs)) == 0;
+}
 
 // Visual ticks between two sees: 2, 4, 8 for narrow, normal, wide; halved for low quality.
 int SeeTicks(const SClient& c) {
@@ -31,7 +38,42 @@ double CStandinGame::NextDeadline() const {
   if (replay_client_ >= 0 && replay_next_ < options_.replay.size()) {
     next = std::min(next, replay_start_ms_ + options_.replay[replay_next_].ms);
   }
-  return next;
+  // A step waiting for commands: a datagram wakes the caller, or the wait runs out.
+  if (wait_since_ms_ >= 0) {
+    return wait_since_ms_ + options_.command_wait_ms;
+  }
+  return next * options_.slow_down + held_ms_;
+}
+
+bool CStandinGame::StepMayRun(double now_ms) {
+  if (options_.command_wait_ms <= 0) {
+    return true;
+  }
+  // The players still to send this cycle's commands: those that sent some in one of the
+  // last cycles (so one that stopped commanding is waited for no longer).
+  bool waiting = false;
+  for (int slot = 0; slot < kPlayerSlots && !waiting; ++slot) {
+    const SClient& c = clients_[slot];
+    if (c.connected && !c.idle && !c.replay && c.commanded_step < steps_ &&
+        c.commanded_step >= steps_ - kAwaitedCycles) {
+      waiting = true;
+    }
+  }
+  if (waiting && wait_since_ms_ < 0) {
+    wait_since_ms_ = now_ms;
+  }
+  const bool timed_out = waiting && now_ms - wait_since_ms_ >= options_.command_wait_ms;
+  if (waiting && !timed_out) {
+    return false;
+  }
+  if (wait_since_ms_ >= 0) {
+    ++waits_.steps;
+    waits_.ms += std::lround(now_ms - wait_since_ms_);
+    if (timed_out)
+      ++waits_.timeouts;
+    wait_since_ms_ = -1;
+  }
+  return true;
 }
 
 void CStandinGame::Advance(double now_ms) {
@@ -42,10 +84,17 @@ void CStandinGame::Advance(double now_ms) {
       replay = replay_start_ms_ + options_.replay[replay_next_].ms;
     }
     double due = std::min(poll, replay);
-    if (due > now_ms) {
+    if (due > clock_ms(now_ms)) {
       break;
     }
     now_ms_ = now_ms;
+    if (options_.command_wait_ms > 0 && poll <= replay && IsStepPoll(poll_index_ + 1)) {
+      if (!StepMayRun(now_ms)) {
+        break;
+      }
+      // The step runs now, and its cycle's sees follow it in their own time.
+      held_ms_ = now_ms - poll * options_.slow_down;
+    }
     if (replay <= poll) {
       SendReplay(replay_client_, options_.replay[replay_next_].text);
       ++replay_next_;
@@ -75,7 +124,7 @@ void CStandinGame::SendReplay(int id, const std::string& text) {
 }
 
 void CStandinGame::Poll(long index) {
-  if (index % (param::simulator_step / static_cast<long>(kPollMs)) == 0) {
+  if (IsStepPoll(index)) {
     Step();
   }
   double t = index * kPollMs;
@@ -90,6 +139,7 @@ bool CStandinGame::ClockRuns() const {
 }
 
 void CStandinGame::Step() {
+  WatchCycle();
   ++steps_;
   for (SClient& c : clients_) {
     c.body_used = false;
@@ -150,6 +200,7 @@ void CStandinGame::Step() {
   if (mode_ == EPlayMode::TimeOver && ++over_steps_ > options_.game_over_wait) {
     finished_ = true;
   }
+  cycle_mode_ = mode_;
 }
 
 void CStandinGame::VisualTick() {

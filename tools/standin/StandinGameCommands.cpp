@@ -102,6 +102,7 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       case ECommand::Turn:
         field_.Turn(id, cmd.a);
         c.turn++;
+        c.turn_moment = cmd.a;
         break;
       case ECommand::Kick: {
         // A ball a goalie holds after its catch is out of everyone else's reach.
@@ -279,6 +280,9 @@ void CStandinGame::TallyCommand(int id, int kind, bool body) {
   if (body) {
     c.tally.body_sent++;
   }
+  if (kind != static_cast<int>(ECommand::ChangeView)) {
+    c.commanded_step = steps_;
+  }
   if (kind >= 0 && kind < 64) {
     const std::uint64_t bit = std::uint64_t{1} << kind;
     if (c.kinds_this_cycle & bit) {
@@ -286,7 +290,10 @@ void CStandinGame::TallyCommand(int id, int kind, bool body) {
       if (kind == static_cast<int>(ECommand::ChangeView))
         c.tally.views_twice++;
     }
+    if (c.kinds_this_datagram & bit)
+      c.tally.repeats++;
     c.kinds_this_cycle |= bit;
+    c.kinds_this_datagram |= bit;
   }
 }
 

@@ -60,8 +60,11 @@ constexpr SIntOption kIntOptions[] = {
        o.game.noise = true;
        o.game.noise_seed = static_cast<unsigned long long>(v);
      }},
+    {"--wait-for-commands", 0, 60000,
+     [](SOptions& o, long v) { o.game.command_wait_ms = static_cast<double>(v); }},
+    {"--slow-down", 1, kMaxSlowDown, [](SOptions& o, long v) { o.game.slow_down = static_cast<int>(v); }},
 };
-static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 11);
+static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 13);
 
 // The row of an option's name, or nullptr.
 template <typename Row, std::size_t N>
@@ -110,6 +113,11 @@ const char* UsageText() {
          "  --penalty-shoot-outs   a penalty shoot-out when the score is level at the end\n"
          "  --noise SEED           the server's noise, seeded (default: no noise)\n"
          "  --idle-team NAME       the right team: eleven idle players of the stand-in\n"
+         "  --wait-for-commands MS for tests: each step waits until the players that commanded\n"
+         "                         in the last cycles sent this cycle's commands, at most MS ms\n"
+         "                         (default 0: real time)\n"
+         "  --slow-down N          the server's slow_down_factor: steps and sees N times as long\n"
+         "                         (default 1)\n"
          "  --help                 this text\n";
 }
 

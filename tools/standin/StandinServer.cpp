@@ -238,7 +238,8 @@ void CStandinServer::Run() {
     Flush();
     long after = game_.steps();
     if (after > before) {
-      double sent = ElapsedMs();
+      // On the game's clock, which stands still while a step waits for commands.
+      double sent = game_.clock_ms(ElapsedMs());
       for (long s = before + 1; s <= after; ++s) {
         late_ms_.push_back(sent - static_cast<double>(s) * param::simulator_step);
       }

@@ -14,7 +14,8 @@
 namespace standin {
 
 // Clock statistics of a run: how late each step's messages went out after its
-// scheduled time, and how far the interval between two steps strayed from 100 ms.
+// scheduled time, and how far the interval between two steps strayed from 100 ms (on
+// the game's clock: the time a step waited for commands is not counted).
 struct SClockStats {
   long steps = 0;
   double mean_late_ms = 0;

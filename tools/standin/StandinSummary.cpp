@@ -19,16 +19,24 @@ struct STallyField {
 };
 
 constexpr STallyField kTallyFields[] = {
-    {"datagrams", &SClientTally::datagrams},     {"empty", &SClientTally::empty},
-    {"body_sent", &SClientTally::body_sent},     {"body_executed", &SClientTally::body_executed},
-    {"refused", &SClientTally::refused},         {"twice", &SClientTally::twice},
+    {"datagrams", &SClientTally::datagrams},
+    {"empty", &SClientTally::empty},
+    {"body_sent", &SClientTally::body_sent},
+    {"body_executed", &SClientTally::body_executed},
+    {"refused", &SClientTally::refused},
+    {"twice", &SClientTally::twice},
     {"views_twice", &SClientTally::views_twice},
+    {"repeats", &SClientTally::repeats},
+    {"play_on_cycles", &SClientTally::play_on_cycles},
+    {"no_body_cycles", &SClientTally::no_body_cycles},
+    {"back_turns", &SClientTally::back_turns},
+    {"still_ball_max", &SClientTally::still_ball_max},
 };
-static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 7);
+static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 12);
 
 // Event kinds with a position in their line.
 bool EventHasPlace(const std::string& kind) {
-  return kind == "move" || kind == "place";
+  return kind == "move" || kind == "place" || kind == "stall";
 }
 
 // A coordinate of an event line: a finite number well beyond the pitch at most.
@@ -80,6 +88,7 @@ SMatchSummary CStandinGame::Summary() const {
     row.tally = c.tally;
     s.clients.push_back(row);
   }
+  s.waits = waits_;
   return s;
 }
 
@@ -117,6 +126,7 @@ std::string SummaryText(const SMatchSummary& s) {
     }
     out << '\n';
   }
+  out << "waits " << s.waits.steps << ' ' << s.waits.ms << ' ' << s.waits.timeouts << '\n';
   return out.str();
 }
 
@@ -186,6 +196,12 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
           return false;
       }
       s.clients.push_back(r);
+    } else if (key == "waits") {
+      std::string a, b, c;
+      constexpr long kMax = std::numeric_limits<long>::max() / 2;
+      if (!(words >> a >> b >> c) || !ReadCount(a, kMax, &s.waits.steps) ||
+          !ReadCount(b, kMax, &s.waits.ms) || !ReadCount(c, kMax, &s.waits.timeouts))
+        return false;
     } else {
       return false;
     }

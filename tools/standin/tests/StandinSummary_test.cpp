@@ -1,6 +1,6 @@
 // The match summary: what each client sent (datagrams, empty ones, body commands sent
-// and executed, refusals, commands of a kind twice in a cycle), the score and the play
-// modes, written as text and read back; the idle team.
+// and executed, refusals, commands of a kind twice in a cycle or in one datagram), the
+// score and the play modes, written as text and read back; the idle team.
 #include <gtest/gtest.h>
 
 #include "tools/standin/tests/StandinTest_support.h"
@@ -28,12 +28,20 @@ TEST(StandinSummary, CountsWhatEachClientSentAndWhatTheStandinRefused) {
       {"an empty datagram, counted and not answered", t.a, "", {1, 1, 0, 0, 0, 0}},
       {"blanks only", t.b, "  ", {1, 1, 0, 0, 0, 0}},
       {"a refused command", t.b, "(dash)", {1, 0, 0, 0, 1, 0}},
-      {"two says: allowed, but a kind twice", t.b, "(say \"a\")(say \"b\")", {1, 0, 0, 0, 0, 1}},
+      {"two says in one datagram: allowed, but a kind twice and repeated",
+       t.b,
+       "(say \"a\")(say \"b\")",
+       {1, 0, 0, 0, 0, 1, 0, 1}},
+      {"the arm put down twice in one datagram", t.b, "(pointto off)(pointto off)", {1, 0, 0, 0, 0, 1, 0, 1}},
+      {"a neck turn of a datagram before: twice, not repeated",
+       t.a,
+       "(turn_neck 5)",
+       {1, 0, 0, 0, 0, 1, 0, 0}},
       {"a coach's refused order", t.coach, "(change_player_type 20 1)", {1, 0, 0, 0, 1, 0}},
       {"a second change_view in the cycle",
        t.b,
        "(change_view wide high)(change_view normal high)",
-       {1, 0, 0, 0, 0, 1, 1}},
+       {1, 0, 0, 0, 0, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -49,6 +57,7 @@ TEST(StandinSummary, CountsWhatEachClientSentAndWhatTheStandinRefused) {
     EXPECT_EQ(after.refused - before.refused, c.add.refused);
     EXPECT_EQ(after.twice - before.twice, c.add.twice);
     EXPECT_EQ(after.views_twice - before.views_twice, c.add.views_twice);
+    EXPECT_EQ(after.repeats - before.repeats, c.add.repeats);
     if (c.add.empty > 0) {
       EXPECT_TRUE(replies.empty());
     }
@@ -57,7 +66,7 @@ TEST(StandinSummary, CountsWhatEachClientSentAndWhatTheStandinRefused) {
   s.Run(100);
   s.Send(t.a, "(dash 50)");
   EXPECT_EQ(s.game().tally(t.a).body_executed, 2);
-  EXPECT_EQ(s.game().tally(t.a).twice, 1);
+  EXPECT_EQ(s.game().tally(t.a).twice, 2);
 }
 
 TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {

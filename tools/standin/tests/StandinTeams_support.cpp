@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,51 @@
 #include <thread>
 #include <utility>
 
+#include "tools/standin/tests/StandinMatchEvents_support.h"
 #include "tools/standin/tests/StandinUdpClient_support.h"
 
 namespace standin::test {
 
 namespace {
+
+constexpr int kCommandWaitMs = 1000;
+// The server's slow-down of the matches: the players take it from server_param, so
+// their own budgets of a cycle (the see wait, the kick search, a decision's commands
+// still in time) are twice as long, and a loaded machine runs them in time.
+constexpr int kSlowDown = 2;
+
+// The bounds of the figures of play: play_on cycles without a body command (a share of
+// play_on) and turns that undo the cycle before's (per 100 cycles of play_on).
+constexpr double kNoBodyShareField = 0.02;
+constexpr double kNoBodyShareGoalie = 0.05;
+constexpr double kBackTurnsPer100 = 1.0;
+// The run of cycles in kickable reach of a still ball that is a stall.
+constexpr long kStallCycles = 20;
+
+// Prints a player's figures of play and checks them: no stall at a still ball, and with
+// kAssertMendedPlay no command of a kind twice in one datagram and the bounds.
+void ExpectPlayOfPlayer(const SMatchSummary::SRow& c) {
+  const SClientTally& t = c.tally;
+  const bool goalie = UnumOfClient(c.client) == 1;
+  const double cycles = static_cast<double>(std::max(t.play_on_cycles, 1L));
+  const double no_body = static_cast<double>(t.no_body_cycles) / cycles;
+  const double back_turns = 100.0 * static_cast<double>(t.back_turns) / cycles;
+  const double no_body_bound = goalie ? kNoBodyShareGoalie : kNoBodyShareField;
+  std::printf(
+      "%-4s play_on %5ld  no body command %4ld (%5.1f %%)%s  turns back %3ld (%4.2f per 100)%s  "
+      "still ball %ld  repeated in a datagram %ld\n",
+      c.client.c_str(), t.play_on_cycles, t.no_body_cycles, 100 * no_body,
+      no_body > no_body_bound ? " beyond" : "       ", t.back_turns, back_turns,
+      back_turns >= kBackTurnsPer100 ? " beyond" : "       ", t.still_ball_max, t.repeats);
+  EXPECT_LT(t.still_ball_max, kStallCycles) << "stood in kickable reach of a still ball in play_on";
+  if (kAssertMendedPlay) {
+    EXPECT_EQ(t.repeats, 0) << "a command of a kind twice in one datagram";
+    EXPECT_LE(no_body, no_body_bound)
+        << t.no_body_cycles << " of " << t.play_on_cycles << " play_on cycles without a body command";
+    EXPECT_LT(back_turns, kBackTurnsPer100)
+        << t.back_turns << " turns back in " << t.play_on_cycles << " play_on cycles";
+  }
+}
 
 // Starts a program with its output thrown away; its pid, or -1.
 pid_t Spawn(const std::vector<std::string>& words) {
@@ -52,12 +93,17 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   const std::string summary = dir + "/standin_teams_" + tag + ".txt";
   const std::string logs = dir + "/standin_teams_logs_" + tag;
   std::filesystem::create_directories(logs);
+  // Each step waits for the players' commands (at most a second): on a loaded machine
+  // a late decision is the cycle's all the same, as it is on a quiet one.
   std::string args = "--half-cycles " + std::to_string(setup.half_cycles) + " --halves " +
-                     std::to_string(setup.halves) + " --game-over-wait 5 --summary " + summary;
+                     std::to_string(setup.halves) + " --game-over-wait 5 --summary " + summary +
+                     " --wait-for-commands " + std::to_string(kCommandWaitMs) + " --slow-down " +
+                     std::to_string(kSlowDown);
   // With two teams everyone is in after about three seconds and the kick-off waits for
-  // all 22; one team alone kicks off after the connect wait.
-  args += setup.idle_opponent ? " --kick-off-wait 10 --connect-wait 60 --idle-team Idle"
-                              : " --kick-off-wait 10 --connect-wait 150";
+  // all 22; one team alone kicks off after the connect wait (6 s, 15 s).
+  args += setup.idle_opponent
+              ? " --kick-off-wait 10 --connect-wait " + std::to_string(60 / kSlowDown) + " --idle-team Idle"
+              : " --kick-off-wait 10 --connect-wait " + std::to_string(150 / kSlowDown);
   if (setup.noise_seed >= 0)
     args += " --noise " + std::to_string(setup.noise_seed);
   if (setup.penalty_shoot_outs)
@@ -106,7 +152,7 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
     r.names.push_back(std::string(team) + " coach");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  const int timeout_s = setup.timeout_s;
+  const int timeout_s = setup.timeout_s * kSlowDown;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   r.statuses.assign(pids.size(), -1);
   std::vector<bool> done(pids.size(), false);
@@ -190,7 +236,17 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     const long late = c.tally.body_sent - c.tally.body_executed;
     EXPECT_GE(late, 0);
     EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
+    if (UnumOfClient(c.client) != 0)
+      ExpectPlayOfPlayer(c);
   }
+  for (const SMatchEvent& e : r.summary.events) {
+    if (e.kind == "stall" && !(setup.idle_opponent && SideOfClient(e.client) == 1))
+      ADD_FAILURE() << e.client << " stood at a still ball from cycle " << e.time - kStallCycles << " at ("
+                    << e.x << ", " << e.y << ")";
+  }
+  const SClockWaits& w = r.summary.waits;
+  std::printf("the clock waited for commands in %ld steps, %ld ms in all; %ld waits ran out\n", w.steps, w.ms,
+              w.timeouts);
   EXPECT_EQ(ours, setup.idle_opponent ? 12u : 24u);
 }
 

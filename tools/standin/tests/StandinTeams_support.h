@@ -29,18 +29,26 @@ struct SMatchSetup {
   long noise_seed = -1;  // the stand-in's noise seed (-1: no noise)
   bool penalty_shoot_outs = false;
   std::string script;  // the stand-in's script, as its file's text (empty: none)
-  int timeout_s = 60;  // everything is killed after this long
+  int timeout_s = 60;  // everything is killed after this long (on the match's slowed-down clock)
 };
 
 STeamsMatch RunMatch(const SMatchSetup& setup);
 // Two halves of half_cycles cycles between teams "Zorv" and "Zorv2", without noise.
 STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 
+// Whether every match asserts the play that the team does not yet meet (the figures
+// are printed either way): no command of a kind twice in one datagram (a
+// "(pointto off)(pointto off)" today), and per field player at most 2 % of the play_on
+// cycles without a body command (the goalie 5 %) and fewer than one turn that undoes
+// the cycle before's per 100 play_on cycles. Flip it once the play meets them.
+inline constexpr bool kAssertMendedPlay = false;
+
 // What every whole match must show (gtest expectations): every program ended with 0,
 // every client of the project's teams connected and commanded, the modes ran from the
 // kick-off to time_over (at end_time when it is 0 or more), no refused command, no empty
-// datagram, per player at most one change_view a cycle, and at most a few body commands
-// late.
+// datagram, per player at most one change_view a cycle, no stand of 20 play_on cycles
+// in kickable reach of a still ball, and at most a few body commands late (with
+// kAssertMendedPlay also its checks). Prints each player's figures of play.
 void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time);
 // The same for RunTeamsMatch's match: time_over at 2 x half_cycles.
 void ExpectCleanMatch(const STeamsMatch& r, int half_cycles);

@@ -1,0 +1,65 @@
+// The stand-in's game: what each player did in the cycle that ends, for the summary's
+// figures of play: cycles of play_on without a body command, turns that undo the last
+// one, and a stand in kickable reach of a still ball.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/standin/StandinGame.h"
+
+namespace standin {
+
+namespace {
+
+constexpr double kMaxMoment = 180;        // the server's maxmoment (minmoment its negative)
+constexpr double kBigTurn = 90;           // degrees: a turn this large or larger counts
+constexpr double kHalfTurn = 179.999;     // a moment of +-180 turns back whatever its sign
+constexpr double kStillBallSpeed = 0.05;  // m a cycle: a ball slower than this lies still
+constexpr long kStallCycles = 20;         // the run of cycles at a still ball noted as a stall
+
+// Whether the turn `now` undoes the turn `before` of the cycle before: both large, in
+// opposite directions (a half turn goes either way).
+bool TurnsBack(double before, double now) {
+  before = std::clamp(before, -kMaxMoment, kMaxMoment);
+  now = std::clamp(now, -kMaxMoment, kMaxMoment);
+  if (std::fabs(before) < kBigTurn || std::fabs(now) < kBigTurn)
+    return false;
+  return before * now < 0 || std::fabs(before) >= kHalfTurn || std::fabs(now) >= kHalfTurn;
+}
+
+}  // namespace
+
+void CStandinGame::WatchCycle() {
+  // A cycle of play_on from its beginning to its end (a catch or a call in it ends it).
+  const bool play_on = cycle_mode_ == EPlayMode::PlayOn && mode_ == EPlayMode::PlayOn;
+  const SBall& ball = field_.ball();
+  // Still through the cycle: no kick or tackle of it pushes the ball either.
+  const bool still = std::hypot(ball.vel.x + ball.accel.x, ball.vel.y + ball.accel.y) < kStillBallSpeed;
+  for (int slot = 0; slot < kPlayerSlots; ++slot) {
+    SClient& c = clients_[slot];
+    const SFieldPlayer& p = field_.player(slot);
+    const double turn = c.turn_moment;
+    const double turn_before = c.last_turn_moment;
+    c.last_turn_moment = play_on ? turn : 0;
+    c.turn_moment = 0;
+    if (!play_on || !c.connected || c.idle || c.replay || !p.on_field) {
+      c.still_ball_run = 0;
+      continue;
+    }
+    // A tackle's freeze takes no body command.
+    if (c.body_used || p.tackle_expires == 0) {
+      c.tally.play_on_cycles++;
+      if (!c.body_used)
+        c.tally.no_body_cycles++;
+    }
+    if (TurnsBack(turn_before, turn))
+      c.tally.back_turns++;
+    const bool in_reach =
+        std::hypot(p.pos.x - ball.pos.x, p.pos.y - ball.pos.y) <= field_.KickableDistance(slot);
+    c.still_ball_run = still && in_reach ? c.still_ball_run + 1 : 0;
+    c.tally.still_ball_max = std::max(c.tally.still_ball_max, c.still_ball_run);
+    if (c.still_ball_run == kStallCycles)
+      NoteEvent("stall", slot, p.pos);
+  }
+}
+
+}  // namespace standin
