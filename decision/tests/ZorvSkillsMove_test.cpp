@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,8 +336,21 @@ struct FormationCase {
 // Runs a formation move for a case: the player stands at target + from, faces
 // the target, and the move must dash toward it at the case's pace (a target
 // more than 15 degrees off would give a turn instead).
-void check_formation_move(const FormationCase& c, bool defends,
-                          const std::function<_Pos(const _Pos& formation, double line)>& rule) {
+// The target both moves give: the formation position, a midfielder's x kept
+// 9.15 m behind line (the opponents' offside line less 1 m), an offender's at it.
+_Pos formation_target(Line role, _Pos f, double line) {
+  switch (role) {
+    case Line::Defender:
+      return f;
+    case Line::Midfielder:
+      return {std::min(f.x, line - 9.15), f.y};
+    case Line::Offender:
+      break;
+  }
+  return {std::min(f.x, line), f.y};
+}
+
+void check_formation_move(const FormationCase& c, bool defends) {
   SCOPED_TRACE(c.what);
   SkillsRig rig;
   CZorvClassPointers* p = rig.registry();
@@ -359,7 +371,7 @@ void check_formation_move(const FormationCase& c, bool defends,
   rig.set_ball(c.ball);
   const _Pos formation = defends ? strategy->GetTmatePositionWhenDefends(c.ball, rig.self())
                                  : strategy->GetTmatePositionWhenAttacks(c.ball, rig.self());
-  const _Pos target = rule(formation, c.offside_line - 1.0);
+  const _Pos target = formation_target(c.line, formation, c.offside_line - 1.0);
   const _Pos self = {target.x + c.from.x, target.y + c.from.y};
   rig.set_self(self, {0.0, 0.0}, u->pp_dir(self, target));
   _CommandsArray commands = empty_commands();
@@ -384,92 +396,24 @@ void check_formation_move(const FormationCase& c, bool defends,
 TEST(ZorvSkillsMove, MoveWhenDefendsFollowsTheRulesOfItsRole) {
   // A far line leaves the formation target as it is.
   const double open = 52.5;
+  const Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
+  const Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
   const std::vector<FormationCase> cases = {
-      {"defender behind his target: back up the pitch at the sustainable pace",
-       Line::Defender,
-       {0.0, 0.0},
-       open,
-       false,
-       {-10.0, 0.0},
-       Pace::Sustainable},
-      {"defender beyond his target, ball close: at full speed",
-       Line::Defender,
-       {-20.0, 0.0},
-       open,
-       false,
-       {10.0, 0.0},
-       Pace::Max},
-      {"defender beyond his target, ball more than 9.15 m up the pitch: 0.7",
-       Line::Defender,
-       {30.0, 0.0},
-       open,
-       false,
-       {10.0, 3.0},
-       Pace::Seventy},
-      {"defender at their set piece: sustainable",
-       Line::Defender,
-       {-20.0, 0.0},
-       open,
-       true,
-       {10.0, 0.0},
-       Pace::Sustainable},
-      {"defender on his target: nothing", Line::Defender, {0.0, 0.0}, open, false, {0.5, 0.5}, Pace::Still},
-      {"midfielder, ball ahead of him: 0.7",
-       Line::Midfielder,
-       {0.0, 0.0},
-       open,
-       false,
-       {0.0, -10.0},
-       Pace::Seventy},
-      {"midfielder, ball 18.3 m and more behind him: sustainable",
-       Line::Midfielder,
-       {-40.0, 0.0},
-       open,
-       false,
-       {30.0, 0.0},
-       Pace::Sustainable},
-      {"midfielder 9.15 m behind the line",
-       Line::Midfielder,
-       {0.0, 0.0},
-       -10.0,
-       false,
-       {0.0, -10.0},
-       Pace::Seventy},
-      {"midfielder at their set piece: sustainable",
-       Line::Midfielder,
-       {0.0, 0.0},
-       open,
-       true,
-       {0.0, -10.0},
-       Pace::Sustainable},
-      {"offender, ball ahead of him: 0.7",
-       Line::Offender,
-       {20.0, 0.0},
-       open,
-       false,
-       {0.0, -10.0},
-       Pace::Seventy},
-      {"offender, ball 9.15 m and more behind him: sustainable",
-       Line::Offender,
-       {-40.0, 0.0},
-       open,
-       false,
-       {20.0, 0.0},
-       Pace::Sustainable},
-      {"offender at the line", Line::Offender, {0.0, 0.0}, -20.0, false, {0.0, -10.0}, Pace::Seventy},
+      {"defender behind his target: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
+      {"defender beyond, ball close: full", D, {-20.0, 0.0}, open, false, {10.0, 0.0}, full},
+      {"defender beyond, ball 9.15 m up: 0.7", D, {30.0, 0.0}, open, false, {10.0, 3.0}, seventy},
+      {"defender, their set piece", D, {-20.0, 0.0}, open, true, {10.0, 0.0}, sust},
+      {"defender on his target: nothing", D, {0.0, 0.0}, open, false, {0.5, 0.5}, still},
+      {"midfielder, ball ahead", M, {0.0, 0.0}, open, false, {0.0, -10.0}, seventy},
+      {"midfielder, ball 18.3 m behind", M, {-40.0, 0.0}, open, false, {30.0, 0.0}, sust},
+      {"midfielder 9.15 m behind the line", M, {0.0, 0.0}, -10.0, false, {0.0, -10.0}, seventy},
+      {"midfielder, their set piece", M, {0.0, 0.0}, open, true, {0.0, -10.0}, sust},
+      {"offender, ball ahead", O, {20.0, 0.0}, open, false, {0.0, -10.0}, seventy},
+      {"offender, ball 9.15 m behind", O, {-40.0, 0.0}, open, false, {20.0, 0.0}, sust},
+      {"offender at the line", O, {0.0, 0.0}, -20.0, false, {0.0, -10.0}, seventy},
   };
   for (const FormationCase& c : cases) {
-    check_formation_move(c, true, [&](const _Pos& f, double line) {
-      switch (c.line) {
-        case Line::Defender:
-          return f;
-        case Line::Midfielder:
-          return _Pos{std::min(f.x, line - 9.15), f.y};
-        case Line::Offender:
-          break;
-      }
-      return _Pos{std::min(f.x, line), f.y};
-    });
+    check_formation_move(c, true);
   }
 }
 
@@ -480,60 +424,22 @@ TEST(ZorvSkillsMove, MoveWhenDefendsFollowsTheRulesOfItsRole) {
 // sustainable pace at our set piece.
 TEST(ZorvSkillsMove, MoveWhenAttacksFollowsTheRulesOfItsRole) {
   const double open = 52.5;
+  const Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
+  const Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
   const std::vector<FormationCase> cases = {
-      {"defender: sustainable", Line::Defender, {0.0, 0.0}, open, false, {-10.0, 0.0}, Pace::Sustainable},
-      {"midfielder going up: 0.7", Line::Midfielder, {0.0, 0.0}, open, false, {-10.0, 0.0}, Pace::Seventy},
-      {"midfielder going back: sustainable",
-       Line::Midfielder,
-       {0.0, 0.0},
-       open,
-       false,
-       {10.0, 0.0},
-       Pace::Sustainable},
-      {"midfielder held 9.15 m behind the line",
-       Line::Midfielder,
-       {0.0, 0.0},
-       0.0,
-       false,
-       {0.0, -10.0},
-       Pace::Seventy},
-      {"offender going up: full speed", Line::Offender, {0.0, 0.0}, open, false, {-10.0, 0.0}, Pace::Max},
-      {"offender going back: sustainable",
-       Line::Offender,
-       {0.0, 0.0},
-       open,
-       false,
-       {10.0, 0.0},
-       Pace::Sustainable},
-      {"offender held at the line", Line::Offender, {0.0, 0.0}, -30.0, false, {-5.0, -10.0}, Pace::Max},
-      {"offender beyond the line: 0.7",
-       Line::Offender,
-       {0.0, 0.0},
-       -30.0,
-       false,
-       {5.0, -20.0},
-       Pace::Seventy},
-      {"midfielder at our set piece: sustainable",
-       Line::Midfielder,
-       {0.0, 0.0},
-       open,
-       true,
-       {-40.0, 0.0},
-       Pace::Sustainable},
-      {"defender on his target: nothing", Line::Defender, {0.0, 0.0}, open, false, {0.5, -0.5}, Pace::Still},
+      {"defender: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
+      {"midfielder going up", M, {0.0, 0.0}, open, false, {-10.0, 0.0}, seventy},
+      {"midfielder going back", M, {0.0, 0.0}, open, false, {10.0, 0.0}, sust},
+      {"midfielder behind the line", M, {0.0, 0.0}, 0.0, false, {0.0, -10.0}, seventy},
+      {"offender going up", O, {0.0, 0.0}, open, false, {-10.0, 0.0}, full},
+      {"offender going back", O, {0.0, 0.0}, open, false, {10.0, 0.0}, sust},
+      {"offender held at the line", O, {0.0, 0.0}, -30.0, false, {-5.0, -10.0}, full},
+      {"offender beyond the line", O, {0.0, 0.0}, -30.0, false, {5.0, -20.0}, seventy},
+      {"midfielder, our set piece", M, {0.0, 0.0}, open, true, {-40.0, 0.0}, sust},
+      {"defender on his target: nothing", D, {0.0, 0.0}, open, false, {0.5, -0.5}, still},
   };
   for (const FormationCase& c : cases) {
-    check_formation_move(c, false, [&](const _Pos& f, double line) {
-      switch (c.line) {
-        case Line::Defender:
-          return f;
-        case Line::Midfielder:
-          return _Pos{std::min(f.x, line - 9.15), f.y};
-        case Line::Offender:
-          break;
-      }
-      return _Pos{std::min(f.x, line), f.y};
-    });
+    check_formation_move(c, false);
   }
 }
 
