@@ -300,6 +300,10 @@ _PlayerRole role_of(Line line) {
 
 enum class Pace { Max, Seventy, Sustainable, Still };
 
+// Short names for the case tables.
+constexpr Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
+constexpr Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
+
 // The dash power that gives a pace's speed to a default player at full stamina.
 double power_of(SkillsRig& rig, Pace pace) {
   CZorvClassPointers* p = rig.registry();
@@ -396,8 +400,6 @@ void check_formation_move(const FormationCase& c, bool defends) {
 TEST(ZorvSkillsMove, MoveWhenDefendsFollowsTheRulesOfItsRole) {
   // A far line leaves the formation target as it is.
   const double open = 52.5;
-  const Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
-  const Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
   const std::vector<FormationCase> cases = {
       {"defender behind his target: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
       {"defender beyond, ball close: full", D, {-20.0, 0.0}, open, false, {10.0, 0.0}, full},
@@ -424,8 +426,6 @@ TEST(ZorvSkillsMove, MoveWhenDefendsFollowsTheRulesOfItsRole) {
 // sustainable pace at our set piece.
 TEST(ZorvSkillsMove, MoveWhenAttacksFollowsTheRulesOfItsRole) {
   const double open = 52.5;
-  const Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
-  const Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
   const std::vector<FormationCase> cases = {
       {"defender: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
       {"midfielder going up", M, {0.0, 0.0}, open, false, {-10.0, 0.0}, seventy},
