@@ -142,16 +142,25 @@ void CZorvSkills::apply_arm_rule(_CommandsArray* commands, int target) const {
 }
 
 bool CZorvSkills::is_turn_undoing_last_turn(double moment) const {
-  if (!(std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN)) {
+  // Both as sent: the queue scales a turn by the own speed (see Turn).
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const double inertia =
+      m_pClassPointers->GetParametersPointer()->get_h_inertia_moment(info->get_player_type());
+  const double sent = m_pClassPointers->GetUtilityPointer()->normalized_dir(
+      moment * (1.0 + info->get_speed_value() * inertia));
+  if (!(std::fabs(sent) >= CZorvStatics::UNDOING_TURN_MIN)) {
     return false;
   }
   const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
   _Command last = {};
   if (!m_pClassPointers->GetCommandsListPointer()->was_command(
-          cycles->get_last_time(), cycles->get_last_cycle(), COMMAND_TURN, &last)) {
+          cycles->get_last_time(), cycles->get_last_cycle(), COMMAND_TURN, &last) ||
+      !(std::fabs(last.dir) >= CZorvStatics::UNDOING_TURN_MIN)) {
     return false;
   }
-  return std::fabs(last.dir) >= CZorvStatics::UNDOING_TURN_MIN && last.dir * moment < 0.0;
+  // A half turn turns back whichever its sign.
+  return last.dir * sent < 0.0 || std::fabs(last.dir) >= CZorvStatics::HALF_TURN ||
+         std::fabs(sent) >= CZorvStatics::HALF_TURN;
 }
 
 void CZorvSkills::DoFaceBall(_CommandsArray* commands) {

@@ -474,8 +474,9 @@ TEST(ZorvSkillsMove, MoveWhenAttacksFacesTheGoalOnlyWithATeammateAtTheBall) {
 
 // A player who turned away from a target last cycle and finds it behind him
 // now runs backward to it (a step backward when it is too far for a backward
-// run) instead of turning back; a turn the same way, a small one, or none at
-// all leaves the turn; the goalie keeps his turn.
+// run) instead of turning back (after a half turn whatever its sign); a turn
+// the same way, a small one, or none at all leaves the turn; the goalie keeps
+// his turn.
 TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
   struct Case {
     const char* what;
@@ -492,6 +493,7 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
       {"a turn the same way", -120.0, 0, near, COMMAND_TURN},
       {"a small turn the other way", 60.0, 0, near, COMMAND_TURN},
       {"a turn of 120 the other way", 120.0, 0, near, COMMAND_DASH},
+      {"a half turn, which goes either way", -180.0, 0, near, COMMAND_DASH},
       {"beyond a backward run: a step backward first", 120.0, 0, far, COMMAND_DASH},
       {"the goalie", 120.0, PLAYER_TYPE_GOALIE, near, COMMAND_TURN},
   };
