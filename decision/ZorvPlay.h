@@ -260,6 +260,9 @@ class CZorvPlay {
   void prepare_attention();
   void decide_by_play_mode(const _PlayCycle& cycle);
   void decide(const _PlayCycle& cycle);
+  // A field player's move without the ball: blocking, keeping, pressing or his
+  // formation move.
+  void move_without_ball(const _PlayCycle& cycle);
   void look();
   void say_and_point();
   void set_timing_margin();

@@ -68,6 +68,9 @@ constexpr int SET_PIECE_STAMINA_WAIT_CYCLES = 10;
 // when no kick looks safe: a corner kick's taker stood at the ball with the
 // opponents around and no teammate near until the referee dropped the ball.
 constexpr int SET_PIECE_FORCED_KICK_CYCLES = 40;
+// Steps after our set-piece kick within which the referee's play_on comes when
+// the kick moved the ball (it comes in the kick's own step).
+constexpr int SET_PIECE_KICK_EFFECT_STEPS = 2;
 // The edge of the catch area (metres) where the goalie waits for a ball still
 // coming closer: the ball he sees there may truly lie beyond the area (by up to
 // some 0.1 m), and a failed catch bans the sure one of the next cycle.
@@ -220,8 +223,6 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   const _PlayerModel& self = wm->tmates[i];
   const bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
   const _Pos ball = wm->ball_pos.value;
-  const int T = cycle.tmate_cycles;
-  const int O = cycle.opp_cycles;
   // Every cycle, so that the touch before the goalie's own is kept.
   const bool touches_allow_catch =
       goalie && catch_allowed_by_touches(&m_PlayState, *strategy->GetLastKicker(), i);
@@ -412,6 +413,25 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     }
     return;
   }
+  // A move that leaves the body without a command (the player stands within a
+  // metre of his spot, or the dash would be too weak to send) turns him toward
+  // the ball, or holds his body with a turn of 0: a cycle of no body command at
+  // all was every tenth of a defender's in open play.
+  move_without_ball(cycle);
+  if (!conditions->is_one_main_command_this_cycle(&m_Commands)) {
+    skills->DoFaceBall(&m_Commands);
+  }
+}
+
+void CZorvPlay::move_without_ball(const _PlayCycle& cycle) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  const int T = cycle.tmate_cycles;
+  const int O = cycle.opp_cycles;
   const _PlayerRole defends = info->get_player_role_when_defends();
   const _PlayerRole attacks = info->get_player_role_when_attacks();
   if (CZorvConditions::is_defender(defends)) {
@@ -487,8 +507,14 @@ bool CZorvPlay::second_touch_banned(_PlayState* state, const _SecondTouchFacts& 
     return true;
   }
   // Still our set piece, but our kick is on record: the referee's play_on is on
-  // its way. A goal kick lasts until the ball leaves the area.
-  return mine && !facts.goal_kick;
+  // its way. A goal kick lasts until the ball leaves the area. A set piece still
+  // on a few steps after the kick shows that the kick did not move the ball (the
+  // ball was out of the server's reach by a few centimetres): the taker plays it
+  // again, or he stands at it until the drop ball.
+  const bool kick_recent =
+      !at_or_after(facts.time, facts.cycle, kick_time + SET_PIECE_KICK_EFFECT_STEPS + 1, 0) &&
+      !(facts.time == kick_time && facts.cycle > kick_cycle + SET_PIECE_KICK_EFFECT_STEPS);
+  return mine && !facts.goal_kick && kick_recent;
 }
 
 void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked) {

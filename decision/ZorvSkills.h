@@ -105,6 +105,16 @@ class CZorvSkills {
   // next position when the arm can move and that position is known; without a
   // target (-32768) a pointto off while the arm still points.
   void apply_arm_rule(_CommandsArray* commands, int target) const;
+  // Whether a turn of this moment (degrees) turns the body back by
+  // UNDOING_TURN_MIN or more right after a turn of as much the other way sent in
+  // the last cycle (a half turn goes either way): the two undo each other and
+  // leave the player facing where he began, two cycles later.
+  bool is_turn_undoing_last_turn(double moment) const;
+  // A field player's body command for a cycle in which his move appended none:
+  // a turn toward the ball when it lies less than UNDOING_TURN_MIN off his body,
+  // otherwise a turn of 0 that holds the body. Importance 0: the looking may
+  // replace it by its own turn.
+  void DoFaceBall(_CommandsArray* commands);
   // ---- end of movement skills ----
 
   // ---- Looking skills (decision/ZorvSkillsLook.cpp) ----

@@ -77,6 +77,8 @@ void CZorvSkills::DoLookSmart(_CommandsArray* commands, double direction, _Comma
   const double neck = info->get_head_angle();
   int k = -1;
   bool main = c->is_one_main_command_this_cycle(commands, &k);
+  _Command* cancelled = nullptr;
+  _CommandName cancelled_name = COMMAND_UNKNOWN;
 
   if (main || tackling) {
     _Command* queued = main && k >= 0 && k < COMMANDS_ARRAY_SIZE ? &commands->commands[k] : nullptr;
@@ -98,9 +100,27 @@ void CZorvSkills::DoLookSmart(_CommandsArray* commands, double direction, _Comma
     if (queued->name == COMMAND_TURN) {
       body = own_body;
     }
+    cancelled = queued;
+    cancelled_name = queued->name;
     queued->name = COMMAND_UNKNOWN;
     main = false;
   }
+  // A cancelled command for which no body turn comes is put back: it was
+  // cancelled to make room for the turn, and the cycle keeps a body command.
+  // The neck turns appended after it were reckoned for another body direction.
+  const int before = commands->count;
+  auto restore_unless_turned = [&]() {
+    if (cancelled == nullptr) {
+      return;
+    }
+    for (int n = before; n < commands->count && n < COMMANDS_ARRAY_SIZE; n++) {
+      if (commands->commands[n].name == COMMAND_TURN) {
+        return;
+      }
+    }
+    cancelled->name = cancelled_name;
+    commands->count = before;
+  };
   if (main || tackling) {
     return;
   }
@@ -110,6 +130,16 @@ void CZorvSkills::DoLookSmart(_CommandsArray* commands, double direction, _Comma
   const bool in_neck_range = (relative >= 0.0 && relative <= params->get_max_neck_ang()) ||
                              (relative >= params->get_min_neck_ang() && relative <= 0.0);
   if (!in_neck_range) {
+    if (is_turn_undoing_last_turn(relative)) {
+      // The body turned the other way last cycle: turning it back to look would
+      // undo that turn. The neck turns as far as it goes toward the direction.
+      const double toward = u->normalized_turn_neck_dir(neck, relative - neck);
+      if (c->is_turn_neck_have_effect(toward, CZorvStatics::SECURE_TURN_NECK_DIR_THRESHOLD)) {
+        append_turn_neck(commands, toward, importance);
+      }
+      restore_unless_turned();
+      return;
+    }
     moment = relative;
     effective = get_effective_turn(moment);
   }
@@ -122,6 +152,7 @@ void CZorvSkills::DoLookSmart(_CommandsArray* commands, double direction, _Comma
       append_turn_neck(commands, neck_turn, importance);
     }
   }
+  restore_unless_turned();
 }
 
 void CZorvSkills::look_to(_CommandsArray* commands, _Pos position, _CommandImportance importance,

@@ -9,8 +9,10 @@
 #include "decision/ZorvConditions.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
+#include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
@@ -105,6 +107,13 @@ void CZorvSkills::apply_arm_rule(_CommandsArray* commands, int target) const {
   const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const CZorvUtility* u = m_pClassPointers->GetUtilityPointer();
   const _ArmInfo arm = info->get_arm_info();
+  // One arm command a cycle: pressing that finds no target and the formation
+  // move after it both come here in one cycle.
+  const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
+  if (conditions->is_this_command_this_cycle(commands, COMMAND_POINT_TO) ||
+      conditions->is_this_command_this_cycle(commands, COMMAND_POINT_TO_OFF)) {
+    return;
+  }
   if (target >= 0 && target <= 10) {
     const _Pos at = m_pClassPointers->GetInfoPointer()->get_next_opp_position(target);
     // The arm points only at a known position, never at the missing marker.
@@ -130,6 +139,49 @@ void CZorvSkills::apply_arm_rule(_CommandsArray* commands, int target) const {
     c->name = COMMAND_POINT_TO_OFF;
     c->importance = 1;
   }
+}
+
+bool CZorvSkills::is_turn_undoing_last_turn(double moment) const {
+  // Both as sent: the queue scales a turn by the own speed (see Turn).
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const double inertia =
+      m_pClassPointers->GetParametersPointer()->get_h_inertia_moment(info->get_player_type());
+  const double sent = m_pClassPointers->GetUtilityPointer()->normalized_dir(
+      moment * (1.0 + info->get_speed_value() * inertia));
+  if (!(std::fabs(sent) >= CZorvStatics::UNDOING_TURN_MIN)) {
+    return false;
+  }
+  const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  _Command last = {};
+  if (!m_pClassPointers->GetCommandsListPointer()->was_command(
+          cycles->get_last_time(), cycles->get_last_cycle(), COMMAND_TURN, &last) ||
+      !(std::fabs(last.dir) >= CZorvStatics::UNDOING_TURN_MIN)) {
+    return false;
+  }
+  // A half turn turns back whichever its sign.
+  return last.dir * sent < 0.0 || std::fabs(last.dir) >= CZorvStatics::HALF_TURN ||
+         std::fabs(sent) >= CZorvStatics::HALF_TURN;
+}
+
+void CZorvSkills::DoFaceBall(_CommandsArray* commands) {
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const CZorvUtility* u = m_pClassPointers->GetUtilityPointer();
+  const _Pos ball = info->get_ball_pos();
+  const _Pos self = info->get_pos();
+  double moment = 0.0;
+  if (ball.x != CZorvStatics::UNKNOWN_POSITION.x && self.x != CZorvStatics::UNKNOWN_POSITION.x) {
+    moment = u->sub_dir(u->pp_dir(self, ball), info->get_body_angle());
+  }
+  // A ball farther round than a right angle is watched with the neck: a player
+  // who turned his back to his spot for it turned back again as soon as the spot
+  // moved a metre.
+  if (!std::isfinite(moment) ||
+      !m_pClassPointers->GetConditionsPointer()->is_turn_have_effect(
+          moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD) ||
+      std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN) {
+    moment = 0.0;
+  }
+  append_turn(commands, moment, 0);
 }
 
 bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double speed, double turn_tolerance,
@@ -198,6 +250,28 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     return false;
   }
 
+  // A field player who has just turned away from a target now behind him runs
+  // backward to it instead of turning back.
+  // The formation targets of defence and attack lie on opposite sides of a
+  // midfielder and swap as the race for the ball swings from cycle to cycle.
+  if (best.turn_cycles >= 1 && t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(best.turn_angle)) {
+    const _KeepBall forward_best = best;
+    const int forward_cycles = cycles;
+    cycles = NO_CYCLES;
+    if (!attempt(NO_CYCLES, true) || (best.turn_cycles >= 1 && is_turn_undoing_last_turn(best.turn_angle))) {
+      best = forward_best;
+      cycles = forward_cycles;
+      // Too far for a backward run: a step backward toward it this cycle, and
+      // the turn, no longer straight after the other one, in the next.
+      const double s = std::max(
+          -speed, info->get_speed_dash_to_obtain_speed_value(info->get_speed(), info->get_body_angle(),
+                                                             -params->get_h_player_speed_max(t)));
+      const double power = dash_power_for_speed(keep_stamina_safe(s), t);
+      if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+        return append_dash(commands, power, importance);
+      }
+    }
+  }
   if (best.turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
                                    best.turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     append_turn(commands, best.turn_angle, importance);

@@ -69,6 +69,12 @@ class CZorvStatics {
   static constexpr double SECURE_TURN_DIR_THRESHOLD = 5.0;
   static constexpr double SECURE_TURN_NECK_DIR_THRESHOLD = 5.0;
   static constexpr int MAX_BACKWARD_CYCLES = 5;
+  // Degrees: a turn at least this large the other way right after one as large
+  // undoes it.
+  static constexpr double UNDOING_TURN_MIN = 90.0;
+  // Degrees: a turn at least this large is a half turn (the largest moment, 180,
+  // less a rounding), which turns back whichever its sign.
+  static constexpr double HALF_TURN = 179.999;
 
   // ---- Dash direction and backward runs ----
   // The server's push factor of a dash by its direction relative to the body

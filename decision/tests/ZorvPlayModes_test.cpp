@@ -507,6 +507,15 @@ TEST(PlayModes, OurSetPieceTakerDoesNotTouchTheBallTwice) {
       // A kick not executed: the set piece goes on, and the taker kicks again.
       {"missed", 100, "free_kick_l", 92, opp_before, false, true, false},
       {"missed", 101, "free_kick_l", 92, opp_before, false, true, false},
+      // A kick that did not move the ball (out of the server's reach): the set
+      // piece still on three steps later, the taker plays the ball again rather
+      // than standing at it until the drop ball; his next kick bans again.
+      {"no_effect", 100, "kick_in_l", 92, opp_before, false, true, false},
+      {"no_effect", 101, "kick_in_l", 92, mine, false, false, true},
+      {"no_effect", 102, "kick_in_l", 92, mine, false, false, true},
+      {"no_effect", 103, "kick_in_l", 92, mine, false, true, false},
+      {"no_effect", 104, "kick_in_l", 92, {103, 0, TEAM_OUR, 6}, false, false, true},
+      {"no_effect", 105, "play_on", 105, {103, 0, TEAM_OUR, 6}, false, false, true},
       // A teammate with the ball in his kickable area (a pass received).
       {"pass", 100, "corner_kick_l", 92, opp_before, false, true, false},
       {"pass", 101, "play_on", 101, mine, false, false, true},
@@ -827,4 +836,23 @@ TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
   EXPECT_NE(body, COMMAND_TACKLE);
   EXPECT_NE(body, COMMAND_UNKNOWN);
   rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
+}
+
+// A field player standing on his formation spot in open play, a teammate at
+// the ball: his formation move appends nothing, and the cycle still gets a
+// body command (a turn of importance 0, toward the ball or of 0).
+TEST(PlayModes, AFieldPlayerOnHisSpotStillSendsABodyCommand) {
+  for (const int unum : {3, 7, 11}) {
+    SkillsRig rig(unum);
+    const _Pos ball = {10.0, 0.0};
+    const _Pos spot = rig.registry()->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, rig.self());
+    rig.set_self(spot, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(ball);
+    rig.set_tmate(unum == 10 ? 8 : 9, {10.5, 0.0});
+    rig.order_players();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    EXPECT_NE(body_of(commands), COMMAND_UNKNOWN) << unum;
+  }
 }

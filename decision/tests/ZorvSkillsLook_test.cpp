@@ -211,3 +211,34 @@ TEST(ZorvSkillsLook, EveryNeckMomentStaysWithinTheNecksRange) {
   }
   EXPECT_GT(necks_sent, 100);
 }
+
+// The looking turns the body toward a direction beyond the neck's reach, but
+// not back right after a large turn the other way: then only the neck turns,
+// as far as it goes.
+TEST(ZorvSkillsLook, LookSmartDoesNotTurnTheBodyBackAfterTheLastTurn) {
+  for (const double last_turn : {0.0, -120.0}) {
+    SCOPED_TRACE(last_turn);
+    SkillsRig rig;
+    rig.turn_then_next_cycle(last_turn);
+    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0, 0.0);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    rig.registry()->GetSkillsPointer()->DoLookSmart(&commands, 150.0, 1);
+    if (last_turn == 0.0) {
+      ASSERT_GE(commands.count, 1);
+      EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+      EXPECT_DOUBLE_EQ(commands.commands[0].dir, 150.0);
+      continue;
+    }
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN_NECK);
+    EXPECT_DOUBLE_EQ(commands.commands[0].dir, 90.0);
+    // A body command of importance 0 queued before: cancelled for a body turn
+    // that then does not come, it is put back and stays the cycle's body command.
+    commands.count = 0;
+    rig.registry()->GetSkillsPointer()->DoFaceBall(&commands);
+    rig.registry()->GetSkillsPointer()->DoLookSmart(&commands, 150.0, 1);
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+  }
+}

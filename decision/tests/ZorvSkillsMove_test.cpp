@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvStrategy.h"
@@ -276,6 +277,294 @@ TEST(ZorvSkillsMove, SustainableSpeedAndArmRule) {
   p->GetInfoPointer()->set_arm_info({0, 0, {0.0, 0.0}});
   EXPECT_FALSE(skills->DoPressing(&commands, &weights));
   EXPECT_EQ(commands.count, 0);
+}
+
+// The first role bit of a set of roles.
+_PlayerRole first_role(_PlayerRole roles) {
+  return roles & (~roles + 1);
+}
+
+enum class Line { Defender, Midfielder, Offender };
+
+_PlayerRole role_of(Line line) {
+  switch (line) {
+    case Line::Defender:
+      return first_role(CZorvStrategy::get_defenders_roles(true));
+    case Line::Midfielder:
+      return first_role(CZorvStrategy::get_midfielders_roles());
+    case Line::Offender:
+      break;
+  }
+  return first_role(CZorvStrategy::get_offenders_roles());
+}
+
+enum class Pace { Max, Seventy, Sustainable, Still };
+
+// Short names for the case tables.
+constexpr Line D = Line::Defender, M = Line::Midfielder, O = Line::Offender;
+constexpr Pace full = Pace::Max, seventy = Pace::Seventy, sust = Pace::Sustainable, still = Pace::Still;
+
+// The dash power that gives a pace's speed to a default player at full stamina.
+double power_of(SkillsRig& rig, Pace pace) {
+  CZorvClassPointers* p = rig.registry();
+  const CZorvParameters* params = p->GetParametersPointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  const double rate = params->get_h_dash_power_rate(0) * params->get_h_effort_max(0);
+  switch (pace) {
+    case Pace::Max:
+      return skills->get_speed_dash_max_of_self() / rate;
+    case Pace::Seventy:
+      return 0.7 * skills->get_speed_dash_max_of_self() / rate;
+    case Pace::Sustainable:
+      return skills->get_sustainable_speed(false) / rate;
+    case Pace::Still:
+      break;
+  }
+  return 0.0;
+}
+
+// A formation move's case: the role that picks the rule, the ball, the
+// opponents' offside line, their or our set piece coming, where the player
+// stands relative to the target the rule gives (from which he faces it), and
+// the pace the rule gives. Still: he stands on his target and nothing is sent.
+struct FormationCase {
+  const char* what;
+  Line line;
+  _Pos ball;
+  double offside_line;
+  bool set_piece;  // theirs for the defence, ours for the attack
+  _Pos from;       // own position less the expected target
+  Pace pace;
+};
+
+// Runs a formation move for a case: the player stands at target + from, faces
+// the target, and the move must dash toward it at the case's pace (a target
+// more than 15 degrees off would give a turn instead).
+// The target both moves give: the formation position, a midfielder's x kept
+// 9.15 m behind line (the opponents' offside line less 1 m), an offender's at it.
+_Pos formation_target(Line role, _Pos f, double line) {
+  switch (role) {
+    case Line::Defender:
+      return f;
+    case Line::Midfielder:
+      return {std::min(f.x, line - 9.15), f.y};
+    case Line::Offender:
+      break;
+  }
+  return {std::min(f.x, line), f.y};
+}
+
+void check_formation_move(const FormationCase& c, bool defends) {
+  SCOPED_TRACE(c.what);
+  SkillsRig rig;
+  CZorvClassPointers* p = rig.registry();
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  const CZorvUtility* u = p->GetUtilityPointer();
+  if (defends) {
+    info->set_player_role_when_defends(role_of(c.line));
+    cache->set_now_or_later_opp_kick(c.set_piece);
+  } else {
+    info->set_player_role_when_attacks(role_of(c.line));
+    cache->set_now_or_later_our_kick(c.set_piece);
+  }
+  cache->set_opp_offside_line(c.offside_line);
+  cache->set_offside_trap(false);
+  info->set_arm_info({0, 0, {0.0, 0.0}});
+  rig.set_ball(c.ball);
+  const _Pos formation = defends ? strategy->GetTmatePositionWhenDefends(c.ball, rig.self())
+                                 : strategy->GetTmatePositionWhenAttacks(c.ball, rig.self());
+  const _Pos target = formation_target(c.line, formation, c.offside_line - 1.0);
+  const _Pos self = {target.x + c.from.x, target.y + c.from.y};
+  rig.set_self(self, {0.0, 0.0}, u->pp_dir(self, target));
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  _ObjectsImportance weights = {1.0, {}, {}};
+  CZorvSkills* skills = p->GetSkillsPointer();
+  EXPECT_TRUE(defends ? skills->DoMoveWhenDefends(&commands, &weights)
+                      : skills->DoMoveWhenAttacks(&commands, &weights));
+  if (c.pace == Pace::Still) {
+    EXPECT_EQ(commands.count, 0);
+    return;
+  }
+  ASSERT_EQ(commands.count, 1);
+  EXPECT_EQ(commands.commands[0].name, COMMAND_DASH);
+  EXPECT_NEAR(commands.commands[0].power, power_of(rig, c.pace), 1e-6);
+}
+
+// The formation move while the opponents have the ball, rule by rule: a
+// defender's pace by where he stands and where the ball is, a midfielder kept
+// 9.15 m behind the opponents' line and an offender at it, their pace by the
+// ball, and the sustainable pace at their set piece.
+TEST(ZorvSkillsMove, MoveWhenDefendsFollowsTheRulesOfItsRole) {
+  // A far line leaves the formation target as it is.
+  const double open = 52.5;
+  const std::vector<FormationCase> cases = {
+      {"defender behind his target: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
+      {"defender beyond, ball close: full", D, {-20.0, 0.0}, open, false, {10.0, 0.0}, full},
+      {"defender beyond, ball 9.15 m up: 0.7", D, {30.0, 0.0}, open, false, {10.0, 3.0}, seventy},
+      {"defender, their set piece", D, {-20.0, 0.0}, open, true, {10.0, 0.0}, sust},
+      {"defender on his target: nothing", D, {0.0, 0.0}, open, false, {0.5, 0.5}, still},
+      {"midfielder, ball ahead", M, {0.0, 0.0}, open, false, {0.0, -10.0}, seventy},
+      {"midfielder, ball 18.3 m behind", M, {-40.0, 0.0}, open, false, {30.0, 0.0}, sust},
+      {"midfielder 9.15 m behind the line", M, {0.0, 0.0}, -10.0, false, {0.0, -10.0}, seventy},
+      {"midfielder, their set piece", M, {0.0, 0.0}, open, true, {0.0, -10.0}, sust},
+      {"offender, ball ahead", O, {20.0, 0.0}, open, false, {0.0, -10.0}, seventy},
+      {"offender, ball 9.15 m behind", O, {-40.0, 0.0}, open, false, {20.0, 0.0}, sust},
+      {"offender at the line", O, {0.0, 0.0}, -20.0, false, {0.0, -10.0}, seventy},
+  };
+  for (const FormationCase& c : cases) {
+    check_formation_move(c, true);
+  }
+}
+
+// The formation move while our side has the ball: a defender at the
+// sustainable pace, a midfielder 9.15 m behind the line at 0.7 (sustainable
+// when his target lies behind him), an offender at the line at full speed
+// (0.7 once beyond it, sustainable back to a target behind him), and the
+// sustainable pace at our set piece.
+TEST(ZorvSkillsMove, MoveWhenAttacksFollowsTheRulesOfItsRole) {
+  const double open = 52.5;
+  const std::vector<FormationCase> cases = {
+      {"defender: sustainable", D, {0.0, 0.0}, open, false, {-10.0, 0.0}, sust},
+      {"midfielder going up", M, {0.0, 0.0}, open, false, {-10.0, 0.0}, seventy},
+      {"midfielder going back", M, {0.0, 0.0}, open, false, {10.0, 0.0}, sust},
+      {"midfielder behind the line", M, {0.0, 0.0}, 0.0, false, {0.0, -10.0}, seventy},
+      {"offender going up", O, {0.0, 0.0}, open, false, {-10.0, 0.0}, full},
+      {"offender going back", O, {0.0, 0.0}, open, false, {10.0, 0.0}, sust},
+      {"offender held at the line", O, {0.0, 0.0}, -30.0, false, {-5.0, -10.0}, full},
+      {"offender beyond the line", O, {0.0, 0.0}, -30.0, false, {5.0, -20.0}, seventy},
+      {"midfielder, our set piece", M, {0.0, 0.0}, open, true, {-40.0, 0.0}, sust},
+      {"defender on his target: nothing", D, {0.0, 0.0}, open, false, {0.5, -0.5}, still},
+  };
+  for (const FormationCase& c : cases) {
+    check_formation_move(c, false);
+  }
+}
+
+// An offender on his target turns to face the opponents' goal only while a
+// teammate is within 3 m of the ball.
+TEST(ZorvSkillsMove, MoveWhenAttacksFacesTheGoalOnlyWithATeammateAtTheBall) {
+  for (const bool teammate_at_ball : {false, true}) {
+    SkillsRig rig;
+    CZorvClassPointers* p = rig.registry();
+    p->GetInfoPointer()->set_player_role_when_attacks(role_of(Line::Offender));
+    p->GetCachePointer()->set_opp_offside_line(52.5);
+    const _Pos ball = {0.0, 0.0};
+    rig.set_ball(ball);
+    if (teammate_at_ball) {
+      rig.set_tmate(rig.self() == 1 ? 2 : 1, {1.0, 1.0});  // a field player, not the goalie
+    }
+    const _Pos f = p->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, rig.self());
+    rig.set_self(f, {0.0, 0.0}, 60.0);
+    rig.order_players();
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    EXPECT_TRUE(p->GetSkillsPointer()->DoMoveWhenAttacks(&commands, nullptr));
+    if (!teammate_at_ball) {
+      EXPECT_EQ(commands.count, 0);
+      continue;
+    }
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+    EXPECT_DOUBLE_EQ(commands.commands[0].dir, -60.0);
+  }
+}
+
+// A player who turned away from a target last cycle and finds it behind him
+// now runs backward to it (a step backward when it is too far for a backward
+// run) instead of turning back (after a half turn whatever its sign); a turn
+// the same way, a small one, or none at all leaves the turn; the goalie keeps
+// his turn.
+TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
+  struct Case {
+    const char* what;
+    double last_turn;
+    _PlayerType type;
+    _Pos target;
+    _CommandName expected;
+  };
+  // Behind and a little to the right: the forward plan turns by about -170.
+  const _Pos near = {-3.0, -0.5};
+  const _Pos far = {-30.0, -5.0};
+  const std::vector<Case> cases = {
+      {"no turn last cycle", 0.0, 0, near, COMMAND_TURN},
+      {"a turn the same way", -120.0, 0, near, COMMAND_TURN},
+      {"a small turn the other way", 60.0, 0, near, COMMAND_TURN},
+      {"a turn of 120 the other way", 120.0, 0, near, COMMAND_DASH},
+      {"a half turn, which goes either way", -180.0, 0, near, COMMAND_DASH},
+      {"beyond a backward run: a step backward first", 120.0, 0, far, COMMAND_DASH},
+      {"the goalie", 120.0, PLAYER_TYPE_GOALIE, near, COMMAND_TURN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkillsRig rig;
+    rig.turn_then_next_cycle(c.last_turn);
+    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, c.type);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    EXPECT_TRUE(rig.registry()->GetSkillsPointer()->DoGoToPosition(&commands, c.target, 1.0, 15.0, 0, 0,
+                                                                   NO_LIMIT, false, 1));
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, c.expected);
+    if (c.expected == COMMAND_TURN) {
+      EXPECT_LT(commands.commands[0].dir, -90.0);
+    } else {
+      EXPECT_LT(commands.commands[0].power, 0.0);  // backward
+    }
+  }
+}
+
+// The face-the-ball turn: toward a ball less than a right angle off the body,
+// a turn of 0 for one farther round or straight ahead; importance 0 always.
+TEST(ZorvSkillsMove, FaceBallTurnsOnlyTowardABallInFront) {
+  struct Case {
+    _Pos ball;
+    double moment;
+  };
+  const std::vector<Case> cases = {{{10.0, 10.0}, 45.0},
+                                   {{10.0, -10.0}, -45.0},
+                                   {{10.0, 0.1}, 0.0},
+                                   {{-10.0, 1.0}, 0.0},
+                                   {{0.0, 10.0}, 0.0}};
+  for (const Case& c : cases) {
+    SkillsRig rig;
+    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
+    rig.set_ball(c.ball);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    rig.registry()->GetSkillsPointer()->DoFaceBall(&commands);
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+    EXPECT_NEAR(commands.commands[0].dir, c.moment, 1e-9) << c.ball.x << " " << c.ball.y;
+    EXPECT_EQ(commands.commands[0].importance, 0);
+  }
+}
+
+// One arm command a cycle: the pressing that finds no target and the formation
+// move after it both switch the arm off, and only the first is appended.
+TEST(ZorvSkillsMove, ArmIsSwitchedOffOnceACycle) {
+  SkillsRig rig;
+  CZorvClassPointers* p = rig.registry();
+  p->GetCachePointer()->set_our_offside_line(-60.0);
+  p->GetCachePointer()->set_opp_offside_line(52.5);
+  p->GetStrategyPointer()->GetPressingStrategy()->active = false;
+  p->GetInfoPointer()->set_player_role_when_defends(role_of(Line::Midfielder));
+  p->GetInfoPointer()->set_arm_info({0, 3, {0.0, 0.0}});
+  rig.set_self({-30.0, 0.0}, {0.0, 0.0}, 0.0);
+  rig.set_ball({0.0, 0.0});
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  _ObjectsImportance weights = {};
+  CZorvSkills* skills = p->GetSkillsPointer();
+  EXPECT_FALSE(skills->DoPressing(&commands, &weights));
+  EXPECT_TRUE(skills->DoMoveWhenDefends(&commands, &weights));
+  int offs = 0;
+  for (int k = 0; k < commands.count; k++) {
+    offs += commands.commands[k].name == COMMAND_POINT_TO_OFF ? 1 : 0;
+  }
+  EXPECT_EQ(offs, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvBasicCommands.h"
+#include "server/ZorvCommandsList.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
 #include "tests/ZorvPlayerRun_support.h"
@@ -137,6 +138,17 @@ void SkillsRig::next_cycle() {
   m_iTime++;
   m_pRegistry->GetTimePointer()->set_time(m_iTime);
   wm()->time = m_iTime;
+}
+
+void SkillsRig::turn_then_next_cycle(double moment) {
+  CZorvCommandsList* list = m_pRegistry->GetCommandsListPointer();
+  CZorvCyclesInfo* cycles = m_pRegistry->GetCyclesInfoPointer();
+  if (moment != 0.0) {
+    list->Turn(moment);
+    list->Send_Commands(cycles->get_current_time(), cycles->get_current_cycle());
+  }
+  next_cycle();
+  cycles->cycle();
 }
 
 FieldPlayer::FieldPlayer(SkillsRig* rig, _Pos pos, double body, double stamina, int type) : m_pRig(rig) {

@@ -44,6 +44,9 @@ class SkillsRig {
   void search_keep_ball();
   // The next cycle: time + 1 (records keep their times).
   void next_cycle();
+  // A turn of that moment queued and sent in this cycle (none for 0), then the
+  // next cycle with the cycle bookkeeping stepped: the turn is the last cycle's.
+  void turn_then_next_cycle(double moment);
 
  private:
   CZorvClassPointers* m_pRegistry = nullptr;
