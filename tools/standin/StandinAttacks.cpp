@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace standin {
 
@@ -177,7 +176,6 @@ const STruthRow* SAttacks::Row(long time) const {
 
 bool ParseAttacks(std::string_view text, const std::string& base_dir, const std::string& truth_path,
                   SAttacks* out, std::string* error) {
-  SAttacks a;
   std::string truth;
   std::vector<long> shots;
   bool ok = ForEachLine(text, [&](long number, std::string_view line) {
@@ -190,7 +188,7 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
       return true;
     }
     if (w[0] == "attack" && w.size() == 2 && ReadWhole(w[1], 1, kMaxCycle, &shot) &&
-        (shots.empty() || shot > shots.back()) && shots.size() < kMaxAttacks) {
+        shots.size() < kMaxAttacks) {
       shots.push_back(shot);
       return true;
     }
@@ -209,9 +207,22 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
     return false;
   }
   std::string truth_text;
-  if (!ReadFile(truth, &truth_text, error) || !ParseTruth(truth_text, &a.rows, error))
+  std::vector<STruthRow> rows;
+  if (!ReadFile(truth, &truth_text, error) || !ParseTruth(truth_text, &rows, error))
     return false;
-  for (long shot : shots) {
+  return PlanAttacks(std::move(rows), shots, out, error);
+}
+
+bool PlanAttacks(std::vector<STruthRow> rows, const std::vector<long>& shots, SAttacks* out,
+                 std::string* error) {
+  SAttacks a;
+  a.rows = std::move(rows);
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const long shot = shots[i];
+    if (i > 0 && shot <= shots[i - 1]) {
+      *error = "the shots are not in ascending order at " + std::to_string(shot);
+      return false;
+    }
     const STruthRow* row = a.Row(shot);
     if (row == nullptr || !row->play_on) {
       *error = "the truth has no play_on cycle " + std::to_string(shot);

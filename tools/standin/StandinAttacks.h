@@ -60,6 +60,13 @@ struct SAttacks {
   const STruthRow* Row(long time) const;
 };
 
+// The attacks of the given shots (ascending) on the truth's rows: each starts
+// kAttackLeadCycles before its shot or at the start of the recorded play_on that holds
+// the shot, whichever is later; the truth must hold every row from there to the shot.
+// False with *error for a shot the truth cannot replay.
+bool PlanAttacks(std::vector<STruthRow> rows, const std::vector<long>& shots, SAttacks* out,
+                 std::string* error);
+
 // Reads an attacks text: "truth PATH" (relative to base_dir unless absolute) and one
 // "attack SHOT" line per attack, in order of the shots; "#" starts a comment line.
 // truth_path, when not empty, is used instead of the file's truth line. Each attack
