@@ -8,6 +8,7 @@
 #     -a, --attacks FILE   the attacks file (default tools/standin/attacks/strong_opponent.attacks)
 #     --truth FILE         its truth, instead of the one the attacks file names
 #     --noise SEED         the server's noise (default: none)
+#     --goalie-only        before a shot only our goalie's touch releases the ball
 #     -b, --build DIR      the build folder (default build/)
 #     -k, --keep           keep the work folder (summary, record, the programs' outputs)
 #     -h, --help
@@ -20,14 +21,16 @@ truth=
 noise=
 build="$root/build"
 keep=0
+goalie_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -a|--attacks) attacks=$2; shift 2 ;;
     --truth) truth=$2; shift 2 ;;
     --noise) noise=$2; shift 2 ;;
+    --goalie-only) goalie_only=1; shift ;;
     -b|--build) build=$2; shift 2 ;;
     -k|--keep) keep=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "attacks.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -51,6 +54,7 @@ args=(--free-ports --attacks "$attacks" --summary "$work/summary.txt" --record "
   --kick-off-wait 20 --connect-wait 100 --game-over-wait 10)
 [ -n "$truth" ] && args+=(--attacks-truth "$truth")
 [ -n "$noise" ] && args+=(--noise "$noise")
+[ "$goalie_only" -eq 1 ] && args+=(--attacks-goalie-only)
 "$build/tools/standin/standin" "${args[@]}" >"$work/standin.out" 2>"$work/standin.err" &
 standin_pid=$!
 for _ in $(seq 200); do

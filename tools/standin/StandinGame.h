@@ -66,6 +66,7 @@ struct SGameOptions {
   std::string idle_team;  // a right team of eleven idle players (connected, never moving)
   // The recorded attacks to play instead of a match (the idle team their puppets).
   std::shared_ptr<const SAttacks> attacks;
+  bool attacks_goalie_only = false;  // before the shot, only our goalie's touch releases the ball
 };
 
 // What each client did over the match, for the summary.

@@ -115,10 +115,18 @@ void CStandinGame::AttackReplay() {
       field_.player(slot).vel = {};
   }
   if (!attack_.released) {
-    int toucher = last_touch_side_ == 0 ? last_kicker_ : -1;
+    // With attacks_goalie_only our field players' touches leave the ball on its path.
+    const int goalie = OurGoalie(clients_);
+    auto releases = [&](int slot) { return !options_.attacks_goalie_only || slot == goalie; };
+    int toucher = last_touch_side_ == 0 && last_kicker_ >= 0 && releases(last_kicker_) ? last_kicker_ : -1;
     for (int slot = 0; slot < kPlayersPerSide && toucher < 0; ++slot) {
-      if (field_.player(slot).on_field && field_.player(slot).collided_ball)
+      if (field_.player(slot).on_field && field_.player(slot).collided_ball && releases(slot))
         toucher = slot;
+    }
+    if (toucher < 0 && last_touch_side_ == 0) {
+      std::fill(std::begin(touches_), std::end(touches_), -1);
+      last_kicker_ = -1;
+      last_touch_side_ = 1;
     }
     if (toucher < 0) {
       // Until the shot every cycle has its row (the attacks file was checked).

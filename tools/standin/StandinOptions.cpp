@@ -116,6 +116,7 @@ const char* UsageText() {
          "  --idle-team NAME       the right team: eleven idle players of the stand-in\n"
          "  --attacks FILE         play the recorded attacks of FILE (see tools/standin/README.md)\n"
          "  --attacks-truth FILE   the attacks' truth, instead of the one FILE names\n"
+         "  --attacks-goalie-only  before a shot only our goalie's touch releases the ball\n"
          "  --help                 this text\n";
 }
 
@@ -132,6 +133,8 @@ bool ParseOptions(int argc, const char* const* argv, SOptions* out, std::string*
       o.game.auto_kick_off = false;
     } else if (a == "--penalty-shoot-outs") {
       o.game.penalty_shoot_outs = true;
+    } else if (a == "--attacks-goalie-only") {
+      o.game.attacks_goalie_only = true;
     } else if (a == "--idle-team") {
       if (!next || !IsTeamName(next)) {
         *error = "bad value for " + a;

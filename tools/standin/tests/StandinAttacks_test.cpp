@@ -187,13 +187,15 @@ TEST(StandinAttacks, DistanceFromTheBallsLine) {
 // after Begin the attack's first row (10) stands.
 class CAttackSession {
  public:
-  explicit CAttackSession(const SFixture& f) : session_(MakeOptions(f)) {
+  explicit CAttackSession(const SFixture& f, bool goalie_only = false)
+      : session_(MakeOptions(f, goalie_only)) {
     goalie_ = session_.InitPlayer("(init Zorv (version 12) (goalie))");
     two_ = session_.InitPlayer("(init Zorv (version 12))");
   }
-  static SGameOptions MakeOptions(const SFixture& f) {
+  static SGameOptions MakeOptions(const SFixture& f, bool goalie_only) {
     SGameOptions o = CSession::Options();
     o.attacks = FixtureAttacks(f);
+    o.attacks_goalie_only = goalie_only;
     return o;
   }
   void Begin() {
@@ -293,6 +295,7 @@ TEST(StandinAttacks, OurTouchReleasesTheBallAndEachEndIsTold) {
     const char* released_by;
     const char* how;
     long end;
+    bool goalie_only = false;
   };
   const SCase cases[] = {
       // Our 2 beside the dribbled ball kicks it softly at the first row: released at
@@ -304,10 +307,15 @@ TEST(StandinAttacks, OurTouchReleasesTheBallAndEachEndIsTold) {
       {"catch", {{-46, 0}, {-30, 0}}, 3, 0, "(catch 0)", 13, "shot", "caught", 14},
       // Our 2 kicks the ball hard over our goal line beside the goal.
       {"out", {{-50, 10}, {-40.5, 0.8}}, 0, 1, "(kick 100 -45)", 11, "l2", "out", 0},
+      // Only the goalie's touch counts: our 2's kick and collision leave the ball on its
+      // recorded path to the shot, which scores; the goalie's catch still counts.
+      {"kick, goalie only", {{-50, 10}, {-40.5, 0.8}}, 0, 1, "(kick 100 -45)", 13, "shot", "goal", 17, true},
+      {"collision, goalie only", {{-50, 10}, {-40.5, 0.2}}, 0, -1, "", 13, "shot", "goal", 17, true},
+      {"catch, goalie only", {{-46, 0}, {-30, 0}}, 3, 0, "(catch 0)", 13, "shot", "caught", 14, true},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CAttackSession s(c.fixture);
+    CAttackSession s(c.fixture, c.goalie_only);
     s.Begin();
     s.Steps(c.steps_before);
     if (c.client >= 0)
@@ -322,7 +330,7 @@ TEST(StandinAttacks, OurTouchReleasesTheBallAndEachEndIsTold) {
     if (c.end > 0) {
       EXPECT_EQ(r.end, c.end);
     }
-    EXPECT_EQ(s.game().score(1), 0);
+    EXPECT_EQ(s.game().score(1), r.how == "goal" ? 1 : 0);
     EXPECT_EQ(s.game().play_mode(), EPlayMode::TimeOver);
     // Released before the shot, the ball never took the shot's row.
     if (std::string(c.released_by) != "shot") {
