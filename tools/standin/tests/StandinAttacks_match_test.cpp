@@ -1,8 +1,9 @@
 // The 22 recorded goals of the match lost 1-22 replayed on the stand-in against our
 // eleven and coach as processes: every attack played, each from its recorded first row
 // (our players, the other team and the ball), each ball released at the recorded shot
-// with its recorded velocity or at once on our touch before it. Prints the goals
-// conceded and the goalie's distance from each shot's line.
+// with its recorded velocity or at once on our touch before it (or, in the second
+// test, only on our goalie's). Prints the goals conceded and the goalie's distance
+// from each shot's line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,9 @@ bool Near(SVector a, SVector b, double d) {
   return std::hypot(a.x - b.x, a.y - b.y) <= d;
 }
 
-TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
+// Plays the attacks and checks the rig's soundness; goalie_only: only our goalie's touch
+// releases the ball before a shot.
+void PlayAttacks(bool goalie_only) {
   const std::string truth = std::string(ZORV_RECORDED_DIR) + "/strong_opponent/truth.tsv";
   const std::string file = std::string(ZORV_SOURCE_DIR) + "/tools/standin/attacks/strong_opponent.attacks";
   if (!std::filesystem::exists(truth))
@@ -47,6 +50,8 @@ TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
   SMatchSetup setup;
   setup.idle_opponent = true;
   setup.standin_args = "--attacks " + file + " --attacks-truth " + truth;
+  if (goalie_only)
+    setup.standin_args += " --attacks-goalie-only";
   setup.timeout_s = 600;
   const STeamsMatch r = RunMatch(setup);
   ASSERT_TRUE(r.started);
@@ -101,6 +106,9 @@ TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
     } else {
       const int slot = SlotOfClient(a.released_by);
       EXPECT_TRUE(slot >= 0 && slot < kPlayersPerSide) << a.released_by;
+      if (goalie_only) {
+        EXPECT_EQ(a.released_by, "l1");  // our goalie, the first to connect
+      }
       EXPECT_GT(a.released, plan.start);
       EXPECT_LE(a.released, plan.shot);
     }
@@ -125,6 +133,15 @@ TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
                                            : (lines[lines.size() / 2 - 1] + lines[lines.size() / 2]) / 2;
   std::printf("goals conceded: %d of %zu; the goalie from the shot's line: median %.1f m\n", goals,
               attacks.plans.size(), median);
+}
+
+TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
+  PlayAttacks(false);
+}
+
+// Every attack comes to its recorded shot unless our goalie takes the ball first.
+TEST(StandinAttacksMatch, TheRecordedGoalsWithOnlyOurGoaliesTouchReleasingTheBall) {
+  PlayAttacks(true);
 }
 
 }  // namespace
