@@ -256,9 +256,6 @@ double DistanceFromBallLine(SVector ball, SVector vel, SVector p) {
   const double speed = std::hypot(vel.x, vel.y);
   if (!(speed > 0))
     return std::hypot(dx, dy);
-  const double along = (dx * vel.x + dy * vel.y) / speed;
-  if (along <= 0)
-    return std::hypot(dx, dy);
   return std::fabs(dx * vel.y - dy * vel.x) / speed;
 }
 

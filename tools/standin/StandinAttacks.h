@@ -77,8 +77,8 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
                   SAttacks* out, std::string* error);
 bool LoadAttacks(const std::string& path, const std::string& truth_path, SAttacks* out, std::string* error);
 
-// The distance of point p from the ball's line: the ray from ball along vel (from the
-// ball itself when p lies behind it, or when vel is zero).
+// The distance of point p from the ball's line: the line through ball along vel (from
+// the ball itself when vel is zero).
 double DistanceFromBallLine(SVector ball, SVector vel, SVector p);
 
 // What one attack came to, as the summary's "attack" line tells it. Cycles are the

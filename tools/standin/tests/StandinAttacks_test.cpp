@@ -174,7 +174,7 @@ TEST(StandinAttacks, DistanceFromTheBallsLine) {
       {{-50, 3}, {-2, 0}, 3},                  // beside the line, ahead of the ball
       {{-50, 0}, {-2, 0}, 0},                  // on it
       {{-44, 0}, {-1, -1}, 2 * std::sqrt(2)},  // a diagonal line
-      {{-36, 3}, {-2, 0}, 5},                  // behind the ball: from the ball itself
+      {{-36, 3}, {-2, 0}, 3},                  // behind the ball: the line goes on
       {{-40, 3}, {0, 0}, 3},                   // no velocity: from the ball
   };
   for (const SCase& c : cases) {
