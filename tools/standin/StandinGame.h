@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/standin/StandinAttacks.h"
 #include "tools/standin/StandinField.h"
 #include "tools/standin/StandinPlayMode.h"
 #include "tools/standin/StandinRecorder.h"
@@ -70,6 +72,9 @@ struct SGameOptions {
   // The server's slow_down_factor: every step and every see takes this many times as
   // long (1: real time), and the server_param message says so.
   int slow_down = 1;
+  // The recorded attacks to play instead of a match (the idle team their puppets).
+  std::shared_ptr<const SAttacks> attacks;
+  bool attacks_goalie_only = false;  // before the shot, only our goalie's touch releases the ball
 };
 
 // What each client did over the match, for the summary.
@@ -134,6 +139,7 @@ struct SMatchSummary {
   };
   std::vector<SRow> clients;
   SClockWaits waits;
+  std::vector<SAttackResult> attacks;  // the recorded attacks played, in order
 };
 
 // The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME STEP"
@@ -343,6 +349,12 @@ class CStandinGame {
   void PenaltyPlace(bool before_kick);
   bool PenaltyDecided(int* winner) const;
   bool CatchAllowed(int slot) const;
+  // recorded attacks (StandinGameAttacks.cpp)
+  void AttackReplay();   // after the step's movement: the truth's row, the ball's release
+  void AttackReferee();  // after the referee: the attack's end, the next one's start
+  void BeginAttack(int index);
+  void PlaceRow(const STruthRow& row, bool ours, bool moving);
+  void EndAttack(const std::string& how);
 
   // clock
   void Poll(long index);
@@ -428,6 +440,16 @@ class CStandinGame {
     int taker = -1;  // who kicked first in this kick
     bool kicked_in_round[kPlayerSlots] = {};
   } penalty_;
+  struct SAttackRun {
+    int index = -1;  // the attack now played (-1: none yet)
+    bool setup = false;
+    long setup_left = 0;
+    bool done = false;
+    long cursor = 0;  // the truth's cycle of the current step
+    bool released = false;
+    SAttackResult result;
+  } attack_;
+  std::vector<SAttackResult> attack_results_;
 };
 
 }  // namespace standin

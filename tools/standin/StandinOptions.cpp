@@ -28,11 +28,15 @@ struct STextOption {
 };
 
 constexpr STextOption kTextOptions[] = {
-    {"--record", &SOptions::record_path},   {"--script", &SOptions::script_path},
-    {"--replay", &SOptions::replay_path},   {"--stats", &SOptions::stats_path},
+    {"--record", &SOptions::record_path},
+    {"--script", &SOptions::script_path},
+    {"--replay", &SOptions::replay_path},
+    {"--stats", &SOptions::stats_path},
     {"--summary", &SOptions::summary_path},
+    {"--attacks", &SOptions::attacks_path},
+    {"--attacks-truth", &SOptions::attacks_truth_path},
 };
-static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 5);
+static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 7);
 
 // Options that take a whole number from min to max.
 struct SIntOption {
@@ -118,6 +122,9 @@ const char* UsageText() {
          "                         (default 0: real time)\n"
          "  --slow-down N          the server's slow_down_factor: steps and sees N times as long\n"
          "                         (default 1)\n"
+         "  --attacks FILE         play the recorded attacks of FILE (see tools/standin/README.md)\n"
+         "  --attacks-truth FILE   the attacks' truth, instead of the one FILE names\n"
+         "  --attacks-goalie-only  before a shot only our goalie's touch releases the ball\n"
          "  --help                 this text\n";
 }
 
@@ -134,6 +141,8 @@ bool ParseOptions(int argc, const char* const* argv, SOptions* out, std::string*
       o.game.auto_kick_off = false;
     } else if (a == "--penalty-shoot-outs") {
       o.game.penalty_shoot_outs = true;
+    } else if (a == "--attacks-goalie-only") {
+      o.game.attacks_goalie_only = true;
     } else if (a == "--idle-team") {
       if (!next || !IsTeamName(next)) {
         *error = "bad value for " + a;

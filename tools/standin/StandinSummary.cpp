@@ -75,6 +75,7 @@ SMatchSummary CStandinGame::Summary() const {
   }
   s.modes = modes_;
   s.events = events_;
+  s.attacks = attack_results_;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     s.types[slot / kPlayersPerSide][slot % kPlayersPerSide] = field_.player(slot).type;
   }
@@ -127,6 +128,8 @@ std::string SummaryText(const SMatchSummary& s) {
     out << '\n';
   }
   out << "waits " << s.waits.steps << ' ' << s.waits.ms << ' ' << s.waits.timeouts << '\n';
+  for (const SAttackResult& a : s.attacks)
+    out << AttackLine(a) << '\n';
   return out.str();
 }
 
@@ -202,6 +205,13 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
       if (!(words >> a >> b >> c) || !ReadCount(a, kMax, &s.waits.steps) ||
           !ReadCount(b, kMax, &s.waits.ms) || !ReadCount(c, kMax, &s.waits.timeouts))
         return false;
+    } else if (key == "attack") {
+      std::string rest;
+      std::getline(words, rest);
+      SAttackResult a;
+      if (!ParseAttackLine(rest, &a))
+        return false;
+      s.attacks.push_back(std::move(a));
     } else {
       return false;
     }

@@ -108,6 +108,8 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
     args += " --noise " + std::to_string(setup.noise_seed);
   if (setup.penalty_shoot_outs)
     args += " --penalty-shoot-outs";
+  if (!setup.standin_args.empty())
+    args += " " + setup.standin_args;
   const std::string script = logs + "/match.script";
   if (!setup.script.empty()) {
     std::ofstream(script) << setup.script;

@@ -28,8 +28,9 @@ struct SMatchSetup {
   bool idle_opponent = false;
   long noise_seed = -1;  // the stand-in's noise seed (-1: no noise)
   bool penalty_shoot_outs = false;
-  std::string script;  // the stand-in's script, as its file's text (empty: none)
-  int timeout_s = 60;  // everything is killed after this long (on the match's slowed-down clock)
+  std::string script;        // the stand-in's script, as its file's text (empty: none)
+  int timeout_s = 60;        // everything is killed after this long (on the match's slowed-down clock)
+  std::string standin_args;  // further options of the stand-in (e.g. its recorded attacks)
 };
 
 STeamsMatch RunMatch(const SMatchSetup& setup);
