@@ -128,8 +128,8 @@ void CStandinGame::AttackReplay() {
       last_kicker_ = -1;
       last_touch_side_ = 1;
     }
-    if (toucher < 0) {
-      // Until the shot every cycle has its row (the attacks file was checked).
+    if (toucher < 0 && row != nullptr) {
+      // Until the shot every cycle has its row (the attacks were planned so).
       field_.ball().pos = row->ball;
       field_.ball().vel = row->ball_vel;
       field_.ball().accel = {};
