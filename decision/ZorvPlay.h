@@ -181,6 +181,9 @@ class CZorvPlay {
   // a dribble) do not count, the touch before them does; a teammate's is a back
   // pass. Keeps that touch on the state.
   static bool catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index);
+  // Whether the ball, rolling on without a touch, crosses our goal line
+  // between the posts, half_width from the goal's centre line.
+  static bool ball_heading_into_goal(_Pos ball, _Pos vel, double decay, double half_width);
   // Whether the goalie catches now, the ball dist metres away and next_dist in the
   // next cycle: within the catch area, and not at its edge while the ball still
   // comes closer (a catch beyond the area fails and bans the next ones), unless

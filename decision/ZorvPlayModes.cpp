@@ -286,11 +286,17 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     const _Pos next_self = {self.pos.value.x + self.vel.value.x, self.pos.value.y + self.vel.value.y};
     const bool past_goal_line = next_ball.x < -CZorvStatics::OPP_GOAL_CENTER_POS.x;
     const bool in_area = conditions->is_ball_in_our_penalty_area();
+    // A ball on its way into our goal is caught whoever touched it last: the
+    // record of the last touch is a guess (a teammate near the ball when an
+    // opponent shot counts as its kicker), and a back pass called costs an
+    // indirect free kick where the goal costs the goal.
+    const bool into_goal = ball_heading_into_goal(ball, wm->ball_vel.value, params->get_ball_decay(),
+                                                  CZorvStatics::SELF_GOAL_BOTTOM_POS.y);
     if (in_area &&
         catch_now(dist, CZorvUtility::pp_dist(next_self, next_ball), past_goal_line,
                   params->get_catchable_area()) &&
         info->get_catch_info() < 1 && (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
-        touches_allow_catch) {
+        (touches_allow_catch || into_goal)) {
       m_PlayState.catch_cycles = 0;
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
@@ -502,6 +508,21 @@ bool CZorvPlay::catch_now(double dist, double next_dist, bool past_goal_line, do
   if (dist > catchable_area)
     return false;
   return dist <= catchable_area - CATCH_EDGE_MARGIN || next_dist >= dist || past_goal_line;
+}
+
+bool CZorvPlay::ball_heading_into_goal(_Pos ball, _Pos vel, double decay, double half_width) {
+  if (vel.x >= 0.0 || decay <= 0.0 || decay >= 1.0) {
+    return false;
+  }
+  const double goal_x = -CZorvStatics::OPP_GOAL_CENTER_POS.x;
+  const double ahead = ball.x - goal_x;  // to run along x
+  // The ball rolls at most |v| / (1 - decay) in all.
+  const double reach = std::fabs(vel.x) / (1.0 - decay);
+  if (ahead > reach) {
+    return false;
+  }
+  const double y = ball.y + vel.y * (ahead / -vel.x);
+  return std::fabs(y) <= half_width;
 }
 
 bool CZorvPlay::catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index) {
