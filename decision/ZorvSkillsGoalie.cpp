@@ -58,6 +58,11 @@ bool missing_index(const _KeepBall* kb) {
 // metre or two ahead and runs after it, so that the estimates count cycles for
 // a ball that is his.
 constexpr double OPP_ON_BALL_DIST = 2.0;
+// Cycles by which the goalie's estimate must beat the first opponent's before
+// he leaves his line in the catch region: the estimates of a ball rolling
+// toward an opponent running after it came out a cycle either way from one
+// cycle to the next.
+constexpr int SURE_LEAD_CYCLES = 2;
 // Opponents seen at most this many cycles ago count as where they were seen.
 constexpr int OPP_ON_BALL_AGE = 3;
 
@@ -284,9 +289,12 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
     // In the catch region he leaves his line only for a ball he is sure to
     // meet first: chasing a dribbler there, counted as slower than he by a
     // ball just kicked ahead, he ran out to him and the shot passed beside.
-    const bool sooner = in_region && !penalty
-                            ? o <= t || opp_on_ball(p->GetWorldModelPointer()->get_world_model(), b)
-                            : o < t + m && !in_region;
+    // (Outside the region an opponent sooner by a cycle or two does not stop
+    // him: there the ball is not yet at our goal.)
+    const bool sooner =
+        in_region && !penalty
+            ? o <= t + SURE_LEAD_CYCLES || opp_on_ball(p->GetWorldModelPointer()->get_world_model(), b)
+            : o < t + m && !in_region;
     if (!sooner && !wide) {
       // In a penalty shoot-out our goalie goes by his own estimate, which he
       // has only when he is among those who reach the ball.

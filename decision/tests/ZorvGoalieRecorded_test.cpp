@@ -3,9 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "decision/tests/ZorvGoalieReplay_support.h"
 #include "frame/ZorvStatics.h"
+
+// The goalie's decisions on his own recorded match against a stronger team:
+// the recorded messages build the models, the decision runs every cycle. The
+// models follow what the recorded goalie did, so each cycle's decision is
+// judged on its own situation.
 
 namespace {
 
@@ -14,12 +20,22 @@ const GoalieReplay& replayed() {
   return replay;
 }
 
+bool play_on(const GoalieCycle& c) {
+  return c.mode == CZorvStatics::play_mode_value("play_on");
+}
+
 }  // namespace
 
-// With ZORV_GOALIE_TRACE set, the cycles around each goal are printed.
-TEST(GoalieRecorded, TracesTheGoals) {
+// With ZORV_GOALIE_TRACE set, the cycles around each goal are printed: the
+// truth, the model, the positioning's rule and target, the commands.
+TEST(GoalieRecorded, ReplaysTheWholeMatch) {
   const GoalieReplay& r = replayed();
-  ASSERT_GT(r.cycles.size(), 5000u);
+  ASSERT_GT(r.cycles.size(), 6000u);
+  int with_truth = 0;
+  for (const GoalieCycle& c : r.cycles) {
+    with_truth += r.truth_of(c) != nullptr ? 1 : 0;
+  }
+  EXPECT_GT(with_truth, 5900);
   if (std::getenv("ZORV_GOALIE_TRACE") != nullptr) {
     for (const RecordedGoal& g : recorded_goals()) {
       std::printf("%s\n", r.trace(g, 12).c_str());
@@ -27,33 +43,59 @@ TEST(GoalieRecorded, TracesTheGoals) {
   }
 }
 
-TEST(GoalieRecorded, CountsCyclesWithoutABodyCommand) {
+// Half of the play_on cycles went without a body command: on his spot and
+// facing the play, or within a metre of it, the positioning had nothing to do.
+TEST(GoalieRecorded, SendsABodyCommandInAlmostEveryPlayOnCycle) {
   const GoalieReplay& r = replayed();
-  int play_on = 0;
-  int none = 0;
-  int by_rule[5] = {};
-  int far = 0;
-  int at_spot = 0;
+  int cycles = 0;
+  int without = 0;
   for (const GoalieCycle& c : r.cycles) {
-    if (c.mode != CZorvStatics::play_mode_value("play_on")) {
+    if (!play_on(c)) {
       continue;
     }
-    play_on++;
-    if (body_command(c.commands) == nullptr) {
-      none++;
-      if (c.positioning) {
-        by_rule[c.choice.rule]++;
-        far += c.choice.sustainable ? 1 : 0;
-        const double d = std::hypot(c.self.x - c.choice.target.x, c.self.y - c.choice.target.y);
-        at_spot += d <= 0.6 ? 1 : 0;
-      }
-      if (std::getenv("ZORV_GOALIE_TRACE") != nullptr && none % 10 == 0) {
-        std::printf("none at %d: %s P(%.1f %.1f) G(%.1f %.1f %.0f v%.2f %.2f) %s\n", c.time,
-                    body_and_neck_text(c.commands).c_str(), c.choice.target.x, c.choice.target.y, c.self.x, c.self.y,
-                    c.body, c.self_vel.x, c.self_vel.y, c.choice.sustainable ? "far" : "");
+    cycles++;
+    without += body_command(c.commands) == nullptr ? 1 : 0;
+  }
+  ASSERT_GT(cycles, 5000);
+  EXPECT_LE(without, cycles / 100) << without << " of " << cycles;
+}
+
+// Their dribblers came at our goal with the ball a metre or two ahead of them,
+// so that the estimates counted the goalie no slower than they: he ran out to
+// them from his line, and the shot passed beside him. In these cycles an
+// opponent had the ball at his feet or a stride behind it, in front of our
+// goal, and the goalie still stood near his line (later cycles of those runs
+// find him, as recorded, metres out and nearer the ball than the dribbler).
+TEST(GoalieRecorded, HoldsHisLineAgainstADribbler) {
+  const GoalieReplay& r = replayed();
+  struct Window {
+    int from;
+    int to;
+  };
+  const std::vector<Window> windows = {{231, 236}, {615, 621}, {1206, 1211}};
+  for (const Window& w : windows) {
+    for (int t = w.from; t <= w.to; t++) {
+      for (const GoalieCycle* c : r.cycles_at(t)) {
+        ASSERT_TRUE(c->positioning) << t;
+        EXPECT_NE(c->choice.rule, CZorvSkills::_GoalieChoice::GOALIE_RULE_TO_BALL) << "at " << t;
       }
     }
   }
-  std::printf("play_on %d, without a body command %d; by rule %d %d %d %d %d; far %d, at the spot %d\n", play_on, none,
-              by_rule[0], by_rule[1], by_rule[2], by_rule[3], by_rule[4], far, at_spot);
+}
+
+// The shot of 5449 came off their tackle beside our defender, who kicked at
+// the ball in the same cycle and said so: the record of the last touch is
+// ours, and the goalie, the ball 0.54 m from him in his area, turned instead of
+// catching it, a back pass as he believed.
+TEST(GoalieRecorded, CatchesTheShotWhateverTheLastTouchOnRecord) {
+  const GoalieReplay& r = replayed();
+  const std::vector<const GoalieCycle*> at = r.cycles_at(5454);
+  ASSERT_EQ(at.size(), 1u);
+  const GoalieCycle& c = *at[0];
+  ASSERT_EQ(c.last_touch_team, TEAM_OUR);
+  ASSERT_TRUE(c.ball_in_area);
+  ASSERT_LT(std::hypot(c.ball.x - c.self.x, c.ball.y - c.self.y), 0.6);
+  const _Command* body = body_command(c.commands);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->name, COMMAND_CATCH) << body_and_neck_text(c.commands);
 }

@@ -828,3 +828,31 @@ TEST(PlayModes, InTheShootOutOurGoalieDoesNotTackle) {
   EXPECT_NE(body, COMMAND_UNKNOWN);
   rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
 }
+
+// Whether the ball rolls on into our goal: between the posts (7.01 m either
+// side), and far enough by what its decay lets it roll (|v| / (1 - 0.94)).
+TEST(PlayModes, TheBallHeadsIntoOurGoalBetweenThePostsAndWithinItsRoll) {
+  struct Row {
+    _Pos ball;
+    _Pos vel;
+    bool into;
+  };
+  const std::vector<Row> rows = {
+      {{-40.0, 0.0}, {-2.0, 0.0}, true},    // straight in
+      {{-40.0, 0.0}, {-2.0, 1.0}, true},    // y 6.25 at the line
+      {{-40.0, 0.0}, {-2.0, 1.2}, false},   // y 7.5: beside the post
+      {{-40.0, 0.0}, {-2.0, -1.2}, false},  // the other post
+      {{-40.0, 0.0}, {-0.5, 0.0}, false},   // rolls 8.3 m of the 12.5
+      {{-40.0, 0.0}, {-0.8, 0.0}, true},    // rolls 13.3 m
+      {{-40.0, 0.0}, {2.0, 0.0}, false},    // away from our goal
+      {{-40.0, 0.0}, {0.0, 2.0}, false},    // across
+      {{-53.0, 0.0}, {-0.1, 0.0}, true},    // already over the line, still going
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CZorvPlay::ball_heading_into_goal(row.ball, row.vel, 0.94, 7.01), row.into)
+        << row.ball.x << "," << row.ball.y << " v " << row.vel.x << "," << row.vel.y;
+  }
+  // A decay that would let the ball roll for ever, or not at all, says no.
+  EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 1.0, 7.01));
+  EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 0.0, 7.01));
+}
