@@ -1,6 +1,7 @@
 // The stand-in's game: clients, init, reconnect, bye and the outbox.
 #include "tools/standin/StandinGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +17,11 @@ namespace {
 // version becomes an int only once it is known to lie in them: a huge or NaN double
 // converted to an int is undefined.
 constexpr double kVersionEnd = 20;
+
+// The recorded attacks' match: one half longer than any set of attacks, and the name
+// of the other team's puppets unless another is given.
+constexpr int kAttacksHalfCycles = 100000;
+constexpr const char* kAttacksTeam = "Peer";
 
 bool ClientVersion(double version, double lowest, int* out) {
   if (!(version >= lowest && version < kVersionEnd)) {
@@ -40,6 +46,13 @@ CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* record
   if (options_.extra_halves < 0)
     options_.extra_halves = 0;
   field_.SetNoise(options_.noise, options_.noise_seed);
+  if (options_.attacks) {
+    // The attacks end the match themselves; the other team is the idle team's puppets.
+    options_.halves = 1;
+    options_.half_cycles = std::max(options_.half_cycles, kAttacksHalfCycles);
+    if (options_.idle_team.empty())
+      options_.idle_team = kAttacksTeam;
+  }
   if (!options_.idle_team.empty()) {
     AddIdleTeam();
   }

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/standin/StandinAttacks.h"
 #include "tools/standin/StandinField.h"
 #include "tools/standin/StandinPlayMode.h"
 #include "tools/standin/StandinRecorder.h"
@@ -62,6 +64,8 @@ struct SGameOptions {
   bool noise = false;                // the server's noise, seeded with noise_seed
   unsigned long long noise_seed = 0;
   std::string idle_team;  // a right team of eleven idle players (connected, never moving)
+  // The recorded attacks to play instead of a match (the idle team their puppets).
+  std::shared_ptr<const SAttacks> attacks;
 };
 
 // What each client did over the match, for the summary.
@@ -112,6 +116,7 @@ struct SMatchSummary {
     SClientTally tally;
   };
   std::vector<SRow> clients;
+  std::vector<SAttackResult> attacks;  // the recorded attacks played, in order
 };
 
 // The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME STEP"
@@ -311,6 +316,12 @@ class CStandinGame {
   void PenaltyPlace(bool before_kick);
   bool PenaltyDecided(int* winner) const;
   bool CatchAllowed(int slot) const;
+  // recorded attacks (StandinGameAttacks.cpp)
+  void AttackReplay();   // after the step's movement: the truth's row, the ball's release
+  void AttackReferee();  // after the referee: the attack's end, the next one's start
+  void BeginAttack(int index);
+  void PlaceRow(const STruthRow& row, bool ours, bool moving);
+  void EndAttack(const std::string& how);
 
   // clock
   void Poll(long index);
@@ -387,6 +398,16 @@ class CStandinGame {
     int taker = -1;  // who kicked first in this kick
     bool kicked_in_round[kPlayerSlots] = {};
   } penalty_;
+  struct SAttackRun {
+    int index = -1;  // the attack now played (-1: none yet)
+    bool setup = false;
+    long setup_left = 0;
+    bool done = false;
+    long cursor = 0;  // the truth's cycle of the current step
+    bool released = false;
+    SAttackResult result;
+  } attack_;
+  std::vector<SAttackResult> attack_results_;
 };
 
 }  // namespace standin

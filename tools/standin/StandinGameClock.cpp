@@ -124,8 +124,10 @@ void CStandinGame::Step() {
   if (mode_ != EPlayMode::TimeOver) {
     field_.ResolveCollisions(mode_ == EPlayMode::PlayOn);
   }
+  AttackReplay();
   HeldBall();
   Referee();
+  AttackReferee();
   KeepPositions();
   field_.UpdateStamina();
   RunScript();

@@ -1,6 +1,7 @@
 // standin: the project's stand-in for the simulation server (see tools/standin/README.md).
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "tools/standin/StandinOptions.h"
 #include "tools/standin/StandinServer.h"
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
       !standin::LoadReplay(options.replay_path, &options.game.replay, &error)) {
     std::fprintf(stderr, "standin: replay %s: %s\n", options.replay_path.c_str(), error.c_str());
     return 2;
+  }
+  if (!options.attacks_path.empty()) {
+    auto attacks = std::make_shared<standin::SAttacks>();
+    if (!standin::LoadAttacks(options.attacks_path, options.attacks_truth_path, attacks.get(), &error)) {
+      std::fprintf(stderr, "standin: attacks %s: %s\n", options.attacks_path.c_str(), error.c_str());
+      return 2;
+    }
+    options.game.attacks = std::move(attacks);
   }
   standin::CStandinRecorder recorder;
   if (!options.record_path.empty() && !recorder.OpenFile(options.record_path)) {

@@ -28,11 +28,15 @@ struct STextOption {
 };
 
 constexpr STextOption kTextOptions[] = {
-    {"--record", &SOptions::record_path},   {"--script", &SOptions::script_path},
-    {"--replay", &SOptions::replay_path},   {"--stats", &SOptions::stats_path},
+    {"--record", &SOptions::record_path},
+    {"--script", &SOptions::script_path},
+    {"--replay", &SOptions::replay_path},
+    {"--stats", &SOptions::stats_path},
     {"--summary", &SOptions::summary_path},
+    {"--attacks", &SOptions::attacks_path},
+    {"--attacks-truth", &SOptions::attacks_truth_path},
 };
-static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 5);
+static_assert(sizeof kTextOptions / sizeof kTextOptions[0] == 7);
 
 // Options that take a whole number from min to max.
 struct SIntOption {
@@ -110,6 +114,8 @@ const char* UsageText() {
          "  --penalty-shoot-outs   a penalty shoot-out when the score is level at the end\n"
          "  --noise SEED           the server's noise, seeded (default: no noise)\n"
          "  --idle-team NAME       the right team: eleven idle players of the stand-in\n"
+         "  --attacks FILE         play the recorded attacks of FILE (see tools/standin/README.md)\n"
+         "  --attacks-truth FILE   the attacks' truth, instead of the one FILE names\n"
          "  --help                 this text\n";
 }
 

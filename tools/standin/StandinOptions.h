@@ -17,6 +17,8 @@ struct SOptions {
   std::string stats_path;
   std::string summary_path;  // the match summary at the end ("-": standard output)
   bool help = false;
+  std::string attacks_path;        // the recorded attacks to play
+  std::string attacks_truth_path;  // their truth, instead of the one the attacks file names
   SGameOptions game;
 };
 

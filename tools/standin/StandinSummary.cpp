@@ -67,6 +67,7 @@ SMatchSummary CStandinGame::Summary() const {
   }
   s.modes = modes_;
   s.events = events_;
+  s.attacks = attack_results_;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     s.types[slot / kPlayersPerSide][slot % kPlayersPerSide] = field_.player(slot).type;
   }
@@ -117,6 +118,8 @@ std::string SummaryText(const SMatchSummary& s) {
     }
     out << '\n';
   }
+  for (const SAttackResult& a : s.attacks)
+    out << AttackLine(a) << '\n';
   return out.str();
 }
 
@@ -186,6 +189,13 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
           return false;
       }
       s.clients.push_back(r);
+    } else if (key == "attack") {
+      std::string rest;
+      std::getline(words, rest);
+      SAttackResult a;
+      if (!ParseAttackLine(rest, &a))
+        return false;
+      s.attacks.push_back(std::move(a));
     } else {
       return false;
     }
