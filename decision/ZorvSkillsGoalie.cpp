@@ -19,6 +19,10 @@
 
 namespace {
 
+// A turn of at least this many degrees turns the goalie's back on what lay
+// ahead of him.
+constexpr double LARGE_TURN = 90.0;
+
 // Where the goalie may catch: in front of our goal, or anywhere in our half
 // during a penalty shoot-out.
 constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
@@ -179,12 +183,31 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         // Backward, at the speed whose power is still sustainable.
         DoGoToPosition(commands, target, speed * CZorvStatics::DASH_BACK_RATE, 5.0, 32767, 0, 0, false, 1);
       }
-      if (commands->count == count) {
+      if (commands->count > count) {
+        candidates[n].produced = true;
+        candidates[n].command = commands->commands[count];
+      }
+      commands->count = count;
+    }
+    // The forward run first, unless it begins by turning his back on where he
+    // faced and the backward one is there: with a far ball behind his target
+    // he turned toward the target, the ball still in view by the fraction of
+    // the turn his speed let him make, then back to the ball the next cycle,
+    // over and over.
+    const _Command& forward = candidates[0].command;
+    const bool turns_away = candidates[0].produced && forward.name == COMMAND_TURN &&
+                            std::fabs(forward.dir) >= LARGE_TURN && candidates[1].produced;
+    const int order[2] = {turns_away ? 1 : 0, turns_away ? 0 : 1};
+    for (int n : order) {
+      _Candidate& candidate = candidates[n];
+      if (!candidate.produced) {
         continue;
       }
-      _Candidate& candidate = candidates[n];
-      candidate.produced = true;
-      candidate.command = commands->commands[count];
+      _Command* slot = append_command(commands);
+      if (slot == nullptr) {
+        return false;
+      }
+      *slot = candidate.command;
       const double neck_turn = goalie_neck_turn_after(commands, candidate.command);
       if (c->is_possible_turn_neck_with_dir(neck_turn, 0.0)) {
         return true;
@@ -192,7 +215,8 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
       candidate.wide = view != -32768.0 && c->is_possible_turn_neck_with_dir(neck_turn, wide_margin);
       commands->count = count;
     }
-    for (const _Candidate& candidate : candidates) {
+    for (int n : order) {
+      const _Candidate& candidate = candidates[n];
       if (candidate.produced && candidate.wide) {
         _Command* slot = append_command(commands);
         if (slot != nullptr) {
@@ -202,7 +226,8 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         return true;
       }
     }
-    for (const _Candidate& candidate : candidates) {
+    for (int n : order) {
+      const _Candidate& candidate = candidates[n];
       if (candidate.produced) {
         _Command* slot = append_command(commands);
         if (slot != nullptr) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "decision/tests/ZorvGoalieReplay_support.h"
@@ -40,6 +41,13 @@ TEST(GoalieRecorded, ReplaysTheWholeMatch) {
     for (const RecordedGoal& g : recorded_goals()) {
       std::printf("%s\n", r.trace(g, 12).c_str());
     }
+  }
+  // ZORV_GOALIE_WINDOW=FROM,TO prints those cycles.
+  int from = 0;
+  int to = 0;
+  const char* window = std::getenv("ZORV_GOALIE_WINDOW");
+  if (window != nullptr && std::sscanf(window, "%d,%d", &from, &to) == 2) {
+    std::printf("%s\n", r.trace({to, from}, 0).c_str());
   }
 }
 
@@ -98,4 +106,32 @@ TEST(GoalieRecorded, CatchesTheShotWhateverTheLastTouchOnRecord) {
   const _Command* body = body_command(c.commands);
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->name, COMMAND_CATCH) << body_and_neck_text(c.commands);
+}
+
+// Turns of 90 degrees or more, opposite, in consecutive cycles: an about-turn
+// asked once one way round and once the other as the ball moved (each turning
+// him by a fraction at speed), and, with a far ball behind his spot, a turn
+// toward the spot and one back to the ball, over and over. 21 of them in the
+// match.
+TEST(GoalieRecorded, SeldomTurnsBackTheNextCycle) {
+  const GoalieReplay& r = replayed();
+  const _Command* last = nullptr;
+  int last_time = -100;
+  int pairs = 0;
+  std::string where;
+  for (const GoalieCycle& c : r.cycles) {
+    const _Command* b = body_command(c.commands);
+    if (!play_on(c)) {
+      last = nullptr;
+      continue;
+    }
+    if (b != nullptr && b->name == COMMAND_TURN && last != nullptr && last_time == c.time - 1 &&
+        std::fabs(b->dir) >= 90.0 && std::fabs(last->dir) >= 90.0 && b->dir * last->dir < 0.0) {
+      pairs++;
+      where += " " + std::to_string(c.time);
+    }
+    last = b != nullptr && b->name == COMMAND_TURN ? b : nullptr;
+    last_time = c.time;
+  }
+  EXPECT_LE(pairs, 5) << "at" << where;
 }

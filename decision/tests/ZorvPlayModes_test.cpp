@@ -856,3 +856,54 @@ TEST(PlayModes, TheBallHeadsIntoOurGoalBetweenThePostsAndWithinItsRoll) {
   EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 1.0, 7.01));
   EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 0.0, 7.01));
 }
+
+// The goalie's about-turn after a large turn the other way in the last cycle
+// goes the same way round; anything else is sent as it is.
+TEST(PlayModes, TheGoalieKeepsTurningAboutOneWay) {
+  struct Row {
+    int last_time;  // of the last turn; UNKNOWN_VALUE none
+    double last;
+    double moment;
+    double sent;
+  };
+  const int now = 100;
+  const std::vector<Row> rows = {
+      {now - 1, 165.0, -177.0, 180.0},   // about, the other way round: the same way
+      {now - 1, -160.0, 170.0, -180.0},  // and the mirror
+      {now - 1, 120.0, -155.0, 180.0},   // 205 the first way, cut to a full turn
+      {now - 1, 165.0, -120.0, -120.0},  // not about: a turn back, as asked
+      {now - 1, 60.0, -177.0, -177.0},   // the last turn was small
+      {now - 1, 165.0, 170.0, 170.0},    // the same way already
+      {now - 2, 165.0, -177.0, -177.0},  // not the last cycle
+      {UNKNOWN_VALUE, 0.0, -177.0, -177.0},
+  };
+  for (const Row& row : rows) {
+    CZorvPlay::_PlayState state;
+    state.goalie_turn_time = row.last_time;
+    state.goalie_turn_moment = row.last;
+    _CommandsArray commands = {};
+    commands.count = 2;
+    commands.commands[0].name = COMMAND_TURN;
+    commands.commands[0].dir = row.moment;
+    commands.commands[1].name = COMMAND_TURN_NECK;
+    commands.commands[1].dir = 30.0;
+    CZorvPlay::keep_turning_about_one_way(&state, &commands, now);
+    EXPECT_DOUBLE_EQ(commands.commands[0].dir, row.sent) << row.last << " then " << row.moment;
+    EXPECT_DOUBLE_EQ(commands.commands[1].dir, 30.0);
+    EXPECT_EQ(state.goalie_turn_time, now);
+    EXPECT_DOUBLE_EQ(state.goalie_turn_moment, row.sent);
+  }
+  // A cycle without a turn forgets the last one; a dash before a turn makes
+  // the turn no body command of the cycle.
+  CZorvPlay::_PlayState state;
+  state.goalie_turn_time = now - 1;
+  state.goalie_turn_moment = 170.0;
+  _CommandsArray commands = {};
+  commands.count = 2;
+  commands.commands[0].name = COMMAND_DASH;
+  commands.commands[1].name = COMMAND_TURN;
+  commands.commands[1].dir = -175.0;
+  CZorvPlay::keep_turning_about_one_way(&state, &commands, now);
+  EXPECT_DOUBLE_EQ(commands.commands[1].dir, -175.0);
+  EXPECT_EQ(state.goalie_turn_time, UNKNOWN_VALUE);
+}
