@@ -5,6 +5,7 @@
 
 #include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvStatics.h"
 #include "world_model/ZorvCache.h"
@@ -42,17 +43,8 @@ GoalieReplay::GoalieReplay() {
 void GoalieReplay::decide(int sub) {
   if (!m_bReady) {
     // The start-up's tables once the parameters are in, and the strategy.
-    strategy->SetDashesDistanceArray();
-    strategy->SetAdditionalCyclesArray(0);
-    strategy->SetDistanceAverageInOneCycle(3, 1);
-    strategy->SetKickableAreaDifference(0);
-    std::string path = __FILE__;
-    path = path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
-    strategy->LoadTeamStrategyFile(path.c_str());
-    info->set_unum(GOALIE_UNUM);
+    prepare_team_strategy(&registry, GOALIE_UNUM);
     info->set_player_type(PLAYER_TYPE_GOALIE);
-    info->set_player_role_when_defends(strategy->get_player_role_when_defends(GOALIE_UNUM - 1));
-    info->set_player_role_when_attacks(strategy->get_player_role_when_attacks(GOALIE_UNUM - 1));
     m_bReady = true;
   }
   CZorvPlay* play = registry.GetPlayPointer();
@@ -106,23 +98,6 @@ std::vector<const GoalieCycle*> GoalieReplay::cycles_at(int time) const {
     }
   }
   return out;
-}
-
-const _Command* body_command(const _CommandsArray& commands) {
-  for (int k = 0; k < commands.count && k < COMMANDS_ARRAY_SIZE; k++) {
-    switch (commands.commands[k].name) {
-      case COMMAND_CATCH:
-      case COMMAND_DASH:
-      case COMMAND_KICK:
-      case COMMAND_MOVE:
-      case COMMAND_TACKLE:
-      case COMMAND_TURN:
-        return &commands.commands[k];
-      default:
-        break;
-    }
-  }
-  return nullptr;
 }
 
 std::string body_and_neck_text(const _CommandsArray& commands) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decision/ZorvSkills.h"
+#include "decision/tests/ZorvPlayCommands_support.h"
 #include "tests/ZorvRecorded_support.h"
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
@@ -63,9 +64,6 @@ struct GoalieReplay : ReplayRig {
   bool m_bReady = false;
 };
 
-// The body command of an array (catch, dash, kick, move, tackle, turn);
-// nullptr when there is none.
-const _Command* body_command(const _CommandsArray& commands);
 // The commands of an array as the server reads them, body and neck only.
 std::string body_and_neck_text(const _CommandsArray& commands);
 // The distance from a point to the line through the ball along its velocity.

@@ -9,6 +9,7 @@
 #include "decision/ZorvPlay.h"
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvPlayCommands_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
@@ -27,20 +28,8 @@ _PlayMode mode(const char* name) {
 // The first body command of the array (catch, dash, kick, move, tackle, turn),
 // COMMAND_UNKNOWN when there is none.
 _CommandName body_of(const _CommandsArray& commands) {
-  for (int k = 0; k < commands.count; k++) {
-    switch (commands.commands[k].name) {
-      case COMMAND_CATCH:
-      case COMMAND_DASH:
-      case COMMAND_KICK:
-      case COMMAND_MOVE:
-      case COMMAND_TACKLE:
-      case COMMAND_TURN:
-        return commands.commands[k].name;
-      default:
-        break;
-    }
-  }
-  return COMMAND_UNKNOWN;
+  const _Command* body = body_command(commands);
+  return body != nullptr ? body->name : COMMAND_UNKNOWN;
 }
 
 const char* name_of(_CommandName name) {
