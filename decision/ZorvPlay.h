@@ -129,6 +129,10 @@ class CZorvPlay {
     int ball_search_turn_time = UNKNOWN_VALUE;
     // The last touch on record before the goalie's own ones.
     _LastKicker touch_before_own = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
+    // The goalie's turn of the last decision (its time and moment);
+    // UNKNOWN_VALUE when that decision sent no turn.
+    int goalie_turn_time = UNKNOWN_VALUE;
+    double goalie_turn_moment = 0.0;
   };
   // The figures one call computes in its preparation for its later steps.
   struct _PlayCycle {
@@ -187,6 +191,14 @@ class CZorvPlay {
   // a dribble) do not count, the touch before them does; a teammate's is a back
   // pass. Keeps that touch on the state.
   static bool catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index);
+  // The goalie's turn about: a turn of nearly 180 degrees, either way round,
+  // after a large turn the other way in the last cycle goes the same way round
+  // as that one, so that the two do not undo each other. Notes the cycle's
+  // turn on the state (time: the model's).
+  static void keep_turning_about_one_way(_PlayState* state, _CommandsArray* commands, int time);
+  // Whether the ball, rolling on without a touch, crosses our goal line
+  // between the posts, half_width from the goal's centre line.
+  static bool ball_heading_into_goal(_Pos ball, _Pos vel, double decay, double half_width);
   // Whether the goalie catches now, the ball dist metres away and next_dist in the
   // next cycle: within the catch area, and not at its edge while the ball still
   // comes closer (a catch beyond the area fails and bans the next ones), unless

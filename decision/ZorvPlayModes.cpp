@@ -1,5 +1,6 @@
 // The per-cycle decision's play-mode dispatch and choice of behaviour: kick-off moves, penalty positions, the
 // goalie's catch and holding, tackle, the ball and the moves without it.
+#include <algorithm>
 #include <cmath>
 
 #include "decision/ZorvConditions.h"
@@ -75,6 +76,10 @@ constexpr int SET_PIECE_KICK_EFFECT_STEPS = 2;
 // coming closer: the ball he sees there may truly lie beyond the area (by up to
 // some 0.1 m), and a failed catch bans the sure one of the next cycle.
 constexpr double CATCH_EDGE_MARGIN = 0.15;
+// A turn of at least LARGE_TURN degrees, and one of at least ABOUT_TURN that
+// turns him about: within 30 degrees of 180 either way round is about as far.
+constexpr double LARGE_TURN = 90.0;
+constexpr double ABOUT_TURN = 150.0;
 
 }  // namespace
 
@@ -287,11 +292,17 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     const _Pos next_self = {self.pos.value.x + self.vel.value.x, self.pos.value.y + self.vel.value.y};
     const bool past_goal_line = next_ball.x < -CZorvStatics::OPP_GOAL_CENTER_POS.x;
     const bool in_area = conditions->is_ball_in_our_penalty_area();
+    // A ball on its way into our goal is caught whoever touched it last: the
+    // record of the last touch is a guess (a teammate near the ball when an
+    // opponent shot counts as its kicker), and a back pass called costs an
+    // indirect free kick where the goal costs the goal.
+    const bool into_goal = ball_heading_into_goal(ball, wm->ball_vel.value, params->get_ball_decay(),
+                                                  CZorvStatics::SELF_GOAL_BOTTOM_POS.y);
     if (in_area &&
         catch_now(dist, CZorvUtility::pp_dist(next_self, next_ball), past_goal_line,
                   params->get_catchable_area()) &&
         info->get_catch_info() < 1 && (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
-        touches_allow_catch) {
+        (touches_allow_catch || into_goal)) {
       m_PlayState.catch_cycles = 0;
       const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
       const double c =
@@ -407,6 +418,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       SetViewAngle(0.0);
       skills->DoCatchBall(&m_Commands);
     }
+    keep_turning_about_one_way(&m_PlayState, &m_Commands, wm->time);
     if (CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
                               info->get_next_ball_position(&m_Commands)) > params->get_visible_distance()) {
       m_WatchWeights.ball *= PITCH_DIST_MAX_WITH_MARK;
@@ -528,6 +540,49 @@ bool CZorvPlay::catch_now(double dist, double next_dist, bool past_goal_line, do
   if (dist > catchable_area)
     return false;
   return dist <= catchable_area - CATCH_EDGE_MARGIN || next_dist >= dist || past_goal_line;
+}
+
+void CZorvPlay::keep_turning_about_one_way(_PlayState* state, _CommandsArray* commands, int time) {
+  _Command* turn = nullptr;
+  for (int k = 0; k < commands->count && k < COMMANDS_ARRAY_SIZE; k++) {
+    const _CommandName n = commands->commands[k].name;
+    if (n == COMMAND_TURN) {
+      turn = &commands->commands[k];
+      break;
+    }
+    if (n == COMMAND_CATCH || n == COMMAND_DASH || n == COMMAND_KICK || n == COMMAND_MOVE ||
+        n == COMMAND_TACKLE) {
+      break;
+    }
+  }
+  if (turn == nullptr) {
+    state->goalie_turn_time = UNKNOWN_VALUE;
+    return;
+  }
+  const double last = state->goalie_turn_moment;
+  if (state->goalie_turn_time != UNKNOWN_VALUE && state->goalie_turn_time == time - 1 &&
+      std::fabs(last) >= LARGE_TURN && std::fabs(turn->dir) >= ABOUT_TURN && last * turn->dir < 0.0) {
+    // At speed a turn turns him by a fraction: the rest of an about-turn lies
+    // near 180 degrees, on one side or the other as the ball moves.
+    turn->dir = std::copysign(std::min(360.0 - std::fabs(turn->dir), 180.0), last);
+  }
+  state->goalie_turn_time = time;
+  state->goalie_turn_moment = turn->dir;
+}
+
+bool CZorvPlay::ball_heading_into_goal(_Pos ball, _Pos vel, double decay, double half_width) {
+  if (vel.x >= 0.0 || decay <= 0.0 || decay >= 1.0) {
+    return false;
+  }
+  const double goal_x = -CZorvStatics::OPP_GOAL_CENTER_POS.x;
+  const double ahead = ball.x - goal_x;  // to run along x
+  // The ball rolls at most |v| / (1 - decay) in all.
+  const double reach = std::fabs(vel.x) / (1.0 - decay);
+  if (ahead > reach) {
+    return false;
+  }
+  const double y = ball.y + vel.y * (ahead / -vel.x);
+  return std::fabs(y) <= half_width;
 }
 
 bool CZorvPlay::catch_allowed_by_touches(_PlayState* state, const _LastKicker& last, int own_index) {

@@ -145,6 +145,33 @@ class CZorvSkills {
 
   // ---- Goalie positioning (decision/ZorvSkillsGoalie.cpp) ----
   bool DoCatchBall(_CommandsArray* commands);
+  // What DoCatchBall chooses this cycle, before any command: the rule that
+  // chose, the spot or the interception record, and the facts it read.
+  struct _GoalieChoice {
+    enum _Rule : int {
+      GOALIE_RULE_TO_BALL = 0,     // he goes for the ball
+      GOALIE_RULE_OPP_SOONER = 1,  // first of ours, but an opponent is sooner
+      GOALIE_RULE_WIDE = 2,        // first of ours, the ball wide and free
+      GOALIE_RULE_ALONG_PATH = 3,  // on the ball's path into the mouth
+      GOALIE_RULE_BISECTOR = 4,    // on the line from the ball to the mouth
+    };
+    _Rule rule = GOALIE_RULE_BISECTOR;
+    _KeepBall record = {};   // for GOALIE_RULE_TO_BALL
+    _Pos ball = {0.0, 0.0};  // the ball next cycle
+    _Pos target = {0.0, 0.0};
+    double direction = 0.0;  // of the line he stands on, toward the goal
+    double bisector = 0.0;
+    double speed = 0.0;
+    bool sustainable = false;
+    bool urgent = false;
+    bool in_region = false;
+    bool in_mouth = false;
+    bool free_play = false;
+    int tmate_cycles = 0;  // T
+    int opp_cycles = 0;    // O
+    bool first_is_goalie = false;
+  };
+  _GoalieChoice goalie_choice();
   // The earlier variant; not used by the decision.
   bool DoCatchBallOld(_CommandsArray* commands);
   // ---- end of goalie positioning ----
@@ -196,6 +223,9 @@ class CZorvSkills {
   // ---- Goalie positioning steps (decision/ZorvSkillsGoalie.cpp) ----
   // The turn square to the bisector, toward the ball's side; false without effect.
   bool goalie_face_the_game(_CommandsArray* commands, double bisector);
+  // On his spot, where facing the play needs no turn: a dash along the body
+  // onto the spot, or else a turn of what is left; false when the array is full.
+  bool goalie_hold_the_spot(_CommandsArray* commands, _Pos target, double bisector);
   // The neck turn that keeps the ball in view after command (already in the array).
   double goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const;
   // Goes to target, or faces the game when there (within 0.6) or when no move

@@ -19,6 +19,10 @@
 
 namespace {
 
+// A turn of at least this many degrees turns the goalie's back on what lay
+// ahead of him.
+constexpr double LARGE_TURN = 90.0;
+
 // Where the goalie may catch: in front of our goal, or anywhere in our half
 // during a penalty shoot-out.
 constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
@@ -44,9 +48,38 @@ bool their_penalty_kick_to_come(_PlayMode m, _Side init_side) {
 // of the neck's reach (90 degrees), and watching it turned the body to it, and
 // facing the play turned it back, cycle after cycle.
 constexpr double FACE_TOWARD_BALL = 15.0;
+// On his spot the goalie corrects by a dash an offset along his body larger
+// than this (metres), with a power of at least the second figure; below both a
+// turn holds his body.
+constexpr double HOLD_SPOT_MARGIN = 0.05;
+constexpr double HOLD_SPOT_MIN_POWER = 5.0;
 
 bool missing_index(const _KeepBall* kb) {
   return kb->index == KEEP_BALL_NO_PLAYER;
+}
+
+// An opponent this near the ball has it at his feet: a dribbler kicks it a
+// metre or two ahead and runs after it, so that the estimates count cycles for
+// a ball that is his.
+constexpr double OPP_ON_BALL_DIST = 2.0;
+// Cycles by which the goalie's estimate must beat the first opponent's before
+// he leaves his line in the catch region: the estimates of a ball rolling
+// toward an opponent running after it came out a cycle either way from one
+// cycle to the next.
+constexpr int SURE_LEAD_CYCLES = 2;
+// Opponents seen at most this many cycles ago count as where they were seen.
+constexpr int OPP_ON_BALL_AGE = 3;
+
+bool opp_on_ball(const _WorldModel* wm, _Pos ball) {
+  for (const _PlayerModel& opp : wm->opps) {
+    if (opp.pos.time == UNKNOWN_TIME || opp.pos.time < wm->time - OPP_ON_BALL_AGE) {
+      continue;
+    }
+    if (CZorvUtility::pp_square_dist(opp.pos.value, ball) <= OPP_ON_BALL_DIST * OPP_ON_BALL_DIST) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,6 +106,38 @@ bool CZorvSkills::goalie_face_the_game(_CommandsArray* commands, double bisector
   return false;
 }
 
+bool CZorvSkills::goalie_hold_the_spot(_CommandsArray* commands, _Pos target, double bisector) {
+  CZorvClassPointers* p = m_pClassPointers;
+  const CZorvUtility* u = p->GetUtilityPointer();
+  CZorvInfo* info = p->GetInfoPointer();
+  if (commands == nullptr) {
+    return false;
+  }
+  // Facing the play he stands across the line from the ball to the goal, so
+  // that his spot, moving with the ball, moves along his body: a dash forward
+  // or back keeps him on it.
+  const _Pos next = info->get_next_self_position(commands);
+  const double body = info->get_body_angle();
+  const double along =
+      (target.x - next.x) * std::cos(body * DEG_TO_RAD) + (target.y - next.y) * std::sin(body * DEG_TO_RAD);
+  if (std::fabs(along) > HOLD_SPOT_MARGIN) {
+    const double power = dash_power_for_speed(keep_stamina_safe(along), info->get_player_type());
+    const double max_power = p->GetCachePointer()->get_dash_power_max();
+    if (std::fabs(power) >= HOLD_SPOT_MIN_POWER) {
+      return append_dash(commands, std::clamp(power, -max_power, max_power), 1);
+    }
+  }
+  // On his spot: a turn of what is left to face the play holds the body.
+  const double square = 90.0 + FACE_TOWARD_BALL;
+  const double side = info->get_pos().y < info->get_ball_pos().y ? square : -square;
+  double moment = u->sub_dir(u->add_dir(bisector, side), body);
+  const double other = u->sub_dir(u->add_dir(bisector, -side), body);
+  if (std::fabs(other) < std::fabs(moment)) {
+    moment = other;
+  }
+  return append_turn(commands, moment, 1);
+}
+
 double CZorvSkills::goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const {
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvUtility* u = p->GetUtilityPointer();
@@ -92,7 +157,7 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
   const CZorvConditions* c = p->GetConditionsPointer();
   CZorvInfo* info = p->GetInfoPointer();
   if (CZorvConditions::is_equal_to(info->get_pos(), target, 0.6)) {
-    return goalie_face_the_game(commands, bisector);
+    return goalie_face_the_game(commands, bisector) || goalie_hold_the_spot(commands, target, bisector);
   }
   if (commands == nullptr) {
     return false;
@@ -118,12 +183,31 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         // Backward, at the speed whose power is still sustainable.
         DoGoToPosition(commands, target, speed * CZorvStatics::DASH_BACK_RATE, 5.0, 32767, 0, 0, false, 1);
       }
-      if (commands->count == count) {
+      if (commands->count > count) {
+        candidates[n].produced = true;
+        candidates[n].command = commands->commands[count];
+      }
+      commands->count = count;
+    }
+    // The forward run first, unless it begins by turning his back on where he
+    // faced and the backward one is there: with a far ball behind his target
+    // he turned toward the target, the ball still in view by the fraction of
+    // the turn his speed let him make, then back to the ball the next cycle,
+    // over and over.
+    const _Command& forward = candidates[0].command;
+    const bool turns_away = candidates[0].produced && forward.name == COMMAND_TURN &&
+                            std::fabs(forward.dir) >= LARGE_TURN && candidates[1].produced;
+    const int order[2] = {turns_away ? 1 : 0, turns_away ? 0 : 1};
+    for (int n : order) {
+      _Candidate& candidate = candidates[n];
+      if (!candidate.produced) {
         continue;
       }
-      _Candidate& candidate = candidates[n];
-      candidate.produced = true;
-      candidate.command = commands->commands[count];
+      _Command* slot = append_command(commands);
+      if (slot == nullptr) {
+        return false;
+      }
+      *slot = candidate.command;
       const double neck_turn = goalie_neck_turn_after(commands, candidate.command);
       if (c->is_possible_turn_neck_with_dir(neck_turn, 0.0)) {
         return true;
@@ -131,7 +215,8 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
       candidate.wide = view != -32768.0 && c->is_possible_turn_neck_with_dir(neck_turn, wide_margin);
       commands->count = count;
     }
-    for (const _Candidate& candidate : candidates) {
+    for (int n : order) {
+      const _Candidate& candidate = candidates[n];
       if (candidate.produced && candidate.wide) {
         _Command* slot = append_command(commands);
         if (slot != nullptr) {
@@ -141,7 +226,8 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         return true;
       }
     }
-    for (const _Candidate& candidate : candidates) {
+    for (int n : order) {
+      const _Candidate& candidate = candidates[n];
       if (candidate.produced) {
         _Command* slot = append_command(commands);
         if (slot != nullptr) {
@@ -150,15 +236,17 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         return true;
       }
     }
-    return goalie_face_the_game(commands, bisector);
+    return goalie_face_the_game(commands, bisector) || goalie_hold_the_spot(commands, target, bisector);
   }
   if (DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 32767, sustainable, 1)) {
     return true;
   }
-  return goalie_face_the_game(commands, bisector);
+  // Near enough for the run to see nothing to do (within his reach of a ball
+  // lying there): not yet on the spot, he still holds it.
+  return goalie_face_the_game(commands, bisector) || goalie_hold_the_spot(commands, target, bisector);
 }
 
-bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
+CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvConditions* c = p->GetConditionsPointer();
   const CZorvUtility* u = p->GetUtilityPointer();
@@ -171,6 +259,7 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
       penalty &&
       their_penalty_kick_to_come(p->GetWorldModelPointer()->get_world_model()->play_mode_info.play_mode,
                                  info->get_init_side());
+  _GoalieChoice choice;
 
   // 1. The ball next cycle and the goal mouth widened by 2 m on each side.
   const _Pos b = CZorvUtility::normalized_pos_inside_pitch(cache->get_next_ball_pos_without_kick());
@@ -180,6 +269,8 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
                                                        : strategy->GetTmatePositionWhenAttacks(b, me).x;
   const double bisector = u->get_bisector_dir(b, top, bottom);
   double speed = get_speed_dash_max_of_self();
+  choice.ball = b;
+  choice.bisector = bisector;
 
   // 2. Facts.
   const std::vector<_KeepBall>* keepers = cache->get_tmates_to_keep_ball();
@@ -196,6 +287,9 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   const bool near = CZorvUtility::pp_square_dist(b, CZorvStatics::SELF_GOAL_CENTER_POS) <= 256.0;
   const bool free_play =
       !(cache->get_now_or_later_our_kick() || cache->get_now_or_later_opp_kick()) || c->is_our_goal_kick();
+  choice.in_region = in_region;
+  choice.in_mouth = in_mouth;
+  choice.free_play = free_play;
 
   // 3. The first of each side to the ball.
   _KeepBall* f = cache->get_first_tmate_to_keep_ball();
@@ -208,25 +302,39 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
                     (missing_index(g) || !CZorvConditions::is_pos_in_region(
                                              g->ball_pos, CZorvStatics::EXTENDED_PITCH_AREA, 0.0)) &&
                     std::fabs(f->ball_pos.y) > 20.16;
+  choice.tmate_cycles = t;
+  choice.opp_cycles = o;
+  choice.first_is_goalie = f_goalie;
 
   // 4. The ball, or a position on the line from the ball to the goal.
   double a = bisector;
   bool along_path = false;
   if (free_play && !before_penalty_kick && (f_goalie || (penalty && in_region))) {
     const int m = c->is_pos_in_our_penalty_area(f->ball_pos, 0.0) ? -2 : -1;
-    const bool position = (o < t + m && !in_region) || wide;
-    if (!position) {
+    // In the catch region he leaves his line only for a ball he is sure to
+    // meet first: chasing a dribbler there, counted as slower than he by a
+    // ball just kicked ahead, he ran out to him and the shot passed beside.
+    // (Outside the region an opponent sooner by a cycle or two does not stop
+    // him: there the ball is not yet at our goal.)
+    const bool sooner =
+        in_region && !penalty
+            ? o <= t + SURE_LEAD_CYCLES || opp_on_ball(p->GetWorldModelPointer()->get_world_model(), b)
+            : o < t + m && !in_region;
+    if (!sooner && !wide) {
       // In a penalty shoot-out our goalie goes by his own estimate, which he
       // has only when he is among those who reach the ball.
       if (f_goalie || keeper) {
-        _KeepBall r = f_goalie ? *f : (*keepers)[k];
-        DoGoToBall(commands, &r, 1);
-        return true;
+        choice.rule = _GoalieChoice::GOALIE_RULE_TO_BALL;
+        choice.record = f_goalie ? *f : (*keepers)[k];
+        return choice;
       }
+    } else {
+      choice.rule = wide ? _GoalieChoice::GOALIE_RULE_WIDE : _GoalieChoice::GOALIE_RULE_OPP_SOONER;
     }
   } else if (in_mouth && free_play && some_missing) {
     a = ball_dir;
     along_path = true;
+    choice.rule = _GoalieChoice::GOALIE_RULE_ALONG_PATH;
   }
 
   // 5. The spot: on the line from the ball in direction a, as deep as the
@@ -260,7 +368,7 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
     target.y = std::clamp(target.y, -PENALTY_BOX_MAX_Y, PENALTY_BOX_MAX_Y);
   }
 
-  // 7. and 8.
+  // 7. The pace.
   // Before their penalty kick a goalie outside that box runs to it (from the
   // far side of the pitch, after our own kick, a walk takes longer than the
   // setup): the ball on the mark is far, but the referee's placing is not.
@@ -273,8 +381,23 @@ bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
   if (far) {
     speed = get_sustainable_speed(true);
   }
-  const bool urgent = ((in_mouth && some_missing) || near) && free_play;
-  return goalie_move(commands, target, speed, far, urgent, bisector);
+  choice.target = target;
+  choice.direction = a;
+  choice.speed = speed;
+  choice.sustainable = far;
+  choice.urgent = ((in_mouth && some_missing) || near) && free_play;
+  return choice;
+}
+
+bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
+  _GoalieChoice choice = goalie_choice();
+  if (choice.rule == _GoalieChoice::GOALIE_RULE_TO_BALL) {
+    DoGoToBall(commands, &choice.record, 1);
+    return true;
+  }
+  // 8. and 9.
+  return goalie_move(commands, choice.target, choice.speed, choice.sustainable, choice.urgent,
+                     choice.bisector);
 }
 
 bool CZorvSkills::DoCatchBallOld(_CommandsArray* commands) {

@@ -9,6 +9,7 @@
 #include "decision/ZorvPlay.h"
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
+#include "decision/tests/ZorvPlayCommands_support.h"
 #include "decision/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
@@ -27,20 +28,8 @@ _PlayMode mode(const char* name) {
 // The first body command of the array (catch, dash, kick, move, tackle, turn),
 // COMMAND_UNKNOWN when there is none.
 _CommandName body_of(const _CommandsArray& commands) {
-  for (int k = 0; k < commands.count; k++) {
-    switch (commands.commands[k].name) {
-      case COMMAND_CATCH:
-      case COMMAND_DASH:
-      case COMMAND_KICK:
-      case COMMAND_MOVE:
-      case COMMAND_TACKLE:
-      case COMMAND_TURN:
-        return commands.commands[k].name;
-      default:
-        break;
-    }
-  }
-  return COMMAND_UNKNOWN;
+  const _Command* body = body_command(commands);
+  return body != nullptr ? body->name : COMMAND_UNKNOWN;
 }
 
 const char* name_of(_CommandName name) {
@@ -855,4 +844,83 @@ TEST(PlayModes, AFieldPlayerOnHisSpotStillSendsABodyCommand) {
     const _CommandsArray& commands = *play->GetCommandsArray();
     EXPECT_NE(body_of(commands), COMMAND_UNKNOWN) << unum;
   }
+}
+
+// Whether the ball rolls on into our goal: between the posts (7.01 m either
+// side), and far enough by what its decay lets it roll (|v| / (1 - 0.94)).
+TEST(PlayModes, TheBallHeadsIntoOurGoalBetweenThePostsAndWithinItsRoll) {
+  struct Row {
+    _Pos ball;
+    _Pos vel;
+    bool into;
+  };
+  const std::vector<Row> rows = {
+      {{-40.0, 0.0}, {-2.0, 0.0}, true},    // straight in
+      {{-40.0, 0.0}, {-2.0, 1.0}, true},    // y 6.25 at the line
+      {{-40.0, 0.0}, {-2.0, 1.2}, false},   // y 7.5: beside the post
+      {{-40.0, 0.0}, {-2.0, -1.2}, false},  // the other post
+      {{-40.0, 0.0}, {-0.5, 0.0}, false},   // rolls 8.3 m of the 12.5
+      {{-40.0, 0.0}, {-0.8, 0.0}, true},    // rolls 13.3 m
+      {{-40.0, 0.0}, {2.0, 0.0}, false},    // away from our goal
+      {{-40.0, 0.0}, {0.0, 2.0}, false},    // across
+      {{-53.0, 0.0}, {-0.1, 0.0}, true},    // already over the line, still going
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CZorvPlay::ball_heading_into_goal(row.ball, row.vel, 0.94, 7.01), row.into)
+        << row.ball.x << "," << row.ball.y << " v " << row.vel.x << "," << row.vel.y;
+  }
+  // A decay that would let the ball roll for ever, or not at all, says no.
+  EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 1.0, 7.01));
+  EXPECT_FALSE(CZorvPlay::ball_heading_into_goal({-40.0, 0.0}, {-2.0, 0.0}, 0.0, 7.01));
+}
+
+// The goalie's about-turn after a large turn the other way in the last cycle
+// goes the same way round; anything else is sent as it is.
+TEST(PlayModes, TheGoalieKeepsTurningAboutOneWay) {
+  struct Row {
+    int last_time;  // of the last turn; UNKNOWN_VALUE none
+    double last;
+    double moment;
+    double sent;
+  };
+  const int now = 100;
+  const std::vector<Row> rows = {
+      {now - 1, 165.0, -177.0, 180.0},   // about, the other way round: the same way
+      {now - 1, -160.0, 170.0, -180.0},  // and the mirror
+      {now - 1, 120.0, -155.0, 180.0},   // 205 the first way, cut to a full turn
+      {now - 1, 165.0, -120.0, -120.0},  // not about: a turn back, as asked
+      {now - 1, 60.0, -177.0, -177.0},   // the last turn was small
+      {now - 1, 165.0, 170.0, 170.0},    // the same way already
+      {now - 2, 165.0, -177.0, -177.0},  // not the last cycle
+      {UNKNOWN_VALUE, 0.0, -177.0, -177.0},
+  };
+  for (const Row& row : rows) {
+    CZorvPlay::_PlayState state;
+    state.goalie_turn_time = row.last_time;
+    state.goalie_turn_moment = row.last;
+    _CommandsArray commands = {};
+    commands.count = 2;
+    commands.commands[0].name = COMMAND_TURN;
+    commands.commands[0].dir = row.moment;
+    commands.commands[1].name = COMMAND_TURN_NECK;
+    commands.commands[1].dir = 30.0;
+    CZorvPlay::keep_turning_about_one_way(&state, &commands, now);
+    EXPECT_DOUBLE_EQ(commands.commands[0].dir, row.sent) << row.last << " then " << row.moment;
+    EXPECT_DOUBLE_EQ(commands.commands[1].dir, 30.0);
+    EXPECT_EQ(state.goalie_turn_time, now);
+    EXPECT_DOUBLE_EQ(state.goalie_turn_moment, row.sent);
+  }
+  // A cycle without a turn forgets the last one; a dash before a turn makes
+  // the turn no body command of the cycle.
+  CZorvPlay::_PlayState state;
+  state.goalie_turn_time = now - 1;
+  state.goalie_turn_moment = 170.0;
+  _CommandsArray commands = {};
+  commands.count = 2;
+  commands.commands[0].name = COMMAND_DASH;
+  commands.commands[1].name = COMMAND_TURN;
+  commands.commands[1].dir = -175.0;
+  CZorvPlay::keep_turning_about_one_way(&state, &commands, now);
+  EXPECT_DOUBLE_EQ(commands.commands[1].dir, -175.0);
+  EXPECT_EQ(state.goalie_turn_time, UNKNOWN_VALUE);
 }

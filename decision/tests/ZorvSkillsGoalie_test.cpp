@@ -153,15 +153,22 @@ TEST(ZorvSkillsGoalie, OnTheSpotItOnlyFacesThePlay) {
     fp.play(commands);
   }
   // Now on the spot: facing the play, across the bisector (180 here) turned 15
-  // degrees toward the ball, by a turn, or nothing when already facing so.
+  // degrees toward the ball, by a turn; already facing so, he holds the spot
+  // with a body command all the same: a dash along his body onto it, or a
+  // turn of what is left (half the cycles of a match went without one).
   sync_ball(rig, fp);
   prepare_estimates(rig);
   // With the ball level with him, he faces the bisector less 105 degrees.
   rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 75.0, 0.0, 8000.0, 18);
   commands = empty_commands();
   commands.count = 0;
-  EXPECT_FALSE(skills->DoCatchBall(&commands));
-  EXPECT_EQ(commands.count, 0);
+  EXPECT_TRUE(skills->DoCatchBall(&commands));
+  ASSERT_EQ(commands.count, 1);
+  const _Command& hold = commands.commands[0];
+  EXPECT_TRUE(hold.name == COMMAND_DASH || (hold.name == COMMAND_TURN && std::fabs(hold.dir) < 5.0))
+      << hold.name << " " << hold.dir;
+  commands = empty_commands();
+  commands.count = 0;
   rig.set_self({fp.player().pos.x, fp.player().pos.y}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
   EXPECT_TRUE(skills->DoCatchBall(&commands));
   ASSERT_EQ(commands.count, 1);

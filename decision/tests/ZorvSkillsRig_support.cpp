@@ -39,6 +39,22 @@ void seen_player(_PlayerModel* m, _Pos pos, _Pos vel, _PlayerType type, int t) {
 
 }  // namespace
 
+void prepare_team_strategy(CZorvClassPointers* registry, int unum) {
+  CZorvStrategy* strategy = registry->GetStrategyPointer();
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
+  // The team's own strategy file, three folders above this one.
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+  strategy->LoadTeamStrategyFile(path.c_str());
+  CZorvInfo* info = registry->GetInfoPointer();
+  info->set_unum(unum);
+  info->set_player_role_when_defends(strategy->get_player_role_when_defends(unum - 1));
+  info->set_player_role_when_attacks(strategy->get_player_role_when_attacks(unum - 1));
+}
+
 SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
   prepare_player_without_server();
   m_pRegistry = CZorvMain::m_pClassPointers;
@@ -49,20 +65,7 @@ SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
     std::string copy(standin::kPlayerTypeTexts[k]);
     params->GetPlayerTypeParameters(copy.data(), k);
   }
-  CZorvStrategy* strategy = m_pRegistry->GetStrategyPointer();
-  strategy->SetDashesDistanceArray();
-  strategy->SetAdditionalCyclesArray(0);
-  strategy->SetDistanceAverageInOneCycle(3, 1);
-  strategy->SetKickableAreaDifference(0);
-  // The team's own strategy file, three folders above this one.
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
-  strategy->LoadTeamStrategyFile(path.c_str());
-  m_pRegistry->GetInfoPointer()->set_unum(unum);
-  m_pRegistry->GetInfoPointer()->set_player_role_when_defends(
-      strategy->get_player_role_when_defends(unum - 1));
-  m_pRegistry->GetInfoPointer()->set_player_role_when_attacks(
-      strategy->get_player_role_when_attacks(unum - 1));
+  prepare_team_strategy(m_pRegistry, unum);
   m_pRegistry->GetTimePointer()->set_time(time);
   m_pRegistry->GetCyclesInfoPointer()->cycle();
   wm()->time = time;

@@ -78,5 +78,9 @@ class FieldPlayer {
   std::vector<std::string> m_Sent;
 };
 
+// The start-up's per-type tables (the parameters already in), the team's own
+// strategy file and the roles of number unum, as the player prepares them.
+void prepare_team_strategy(CZorvClassPointers* registry, int unum);
+
 // A command array with every slot named "Unknown".
 _CommandsArray empty_commands();
