@@ -80,6 +80,21 @@ TEST(StandinNoise, TheBallAndAPlayerMoveWithTheirRandFactorTimesTheirSpeed) {
   }
 }
 
+// Noise on with the seed and the left team's player 1 on the field.
+void EnterNoisy(CStandinField& f, unsigned long long seed) {
+  f.SetNoise(true, seed);
+  f.Enter(0, 0, 1, false);
+}
+
+// The ball's place in the kick's noise, for a ball at `ball` from a type-0 player
+// facing +x: the direction from the body and the distance past touching, each as a
+// share of its largest value.
+double PlaceRate(SVector ball) {
+  const double dist_ball = std::hypot(ball.x, ball.y) - 0.385;
+  const double dir_diff = std::fabs(std::atan2(ball.y, ball.x));
+  return 0.5 + 0.25 * (dir_diff / M_PI + dist_ball / 0.7);
+}
+
 TEST(StandinNoise, AKicksNoiseGrowsWithThePowerAndTheBallsAwkwardPlace) {
   struct Case {
     const char* label;
@@ -95,8 +110,7 @@ TEST(StandinNoise, AKicksNoiseGrowsWithThePowerAndTheBallsAwkwardPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CStandinField f;
-    f.SetNoise(true, 7);
-    f.Enter(0, 0, 1, false);
+    EnterNoisy(f, 7);
     const double dist_ball = std::hypot(c.ball.x, c.ball.y) - 0.385;
     const double dir_diff = std::fabs(std::atan2(c.ball.y, c.ball.x));
     const double eff = c.power * 0.027 * (1 - 0.25 * dir_diff / M_PI - 0.25 * dist_ball / 0.7);
@@ -130,13 +144,10 @@ TEST(StandinNoise, ATacklesPushHasTwiceTheKicksNoiseAtItsShareOfThePower) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CStandinField f;
-    f.SetNoise(true, 11);
-    f.Enter(0, 0, 1, false);
-    const double dist_ball = std::hypot(c.ball.x, c.ball.y) - 0.385;
-    const double dir_diff = std::fabs(std::atan2(c.ball.y, c.ball.x));
+    EnterNoisy(f, 11);
     const double share = 1 - std::fabs(c.angle) / 180;
-    const double eff = 100 * share * 0.027 * (1 - 0.5 * dir_diff / M_PI);
-    const double max = 2 * 0.1 * share * ((0.5 + 0.25 * (dir_diff / M_PI + dist_ball / 0.7)) + 0.5);
+    const double eff = 100 * share * 0.027 * (1 - 0.5 * std::fabs(std::atan2(c.ball.y, c.ball.x)) / M_PI);
+    const double max = 2 * 0.1 * share * (PlaceRate(c.ball) + 0.5);
     std::vector<SVector> noise;
     for (int i = 0; i < kDraws && !HasFailure(); ++i) {
       f.player(0).pos = {0, 0};

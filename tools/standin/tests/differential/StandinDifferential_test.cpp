@@ -53,6 +53,15 @@ class CPitch {
         Place(side, u, side == 0 ? -10.0 * u : 10.0 * u, -30, 0);
     }
   }
+  // The left and the right player 1 facing each other about the ball, after a cycle.
+  void Duel(double y, double left_x, double right_x) {
+    Place(0, 1, left_x, y, 0);
+    Place(1, 1, right_x, y, 180);
+    Ball(0, y);
+    SBallNow ball;
+    std::vector<std::string> texts;
+    Cycle(&ball, &texts);
+  }
   // Cycles until a referee text other than play_on (at most max); the texts heard.
   std::vector<std::string> RunUntilStop(int max, SBallNow* ball) {
     std::vector<std::string> all;
@@ -405,12 +414,9 @@ TEST_F(StandinDifferential, TwoKicksInOneCycleAddUpAndEitherIsTheLastToucher) {
   OnBoth([&](CPitch& p) {
     // (kick 100 90) of the left player and (kick 100 180) of the right, facing it:
     // 2.396 toward +y and +x, 3.39 together, cut to 2.7.
-    p.Place(0, 1, -0.7, 20, 0);
-    p.Place(1, 1, 0.7, 20, 180);
-    p.Ball(0, 20);
+    p.Duel(20, -0.7, 0.7);
     SBallNow ball;
     std::vector<std::string> texts;
-    p.Cycle(&ball, &texts);
     p.Command(0, 1, "(kick 100 90)");
     p.Command(1, 1, "(kick 100 180)");
     p.Cycle(&ball, &texts);
@@ -421,11 +427,7 @@ TEST_F(StandinDifferential, TwoKicksInOneCycleAddUpAndEitherIsTheLastToucher) {
     int kick_in[2] = {0, 0};
     for (int trial = 0; trial < 16; ++trial) {
       p.Mode("play_on");
-      p.Place(0, 1, -0.7, 32, 0);
-      p.Place(1, 1, 0.7, 32, 180);
-      p.Ball(0, 32);
-      texts.clear();
-      p.Cycle(&ball, &texts);
+      p.Duel(32, -0.7, 0.7);
       texts.clear();
       const bool left_first = trial % 2 == 0;
       p.Command(left_first ? 0 : 1, 1, left_first ? "(kick 100 90)" : "(kick 100 -90)");
@@ -449,13 +451,9 @@ TEST_F(StandinDifferential, TwoKicksInOneCycleAddUpAndEitherIsTheLastToucher) {
 // in reach. The stand-in does not judge fouls: what each did is printed.
 TEST_F(StandinDifferential, AFoulTackleAtTheBallsHolderIsAFoulChargeThenTheOthersFreeKick) {
   OnBoth([&](CPitch& p) {
-    p.Place(0, 1, -0.7, 0, 0);
-    p.Place(1, 1, 0.5, 0, 180);
-    p.Ball(0, 0);
-    SBallNow ball;
-    std::vector<std::string> texts;
-    p.Cycle(&ball, &texts);
+    p.Duel(0, -0.7, 0.5);
     p.Command(0, 1, "(tackle 0 on)");
+    SBallNow ball;
     std::vector<std::string> heard = p.RunUntilStop(3, &ball);
     std::vector<std::string> more = p.RunUntilStop(40, &ball);
     heard.insert(heard.end(), more.begin(), more.end());
