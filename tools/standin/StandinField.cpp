@@ -171,8 +171,15 @@ bool CStandinField::Tackle(int slot, double angle) {
   double eff =
       100 * (1 - std::fabs(angle) / 180.0) * param::kick_power_rate * (1 - 0.5 * std::fabs(rel) / kPi);
   SVector push = Polar(eff, p.body + angle);
-  ball_.accel.x += push.x;
-  ball_.accel.y += push.y;
+  // The kick's noise at the tackle's share of the power, tackle_rand_factor times over.
+  const SPlayerType& t = kPlayerTypes[p.type];
+  double distBall = std::max(0.0, dist - t.player_size - param::ball_size);
+  double pos_rate = 0.5 + 0.25 * (std::fabs(rel) / kPi + distBall / t.kickable_margin);
+  double speed_rate = 0.5 + 0.5 * Length(ball_.vel) / (param::ball_speed_max * param::ball_decay);
+  SVector noise = Noise(param::tackle_rand_factor * t.kick_rand * (1 - std::fabs(angle) / 180.0) *
+                        (pos_rate + speed_rate));
+  ball_.accel.x += push.x + noise.x;
+  ball_.accel.y += push.y + noise.y;
   return true;
 }
 

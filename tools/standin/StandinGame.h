@@ -418,7 +418,10 @@ class CStandinGame {
   int last_kicker_ = -1;               // the slot that last touched the ball
   int touches_[4] = {-1, -1, -1, -1};  // the last slots to touch it, newest first, distinct runs
   int set_play_kicker_ = -1;           // who took the set play now running, until another touch
-  long kick_step_ = -1;                // the step of the last kick, and its kicker
+  int indirect_taker_ = -1;            // who took an indirect free kick, until another touch
+  long touch_step_ = -1;               // the step of the last touch, and the touches in it
+  int touch_step_count_ = 0;
+  long kick_step_ = -1;  // the step of the last kick, and its kicker
   int kick_step_kicker_ = -1;
   bool offside_candidate_[kPlayerSlots] = {};
   SVector offside_mark_[kPlayerSlots];

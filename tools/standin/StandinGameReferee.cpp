@@ -57,6 +57,7 @@ void CStandinGame::ChangeMode(EPlayMode mode) {
     play_on_cycles_ = 0;
   }
   set_play_kicker_ = -1;
+  indirect_taker_ = -1;
   ball_holder_ = -1;
   stuck_steps_ = 0;
   stuck_anchor_ = field_.ball().pos;
@@ -87,6 +88,10 @@ void CStandinGame::SetState(const SRecordedState& st) {
     if (st.touches[i] >= 0 && st.touches[i] < kPlayerSlots)
       NoteTouch(st.touches[i]);
   }
+  // The recorded touches are in order, not in one step.
+  last_kicker_ = touches_[0];
+  last_touch_side_ = touches_[0] >= 0 ? touches_[0] / kPlayersPerSide : -1;
+  touch_step_ = -1;
   set_play_kicker_ = -1;
   if (st.ball_holder >= 0 && st.ball_holder < kPlayerSlots)
     ball_holder_ = st.ball_holder;
@@ -224,8 +229,25 @@ void CStandinGame::ResetForKickOff(int kicking_side) {
 }
 
 void CStandinGame::NoteTouch(int slot) {
-  last_touch_side_ = slot / kPlayersPerSide;
-  last_kicker_ = slot;
+  if (slot != indirect_taker_) {
+    indirect_taker_ = -1;
+  }
+  // Several players touching the ball in one step: the server counts any one of them,
+  // at random, as the last (not the one whose command came last); without noise the
+  // last one stays.
+  int last = slot;
+  if (touch_step_ != steps_) {
+    touch_step_ = steps_;
+    touch_step_count_ = 1;
+  } else if (slot != last_kicker_) {
+    ++touch_step_count_;
+    CStandinRandom& random = field_.random();
+    if (random.on() && random.Pick(touch_step_count_) != 0) {
+      last = last_kicker_;
+    }
+  }
+  last_touch_side_ = last / kPlayersPerSide;
+  last_kicker_ = last;
   if (touches_[0] != slot) {
     for (int i = 3; i > 0; --i)
       touches_[i] = touches_[i - 1];
@@ -266,10 +288,12 @@ void CStandinGame::PlayerKicked(int slot) {
   if ((IsSetPlay(mode_) && !goal_kick) || mode_ == EPlayMode::DropBall) {
     // Only the set play's own side has a taker who may not play the ball twice.
     bool taker = IsSetPlay(mode_) && !kick_off && ball_holder_ != slot && SetPlaySide(mode_) == side;
+    bool indirect = taker && (mode_ == EPlayMode::IndirectFreeKickL || mode_ == EPlayMode::IndirectFreeKickR);
     ChangePlayMode(EPlayMode::PlayOn);
     if (taker) {
       set_play_kicker_ = slot;
     }
+    indirect_taker_ = indirect ? slot : -1;
   }
 }
 
@@ -580,8 +604,11 @@ void CStandinGame::BallRules() {
     double edge = x > 0 ? 52.5 + margin : -52.5 - margin;
     cross_y = from.y + (y - from.y) * (edge - from.x) / (x - from.x);
   }
+  // A ball straight from an indirect free kick into the other side's goal, touched by
+  // nobody after the taker, is no goal: a goal kick, as any ball over that goal line.
+  const bool indirect = indirect_taker_ >= 0 && indirect_taker_ / kPlayersPerSide == (x > 0 ? 0 : 1);
   if (std::fabs(x) > 52.5 + margin && std::fabs(y) < param::goal_width / 2 &&
-      std::fabs(cross_y) < param::goal_width / 2) {
+      std::fabs(cross_y) < param::goal_width / 2 && !indirect) {
     int scorer = x > 0 ? 0 : 1;
     ++score_[scorer];
     RefereeSay(std::string(scorer == 0 ? "goal_l_" : "goal_r_") + std::to_string(score_[scorer]));

@@ -93,6 +93,8 @@ inline constexpr double point_to_duration = 20;
 inline constexpr double catch_probability = 1;
 inline constexpr double player_rand = 0.1;  // prand_factor_l and _r are 1
 inline constexpr double ball_rand = 0.05;
+// The tackle's noise against the kick's (a version-12 client is not told it).
+inline constexpr double tackle_rand_factor = 2;
 inline constexpr double offside_active_area_size = 2.5;
 inline constexpr double offside_kick_margin = 9.15;
 inline constexpr double ball_stuck_area = 3;

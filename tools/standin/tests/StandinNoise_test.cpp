@@ -80,6 +80,21 @@ TEST(StandinNoise, TheBallAndAPlayerMoveWithTheirRandFactorTimesTheirSpeed) {
   }
 }
 
+// Noise on with the seed and the left team's player 1 on the field.
+void EnterNoisy(CStandinField& f, unsigned long long seed) {
+  f.SetNoise(true, seed);
+  f.Enter(0, 0, 1, false);
+}
+
+// The ball's place in the kick's noise, for a ball at `ball` from a type-0 player
+// facing +x: the direction from the body and the distance past touching, each as a
+// share of its largest value.
+double PlaceRate(SVector ball) {
+  const double dist_ball = std::hypot(ball.x, ball.y) - 0.385;
+  const double dir_diff = std::fabs(std::atan2(ball.y, ball.x));
+  return 0.5 + 0.25 * (dir_diff / M_PI + dist_ball / 0.7);
+}
+
 TEST(StandinNoise, AKicksNoiseGrowsWithThePowerAndTheBallsAwkwardPlace) {
   struct Case {
     const char* label;
@@ -95,8 +110,7 @@ TEST(StandinNoise, AKicksNoiseGrowsWithThePowerAndTheBallsAwkwardPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CStandinField f;
-    f.SetNoise(true, 7);
-    f.Enter(0, 0, 1, false);
+    EnterNoisy(f, 7);
     const double dist_ball = std::hypot(c.ball.x, c.ball.y) - 0.385;
     const double dir_diff = std::fabs(std::atan2(c.ball.y, c.ball.x));
     const double eff = c.power * 0.027 * (1 - 0.25 * dir_diff / M_PI - 0.25 * dist_ball / 0.7);
@@ -114,6 +128,49 @@ TEST(StandinNoise, AKicksNoiseGrowsWithThePowerAndTheBallsAwkwardPlace) {
     }
     ExpectSpread(Spread(noise), max);
   }
+}
+
+TEST(StandinNoise, ATacklesPushHasTwiceTheKicksNoiseAtItsShareOfThePower) {
+  struct Case {
+    const char* label;
+    double angle;  // the tackle's direction from the body
+    SVector ball;  // relative to the tackler, who faces +x
+  };
+  const Case cases[] = {
+      {"straight ahead, the ball a metre away", 0, {1.0, 0}},
+      {"sideways at half power", 90, {1.0, 0}},
+      {"the ball aside, near the tackle's reach", 0, {1.2, 0.8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CStandinField f;
+    EnterNoisy(f, 11);
+    const double share = 1 - std::fabs(c.angle) / 180;
+    const double eff = 100 * share * 0.027 * (1 - 0.5 * std::fabs(std::atan2(c.ball.y, c.ball.x)) / M_PI);
+    const double max = 2 * 0.1 * share * (PlaceRate(c.ball) + 0.5);
+    std::vector<SVector> noise;
+    for (int i = 0; i < kDraws && !HasFailure(); ++i) {
+      f.player(0).pos = {0, 0};
+      f.player(0).body = 0;
+      f.PlaceBall(c.ball.x, c.ball.y);
+      f.ball().vel = {};
+      if (!f.Tackle(0, c.angle))
+        continue;  // the tackle's own draw failed
+      const double a = c.angle * M_PI / 180;
+      noise.push_back({f.ball().accel.x - eff * std::cos(a), f.ball().accel.y - eff * std::sin(a)});
+    }
+    ASSERT_GT(noise.size(), kDraws / 2u);
+    ExpectSpread(Spread(noise), max);
+  }
+  // Without noise the push is exact.
+  CStandinField f;
+  f.Enter(0, 0, 1, false);
+  f.player(0).pos = {0, 0};
+  f.player(0).body = 0;
+  f.PlaceBall(1.0, 0);
+  ASSERT_TRUE(f.Tackle(0, 0));
+  EXPECT_DOUBLE_EQ(f.ball().accel.x, 2.7);
+  EXPECT_DOUBLE_EQ(f.ball().accel.y, 0);
 }
 
 TEST(StandinNoise, ATurnIsScaledByOnePlusAUniformTenthAndNoiseOffIsExact) {

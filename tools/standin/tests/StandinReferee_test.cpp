@@ -274,6 +274,91 @@ TEST(StandinReferee, TwoKickersInOneCycleAndAnOpponentsKickClearTheMarks) {
   EXPECT_FALSE(p.s.game().OffsideMark(SPitch::Slot(0, 3), &mark));
 }
 
+// The ball of a free kick shot at the right goal from 12.5 m: straight in from an
+// indirect one is no goal but a goal kick at the goal area's corner on the side where
+// it went out; a teammate's touch on the way, or a direct free kick, makes it a goal.
+TEST(StandinReferee, AGoalStraightFromAnIndirectFreeKickIsAGoalKick) {
+  struct Case {
+    const char* label;
+    EPlayMode mode;
+    double dir;  // the taker's shot, from (39.5, 0) facing +x
+    bool pass;   // the taker passes to a teammate, who shoots
+    const char* text;
+    SVector ball;  // where the ball is put then
+  };
+  const Case cases[] = {
+      {"indirect, straight in above the centre",
+       EPlayMode::IndirectFreeKickL,
+       4,
+       false,
+       "goal_kick_r",
+       {47, 9.16}},
+      {"indirect, straight in below the centre",
+       EPlayMode::IndirectFreeKickL,
+       -4,
+       false,
+       "goal_kick_r",
+       {47, -9.16}},
+      {"indirect, shot by a teammate", EPlayMode::IndirectFreeKickL, 0, true, "goal_l_1", {}},
+      {"direct, straight in", EPlayMode::FreeKickL, 4, false, "goal_l_1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SPitch p;
+    p.Place(SPitch::Slot(1, 1), 50, 25);  // the goalie out of the way
+    const int taker = SPitch::Slot(0, 2);
+    const int mate = SPitch::Slot(0, 3);
+    p.Place(taker, 39.5, 0);
+    p.Place(mate, 40, 1.5);
+    p.Ball(40, 0);
+    p.s.game().ChangePlayMode(c.mode);
+    p.Referee();
+    p.s.Send(taker, c.pass ? "(kick 10 90)" : ("(kick 100 " + std::to_string(c.dir) + ")"));
+    std::vector<std::string> texts;
+    for (int step = 0; step < 30 && (texts.empty() || texts.back() == "play_on"); ++step) {
+      p.s.Run(100);
+      if (c.pass && step == 1)
+        p.s.Send(mate, "(kick 100 0)");
+      for (const std::string& t : p.Texts())
+        texts.push_back(t);
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), c.text);
+    if (std::string(c.text).rfind("goal_kick", 0) == 0) {
+      EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.x, c.ball.x);
+      EXPECT_DOUBLE_EQ(p.s.game().field().ball().pos.y, c.ball.y);
+    }
+  }
+}
+
+// Two players of both sides kicking the ball over the touch line in one cycle: with
+// noise either counts as the last toucher, whichever command came last; without noise
+// the later one does.
+TEST(StandinReferee, OfTwoTouchesInOneCycleEitherIsTheLastWithNoise) {
+  int kick_in[2] = {0, 0};
+  for (int trial = 0; trial < 40; ++trial) {
+    SGameOptions o = CSession::Options();
+    o.noise = trial > 0;
+    o.noise_seed = static_cast<unsigned long long>(trial);
+    SPitch p(o);
+    p.Place(SPitch::Slot(0, 2), -0.7, 32);
+    p.Place(SPitch::Slot(1, 2), 0.7, 32, 180);
+    p.Ball(0, 32);
+    p.s.Send(SPitch::Slot(0, 2), "(kick 100 90)");
+    p.s.Send(SPitch::Slot(1, 2), "(kick 100 -90)");
+    p.s.Run(100);
+    std::vector<std::string> got = p.Texts();
+    ASSERT_EQ(got.size(), 1u);
+    if (trial == 0) {
+      EXPECT_EQ(got[0], "kick_in_l");  // the right side's kick came last
+      continue;
+    }
+    ++kick_in[got[0] == "kick_in_l" ? 0 : 1];
+  }
+  EXPECT_GE(kick_in[0], 5);
+  EXPECT_GE(kick_in[1], 5);
+}
+
 TEST(StandinReferee, TheGoaliesCatchGivesAFreeKickABackPassOrACatchFault) {
   struct Case {
     const char* label;
