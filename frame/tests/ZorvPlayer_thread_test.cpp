@@ -66,5 +66,5 @@ TEST(PlayerProgram, ARefusedInitPrintsItsLineAndExitsOne) {
 TEST(PlayerProgram, AnAddressThatDoesNotResolveFailsAtOnce) {
   const PlayerRun run = run_player({"-server_ip", "nohost.invalid"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "It is not a numeric address.\nError to initiate connection with server.\n");
+  EXPECT_EQ(run.output, "Cannot resolve host nohost.invalid.\nError to initiate connection with server.\n");
 }
