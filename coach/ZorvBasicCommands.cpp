@@ -9,6 +9,7 @@
 
 #include "coach/ZorvClassPointers.h"
 #include "coach/ZorvInfo.h"
+#include "frame/ZorvStartup.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvSocket.h"
 #include "server/ZorvSocketCommands.h"
@@ -32,22 +33,6 @@ int refuse(char* text, int size) {
   return -1;
 }
 
-// The server takes team names of letters, digits, '_' and '-'.
-bool is_team_name(const char* name) {
-  if (name == nullptr || name[0] == '\0' ||
-      std::strlen(name) > static_cast<size_t>(CZorvBasicCommands::TEAM_NAME_LENGTH)) {
-    return false;
-  }
-  for (const char* c = name; *c != '\0'; c++) {
-    bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_' ||
-              *c == '-';
-    if (!ok) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 CZorvBasicCommands::CZorvBasicCommands(CZorvClassPointers* pClassPointers)
@@ -60,7 +45,8 @@ int CZorvBasicCommands::format_init_online_coach(char* text, int size, const cha
   if (text == nullptr || size <= 0) {
     return -1;
   }
-  if (!is_team_name(team_name) || !std::isfinite(version) || version <= 0.0 || version >= 1e7) {
+  if (!CZorvStartup::is_valid_team_name(team_name) || !std::isfinite(version) ||
+      version < CZorvStartup::MIN_SERVER_VERSION || version >= CZorvStartup::MAX_SERVER_VERSION) {
     return refuse(text, size);
   }
   return bounded(text, size, std::snprintf(text, size, "(init %s (version %3.2f))", team_name, version));

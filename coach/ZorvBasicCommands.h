@@ -16,7 +16,6 @@ class CZorvBasicCommands {
   static constexpr int TEAM_GRAPHIC_COMMAND_SIZE = 4096;
   static constexpr int CHANGE_PLAYER_TYPE_COMMAND_SIZE = 32;
   static constexpr int BYE_COMMAND_SIZE = 8;
-  static constexpr int TEAM_NAME_LENGTH = 16;
   // The reply is read whole: an error reply is longer than 32 bytes, and the
   // link drops a datagram that does not fit rather than cut it.
   static constexpr int INIT_REPLY_SIZE = 4096;

@@ -22,6 +22,7 @@
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvLogger.h"
 #include "frame/ZorvStartup.h"
+#include "frame/ZorvTextFile.h"
 #include "frame/ZorvTime.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
@@ -49,11 +50,13 @@ bool CZorvMain::m_bHandshakeDone = false;
 namespace {
 
 constexpr _StartupOption kOptions[] = {
-    {"-team_name", CZorvMain::m_strTeamName, sizeof(CZorvMain::m_strTeamName), "Zorv", nullptr, nullptr},
+    {"-team_name", CZorvMain::m_strTeamName, sizeof(CZorvMain::m_strTeamName), "Zorv", nullptr,
+     CZorvStartup::accept_team_name},
     {"-server_ip", CZorvMain::m_strServerIP, sizeof(CZorvMain::m_strServerIP), "127.0.0.1", nullptr, nullptr},
-    {"-coach_port", CZorvMain::m_strCoachPort, sizeof(CZorvMain::m_strCoachPort), "6002", nullptr, nullptr},
+    {"-coach_port", CZorvMain::m_strCoachPort, sizeof(CZorvMain::m_strCoachPort), "6002", nullptr,
+     CZorvStartup::accept_port},
     {"-server_version", CZorvMain::m_strServerVersion, sizeof(CZorvMain::m_strServerVersion), "12.10",
-     nullptr, nullptr},
+     nullptr, CZorvStartup::accept_server_version},
     // Its default is the program's directory followed by "/zorvsoccer.conf".
     {"-zorv_soccer_path", CZorvMain::m_strZorvSoccerPath, sizeof(CZorvMain::m_strZorvSoccerPath), nullptr,
      nullptr, nullptr},
@@ -69,7 +72,10 @@ static_assert(std::size(kConfigurationKeys) == 2);
 }  // namespace
 
 int CZorvMain::main(int argc, char** argv) {
-  GetCommandLineParameters(argc, argv);
+  if (!GetCommandLineParameters(argc, argv)) {
+    std::printf("The coach does not start: a value of its command line was refused.\n");
+    return 1;
+  }
   InitZorvCoachClasses();
   Test();
   InitZorvCoachVariables();
@@ -92,10 +98,9 @@ void CZorvMain::ResetCommandLine() {
   CZorvStartup::clear_options(kOptions);
 }
 
-// A value longer than its member holds is cut to the member's size.
-void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, sizeof(m_strCurrentDirectory), kOptions,
-                                  _OverlongValue::Cut);
+bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
+  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, sizeof(m_strCurrentDirectory),
+                                         kOptions);
 }
 
 void CZorvMain::InitZorvCoachClasses() {
@@ -165,6 +170,8 @@ bool CZorvMain::StartZorvCoach() {
   ChangePlayersTypes();
   CZorvStrategy* pStrategy = p->GetStrategyPointer();
   if (!pStrategy->read_xpm_file(pInfo->get_team_graphic_path())) {
+    CZorvTextFile::say_unusable("team graphic", pInfo->get_team_graphic_path(), pStrategy->get_xpm_refusal(),
+                                "the coach uploads no team graphic");
     pStrategy->clean_xpm();
   }
   p->GetCommandsListPointer()->Eye("on");

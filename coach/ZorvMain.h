@@ -16,7 +16,9 @@ class CZorvMain {
 
   static int main(int argc, char** argv);
 
-  static void GetCommandLineParameters(int argc, char** argv);
+  // False when a value was refused (its notice printed): the coach does not
+  // start.
+  static bool GetCommandLineParameters(int argc, char** argv);
   static void InitZorvCoachClasses();
   static void Test();
   static void InitZorvCoachVariables();

@@ -1,4 +1,4 @@
-// The coach's team graphic: the XPM file read and cut into 8 by 8 tiles.
+// The team graphic: its XPM file and the texts of its tiles.
 #include "coach/ZorvStrategy.h"
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "coach/ZorvBasicCommands.h"
+#include "frame/ZorvTextFile.h"
 
 namespace {
 
@@ -102,43 +103,65 @@ bool CZorvStrategy::store_text(int index, const char* text, int length) {
 
 bool CZorvStrategy::read_xpm_file(const char* path) {
   clean_xpm();
-  if (path == nullptr) {
+  m_strXpmRefusal = "";
+  CZorvTextFile file(path, "team graphic", XPM_LINE_SIZE);
+  if (!file.is_open()) {
+    m_strXpmRefusal = file.why_not();
     return false;
   }
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) {
-    return false;
-  }
-  char line[256];
+  char line[XPM_LINE_SIZE];
   char text[MAX_TEXT_LENGTH + 1];
   int length = 0;
   bool inside = false;
   int count = 0;
   bool ok = true;
-  while (ok && std::fgets(line, sizeof(line), file) != nullptr) {
+  while (ok && file.next_line(line)) {
     for (const char* c = line; ok && *c != '\0'; c++) {
       if (*c == '"') {
         if (inside) {
           text[length] = '\0';
           ok = store_text(count, text, length);
+          if (!ok) {
+            m_strXpmRefusal = count == 0 ? "its values are not 8..256 by 8..64 pixels of 1..256 colours"
+                                         : "a row is shorter than the picture or there are too many rows";
+          }
           count++;
           length = 0;
         }
         inside = !inside;
       } else if (inside) {
         if (length == MAX_TEXT_LENGTH) {
+          m_strXpmRefusal = "a quoted text is longer than 512 characters";
           ok = false;
         } else {
           text[length++] = *c;
         }
       }
     }
+    // The texts go into the command as they stand: a line end inside one would
+    // break it.
+    if (ok && inside) {
+      m_strXpmRefusal = "a quoted text does not end on its line";
+      ok = false;
+    }
   }
-  std::fclose(file);
-  if (!ok || inside || count == 0 || count != 1 + m_XpmInfo.colours + m_XpmInfo.height) {
-    return false;
+  if (ok && file.passed_bound()) {
+    m_strXpmRefusal = "it is longer than a picture can be";
+    ok = false;
   }
-  if (!tile_commands_fit()) {
+  if (ok && file.refusals() > 0) {
+    m_strXpmRefusal = "a line is longer than a picture's row can be";
+    ok = false;
+  }
+  if (ok && (count == 0 || count != 1 + m_XpmInfo.colours + m_XpmInfo.height)) {
+    m_strXpmRefusal = "the colours or rows do not match its values";
+    ok = false;
+  }
+  if (ok && !tile_commands_fit()) {
+    m_strXpmRefusal = "its tiles do not fit a team_graphic command";
+    ok = false;
+  }
+  if (!ok) {
     return false;
   }
   m_XpmInfo.loaded = true;

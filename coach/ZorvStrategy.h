@@ -19,6 +19,8 @@ class CZorvStrategy {
  public:
   static constexpr int TILE_SIZE = 8;          // pixels a tile is wide and high
   static constexpr int MAX_TEXT_LENGTH = 512;  // characters of one quoted text of the file
+  // A line of the file: a row of the widest picture, its quotes and more.
+  static constexpr int XPM_LINE_SIZE = 1024;
 
   explicit CZorvStrategy(CZorvClassPointers* pClassPointers);
   virtual ~CZorvStrategy();
@@ -34,8 +36,12 @@ class CZorvStrategy {
   //                           "aaaaaaaabbbbbbbb", ... };
   // True when the whole picture was read; on false the caller frees what was
   // built with clean_xpm(). A row shorter than width * chars_per_pixel, or a
-  // picture whose tile command would not fit the command buffer, is refused.
+  // picture whose tile command would not fit the command buffer, is refused;
+  // so is a quoted text that does not end on its line, and a file that is not a
+  // regular file or passes the bounds of CZorvTextFile. get_xpm_refusal() then
+  // says why.
   bool read_xpm_file(const char* path);
+  const char* get_xpm_refusal() const { return m_strXpmRefusal; }
 
   // Frees the picture and returns the record to its empty state.
   void clean_xpm();
@@ -60,4 +66,5 @@ class CZorvStrategy {
 
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _XpmInfo m_XpmInfo;
+  const char* m_strXpmRefusal = "";
 };

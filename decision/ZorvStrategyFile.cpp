@@ -55,6 +55,19 @@ int block_key(const char* key) {
   return -1;
 }
 
+// Positions are fractions of the pitch: beyond 0..1 a spot lies off the pitch.
+constexpr double FRACTION_MIN = 0.0;
+constexpr double FRACTION_MAX = 1.0;
+// The width added per pitch length: more than one pitch width either way is no
+// formation.
+constexpr double INFLUENCE_MAX = 1.0;
+
+constexpr const char* FRACTION_REASON = "a fraction of the pitch from 0 to 1";
+
+bool read_fraction(const char* word, double* value) {
+  return ZorvStrategyText::read_real(word, value, FRACTION_MIN, FRACTION_MAX);
+}
+
 // " : left : L right : R top : T bottom : B": all four numbers or nothing.
 bool read_region(const char* value_part, _Region* region) {
   char words[4][LINE_SIZE];
@@ -63,17 +76,33 @@ bool read_region(const char* value_part, _Region* region) {
     return false;
   }
   _Region r = {};
-  if (!ZorvStrategyText::read_real(words[0], &r.x_min) || !ZorvStrategyText::read_real(words[1], &r.x_max) ||
-      !ZorvStrategyText::read_real(words[2], &r.y_min) || !ZorvStrategyText::read_real(words[3], &r.y_max)) {
+  if (!read_fraction(words[0], &r.x_min) || !read_fraction(words[1], &r.x_max) ||
+      !read_fraction(words[2], &r.y_min) || !read_fraction(words[3], &r.y_max)) {
     return false;
   }
   *region = r;
   return true;
 }
 
-bool read_real_value(const char* value_part, double* value) {
+bool read_real_value(const char* value_part, double* value, double min = -ZorvStrategyText::REAL_MAX,
+                     double max = ZorvStrategyText::REAL_MAX) {
   char word[LINE_SIZE];
-  return ZorvStrategyText::read_word(value_part, word, LINE_SIZE) && ZorvStrategyText::read_real(word, value);
+  return ZorvStrategyText::read_word(value_part, word, LINE_SIZE) &&
+         ZorvStrategyText::read_real(word, value, min, max);
+}
+
+// What a block key's value must be, for its refusal.
+const char* block_key_reason(int key) {
+  if (key == KEY_ROLE_WHEN_DEFENDS || key == KEY_ROLE_WHEN_ATTACKS) {
+    return "a role name after a colon";
+  }
+  if (key == KEY_BALL_PRESSING_REGION || key == KEY_PLAYER_PRESSING_REGION) {
+    return "left, right, top and bottom, each a fraction of the pitch from 0 to 1";
+  }
+  if (key == KEY_FIRST_DEFENDS_LIMIT || key == KEY_FIRST_ATTACKS_LIMIT) {
+    return "a number from -1 to 1 after a colon";
+  }
+  return FRACTION_REASON;
 }
 
 }  // namespace
@@ -104,7 +133,9 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
                                                                    : &m_PlayerPressingRegion[slot]);
   }
   double value = 0.0;
-  if (!read_real_value(value_part, &value)) {
+  const bool influence = key == KEY_FIRST_DEFENDS_LIMIT || key == KEY_FIRST_ATTACKS_LIMIT;
+  if (!read_real_value(value_part, &value, influence ? -INFLUENCE_MAX : FRACTION_MIN,
+                       influence ? INFLUENCE_MAX : FRACTION_MAX)) {
     return false;
   }
   if (key == KEY_X_MAX_LIMIT_WHEN_BLOCKS) {
@@ -128,12 +159,15 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
 //   x_min_limit_when_defends : 0.08
 // Global keys hold anywhere; "player_number" opens the block of its slot, and
 // the block keys that follow, up to the next "player_number", belong to it.
+// A value that does not read is refused with a notice and leaves its member as
+// it was; a file that cannot be used, or that has no complete block for this
+// player, is named once with what the player does instead.
 void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
-  if (path == nullptr) {
-    return;
-  }
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) {
+  constexpr const char* WHAT = "team strategy file";
+  CZorvTextFile file(path, WHAT);
+  if (!file.is_open()) {
+    CZorvTextFile::say_unusable(WHAT, path, file.why_not(),
+                                "the player plays the role CM from its default spot");
     return;
   }
   const int unum = m_pClassPointers != nullptr && m_pClassPointers->GetInfoPointer() != nullptr
@@ -142,6 +176,12 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   bool own_block = false;
   int block = 0;  // the uniform number of the open block; only 1..11 open one
   int keys = 0;
+  auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
+    while (*value_part == ' ' || *value_part == '\t') {
+      value_part++;
+    }
+    file.refuse("%s \"%s\" refused: %s", key, value_part, reason);
+  };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     char word[LINE_SIZE];
     if (same(key, "player_number")) {
@@ -149,58 +189,78 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
       char number[LINE_SIZE];
       int n = 0;
       if (std::sscanf(value_part, "\t: %255s", number) != 1) {
+        refuse(key, value_part, "no number after a colon; the block before goes on");
         return;
       }
       if (keys == BLOCK_KEYS && block >= 1 && block <= PLAYERS) {
         m_bPlayerStrategyReceived[block - 1] = true;
       }
       keys = 0;
-      block = ZorvStrategyText::read_integer(number, &n) && n >= 1 && n <= PLAYERS ? n : 0;
-      own_block = block != 0 && block == unum;
-      if (block != 0) {
-        m_iSlotOfPlayer[block - 1] = block - 1;
+      block = 0;
+      if (!ZorvStrategyText::read_integer(number, &n, 1, PLAYERS)) {
+        refuse(key, value_part,
+               "not a number from 1 to 11; the keys up to the next player_number are ignored");
+        return;
       }
+      block = n;
+      own_block = block == unum;
+      m_iSlotOfPlayer[block - 1] = block - 1;
     } else if (same(key, "system_of_play_when_defends")) {
       ZorvStrategyText::read_word(value_part, m_strSystemOfPlayWhenDefends, SYSTEM_OF_PLAY_SIZE);
     } else if (same(key, "system_of_play_when_attacks")) {
       ZorvStrategyText::read_word(value_part, m_strSystemOfPlayWhenAttacks, SYSTEM_OF_PLAY_SIZE);
     } else if (same(key, "offside_trap")) {
-      if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE)) {
-        if (same(word, "ON")) {
-          m_bOffsideTrap = true;
-        } else if (same(word, "OFF")) {
-          m_bOffsideTrap = false;
-        }
+      if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE) && same(word, "ON")) {
+        m_bOffsideTrap = true;
+      } else if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE) && same(word, "OFF")) {
+        m_bOffsideTrap = false;
+      } else {
+        refuse(key, value_part, "neither ON nor OFF");
       }
-    } else if (same(key, "attacking_on_left_wing")) {
-      read_real_value(value_part, &m_dAttackingOnLeftWing);
-    } else if (same(key, "attacking_on_center")) {
-      read_real_value(value_part, &m_dAttackingOnCenter);
-    } else if (same(key, "attacking_on_right_wing")) {
-      read_real_value(value_part, &m_dAttackingOnRightWing);
-    } else if (same(key, "attacking_with_possession")) {
-      read_real_value(value_part, &m_dAttackingWithPossession);
-    } else if (same(key, "attacking_with_long_passes")) {
-      read_real_value(value_part, &m_dAttackingWithLongPasses);
+    } else if (same(key, "attacking_on_left_wing") || same(key, "attacking_on_center") ||
+               same(key, "attacking_on_right_wing") || same(key, "attacking_with_possession") ||
+               same(key, "attacking_with_long_passes")) {
+      double* member = same(key, "attacking_on_left_wing")      ? &m_dAttackingOnLeftWing
+                       : same(key, "attacking_on_center")       ? &m_dAttackingOnCenter
+                       : same(key, "attacking_on_right_wing")   ? &m_dAttackingOnRightWing
+                       : same(key, "attacking_with_possession") ? &m_dAttackingWithPossession
+                                                                : &m_dAttackingWithLongPasses;
+      if (!read_real_value(value_part, member)) {
+        refuse(key, value_part, "not a number");
+      }
     } else if (same(key, "kick_off_kicker_number")) {
       int n = 0;
       if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE) &&
-          ZorvStrategyText::read_integer(word, &n)) {
+          ZorvStrategyText::read_integer(word, &n, 1, PLAYERS)) {
+        m_iKickOffKickerNumber = n - 1;
+      } else {
         // A kicker outside 1..11 is no kicker.
-        m_iKickOffKickerNumber = n >= 1 && n <= PLAYERS ? n - 1 : UNKNOWN_VALUE;
+        m_iKickOffKickerNumber = UNKNOWN_VALUE;
+        refuse(key, value_part, "not a number from 1 to 11; no player takes the kick-offs first");
       }
     } else {
       int k = block_key(key);
-      if (k < 0 || block < 1 || block > PLAYERS || keys >= BLOCK_KEYS) {
+      if (k < 0) {
+        refuse(key, value_part, "unknown key");
+        return;
+      }
+      if (block < 1 || block > PLAYERS || keys >= BLOCK_KEYS) {
         return;
       }
       if (store_block_key(k, block - 1, value_part, own_block)) {
         keys++;
+      } else {
+        refuse(key, value_part, block_key_reason(k));
       }
     }
   });
   if (keys == BLOCK_KEYS && block >= 1 && block <= PLAYERS) {
     m_bPlayerStrategyReceived[block - 1] = true;
   }
-  std::fclose(file);
+  if (unum >= 1 && unum <= PLAYERS && !m_bPlayerStrategyReceived[unum - 1]) {
+    char reason[64];
+    std::snprintf(reason, sizeof(reason), "no complete block for player %d", unum);
+    CZorvTextFile::say_unusable(WHAT, path, reason,
+                                "what its block gives is used, the rest keeps its default (role CM)");
+  }
 }

@@ -1,6 +1,7 @@
 // The score message file and the positions before a kick-off.
 #include "decision/ZorvStrategy.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,11 @@ namespace {
 // sub-cycles anyway, and the running sum of the frames must stay an int.
 constexpr int FRAME_CYCLES_MAX = 10000;
 
+// A picture is drawn on the pitch: its corner within the pitch, its cells at
+// most a pitch apart.
+constexpr double HALF_LENGTH = 52.5;
+constexpr double HALF_WIDTH = 34.0;
+
 }  // namespace
 
 // The file draws the picture one row of letters a line, 'A' for uniform number 1
@@ -32,17 +38,19 @@ constexpr int FRAME_CYCLES_MAX = 10000;
 //   row : A...B
 //   row : .C.D.
 // Each frame yields at most one record: the first row that holds this player's
-// letter.
+// letter. A value that does not read, or lies outside its range, is refused
+// with a notice and the frame keeps what it had.
 void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
-  if (path == nullptr) {
-    return;
-  }
+  constexpr const char* WHAT = "score message file";
   const int unum = m_pClassPointers->GetInfoPointer()->get_unum();
   if (unum < 1 || unum > PLAYERS) {
     return;
   }
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) {
+  char instead[80];
+  std::snprintf(instead, sizeof(instead), "after our goals player %d goes to its kick-off spot", unum);
+  CZorvTextFile file(path, WHAT);
+  if (!file.is_open()) {
+    CZorvTextFile::say_unusable(WHAT, path, file.why_not(), instead);
     return;
   }
   const char letter = static_cast<char>('A' + unum - 1);
@@ -51,10 +59,33 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   int row_counter = 0;
   _TeamScoreMessage current = {};
   char word[LINE_SIZE];
+  auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
+    while (*value_part == ' ' || *value_part == '\t') {
+      value_part++;
+    }
+    file.refuse("%s \"%s\" refused: %s", key, value_part, reason);
+  };
+  // The real keys: their member, their range and the reason of a refusal.
+  struct _RealKey {
+    const char* name;
+    double _TeamScoreMessage::*member;
+    double min;
+    double max;
+    const char* reason;
+  };
+  static constexpr _RealKey REAL_KEYS[] = {
+      {"frame_offset_x", &_TeamScoreMessage::frame_offset_x, -HALF_LENGTH, HALF_LENGTH,
+       "a number of metres from -52.5 to 52.5"},
+      {"frame_offset_y", &_TeamScoreMessage::frame_offset_y, -HALF_WIDTH, HALF_WIDTH,
+       "a number of metres from -34 to 34"},
+      {"cell_width", &_TeamScoreMessage::cell_width, 0.0, 2.0 * HALF_LENGTH,
+       "a number of metres from 0 to 105"},
+      {"cell_height", &_TeamScoreMessage::cell_height, 0.0, 2.0 * HALF_WIDTH,
+       "a number of metres from 0 to 68"},
+  };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     const bool has_word = ZorvStrategyText::read_word(value_part, word, LINE_SIZE);
     int n = 0;
-    double v = 0.0;
     if (std::strcmp(key, "row") == 0) {
       if (found) {
         if (!m_TeamScoreMessages.empty()) {
@@ -75,35 +106,44 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
         }
       }
       row_counter++;
-    } else if (std::strcmp(key, "frame_id") == 0) {
+      return;
+    }
+    if (std::strcmp(key, "frame_id") == 0) {
       found = false;
       row_counter = 0;
-      if (has_word && ZorvStrategyText::read_integer(word, &n)) {
+      if (has_word && ZorvStrategyText::read_integer(word, &n, INT_MIN, INT_MAX)) {
         current.frame_id = n;
+      } else {
+        refuse(key, value_part, "not a whole number");
       }
-    } else if (std::strcmp(key, "frame_cycles") == 0) {
-      if (has_word && ZorvStrategyText::read_integer(word, &n) && n >= 0 && n <= FRAME_CYCLES_MAX) {
+      return;
+    }
+    if (std::strcmp(key, "frame_cycles") == 0) {
+      if (has_word && ZorvStrategyText::read_integer(word, &n, 0, FRAME_CYCLES_MAX)) {
         current.frame_cycles = n;
+      } else {
+        refuse(key, value_part, "not a whole number from 0 to 10000");
       }
-    } else if (std::strcmp(key, "frame_offset_x") == 0) {
-      if (has_word && ZorvStrategyText::read_real(word, &v)) {
-        current.frame_offset_x = v;
-      }
-    } else if (std::strcmp(key, "frame_offset_y") == 0) {
-      if (has_word && ZorvStrategyText::read_real(word, &v)) {
-        current.frame_offset_y = v;
-      }
-    } else if (std::strcmp(key, "cell_width") == 0) {
-      if (has_word && ZorvStrategyText::read_real(word, &v)) {
-        current.cell_width = v;
-      }
-    } else if (std::strcmp(key, "cell_height") == 0) {
-      if (has_word && ZorvStrategyText::read_real(word, &v)) {
-        current.cell_height = v;
+      return;
+    }
+    for (const _RealKey& k : REAL_KEYS) {
+      if (std::strcmp(key, k.name) == 0) {
+        double v = 0.0;
+        if (has_word && ZorvStrategyText::read_real(word, &v, k.min, k.max)) {
+          current.*k.member = v;
+        } else {
+          refuse(key, value_part, k.reason);
+        }
+        return;
       }
     }
+    refuse(key, value_part, "unknown key");
   });
-  std::fclose(file);
+  if (m_TeamScoreMessages.empty()) {
+    char reason[64];
+    std::snprintf(reason, sizeof(reason), "no row holds the letter %c of player %d", letter, unum);
+    CZorvTextFile::say_unusable(WHAT, path, reason, instead);
+  }
 }
 
 bool CZorvStrategy::score_message_target(const std::vector<_TeamScoreMessage>& frames, int cycle, _Side side,

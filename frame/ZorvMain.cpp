@@ -59,23 +59,14 @@ bool CZorvMain::m_bLWMThreadStarted = false;
 
 namespace {
 
-// A team name the init command can carry; else a notice, and the name keeps its
-// default.
-bool accept_team_name(const char* option, const char* value) {
-  if (CZorvBasicCommands::is_valid_team_name(value)) {
-    return true;
-  }
-  printf("Ignored value of %s: not 1 to %d letters, digits, '_' and '-'.\n", option,
-         CZorvBasicCommands::MAX_TEAM_NAME_LENGTH);
-  return false;
-}
-
 constexpr _StartupOption kOptions[] = {
-    {"-team_name", CZorvMain::m_strTeamName, CZorvMain::TEAM_NAME_SIZE, "Zorv", nullptr, accept_team_name},
+    {"-team_name", CZorvMain::m_strTeamName, CZorvMain::TEAM_NAME_SIZE, "Zorv", nullptr,
+     CZorvStartup::accept_team_name},
     {"-server_ip", CZorvMain::m_strServerIP, CZorvMain::SERVER_IP_SIZE, "127.0.0.1", nullptr, nullptr},
-    {"-player_port", CZorvMain::m_strPlayerPort, CZorvMain::PLAYER_PORT_SIZE, "6000", nullptr, nullptr},
+    {"-player_port", CZorvMain::m_strPlayerPort, CZorvMain::PLAYER_PORT_SIZE, "6000", nullptr,
+     CZorvStartup::accept_port},
     {"-server_version", CZorvMain::m_strServerVersion, CZorvMain::SERVER_VERSION_SIZE, "12.10", nullptr,
-     nullptr},
+     CZorvStartup::accept_server_version},
     // Its default is the program's directory followed by "/zorvsoccer.conf".
     {"-zorv_soccer_path", CZorvMain::m_strZorvSoccerPath, CZorvMain::ZORV_SOCCER_PATH_SIZE, nullptr, nullptr,
      nullptr},
@@ -95,9 +86,8 @@ static_assert(std::size(kConfigurationKeys) == 6);
 
 }  // namespace
 
-void CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, kOptions,
-                                  _OverlongValue::Refuse);
+bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
+  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, kOptions);
 }
 
 void CZorvMain::InitZorvPlayerClasses() {

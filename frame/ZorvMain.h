@@ -29,7 +29,9 @@ class CZorvMain {
   // -zorv_soccer_path (each with a value) and -goalie. A value too long for its
   // setting, or a team name that is not 1 to 15 letters, digits, '_' and '-', is
   // refused with a notice and the setting keeps its default.
-  static void GetCommandLineParameters(int argc, char** argv);
+  // False when a value was refused (its notice printed): the player does not
+  // start.
+  static bool GetCommandLineParameters(int argc, char** argv);
   // Creates the registry and the 25 objects, registering each.
   static void InitZorvPlayerClasses();
   // The player's composition: creates the 25 objects and registers each in p, in

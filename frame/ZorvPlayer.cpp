@@ -1,11 +1,17 @@
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "frame/ZorvMain.h"
 
 // The player program. Exit status 0 after a played match, 1 when the start-up
-// failed (no server, a refused init, no parameters, no threads).
+// failed (a refused command-line value, no server, a refused init, no
+// parameters, no threads).
 int main(int argc, char** argv) {
-  CZorvMain::GetCommandLineParameters(argc, argv);
+  if (!CZorvMain::GetCommandLineParameters(argc, argv)) {
+    printf("The player does not start: a value of its command line was refused.\n");
+    return 1;
+  }
   CZorvMain::InitZorvPlayerClasses();
   CZorvMain::Test();
   CZorvMain::InitZorvPlayerVariables();

@@ -2,35 +2,45 @@
 
 #include <sched.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/ZorvTextFile.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
 
-// Copies an option's value by the program's rule for values too long for it.
-void take_value(const char* option, const char* value, char* buffer, int size, _OverlongValue overlong) {
+// The value as the notices show it: cut, so that a hostile word cannot flood the
+// output.
+constexpr int SHOWN_VALUE_LENGTH = 40;
+
+void refuse_value(const char* option, const char* value, const char* reason) {
+  printf("Refused %s %.*s%s: %s.\n", option, SHOWN_VALUE_LENGTH, value,
+         strlen(value) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", reason);
+}
+
+// Copies an option's value; a value too long for the buffer is refused.
+bool take_value(const char* option, const char* value, char* buffer, int size) {
   if (static_cast<int>(strlen(value)) >= size) {
-    if (overlong == _OverlongValue::Refuse) {
-      printf("Ignored value of %s: longer than %d characters.\n", option, size - 1);
-      return;
-    }
-    snprintf(buffer, size, "%.*s", size - 1, value);
-    return;
+    char reason[64];
+    snprintf(reason, sizeof(reason), "longer than %d characters", size - 1);
+    refuse_value(option, value, reason);
+    return false;
   }
   memcpy(buffer, value, strlen(value) + 1);
+  return true;
 }
 
 }  // namespace
 
-void CZorvStartup::read_command_line(int argc, char** argv, char* directory, int directory_size,
-                                     std::span<const _StartupOption> options, _OverlongValue overlong) {
+bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int directory_size,
+                                     std::span<const _StartupOption> options) {
   directory[0] = '\0';
   clear_options(options);
   if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
-    return;
+    return true;
   }
   snprintf(directory, directory_size, "%.*s", directory_size - 1, argv[0]);
   char* slash = strrchr(directory, '/');
@@ -38,6 +48,7 @@ void CZorvStartup::read_command_line(int argc, char** argv, char* directory, int
     *slash = '\0';
   }
 
+  bool accepted = true;
   for (int i = 0; i < argc; ++i) {
     if (argv[i] == nullptr) {
       break;
@@ -52,14 +63,16 @@ void CZorvStartup::read_command_line(int argc, char** argv, char* directory, int
         }
       } else if (i + 1 < argc && argv[i + 1] != nullptr) {
         const char* value = argv[++i];
-        if (option.accept == nullptr || option.accept(option.name, value)) {
-          take_value(option.name, value, option.buffer, option.size, overlong);
+        if ((option.accept != nullptr && !option.accept(option.name, value)) ||
+            !take_value(option.name, value, option.buffer, option.size)) {
+          accepted = false;
         }
       }
       break;
     }
   }
   fflush(stdout);
+  return accepted;
 }
 
 void CZorvStartup::clear_options(std::span<const _StartupOption> options) {
@@ -91,12 +104,55 @@ void CZorvStartup::fill_default_configuration_path(char* path, int size, const c
 }
 
 int CZorvStartup::read_port(const char* text) {
-  char* end = nullptr;
-  const long value = strtol(text, &end, 10);
-  if (end == text || value < 0 || value > 65535 * 10) {
-    return 0;
+  int port = 0;
+  return ZorvTextFile::read_integer(text, 1, 65535, &port) ? port : 0;
+}
+
+bool CZorvStartup::is_valid_team_name(const char* name) {
+  if (name == nullptr || name[0] == '\0') {
+    return false;
   }
-  return static_cast<int>(value);
+  int length = 0;
+  for (const char* c = name; *c != '\0'; c++, length++) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (length == MAX_TEAM_NAME_LENGTH || !(isalnum(u) || u == '_' || u == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CZorvStartup::accept_team_name(const char* option, const char* value) {
+  if (is_valid_team_name(value)) {
+    return true;
+  }
+  char reason[80];
+  snprintf(reason, sizeof(reason), "a team name is 1 to %d letters, digits, '_' and '-'",
+           MAX_TEAM_NAME_LENGTH);
+  refuse_value(option, value, reason);
+  return false;
+}
+
+bool CZorvStartup::accept_port(const char* option, const char* value) {
+  if (read_port(value) != 0) {
+    return true;
+  }
+  refuse_value(option, value, "a port is a whole number from 1 to 65535");
+  return false;
+}
+
+bool CZorvStartup::accept_server_version(const char* option, const char* value) {
+  double version = 0.0;
+  // The upper bound itself is outside: the server reads 20.0 as version 20.
+  if (ZorvTextFile::read_real(value, MIN_SERVER_VERSION, MAX_SERVER_VERSION, &version) &&
+      version < MAX_SERVER_VERSION) {
+    return true;
+  }
+  char reason[80];
+  snprintf(reason, sizeof(reason), "a version is a number from %.0f up to, not including, %.0f",
+           MIN_SERVER_VERSION, MAX_SERVER_VERSION);
+  refuse_value(option, value, reason);
+  return false;
 }
 
 void CZorvStartup::store_settings(CZorvInfo* pInfo, const char* team_name, const char* server_ip,
@@ -112,34 +168,36 @@ void CZorvStartup::store_settings(CZorvInfo* pInfo, const char* team_name, const
 
 void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* pInfo,
                                            std::span<const _ConfigurationKey> keys) {
-  if (path == nullptr) {
+  CZorvTextFile file(path, "configuration file");
+  if (!file.is_open()) {
+    CZorvTextFile::say_unusable("configuration file", path, file.why_not(),
+                                "every setting keeps its default");
     return;
   }
-  FILE* file = fopen(path, "r");
-  if (file == nullptr) {
-    return;
-  }
-  char line[CONFIGURATION_LINE_SIZE];
-  while (fgets(line, sizeof(line), file) != nullptr) {
-    if (line[0] == '#' || line[0] == '\n') {
-      continue;
-    }
-    char key[CONFIGURATION_LINE_SIZE];
-    char value[CONFIGURATION_LINE_SIZE];
-    if (sscanf(line, "%255s", key) != 1) {
-      continue;
-    }
-    if (sscanf(line + strlen(key), "%255s", value) != 1) {
-      continue;
-    }
+  char line[CZorvTextFile::LINE_SIZE];
+  const char* start = nullptr;
+  while (file.next_key_line(line, &start)) {
+    char key[CZorvTextFile::LINE_SIZE];
+    char value[CZorvTextFile::LINE_SIZE];
+    char extra[CZorvTextFile::LINE_SIZE];
+    const int words = sscanf(start, "%255s %255s %255s", key, value, extra);
+    const _ConfigurationKey* known = nullptr;
     for (const _ConfigurationKey& k : keys) {
       if (strcmp(key, k.name) == 0) {
-        (pInfo->*k.setter)(value);
+        known = &k;
         break;
       }
     }
+    if (known == nullptr) {
+      file.refuse("unknown key %s, ignored", key);
+    } else if (words < 2) {
+      file.refuse("%s has no value, ignored", key);
+    } else if (words > 2) {
+      file.refuse("%s has more than one word after it (a value is one word), ignored", key);
+    } else {
+      (pInfo->*known->setter)(value);
+    }
   }
-  fclose(file);
 }
 
 bool CZorvStartup::create_thread(pthread_t& handle, void* (*procedure)(void*)) {

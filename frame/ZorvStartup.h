@@ -14,15 +14,9 @@ struct _StartupOption {
   int size;                   // of buffer, its NUL included
   const char* default_value;  // for an empty buffer after the command line; null: none
   bool* flag;
-  // Optional check of a value. When it refuses, it has printed its notice and the
-  // buffer keeps what it held.
+  // Optional check of a value: one of the accept_ checks of CZorvStartup. When
+  // it refuses, it has printed its notice and the buffer keeps what it held.
   bool (*accept)(const char* option, const char* value);
-};
-
-// What becomes of a value longer than its buffer holds.
-enum class _OverlongValue {
-  Refuse,  // a notice "Ignored value of ...", and the buffer keeps what it held
-  Cut,     // the buffer keeps the value's first size - 1 characters
 };
 
 // A key of the configuration file and the setter of the information store that
@@ -47,8 +41,12 @@ class CZorvStartup {
   // with a buffer followed by another word takes that word as its value, whatever
   // its first character, and the walk goes on after it; an option in last place
   // changes nothing; any other word is skipped. A repeated option overwrites.
-  static void read_command_line(int argc, char** argv, char* directory, int directory_size,
-                                std::span<const _StartupOption> options, _OverlongValue overlong);
+  // A value longer than its buffer holds, or one its check refuses, is refused
+  // with a notice naming the option and the reason: then the result is false,
+  // and the program does not start (it would join another team or server than
+  // the one asked for).
+  static bool read_command_line(int argc, char** argv, char* directory, int directory_size,
+                                std::span<const _StartupOption> options);
   // Clears the buffer and the flag of every option.
   static void clear_options(std::span<const _StartupOption> options);
   // Every empty buffer that has a default gets it.
@@ -57,9 +55,22 @@ class CZorvStartup {
   // directory is cut so that the file name is always whole.
   static void fill_default_configuration_path(char* path, int size, const char* directory);
 
-  // The leading decimal digits of a port text; 0 when there are none or the
-  // number is far outside any port.
+  // A port: the whole word a number from 1 to 65535; else 0.
   static int read_port(const char* text);
+
+  // The checks of the command-line values both programs share. Each prints
+  // "Refused -option VALUE: reason." when it refuses.
+  // A team name the init command can carry: 1 to MAX_TEAM_NAME_LENGTH letters,
+  // digits, '_' and '-'.
+  static bool accept_team_name(const char* option, const char* value);
+  static bool accept_port(const char* option, const char* value);
+  // A finite version the server knows: from MIN_SERVER_VERSION up to, not
+  // including, MAX_SERVER_VERSION (the server takes the integer part).
+  static bool accept_server_version(const char* option, const char* value);
+  static bool is_valid_team_name(const char* name);
+  static constexpr int MAX_TEAM_NAME_LENGTH = 15;
+  static constexpr double MIN_SERVER_VERSION = 1.0;
+  static constexpr double MAX_SERVER_VERSION = 20.0;
 
   // Our team name (also between quotes), the opponents' placeholder name
   // "Zorv_Opponent", the server address, the version read as a number, the
@@ -68,13 +79,12 @@ class CZorvStartup {
                              const char* server_version, const char* zorv_soccer_path);
 
   // Lines of a key and a value: "team_strategy_path /home/zorv/zorvstrategy.conf",
-  // read through a 256-byte buffer (a longer line is read in pieces, each taken
-  // as a line). A line beginning with "#" and an empty line are skipped. The key
-  // is the line's first word and the value the first word after as many
-  // characters as the key has, so a key must start in the first column. Known
-  // keys with a value go to their setter, later lines overwrite earlier ones;
-  // unknown keys and keys without a value are ignored. A missing file is
-  // ignored.
+  // read by the line rules of CZorvTextFile (blanks before the key skipped, a
+  // line longer than 255 characters refused whole, comments and empty lines
+  // skipped, only a regular file within the bounds). Known keys with one value
+  // go to their setter, later lines overwrite earlier ones; an unknown key, a
+  // key without a value or with more than one word is refused with a notice. A
+  // file that cannot be used is named with its reason, and the defaults hold.
   static void read_configuration_file(const char* path, CZorvInfo* pInfo,
                                       std::span<const _ConfigurationKey> keys);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStartup.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvSocket.h"
@@ -200,17 +201,7 @@ char* CZorvBasicCommands::get_formated_com_score() {
 }
 
 bool CZorvBasicCommands::is_valid_team_name(const char* name) {
-  if (name == nullptr || name[0] == '\0') {
-    return false;
-  }
-  int length = 0;
-  for (const char* c = name; *c != '\0'; ++c, ++length) {
-    const unsigned char u = static_cast<unsigned char>(*c);
-    if (length == MAX_TEAM_NAME_LENGTH || !(isalnum(u) || u == '_' || u == '-')) {
-      return false;
-    }
-  }
-  return true;
+  return CZorvStartup::is_valid_team_name(name);
 }
 
 _InitInfo CZorvBasicCommands::failed_init_info() {
@@ -291,7 +282,10 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
 
 _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double version, bool goalie) {
   _InitInfo info = failed_init_info();
-  if (!is_valid_team_name(team_name)) {
+  // The command line refuses both before this; a caller of its own gets no
+  // command the server would misread.
+  if (!is_valid_team_name(team_name) || !std::isfinite(version) ||
+      version < CZorvStartup::MIN_SERVER_VERSION || version >= CZorvStartup::MAX_SERVER_VERSION) {
     return info;
   }
   char text[COMMAND_TEXT_SIZE];

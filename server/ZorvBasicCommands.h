@@ -11,7 +11,6 @@ class CZorvBasicCommands {
  public:
   static constexpr int COMMAND_TEXT_SIZE = 64;
   // The longest team name the server takes.
-  static constexpr int MAX_TEAM_NAME_LENGTH = 15;
 
   explicit CZorvBasicCommands(CZorvClassPointers* pClassPointers);
   virtual ~CZorvBasicCommands();
@@ -51,7 +50,7 @@ class CZorvBasicCommands {
   // The same with "(reconnect NAME UNUM)" and the reply "(reconnect SIDE MODE)".
   _InitInfo send_com_reconnect(const char* team_name, int unum);
 
-  // Letters, digits, '_' and '-', 1 to MAX_TEAM_NAME_LENGTH characters.
+  // The start-up's rule: letters, digits, '_' and '-', 1 to 15 characters.
   static bool is_valid_team_name(const char* name);
   // The reply "(init l 3 before_kick_off)": side letter l or r, number 1..11 and a
   // known play-mode word. False, leaving info untouched, for anything else.

@@ -68,7 +68,7 @@ _Socket CZorvSocketCommands::init_connection(const char* host, int port) {
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
     if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
-      printf("It is not a numeric address.\n");
+      printf("Cannot resolve host %s.\n", host);
       fflush(stdout);
       return result;
     }

@@ -16,7 +16,7 @@ class CZorvSocketCommands {
   // A non-blocking UDP socket bound to a port chosen by the system, addressed to
   // host:port (a dotted IPv4 address or a name), whose datagrams the system
   // stamps with their arrival time. Descriptor -1 on failure, after
-  // one of the messages "It is not a numeric address.", "Can't open socket.",
+  // one of the messages "Cannot resolve host HOST.", "Can't open socket.",
   // "Can't set own socket." or "Can't bind local address.".
   _Socket init_connection(const char* host, int port);
   // Sends the text and its NUL in one datagram; true when all of it went out.

@@ -14,7 +14,8 @@
 #     -l, --logs DIR       one output file per program (default: a new folder in /tmp)
 #     -h, --help
 #
-# Exit status 0 when every program ended with 0, else 1.
+# Exit status 0 when every program ended with 0, else 1; a failed program's last
+# three lines of output (its reason) are printed below its status.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 host=127.0.0.1
@@ -26,15 +27,23 @@ with_coach=1
 build="$root/build"
 logs=
 positional=()
+# The value of an option, which must follow it.
+value_of() {
+  if [ $# -lt 2 ]; then
+    echo "start.sh: $1 needs a value" >&2
+    exit 2
+  fi
+  printf '%s' "$2"
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    -t|--team) team=$2; shift 2 ;;
-    -n|--players) players=$2; shift 2 ;;
-    -c|--coach-port) coach_port=$2; shift 2 ;;
+    -t|--team) team=$(value_of "$@") || exit 2; shift 2 ;;
+    -n|--players) players=$(value_of "$@") || exit 2; shift 2 ;;
+    -c|--coach-port) coach_port=$(value_of "$@") || exit 2; shift 2 ;;
     --no-coach) with_coach=0; shift ;;
-    -b|--build) build=$2; shift 2 ;;
-    -l|--logs) logs=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -b|--build) build=$(value_of "$@") || exit 2; shift 2 ;;
+    -l|--logs) logs=$(value_of "$@") || exit 2; shift 2 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "start.sh: unknown option $1" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
@@ -58,6 +67,7 @@ mkdir -p "$logs"
 
 pids=()
 names=()
+outputs=()
 stopping=0
 stop_all() {
   stopping=1
@@ -78,6 +88,7 @@ for ((i = 1; i <= players; i++)); do
   "$player" "${args[@]}" >"$logs/$name.out" 2>&1 &
   pids+=($!)
   names+=("$name")
+  outputs+=("$logs/$name.out")
   # One at a time, as the server hands out the uniform numbers in arrival order.
   sleep 0.1
 done
@@ -85,6 +96,7 @@ if [ "$with_coach" -eq 1 ] && [ -n "$coach" ]; then
   "$coach" -team_name "$team" -server_ip "$host" -coach_port "$coach_port" >"$logs/coach.out" 2>&1 &
   pids+=($!)
   names+=(coach)
+  outputs+=("$logs/coach.out")
 fi
 
 failed=0
@@ -96,8 +108,14 @@ for idx in "${!pids[@]}"; do
     if kill -0 "${pids[$idx]}" 2>/dev/null; then continue; fi
     break
   done
-  echo "${names[$idx]}: exit $status"
-  [ "$status" -eq 0 ] || failed=1
+  if [ "$status" -eq 0 ]; then
+    echo "${names[$idx]}: exit $status"
+  else
+    # The reason is in the program's last lines (its start-up or socket error).
+    echo "${names[$idx]}: exit $status, its last lines:"
+    grep -v '^[[:space:]]*$' "${outputs[$idx]}" 2>/dev/null | tail -n 3 | sed 's/^/  /'
+    failed=1
+  fi
 done
 [ "$stopping" -eq 1 ] && echo "stopped on request"
 exit "$failed"

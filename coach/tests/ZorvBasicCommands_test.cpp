@@ -23,7 +23,7 @@ std::string formatted(int size, Format format) {
 }  // namespace
 
 TEST(CoachCommands, TextsAreExactAndBoundedAndRefusedWhenTheyDoNotFit) {
-  const std::string name16 = "Zorv_Team-16char";
+  const std::string name15 = "Zorv_Team-15chr";
   const std::string say128(128, 'a');
   const std::string say150(150, 'a');
   const std::string tile4080(4080, 'a');
@@ -49,9 +49,11 @@ TEST(CoachCommands, TextsAreExactAndBoundedAndRefusedWhenTheyDoNotFit) {
     std::string expected;
   } cases[] = {
       {init("Zorv", 12.1), "(init Zorv (version 12.10))"},
-      // Names longer than 8 characters fit; the server's own limit is below 16.
-      {init(name16.c_str(), 12.1), "(init " + name16 + " (version 12.10))"},
-      {init("Zorv_Team-17chars", 12.1), "<refused>"},
+      // Names longer than 8 characters fit, up to the server's limit of 15.
+      {init(name15.c_str(), 12.1), "(init " + name15 + " (version 12.10))"},
+      {init("Zorv_Team-16char", 12.1), "<refused>"},
+      {init("Zorv", 20.0), "<refused>"},
+      {init("Zorv", -1e308), "<refused>"},
       {init("Zorv Team", 12.1), "<refused>"},
       {init("Zorv)", 12.1), "<refused>"},
       {init("", 12.1), "<refused>"},

@@ -201,3 +201,48 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
               "Information for player_type missing\nError to get parameters from server.\n");
   }
 }
+
+// A team graphic that never ends is refused before a byte of it is read: the
+// coach says so, turns its eye on and follows the match without a graphic. A
+// picture whose quoted row runs over a line end is refused too: the line end
+// would go into the team_graphic command.
+TEST(CoachProgram, AGraphicItCannotUseIsNamedAndTheCoachPlaysOn) {
+  struct Case {
+    const char* name;
+    std::string graphic;
+    std::string notice;
+  };
+  const std::string split_row = write_temp_file("split.xpm", "\"8 8 1 1\"\n\"a c\nred\"\n");
+  const Case cases[] = {
+      {"dev_zero", "/dev/zero",
+       "Cannot use the team graphic /dev/zero: not a regular file; the coach uploads no team graphic.\n"},
+      {"split_row", split_row,
+       "Cannot use the team graphic " + split_row +
+           ": a quoted text does not end on its line; the coach uploads no team graphic.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Peer server;
+    std::string config = write_temp_file("coach_graphic.conf", "team_graphic_path " + c.graphic + "\n");
+    CoachProcess coach({"-coach_port", std::to_string(server.listen_port()), "-zorv_soccer_path", config},
+                       std::string("graphic_") + c.name);
+    ASSERT_EQ(server.receive(5000, false), "(init Zorv (version 12.10))");
+    server.send("(init l ok)");
+    for (const std::string& line : recorded_messages("params_v12.txt")) {
+      if (line.rfind("(init ", 0) != 0)
+        server.send(line);
+    }
+    std::string message;
+    for (int i = 0; i < 12; i++) {
+      message = server.receive(5000);
+      if (message.rfind("(change_player_type ", 0) != 0)
+        break;
+    }
+    EXPECT_EQ(message, "(eye on)");
+    server.send("(hear 5 referee time_over)");
+    EXPECT_EQ(server.receive(3000), "(bye)");
+    EXPECT_EQ(coach.wait_exit(8000), 0);
+    EXPECT_NE(coach.output().find(c.notice), std::string::npos) << coach.output();
+    EXPECT_EQ(coach.output().find("(team_graphic"), std::string::npos);
+  }
+}

@@ -136,13 +136,6 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
        9.3,
        config,
        "/srv/zorv.xpm"},
-      {{"/opt/coach", "stray", "-coach_port", "6102", "-team_name", "A_name_much_longer_than_sixteen"},
-       "A_name_much_long",
-       "127.0.0.1",
-       6102,
-       12.1,
-       "/opt/zorvsoccer.conf",
-       "/zorvgraphic.xpm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());
@@ -164,6 +157,40 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
     EXPECT_EQ(std::string(pInfo->get_zorv_soccer_path()), c.config_path);
     EXPECT_STREQ(pInfo->get_team_graphic_path(), c.graphic);
     EXPECT_STREQ(pInfo->get_log_directory_path(), c.config_path == config ? "/var/log/zorv/" : "/");
+  }
+  CZorvMain::ResetCommandLine();
+}
+
+// The coach refuses what the player refuses, with the same notice, and does not
+// start: cut or replaced, the value would make it join another team or server.
+TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* notice;
+  } cases[] = {
+      {{"-team_name", "Zorv_Team-16char"},
+       "Refused -team_name Zorv_Team-16char: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-team_name", "My Team"},
+       "Refused -team_name My Team: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-team_name", "a(b\")"},
+       "Refused -team_name a(b\"): a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-server_version", "nan"},
+       "Refused -server_version nan: a version is a number from 1 up to, not including, 20.\n"},
+      {{"-coach_port", "655350"}, "Refused -coach_port 655350: a port is a whole number from 1 to 65535.\n"},
+      {{"-coach_port", "6002x"}, "Refused -coach_port 6002x: a port is a whole number from 1 to 65535.\n"},
+      {{"-server_ip", "a.host.name.longer.than.15"},
+       "Refused -server_ip a.host.name.longer.than.15: longer than 15 characters.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[1]);
+    std::vector<std::string> words = {"/opt/coach"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.notice);
   }
   CZorvMain::ResetCommandLine();
 }

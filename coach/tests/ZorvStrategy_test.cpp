@@ -54,9 +54,8 @@ TEST(TeamGraphicReader, ReadsValidPicturesInTheirForms) {
   EXPECT_EQ(strategy.get_tile_columns(), 32);
   EXPECT_EQ(strategy.get_tile_rows(), 8);
 
-  // A quoted text that runs over a line end keeps the line end; the 256-byte
-  // line buffer does not cut a long line's texts.
-  path = write_temp_file("xpm_ok3.xpm", "\"8 8\n 1 1\" " + std::string(300, ' ') + "\"a c red\"" +
+  // A line far longer than 256 characters is read whole, its texts uncut.
+  path = write_temp_file("xpm_ok3.xpm", "\"8 8 1 1\" " + std::string(300, ' ') + "\"a c red\"" +
                                             std::string(8 * 11, ' ') +
                                             "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\""
                                             "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"");
@@ -92,6 +91,10 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
       {"rows shorter for 2 characters per pixel", make_xpm("8 8 1 2", {"aa c red"}, 8, rows(8))},
       {"a text over 512 characters", make_xpm("8 8 1 1", {std::string(513, 'c')}, 8, rows(8))},
       {"an unterminated text", make_xpm("8 8 1 1", {"a c red"}, 8, rows(8)) + "\"abc"},
+      // The line end would go into the team_graphic command as it stands.
+      {"a text over a line end", make_xpm("8 8 1 1", {"a c\nred"}, 8, rows(8))},
+      {"a line longer than any picture's row",
+       make_xpm("8 8 1 1", {"a c red"}, 8, rows(8)) + std::string(1100, ' ')},
       {"tile command over 4096 bytes", "\"8 8 40 1\"" + many_colours + std::string(8 * 10, ' ') +
                                            [] {
                                              std::string s;
@@ -113,6 +116,10 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
     EXPECT_EQ(strategy.get_tile_columns(), 0);
   }
   EXPECT_FALSE(strategy.read_xpm_file("/nonexistent/zorvgraphic.xpm"));
+  EXPECT_STREQ(strategy.get_xpm_refusal(), "no such file");
+  // A file that never ends is not read at all.
+  EXPECT_FALSE(strategy.read_xpm_file("/dev/zero"));
+  EXPECT_STREQ(strategy.get_xpm_refusal(), "not a regular file");
 }
 
 TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {

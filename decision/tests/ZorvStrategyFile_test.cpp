@@ -96,7 +96,9 @@ TEST(StrategyFile, GlobalKeys) {
       {"a later kicker outside 1..11 clears an earlier one",
        "kick_off_kicker_number : 4\nkick_off_kicker_number : -3\n", false, -32768},
       {"kicker that is no number is none", "kick_off_kicker_number : nine\n", false, -32768},
-      {"key not in the first column", " offside_trap : ON\n", false, -32768},
+      {"blanks before a key are skipped", "  \toffside_trap : ON\n", true, -32768},
+      {"a kicker with trailing junk is refused", "kick_off_kicker_number : 9abc\n", false, -32768},
+      {"a kicker of 1e1 is no whole number", "kick_off_kicker_number : 1e1\n", false, -32768},
       {"comment", "#offside_trap : ON\n", false, -32768},
       {"no colon", "offside_trap ON\n", false, -32768},
   };
@@ -106,6 +108,61 @@ TEST(StrategyFile, GlobalKeys) {
     rig.strategy->LoadTeamStrategyFile(write_temporary_file("global", c.text).c_str());
     EXPECT_EQ(rig.strategy->get_offside_trap(), c.offside_trap);
     EXPECT_EQ(rig.strategy->get_kick_off_kicker_number(), c.kicker);
+  }
+}
+
+// Every refused value is named with its line and reason; a file the player
+// cannot use, or one without a complete block for it, is named once with what
+// the player does instead.
+TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
+  struct Case {
+    const char* name;
+    std::string text;  // null path when empty
+    std::string notice;
+  };
+  const std::string full = block(7, "CF", "CF", 0.5);
+  const Case cases[] = {
+      {"a player number with trailing junk opens no block",
+       "player_number : 7abc\n" + full.substr(full.find('\n') + 1),
+       "line 1: player_number \": 7abc\" refused: not a number from 1 to 11"},
+      {"a fraction beyond the pitch", "player_number : 7\nx_min_limit_when_defends : 1.5\n",
+       "x_min_limit_when_defends \": 1.5\" refused: a fraction of the pitch from 0 to 1"},
+      {"a number with trailing junk", "player_number : 7\nx_min_limit_when_defends : 0.5x\n",
+       "x_min_limit_when_defends \": 0.5x\" refused: a fraction of the pitch from 0 to 1"},
+      {"an unknown key", full + "offside_trapp : ON\n", "offside_trapp \": ON\" refused: unknown key"},
+      {"no block for the player", block(3, "CF", "CF", 0.5),
+       "Cannot use the team strategy file @: no complete block for player 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrategyRig rig(7);
+    const std::string path = write_temporary_file("refusals", c.text);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(path.c_str());
+    const std::string notices = testing::internal::GetCapturedStdout();
+    std::string expected = c.notice;
+    if (expected.find('@') != std::string::npos) {
+      expected.replace(expected.find('@'), 1, path);
+    }
+    EXPECT_NE(notices.find(expected), std::string::npos) << notices;
+  }
+  // A player number with junk leaves no block: the keys after it go nowhere.
+  {
+    StrategyRig rig(7);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(
+        write_temporary_file("junk", "player_number : 7abc\n" + full.substr(full.find('\n') + 1)).c_str());
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(rig.strategy->get_player_strategy_received(6));
+  }
+  for (const char* path : {"/dev/zero", "/nonexistent/zorvstrategy.conf"}) {
+    StrategyRig rig(7);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(path);
+    const std::string notices = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(notices, std::string("Cannot use the team strategy file ") + path + ": " +
+                           (path[1] == 'd' ? "not a regular file" : "no such file") +
+                           "; the player plays the role CM from its default spot.\n");
   }
 }
 

@@ -58,6 +58,69 @@ TEST(ScoreMessage, FileGivesOneRecordPerFrameThatHoldsTheLetter) {
   EXPECT_TRUE(nobody.strategy->get_team_score_messages().empty());
 }
 
+// A value is the whole word within its range: a refused one is named and leaves
+// the frame's value as it was (here the first frame's).
+TEST(ScoreMessage, ValuesOutsideTheirRangeOrWithJunkAreRefused) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cell_width : 999999", "a number of metres from 0 to 105"},
+      {"cell_width : -1", "a number of metres from 0 to 105"},
+      {"cell_height : 69", "a number of metres from 0 to 68"},
+      {"frame_offset_x : 1e308", "a number of metres from -52.5 to 52.5"},
+      {"frame_offset_y : 3x", "a number of metres from -34 to 34"},
+      {"frame_cycles : 12abc", "not a whole number from 0 to 10000"},
+      {"frame_cycles : 1e308", "not a whole number from 0 to 10000"},
+      {"frame_id : 2.5", "not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    StrategyRig rig(1);
+    const std::string text =
+        std::string(
+            "frame_id : 1\nframe_cycles : 10\nframe_offset_x : -20\nframe_offset_y : -10\n"
+            "cell_width : 4\ncell_height : 5\n") +
+        c.line + "\nrow : .A\n";
+    const std::string path = write_temporary_file("score_range", text);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamScoreMessageFile(path.c_str());
+    const std::string notices = testing::internal::GetCapturedStdout();
+    const std::string key(c.line, std::string(c.line).find(' '));
+    EXPECT_EQ(notices, "score message file " + path + " line 7: " + key + " \"" +
+                           std::string(c.line).substr(key.size() + 1) + "\" refused: " + c.reason + ".\n");
+    const std::vector<_TeamScoreMessage>& m = rig.strategy->get_team_score_messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].frame_cycles, 10);
+    EXPECT_EQ(m[0].frame_offset_x, -20.0);
+    EXPECT_EQ(m[0].frame_offset_y, -10.0);
+    EXPECT_EQ(m[0].cell_width, 4.0);
+    EXPECT_EQ(m[0].cell_height, 5.0);
+  }
+}
+
+TEST(ScoreMessage, AFileThePlayerCannotUseIsNamedOnce) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {"/nonexistent/zorvscoremessage.conf", "no such file"},
+      {write_temporary_file("score_nobody", "frame_id : 1\nrow : AB\n"),
+       "no row holds the letter C of player 3"},
+  };
+  for (const Case& c : cases) {
+    StrategyRig rig(3);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamScoreMessageFile(c.path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cannot use the score message file " + c.path + ": " + c.reason +
+                  "; after our goals player 3 goes to its kick-off spot.\n");
+  }
+}
+
 TEST(ScoreMessage, TargetsFrameAfterFrameOnBothSides) {
   StrategyRig rig(3);
   rig.strategy->LoadTeamScoreMessageFile(write_temporary_file("score", FRAMES).c_str());

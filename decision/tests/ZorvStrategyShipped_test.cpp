@@ -69,6 +69,19 @@ TEST(ShippedStrategy, EveryBlockIsReceivedAndTheRolesReachEachPlayer) {
   }
 }
 
+// The shipped files pass every check of their readers: no player prints a
+// refusal or names a file it cannot use.
+TEST(ShippedStrategy, TheShippedFilesReadWithoutANotice) {
+  const Installed paths = installed_paths();
+  for (int unum = 1; unum <= 11; unum++) {
+    StrategyRig rig(unum);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(paths.strategy.c_str());
+    rig.strategy->LoadTeamScoreMessageFile(paths.score_message.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "player " << unum;
+  }
+}
+
 TEST(ShippedStrategy, FormationOverTheWholePitchIsOnItInZoneOrderedAndCompact) {
   StrategyRig rig;
   rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());

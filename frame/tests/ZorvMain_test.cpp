@@ -91,14 +91,10 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
   configured.strategy = "/home/z/strategy.conf";
   configured.score_message = "/home/z/score.conf";
   Settings indented;
-  indented.strategy = "th";  // the key must start in the first column
+  indented.strategy = "/home/z/strategy.conf";  // blanks before a key are skipped
   Settings other_file;
   other_file.soccer_path = "@/other.conf";
   other_file.strategy = "/from/other";
-  Settings bad_port;
-  bad_port.port = 0;
-  Settings leading_digits;
-  leading_digits.port = 61;
 
   const Case cases[] = {
       {"no arguments", {}, nullptr, Settings()},
@@ -121,15 +117,13 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
       {"unknown arguments are skipped", {"-unknown", "x", "--team_name", "Beta"}, nullptr, Settings()},
       {"a repeated option overwrites", {"-team_name", "First", "-team_name", "Second"}, nullptr, repeated},
       {"options are case-sensitive", {"-Team_Name", "Alpha", "-GOALIE"}, nullptr, Settings()},
-      {"port without digits", {"-player_port", "abc"}, nullptr, bad_port},
-      {"port with leading digits", {"-player_port", "61x"}, nullptr, leading_digits},
       {"configuration keys",
        {},
        "# a comment\n"
        "\n"
        "log_directory_path /tmp/logs/\n"
        "team_strategy_path /home/z/strategy.conf\n"
-       "team_score_message_path /home/z/score.conf extra words\n"
+       "team_score_message_path /home/z/score.conf\n"
        "server_param_path /ignored/but/stored\n"
        "unknown_key /somewhere\n",
        configured},
@@ -138,10 +132,7 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
        "team_strategy_path /first\nteam_strategy_path /home/z/strategy.conf\nlog_directory_path\n"
        "log_directory_path /tmp/logs/\nteam_score_message_path /home/z/score.conf\n",
        configured},
-      {"a key after blanks gives a wrong value",
-       {},
-       "  team_strategy_path /home/z/strategy.conf\n",
-       indented},
+      {"a key after blanks is read as the key", {}, "  team_strategy_path /home/z/strategy.conf\n", indented},
       {"comment lines are skipped", {}, "#team_strategy_path /x\n", Settings()},
       {"a key without value keeps the default", {}, "log_directory_path\n", Settings()},
       {"another configuration file",
@@ -210,10 +201,75 @@ TEST_F(MainSettings, OverlongOrUnsafeValuesAreRefusedNotOverflowed) {
     CZorvMain::ExitZorvPlayer();
   }
 
-  // An overlong configuration line is read in pieces and never overflows.
-  write("zorvsoccer.conf", (std::string("team_strategy_path ") + long_text + "\n").c_str());
+  // An overlong configuration line is discarded whole: neither its head nor its
+  // tail is read as a key.
+  write("zorvsoccer.conf", (std::string("team_strategy_path ") + long_text + "\n" + "#" +
+                            std::string(254, 'x') + "team_score_message_path /dev/zero\n")
+                               .c_str());
+  testing::internal::CaptureStdout();
   run({});
-  EXPECT_LT(strlen(CZorvMain::m_pClassPointers->GetInfoPointer()->get_team_strategy_path()), 257u);
+  const std::string refusals = testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_team_strategy_path(), "/zorvstrategy.conf");
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_team_score_message_path(),
+               "/zorvscoremessage.conf");
+  EXPECT_NE(refusals.find("line 1: longer than 255 characters, discarded."), std::string::npos) << refusals;
+  EXPECT_NE(refusals.find("line 2: longer than 255 characters, discarded."), std::string::npos) << refusals;
+  CZorvMain::ExitZorvPlayer();
+}
+
+// Each refused value names its option and the reason, and the player does not
+// start: it would join another team or server than the one asked for.
+TEST_F(MainSettings, RefusedCommandLineValuesStopThePlayer) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* notice;
+  };
+  const char* name_rule = "a team name is 1 to 15 letters, digits, '_' and '-'.";
+  const char* version_rule = "a version is a number from 1 up to, not including, 20.";
+  const char* port_rule = "a port is a whole number from 1 to 65535.";
+  const Case cases[] = {
+      {{"-team_name", "My Team"}, name_rule},
+      {{"-team_name", "a(b\")"}, name_rule},
+      {{"-team_name", "Zorv_Team-16char"}, name_rule},
+      {{"-team_name", ""}, name_rule},
+      {{"-server_version", "garbage"}, version_rule},
+      {{"-server_version", "nan"}, version_rule},
+      {{"-server_version", "inf"}, version_rule},
+      {{"-server_version", "1e9"}, version_rule},
+      {{"-server_version", "%s%n%x"}, version_rule},
+      {{"-server_version", "-1e308"}, version_rule},
+      {{"-server_version", "20"}, version_rule},
+      {{"-server_version", "0.5"}, version_rule},
+      {{"-server_version", "12.10000"}, "longer than 7 characters."},
+      {{"-player_port", "abc"}, port_rule},
+      {{"-player_port", "0"}, port_rule},
+      {{"-player_port", "-1"}, port_rule},
+      {{"-player_port", "70000"}, port_rule},
+      {{"-player_port", "655350"}, port_rule},
+      {{"-player_port", "61x"}, port_rule},
+      {{"-server_ip", "a.host.name.longer.than.15"}, "longer than 15 characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    std::vector<std::string> words = {directory_ + "/player"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+      argv.push_back(w.data());
+    }
+    testing::internal::CaptureStdout();
+    const bool accepted = CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+    const std::string notice = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(notice.rfind("Refused " + c.arguments[0] + " ", 0), 0u) << notice;
+    EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+  }
+  // The values at the edges of their ranges are taken.
+  run({"-team_name", "Zorv_Team-15chr", "-server_version", "19.99", "-player_port", "65535"});
+  CZorvInfo* info = CZorvMain::m_pClassPointers->GetInfoPointer();
+  EXPECT_STREQ(info->get_our_team_name(), "Zorv_Team-15chr");
+  EXPECT_DOUBLE_EQ(info->get_server_version(), 19.99);
+  EXPECT_EQ(info->get_player_port(), 65535);
   CZorvMain::ExitZorvPlayer();
 }
 

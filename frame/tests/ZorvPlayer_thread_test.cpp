@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,15 +22,14 @@ PlayerRun run_player(const std::vector<std::string>& arguments, int timeout_seco
   return run_program(words, timeout_seconds);
 }
 
-}  // namespace
-
-TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
+// Runs the player against a server that answers its init and sends the
+// parameters, then falls silent; init_text receives the player's init.
+PlayerRun run_started_player(const std::vector<std::string>& arguments, std::string* init_text) {
   ZorvUdpPeer well_known;
   ZorvUdpPeer per_client;
-  std::string init_text;
   std::thread server([&] {
     sockaddr_in client = {};
-    if (well_known.receive(init_text, &client, 20000)) {
+    if (well_known.receive(*init_text, &client, 20000)) {
       per_client.send_to(client, "(init r 5 before_kick_off)");
       per_client.send_recorded_parameters_to(client);
       // The parameter messages a real server sends next (the recording's init
@@ -40,12 +41,83 @@ TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
         per_client.send_to(client, line.c_str());
     }
   });
-  const PlayerRun run = run_player({"-player_port", std::to_string(well_known.port()), "-team_name", "Alpha",
-                                    "-zorv_soccer_path", "/nonexistent/zorvsoccer.conf"});
+  std::vector<std::string> words = {"-player_port", std::to_string(well_known.port())};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const PlayerRun run = run_player(words);
   server.join();
+  return run;
+}
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = "/tmp/zorv_player_" + std::to_string(getpid()) + "_" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+}  // namespace
+
+TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
+  std::string init_text;
+  const PlayerRun run = run_started_player(
+      {"-team_name", "Alpha", "-zorv_soccer_path", "/nonexistent/zorvsoccer.conf"}, &init_text);
   EXPECT_EQ(init_text, std::string("(init Alpha (version 12.10))") + '\0');
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+}
+
+// A file that never ends, named where a team file belongs, is refused before a
+// byte of it is read: the player says so and plays its match (each run ends by
+// itself; a player that hung is killed by the run and shows status -1).
+TEST(PlayerProgram, AFileThatNeverEndsIsRefusedAndThePlayerPlaysOn) {
+  struct Case {
+    const char* name;
+    std::string configuration;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"strategy file", "team_strategy_path /dev/zero\n",
+       "Cannot use the team strategy file /dev/zero: not a regular file; the player plays the role CM from "
+       "its "
+       "default spot.\n"},
+      {"score message file", "team_score_message_path /dev/zero\n",
+       "Cannot use the score message file /dev/zero: not a regular file; after our goals player 5 goes to "
+       "its "
+       "kick-off spot.\n"},
+      // The tail of an overlong line is no line of its own.
+      {"tail of a long comment", "#" + std::string(254, 'x') + "team_strategy_path /dev/zero\n",
+       "longer than 255 characters, discarded.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string init_text;
+    const PlayerRun run =
+        run_started_player({"-zorv_soccer_path", write_file("hostile.conf", c.configuration)}, &init_text);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.notice), std::string::npos) << run.output;
+  }
+}
+
+TEST(PlayerProgram, AConfigurationFileThatNeverEndsIsRefusedBeforeTheInit) {
+  ZorvUdpPeer silent;
+  const PlayerRun run = run_player(
+      {"-goalie", "-player_port", std::to_string(silent.port()), "-zorv_soccer_path", "/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      run.output,
+      "Cannot use the configuration file /dev/zero: not a regular file; every setting keeps its default.\n"
+      "Error to initiate connection with server.\n");
+}
+
+TEST(PlayerProgram, ARefusedCommandLineValueStopsThePlayerBeforeItConnects) {
+  ZorvUdpPeer server;
+  const PlayerRun run = run_player({"-player_port", std::to_string(server.port()), "-team_name", "My Team"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "Refused -team_name My Team: a team name is 1 to 15 letters, digits, '_' and '-'.\n"
+            "The player does not start: a value of its command line was refused.\n");
+  std::string text;
+  sockaddr_in from = {};
+  EXPECT_FALSE(server.receive(text, &from, 200)) << text;
 }
 
 TEST(PlayerProgram, ARefusedInitPrintsItsLineAndExitsOne) {
@@ -66,5 +138,5 @@ TEST(PlayerProgram, ARefusedInitPrintsItsLineAndExitsOne) {
 TEST(PlayerProgram, AnAddressThatDoesNotResolveFailsAtOnce) {
   const PlayerRun run = run_player({"-server_ip", "nohost.invalid"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "It is not a numeric address.\nError to initiate connection with server.\n");
+  EXPECT_EQ(run.output, "Cannot resolve host nohost.invalid.\nError to initiate connection with server.\n");
 }

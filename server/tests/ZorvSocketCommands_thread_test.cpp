@@ -48,7 +48,7 @@ TEST(SocketCommands, ResolvesNamesAndReportsNamesThatDoNotResolve) {
 
   testing::internal::CaptureStdout();
   socket = commands.init_connection("no-such-host.invalid", 6000);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "It is not a numeric address.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot resolve host no-such-host.invalid.\n");
   EXPECT_EQ(socket.descriptor, -1);
 }
 
