@@ -1,3 +1,4 @@
+// The coach's command texts: init, say, eye, team_graphic, change_player_type and bye.
 #include "coach/ZorvBasicCommands.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// coach: the team's online coach; the program's entry point.
 #include "coach/ZorvMain.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,4 @@
+// The coach's command queue: each command formatted and sent in a datagram of its own.
 #include "coach/ZorvCommandsList.h"
 
 #include "coach/ZorvBasicCommands.h"

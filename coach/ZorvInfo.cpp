@@ -1,3 +1,4 @@
+// The coach's information store: its paths, the team names and the match's state.
 #include "coach/ZorvInfo.h"
 
 #include <cmath>

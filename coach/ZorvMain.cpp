@@ -1,3 +1,4 @@
+// The coach's start-up: the command line, the configuration file, the classes and the exit.
 #include "coach/ZorvMain.h"
 
 #include <chrono>

@@ -1,9 +1,11 @@
+// The coach's player-type assignment: the heterogeneous types handed to our field players.
+#include "coach/ZorvMain.h"
+
 #include <cmath>
 #include <limits>
 
 #include "coach/ZorvClassPointers.h"
 #include "coach/ZorvCommandsList.h"
-#include "coach/ZorvMain.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 

@@ -1,3 +1,4 @@
+// The coach's say model: what it tells our players.
 #include "coach/ZorvMessage.h"
 
 #include "coach/ZorvClassPointers.h"

@@ -1,3 +1,4 @@
+// The coach's receive loop and cycle thread: messages, the cycle's close, the graphic's tiles, the play.
 #include "coach/ZorvPlay.h"
 
 #include <cerrno>

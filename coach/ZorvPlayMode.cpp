@@ -1,3 +1,4 @@
+// The coach's play mode, read from the referee's texts.
 #include "coach/ZorvPlayMode.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The coach's parsers: see_global, hear and change_player_type.
 #include "coach/ZorvScanInfo.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The coach's sensor store: the last messages of each kind.
 #include "coach/ZorvSensorInfo.h"
 
 CZorvSensorInfo::CZorvSensorInfo(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {

@@ -1,3 +1,4 @@
+// The coach's team graphic: the XPM file read and cut into 8 by 8 tiles.
 #include "coach/ZorvStrategy.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The coach's world model: the global view of each cycle and the players' types.
 #include "coach/ZorvWorldModel.h"
 
 #include "coach/ZorvClassPointers.h"

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr double END_OF_LIST = 32767.0;
-// The diagonal of the pitch with its margin: the largest free room there is.
-constexpr double PITCH_DIAGONAL_WITH_MARK = 138.95682782792647;
 
 bool valid_index(int i) {
   return i >= 0 && i <= 10;
@@ -140,7 +138,7 @@ _Pos CZorvCalculatePositions::calc_demarcate_pos(_Pos base, const double* radii,
         } else if (flags & 0x02) {
           cost = CZorvUtility::pp_dist(q, CZorvStatics::OPP_GOAL_CENTER_POS);
         } else if (flags & 0x04) {
-          cost = PITCH_DIAGONAL_WITH_MARK - p->GetInfoPointer()->get_max_free_dist(q);
+          cost = CZorvStatics::PITCH_DIST_MAX_WITH_MARK - p->GetInfoPointer()->get_max_free_dist(q);
         } else if (flags & 0x08) {
           cost = 180.0 - (left + right);
         }

@@ -186,11 +186,11 @@ bool said_shift_last_cycle(CZorvClassPointers* registry, int kind) {
 }  // namespace
 
 bool CZorvConditions::was_last_cycle_sended_shift_request() const {
-  return said_shift_last_cycle(m_pClassPointers, 1);
+  return said_shift_last_cycle(m_pClassPointers, SHIFT_KIND_SAID_REQUEST);
 }
 
 bool CZorvConditions::was_last_cycle_sended_shift_acceptance() const {
-  return said_shift_last_cycle(m_pClassPointers, 2);
+  return said_shift_last_cycle(m_pClassPointers, SHIFT_KIND_SAID_ACCEPTANCE);
 }
 
 int CZorvConditions::near_count(_Pos p, bool opps, int n, double r, bool goalie_allowed, int* index) const {

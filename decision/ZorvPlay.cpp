@@ -1,4 +1,4 @@
-// The decision thread: its loop, the busy mark and the cycle's commands.
+// The decision thread: its loop, the busy mark and the cycle's commands (`Play`: ZorvPlayPreparation.cpp).
 #include "decision/ZorvPlay.h"
 
 #include "frame/ZorvClassPointers.h"

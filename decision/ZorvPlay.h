@@ -98,10 +98,16 @@ class CZorvPlay {
   // decision reads it, on the decision thread.
   virtual void Play();
 
+  // The shoot-out's phase: our kick is prepared or taken, theirs, or no penalty
+  // kick seen yet.
+  static constexpr int PENALTY_ACTION_OURS = 0;
+  static constexpr int PENALTY_ACTION_THEIRS = 1;
+  static constexpr int PENALTY_ACTION_NONE = 2;
+
   // What the decision keeps from one cycle to the next (one set per player).
   struct _PlayState {
-    // 2 no penalty kick seen yet, 0 our kick is prepared or taken, 1 theirs.
-    int penaltyAction = 2;
+    // PENALTY_ACTION_ of the shoot-out.
+    int penaltyAction = PENALTY_ACTION_NONE;
     // Times our phase was entered; our current taker is entry penalties_count - 1.
     int penalties_count = 0;
     // The goalie takes our current kick and its current side is flipped.

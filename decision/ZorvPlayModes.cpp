@@ -154,7 +154,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       double speed = cycle.sustainable_speed;
       bool taker = false;
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
-        if (m_PlayState.penaltyAction == 0) {
+        if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
             target = {52.5 - params->get_pen_dist_x() - PENALTY_TAKER_BEHIND_BALL, 0.0};
             speed = skills->get_speed_dash_max_of_self();
@@ -268,14 +268,14 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // 3. Penalty phases.
   const int taker = current_penalty_taker();
   if (goalie) {
-    if (m_PlayState.penaltyAction == 0 && !m_PlayState.bIsGoaliePenaltyTaker) {
+    if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && !m_PlayState.bIsGoaliePenaltyTaker) {
       return;
     }
   } else {
-    if (m_PlayState.penaltyAction == 1) {
+    if (m_PlayState.penaltyAction == PENALTY_ACTION_THEIRS) {
       return;
     }
-    if (m_PlayState.penaltyAction == 0 && taker != i) {
+    if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && taker != i) {
       return;
     }
   }
@@ -397,7 +397,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     return;
   }
   // 9. Without the ball.
-  if (m_PlayState.penaltyAction == 0 && taker == i) {
+  if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && taker == i) {
     skills->DoKeepBall(&m_Commands, &m_WatchWeights, true);
     return;
   }

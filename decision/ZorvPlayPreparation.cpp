@@ -73,18 +73,18 @@ CZorvPlay::_PenaltyStep CZorvPlay::penalty_step(_PlayState* state, _Side init_si
       theirs_is(setup_l, setup_r) || theirs_is(ready_l, ready_r) || theirs_is(taken_l, taken_r);
   const bool our_kick = ours_is(setup_l, setup_r) || ours_is(ready_l, ready_r) || ours_is(taken_l, taken_r);
   if (ours_is(miss_l, miss_r) || ours_is(score_l, score_r) || their_kick) {
-    state->penaltyAction = 1;
+    state->penaltyAction = PENALTY_ACTION_THEIRS;
   }
   step.their_kick_in_progress = their_kick;
   if (theirs_is(miss_l, miss_r) || theirs_is(score_l, score_r) || our_kick) {
-    state->penaltyAction = 0;
+    state->penaltyAction = PENALTY_ACTION_OURS;
   }
   step.our_kick_in_progress = our_kick;
-  if (state->penaltyAction == 0 && previous != 0) {
+  if (state->penaltyAction == PENALTY_ACTION_OURS && previous != PENALTY_ACTION_OURS) {
     state->penalties_count++;
   }
   if (goalie) {
-    if (state->penaltyAction == 0) {
+    if (state->penaltyAction == PENALTY_ACTION_OURS) {
       // In our phase penalties_count is at least 1: the taker's entry exists.
       if (state->penalties_count >= 1 && taker(state->penalties_count - 1) == own_index &&
           !state->bIsGoaliePenaltyTaker) {
@@ -100,7 +100,7 @@ CZorvPlay::_PenaltyStep CZorvPlay::penalty_step(_PlayState* state, _Side init_si
 }
 
 int CZorvPlay::current_penalty_taker() const {
-  if (m_PlayState.penaltyAction != 0 || m_PlayState.penalties_count < 1) {
+  if (m_PlayState.penaltyAction != PENALTY_ACTION_OURS || m_PlayState.penalties_count < 1) {
     return -1;
   }
   return m_pClassPointers->GetStrategyPointer()->GetPenaltyTaker(m_PlayState.penalties_count - 1);

@@ -231,8 +231,7 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
   if (!on_path) {
     const double way = u->get_special_bisector_dir(next, CZorvStatics::SELF_GOAL_TOP_POS,
                                                    CZorvStatics::SELF_GOAL_BOTTOM_POS);
-    on_path =
-        std::fabs(u->sub_dir(way, u->pp_dir(next, self))) <= 5.0 + std::asin(kickable / d) * 180.0 / M_PI;
+    on_path = std::fabs(u->sub_dir(way, u->pp_dir(next, self))) <= 5.0 + std::asin(kickable / d) * RAD_TO_DEG;
   }
   if (!(in_zone && attracted)) {
     if (!(rank == 1 && in_zone)) {

@@ -462,7 +462,7 @@ _Command CZorvSkills::DoSpeedDash(double speed, _CommandImportance importance) {
   }
   const _PlayerModel& me = wm->tmates[self];
   const _Pos v = me.vel.time == UNKNOWN_TIME ? CZorvStatics::ZERO_SPEED : me.vel.value;
-  const double b = me.body_angle.value * M_PI / 180.0;
+  const double b = me.body_angle.value * DEG_TO_RAD;
   const double along = v.x * std::cos(b) + v.y * std::sin(b);
   const double across = v.y * std::cos(b) - v.x * std::sin(b);
   double g = -along;

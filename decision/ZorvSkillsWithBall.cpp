@@ -70,7 +70,7 @@ _Pos CZorvSkills::penalty_shot_aim(_Pos ball, bool goalie_known, _Pos goalie) {
   auto gap = [&](_Pos spot) {
     const double to_spot = std::atan2(spot.y - ball.y, spot.x - ball.x);
     const double to_goalie = std::atan2(goalie.y - ball.y, goalie.x - ball.x);
-    return std::fabs(std::remainder(to_spot - to_goalie, 2.0 * M_PI));
+    return std::fabs(std::remainder(to_spot - to_goalie, 2.0 * PI));
   };
   const _Pos top = CZorvStatics::SECURE_OPP_GOAL_TOP_POS;
   const _Pos bottom = CZorvStatics::SECURE_OPP_GOAL_BOTTOM_POS;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
@@ -88,7 +89,7 @@ class CZorvStrategy {
   static constexpr int BLOCK_KEYS = 23;
   // The diagonal of the pitch with its 5 m margin, sqrt(115² + 78²): a dash
   // table ends with its first entry at or beyond it.
-  static constexpr double DASH_TABLE_DISTANCE = 138.95682782792647;
+  static constexpr double DASH_TABLE_DISTANCE = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
   // A dash table never holds more entries than this, whatever the parameters.
   static constexpr int DASH_TABLE_MAX_ENTRIES = 1000;
   static constexpr int SECURE_PASSING_MAP_X = 106;

@@ -14,14 +14,14 @@
 
 namespace {
 
-// The say model of the previous cycle carried a shift part of that kind (1
-// request, 2 acceptance). The predicates look at the say model's time and the
-// kind of its shift entry; the entry keeps its kind from an older message when
-// the last one had no shift part, so its own time must be the last cycle too.
+// The say model of the previous cycle carried a shift part of that kind
+// (SHIFT_KIND_SAID_REQUEST or SHIFT_KIND_SAID_ACCEPTANCE). The predicates look at the say model's time and
+// the kind of its shift entry; the entry keeps its kind from an older message when the last one had no shift
+// part, so its own time must be the last cycle too.
 bool was_last_cycle_sended_shift(CZorvClassPointers* p, int kind) {
   const CZorvConditions* conditions = p->GetConditionsPointer();
-  if (!(kind == 1 ? conditions->was_last_cycle_sended_shift_request()
-                  : conditions->was_last_cycle_sended_shift_acceptance())) {
+  if (!(kind == SHIFT_KIND_SAID_REQUEST ? conditions->was_last_cycle_sended_shift_request()
+                                        : conditions->was_last_cycle_sended_shift_acceptance())) {
     return false;
   }
   const _MessageModel* say = p->GetMessagePointer()->get_say_model();
@@ -35,6 +35,16 @@ double finite_or_zero(double v) {
   return std::isfinite(v) ? v : 0.0;
 }
 
+// The pitch in metres: its half length and half width, and the ball's bands, a
+// third of the length (17.5 m each side of the centre) and a quarter of the width
+// (17 m each side of the centre line).
+constexpr double HALF_LENGTH = CZorvStatics::PITCH_AREA.x_max;
+constexpr double HALF_WIDTH = CZorvStatics::PITCH_AREA.y_max;
+constexpr double LENGTH = 2.0 * HALF_LENGTH;
+constexpr double WIDTH = 2.0 * HALF_WIDTH;
+constexpr double X_BAND = LENGTH / 6.0;
+constexpr double Y_BAND = WIDTH / 4.0;
+
 double clamped(double v, double limit) {
   return v < -limit ? -limit : (v > limit ? limit : v);
 }
@@ -44,27 +54,29 @@ double clamped(double v, double limit) {
 _Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball) {
   const double bx = finite_or_zero(ball.x);
   const double by = finite_or_zero(ball.y);
-  const double cx = clamped(bx, 52.5);
-  const double cy = clamped(by, 34.0);
+  const double cx = clamped(bx, HALF_LENGTH);
+  const double cy = clamped(by, HALF_WIDTH);
   // The bands are chosen from the ball as given, the interpolation uses the ball
   // on the pitch: a ball beyond a line holds the limit of that edge.
   double fx = 0.0;
-  if (bx >= 17.5) {
-    fx = limits.x_right_third + (limits.x_max_limit - limits.x_right_third) * (cx - 17.5) / 35.0;
-  } else if (bx >= -17.5) {
-    fx = limits.x_left_third + (limits.x_right_third - limits.x_left_third) * (cx + 17.5) / 35.0;
+  if (bx >= X_BAND) {
+    fx = limits.x_right_third + (limits.x_max_limit - limits.x_right_third) * (cx - X_BAND) / (2.0 * X_BAND);
+  } else if (bx >= -X_BAND) {
+    fx = limits.x_left_third + (limits.x_right_third - limits.x_left_third) * (cx + X_BAND) / (2.0 * X_BAND);
   } else {
-    fx = limits.x_min_limit + (limits.x_left_third - limits.x_min_limit) * (cx + 52.5) / 35.0;
+    fx =
+        limits.x_min_limit + (limits.x_left_third - limits.x_min_limit) * (cx + HALF_LENGTH) / (2.0 * X_BAND);
   }
   double fy = 0.0;
-  if (by >= 17.0) {
-    fy = limits.y_bottom_third + (limits.y_max_limit - limits.y_bottom_third) * (cy - 17.0) / 17.0;
-  } else if (by >= -17.0) {
-    fy = limits.y_top_third + (limits.y_bottom_third - limits.y_top_third) * (cy + 17.0) / 34.0;
+  if (by >= Y_BAND) {
+    fy = limits.y_bottom_third + (limits.y_max_limit - limits.y_bottom_third) * (cy - Y_BAND) / Y_BAND;
+  } else if (by >= -Y_BAND) {
+    fy = limits.y_top_third + (limits.y_bottom_third - limits.y_top_third) * (cy + Y_BAND) / (2.0 * Y_BAND);
   } else {
-    fy = limits.y_min_limit + (limits.y_top_third - limits.y_min_limit) * (cy + 34.0) / 17.0;
+    fy = limits.y_min_limit + (limits.y_top_third - limits.y_min_limit) * (cy + HALF_WIDTH) / Y_BAND;
   }
-  return {fx * 105.0 - 52.5, (limits.x_influence_for_y * (cx + 52.5) / 105.0 + fy) * 68.0 - 34.0};
+  return {fx * LENGTH - HALF_LENGTH,
+          (limits.x_influence_for_y * (cx + HALF_LENGTH) / LENGTH + fy) * WIDTH - HALF_WIDTH};
 }
 
 _Pos CZorvStrategy::GetTmatePositionWhenAttacks(_Pos ball, int i) const {
@@ -80,7 +92,8 @@ _Pos CZorvStrategy::GetTmatePositionWhenDefends(_Pos ball, int i) const {
 int CZorvStrategy::count_roles(_ActionState state, bool (*in_line)(_PlayerRole)) const {
   int count = 0;
   for (int i = 0; i < PLAYERS; i++) {
-    if (in_line(state == 0 ? get_player_role_when_attacks(i) : get_player_role_when_defends(i))) {
+    if (in_line(state == ACTION_STATE_ATTACK ? get_player_role_when_attacks(i)
+                                             : get_player_role_when_defends(i))) {
       count++;
     }
   }
@@ -101,11 +114,11 @@ int CZorvStrategy::get_offenders_count(_ActionState state) const {
 
 namespace {
 
-// The y of a line of n players spread over the pitch width in steps of 68 / n:
+// The y of a line of n players spread over the pitch width in steps of WIDTH / n:
 // the outer left, inner left, inner right and outer right roles of the line.
 // UNKNOWN_VALUE where the count has no rule.
 double spread_y(int place, int n) {
-  const double step = n > 0 ? 68.0 / n : 0.0;
+  const double step = n > 0 ? WIDTH / n : 0.0;
   switch (place) {
     case 0:  // outer left
       return n == 4 ? -1.5 * step : (n == 5 ? -2.0 * step : UNKNOWN_VALUE);
@@ -123,7 +136,8 @@ double spread_y(int place, int n) {
 }  // namespace
 
 _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) const {
-  const _PlayerRole role = state == 0 ? get_player_role_when_attacks(i) : get_player_role_when_defends(i);
+  const _PlayerRole role =
+      state == ACTION_STATE_ATTACK ? get_player_role_when_attacks(i) : get_player_role_when_defends(i);
   _Pos p = CZorvStatics::UNKNOWN_POSITION;
   if (role == 1) {
     p.x = -44.25;
@@ -137,7 +151,7 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
   const int d = get_defenders_count(state);
   const int m = get_midfielders_count(state);
   const int o = get_offenders_count(state);
-  const double so = o > 0 ? 68.0 / o : 0.0;
+  const double so = o > 0 ? WIDTH / o : 0.0;
   switch (role) {
     case 1:     // GK
     case 8:     // CB
@@ -237,8 +251,8 @@ bool CZorvStrategy::WasRolesShifted() {
   _ShiftRolesStrategy& shift = m_ShiftRolesStrategy;
   const _MessageModel* say = p->GetMessagePointer()->get_say_model();
   const bool said_once = info->get_say_counter() == info->get_old_say_counter() + 1;
-  if (heard.kind == 4) {
-    if (!was_last_cycle_sended_shift(p, 2)) {
+  if (heard.kind == SHIFT_KIND_HEARD_REQUEST) {
+    if (!was_last_cycle_sended_shift(p, SHIFT_KIND_SAID_ACCEPTANCE)) {
       if ((shift.flags & SHIFT_ROLES_SHIFTED) != 0 && t != shift.partner) {
         return false;
       }
@@ -254,8 +268,9 @@ bool CZorvStrategy::WasRolesShifted() {
     } else {
       shift.flags |= SHIFT_ROLES_SHIFTED_ACCEPTING | SHIFT_ROLES_SHIFTED;
     }
-  } else if (heard.kind == 8) {
-    if (!was_last_cycle_sended_shift(p, 1) || say->shift_roles.partner != t || !said_once) {
+  } else if (heard.kind == SHIFT_KIND_HEARD_ACCEPTANCE) {
+    if (!was_last_cycle_sended_shift(p, SHIFT_KIND_SAID_REQUEST) || say->shift_roles.partner != t ||
+        !said_once) {
       return false;
     }
     shift.flags &= static_cast<uint8_t>(~SHIFT_ROLES_ATTEND_PARTNER);

@@ -127,6 +127,9 @@ constexpr _WhichTeam TEAM_UNDECIDED = 2;
 
 // 0 attack, 1 defence, 2 not yet computed.
 using _ActionState = int;
+constexpr _ActionState ACTION_STATE_ATTACK = 0;
+constexpr _ActionState ACTION_STATE_DEFENCE = 1;
+constexpr _ActionState ACTION_STATE_NOT_COMPUTED = 2;
 
 // One bit per role, from goalie 1 to right forward 16384; 65536 "Unknown".
 using _PlayerRole = int;

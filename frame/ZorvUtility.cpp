@@ -194,16 +194,17 @@ double CZorvUtility::normalized_turn_neck_dir(double dTurn) const {
   return normalized_turn_neck_dir(m_pClassPointers->GetInfoPointer()->get_head_angle(), dTurn);
 }
 
-// The largest turns at that speed are computed here from the parameters, as the
-// motion model of the agent store defines them.
+double CZorvUtility::turn_limit(double moment, double inertia_moment, double speed) {
+  const double divisor = 1.0 + inertia_moment * speed;
+  return divisor > EPSILON ? moment / divisor : moment;
+}
+
 double CZorvUtility::normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  double dDivisor = 1 + p->get_h_inertia_moment(type) * dSpeed;
-  if (!(dDivisor > 0))
-    dDivisor = 1;
+  const double inertia = p->get_h_inertia_moment(type);
   if (dDir > 0)
-    return std::min(dDir, p->get_max_moment() / dDivisor);
-  return std::max(dDir, p->get_min_moment() / dDivisor);
+    return std::min(dDir, turn_limit(p->get_max_moment(), inertia, dSpeed));
+  return std::max(dDir, turn_limit(p->get_min_moment(), inertia, dSpeed));
 }
 
 void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed,

@@ -60,6 +60,8 @@ class CZorvUtility {
   // Limits a body turn (degrees) to what one turn command achieves for a player
   // of that type moving at that speed: the moment limits / (1 + inertia · speed).
   double normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const;
+  // The largest turn a moment gives at a speed: moment / (1 + inertia_moment * speed).
+  static double turn_limit(double moment, double inertia_moment, double speed);
 
   // Caps a dash so that the player's speed does not exceed its type's maximum,
   // taking back the power that the excess would have cost.

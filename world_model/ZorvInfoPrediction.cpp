@@ -65,14 +65,12 @@ bool present(int32_t time) {
 
 double CZorvInfo::get_max_turn_dir(double speed, _PlayerType t) const {
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  double divisor = 1.0 + params->get_h_inertia_moment(t) * speed;
-  return divisor > CZorvUtility::EPSILON ? params->get_max_moment() / divisor : params->get_max_moment();
+  return CZorvUtility::turn_limit(params->get_max_moment(), params->get_h_inertia_moment(t), speed);
 }
 
 double CZorvInfo::get_min_turn_dir(double speed, _PlayerType t) const {
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  double divisor = 1.0 + params->get_h_inertia_moment(t) * speed;
-  return divisor > CZorvUtility::EPSILON ? params->get_min_moment() / divisor : params->get_min_moment();
+  return CZorvUtility::turn_limit(params->get_min_moment(), params->get_h_inertia_moment(t), speed);
 }
 
 double CZorvInfo::get_safe_stamina(double stamina) const {

@@ -98,17 +98,17 @@ CZorvInfo::_ActionStateFacts CZorvInfo::get_action_state_facts() const {
 
 _ActionState CZorvInfo::action_state(const _ActionStateFacts& facts, int margin) {
   if (facts.now_or_later_our_kick) {
-    return 0;
+    return ACTION_STATE_ATTACK;
   }
   if (facts.now_or_later_opp_kick) {
-    return 1;
+    return ACTION_STATE_DEFENCE;
   }
   const long d = static_cast<long>(facts.first_tmate_cycles) - facts.first_opp_cycles;
   if (d > margin) {
-    return 1;
+    return ACTION_STATE_DEFENCE;
   }
   if (d < margin) {
-    return 0;
+    return ACTION_STATE_ATTACK;
   }
   return facts.stored;
 }
@@ -118,33 +118,33 @@ _ActionState CZorvInfo::stable_action_state(const _ActionStateFacts& facts, int 
   if (facts.now_or_later_our_kick) {
     *defence_verdicts = 0;
     *attack_verdicts = raised(*attack_verdicts);
-    return 0;
+    return ACTION_STATE_ATTACK;
   }
   if (facts.now_or_later_opp_kick) {
     *attack_verdicts = 0;
     *defence_verdicts = raised(*defence_verdicts);
-    return 1;
+    return ACTION_STATE_DEFENCE;
   }
   const long d = static_cast<long>(facts.first_tmate_cycles) - facts.first_opp_cycles;
   _ActionState verdict = facts.stored_stable;
   if (d > margin) {
-    verdict = 1;
+    verdict = ACTION_STATE_DEFENCE;
     if (facts.fresh) {
       *attack_verdicts = 0;
       *defence_verdicts = raised(*defence_verdicts);
     }
   } else if (d < margin) {
-    verdict = 0;
+    verdict = ACTION_STATE_ATTACK;
     if (facts.fresh) {
       *defence_verdicts = 0;
       *attack_verdicts = raised(*attack_verdicts);
     }
   }
-  if (verdict == 1 && *defence_verdicts > 0) {
-    return 1;
+  if (verdict == ACTION_STATE_DEFENCE && *defence_verdicts > 0) {
+    return ACTION_STATE_DEFENCE;
   }
-  if (verdict == 0 && *attack_verdicts > 0) {
-    return 0;
+  if (verdict == ACTION_STATE_ATTACK && *attack_verdicts > 0) {
+    return ACTION_STATE_ATTACK;
   }
   return facts.stored_stable;
 }

@@ -201,7 +201,8 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
       shift->partner <= 10) {
     bool request = (shift->flags & SHIFT_ROLES_SAY_REQUEST) != 0;
     m_SayModel.parts |= MESSAGE_SHIFT_ROLES_PART;
-    m_SayModel.shift_roles = {now, cycle, unum, request ? 1 : 2, shift->partner};
+    m_SayModel.shift_roles = {now, cycle, unum,
+                              request ? SHIFT_KIND_SAID_REQUEST : SHIFT_KIND_SAID_ACCEPTANCE, shift->partner};
     out.write(PART_SHIFT_ROLES, PART_KIND_BITS);
     out.write(static_cast<unsigned>(shift->partner), PARTNER_BITS);
     out.write(request ? 0u : 1u, 1);
@@ -347,7 +348,8 @@ bool CZorvMessage::make_hear_model(_HearInfo* hear) {
       // A partner beyond the last player index is no shift at all.
       if (partner <= 10) {
         m_HearModel.parts |= MESSAGE_SHIFT_ROLES_PART;
-        m_HearModel.shift_roles = {hear->time, cycle, teller, acceptance == 0 ? 4 : 8,
+        m_HearModel.shift_roles = {hear->time, cycle, teller,
+                                   acceptance == 0 ? SHIFT_KIND_HEARD_REQUEST : SHIFT_KIND_HEARD_ACCEPTANCE,
                                    static_cast<int>(partner)};
       }
     } else if (kind == PART_OBJECTS) {

@@ -28,9 +28,15 @@ struct _MessageShiftRoles {
   int time;  // -32768 until said or heard
   int cycle;
   int teller;
-  int kind;  // said: 1 request, 2 acceptance; heard: 4 request, 8 acceptance
+  int kind;  // SHIFT_KIND_: said 1 request, 2 acceptance; heard 4 request, 8 acceptance
   int partner;
 };
+
+// The kinds of a role-shift entry, as said by this player and as heard.
+constexpr int SHIFT_KIND_SAID_REQUEST = 1;
+constexpr int SHIFT_KIND_SAID_ACCEPTANCE = 2;
+constexpr int SHIFT_KIND_HEARD_REQUEST = 4;
+constexpr int SHIFT_KIND_HEARD_ACCEPTANCE = 8;
 
 // Message-model parts bits.
 constexpr uint8_t MESSAGE_OBJECTS_PART = 1;

@@ -443,7 +443,7 @@ void CStandinGame::HeldBall() {
     return;
   }
   double d = kPlayerTypes[g.type].player_size + param::ball_size;
-  double a = g.body * 3.14159265358979323846 / 180.0;
+  double a = g.body * kDeg;
   field_.PlaceBall(g.pos.x + d * std::cos(a), g.pos.y + d * std::sin(a));
 }
 

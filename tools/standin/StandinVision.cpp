@@ -10,8 +10,7 @@ namespace standin {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRad = 180.0 / kPi;
+constexpr double kRad = 1.0 / kDeg;  // one radian in degrees
 // Objects further than the pitch diagonal are not reported.
 constexpr double kMaxSeeDistance = 125.1;
 // Without noise, the information dropped with distance is dropped at the distance where

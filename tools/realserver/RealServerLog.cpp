@@ -1,0 +1,350 @@
+// Reading the real server's text log and game record.
+#include "tools/realserver/RealServerLog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace realserver {
+
+namespace {
+
+// Bounds on what is read: a whole match's text log is some tens of megabytes and its
+// longest line (a step of the game record) a few thousand characters.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kMaxLineBytes = 1 << 16;
+constexpr std::size_t kMaxPlayersInShow = 22;
+constexpr long kMaxTime = 1000000;
+
+// A whole number of the text, 0 to max, the whole word.
+bool ReadWhole(std::string_view word, long max, long* out) {
+  if (word.empty() || word.size() > 9)
+    return false;
+  long v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > max)
+    return false;
+  *out = v;
+  return true;
+}
+
+// A finite real of the text, the whole word.
+bool ReadReal(std::string_view word, double* out) {
+  if (word.empty() || word.size() > 32)
+    return false;
+  std::string copy(word);
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(copy.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v))
+    return false;
+  *out = v;
+  return true;
+}
+
+// A state word "0x..." of the game record.
+bool ReadState(std::string_view word, unsigned* out) {
+  if (word.size() < 3 || word.size() > 10 || word[0] != '0' || word[1] != 'x')
+    return false;
+  unsigned v = 0;
+  for (char c : word.substr(2)) {
+    unsigned d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else
+      return false;
+    v = v * 16 + d;
+  }
+  *out = v;
+  return true;
+}
+
+// Splits at blanks and parentheses into words ("((l 1) 0 0x9" gives "l" "1" "0" "0x9").
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '(' || s[i] == ')'))
+      ++i;
+    std::size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '(' && s[i] != ')')
+      ++i;
+    if (i > start)
+      words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ReadFile(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::size_t>(size) > kMaxFileBytes) {
+    *error = path + ": not a file of a readable size";
+    return false;
+  }
+  in.seekg(0);
+  text->resize(static_cast<std::size_t>(size));
+  in.read(text->data(), size);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+// Reads the file and parses its text; an error names the file.
+template <typename T>
+bool ReadAndParse(const std::string& path, T* out, std::string* error,
+                  bool (*parse)(std::string_view, T*, std::string*)) {
+  std::string text;
+  if (!ReadFile(path, &text, error))
+    return false;
+  if (!parse(text, out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+// Calls f(line) for each line; false as soon as f refuses one or a line is too long.
+template <typename F>
+bool EachLine(std::string_view text, std::string* error, F f) {
+  std::size_t number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (line.size() > kMaxLineBytes) {
+      *error = "line " + std::to_string(number) + " is too long";
+      return false;
+    }
+    if (!f(line)) {
+      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
+      return false;
+    }
+  }
+  return true;
+}
+
+// "(show TIME ((b) ...) ((l 1) TYPE STATE X Y ...) ...)" into *out.
+bool ParseShow(std::string_view line, SShow* out) {
+  SShow show;
+  std::vector<std::string_view> head = Words(line.substr(0, std::min<std::size_t>(line.size(), 24)));
+  long time = 0;
+  if (head.size() < 2 || head[0] != "show" || !ReadWhole(head[1], kMaxTime, &time))
+    return false;
+  show.time = static_cast<int>(time);
+  for (std::size_t at = line.find("(("); at != std::string_view::npos; at = line.find("((", at + 2)) {
+    if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ')
+      continue;
+    std::vector<std::string_view> w = Words(line.substr(at, 96));
+    SShowPlayer p;
+    long unum = 0;
+    if (w.size() < 6 || !ReadWhole(w[1], 11, &unum) || unum < 1 || !ReadState(w[3], &p.state) ||
+        !ReadReal(w[4], &p.x) || !ReadReal(w[5], &p.y))
+      return false;
+    if (show.players.size() >= kMaxPlayersInShow)
+      return false;
+    p.side = w[0][0];
+    p.unum = static_cast<int>(unum);
+    show.players.push_back(p);
+  }
+  *out = std::move(show);
+  return true;
+}
+
+}  // namespace
+
+bool SplitClientName(std::string_view client, std::string* team, int* unum) {
+  std::size_t cut = client.rfind('_');
+  if (cut == std::string_view::npos || cut == 0 || cut + 1 >= client.size())
+    return false;
+  std::string_view tail = client.substr(cut + 1);
+  long n = 0;
+  if (tail == "Coach")
+    n = 0;
+  else if (!ReadWhole(tail, 11, &n) || n < 1)
+    return false;
+  *team = std::string(client.substr(0, cut));
+  *unum = static_cast<int>(n);
+  return true;
+}
+
+bool ParseTextLine(std::string_view line, STextLine* out) {
+  std::size_t tab = line.find('\t');
+  std::size_t comma = line.find(',');
+  if (tab == std::string_view::npos || comma == std::string_view::npos || comma > tab)
+    return false;
+  long time = 0, step = 0;
+  if (!ReadWhole(line.substr(0, comma), kMaxTime, &time) ||
+      !ReadWhole(line.substr(comma + 1, tab - comma - 1), kMaxTime, &step))
+    return false;
+  std::string_view rest = line.substr(tab + 1);
+  STextLine parsed;
+  parsed.at = {static_cast<int>(time), static_cast<int>(step)};
+  constexpr std::string_view kRecv = "Recv ";
+  constexpr std::string_view kReferee = "(referee ";
+  if (rest.starts_with(kRecv)) {
+    std::size_t colon = rest.find(": ");
+    if (colon == std::string_view::npos) {
+      // An empty datagram leaves "Recv TEAM_U: " with its blank, or without it when the
+      // line's end was trimmed.
+      if (!rest.ends_with(":"))
+        return false;
+      colon = rest.size() - 1;
+    }
+    parsed.kind = STextLine::kDatagram;
+    parsed.client = std::string(rest.substr(kRecv.size(), colon - kRecv.size()));
+    parsed.text = colon + 2 <= rest.size() ? std::string(rest.substr(colon + 2)) : std::string();
+    std::string team;
+    int unum = 0;
+    if (!SplitClientName(parsed.client, &team, &unum))
+      return false;
+  } else if (rest.starts_with(kReferee) && rest.ends_with(")")) {
+    parsed.kind = STextLine::kReferee;
+    parsed.text = std::string(rest.substr(kReferee.size(), rest.size() - kReferee.size() - 1));
+    if (parsed.text.empty() || parsed.text.find_first_of(" ()") != std::string::npos)
+      return false;
+  } else {
+    return false;
+  }
+  *out = std::move(parsed);
+  return true;
+}
+
+bool CommandNames(std::string_view text, std::vector<std::string>* names) {
+  std::vector<std::string> found;
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"')
+        quoted = false;
+      continue;
+    }
+    if (c == '"') {
+      if (depth == 0)
+        return false;
+      quoted = true;
+    } else if (c == '(') {
+      if (depth == 0) {
+        std::size_t end = text.find_first_of(" ()\"", i + 1);
+        std::string_view name = text.substr(i + 1, end == std::string_view::npos ? end : end - i - 1);
+        if (name.empty())
+          return false;
+        found.emplace_back(name);
+      }
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0)
+        return false;
+    } else if (depth == 0 && c != ' ') {
+      return false;
+    }
+  }
+  if (depth != 0 || quoted || found.empty())
+    return false;
+  *names = std::move(found);
+  return true;
+}
+
+bool TouchedBall(unsigned state) {
+  bool kick = (state & kStateKick) != 0 && (state & kStateKickFault) == 0;
+  bool tackle = (state & kStateTackle) != 0 && (state & kStateTackleFault) == 0;
+  return kick || tackle;
+}
+
+bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::string* error) {
+  std::vector<STextLine> lines;
+  bool ok = EachLine(text, error, [&](std::string_view line) {
+    if (line.empty())
+      return true;
+    STextLine parsed;
+    if (!ParseTextLine(line, &parsed))
+      return false;
+    lines.push_back(std::move(parsed));
+    return true;
+  });
+  if (!ok)
+    return false;
+  *out = std::move(lines);
+  return true;
+}
+
+bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::string* error) {
+  return ReadAndParse(path, out, error, ParseTextLog);
+}
+
+bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error) {
+  SGameRecord record;
+  bool first = true;
+  bool ok = EachLine(text, error, [&](std::string_view line) {
+    if (first) {
+      first = false;
+      return line == "ULG6";
+    }
+    if (line.empty())
+      return true;
+    if (line.starts_with("(show ")) {
+      SShow show;
+      if (!ParseShow(line, &show))
+        return false;
+      record.shows.push_back(std::move(show));
+      return true;
+    }
+    if (line.starts_with("(playmode ")) {
+      std::vector<std::string_view> w = Words(line);
+      long time = 0;
+      if (w.size() != 3 || !ReadWhole(w[1], kMaxTime, &time))
+        return false;
+      record.modes.push_back({static_cast<int>(time), std::string(w[2]), record.shows.size()});
+      return true;
+    }
+    if (line.starts_with("(team ")) {
+      // "(team TIME LEFT RIGHT SL SR)", with the shoot-out's scores after them when one was played.
+      std::vector<std::string_view> w = Words(line);
+      long sl = 0, sr = 0, time = 0;
+      if (w.size() < 6 || !ReadWhole(w[1], kMaxTime, &time) || !ReadWhole(w[4], 999, &sl) ||
+          !ReadWhole(w[5], 999, &sr))
+        return false;
+      record.teams[0] = std::string(w[2]);
+      record.teams[1] = std::string(w[3]);
+      record.score[0] = static_cast<int>(sl);
+      record.score[1] = static_cast<int>(sr);
+      return true;
+    }
+    // Parameters, player types and messages (team graphics) are not needed here.
+    return line.starts_with("(server_param ") || line.starts_with("(player_param ") ||
+           line.starts_with("(player_type ") || line.starts_with("(msg ");
+  });
+  if (!ok)
+    return false;
+  if (first) {
+    *error = "empty: no ULG6 header";
+    return false;
+  }
+  *out = std::move(record);
+  return true;
+}
+
+bool ReadGameRecord(const std::string& path, SGameRecord* out, std::string* error) {
+  return ReadAndParse(path, out, error, ParseGameRecord);
+}
+
+}  // namespace realserver

@@ -1,0 +1,333 @@
+// The team against a second instance of itself on the real server, judged from the
+// server's own text log, game record and printout and from the programs' exit statuses.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/realserver/RealServerLog.h"
+#include "tools/realserver/RealServerMatch.h"
+#include "tools/realserver/RealServerPorts.h"
+
+namespace realserver {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The match: two halves of 300 cycles. The cycle is 200 ms instead of the server's 100:
+// 24 programs and the server on a machine whose cores are busy with other work must
+// still answer every cycle in time, and the players take their timing from the
+// server's parameters (ZORV_REALSERVER_STEP_MS sets another cycle, for trying).
+constexpr int kHalfCycles = 300;
+constexpr int kDefaultStepMs = 200;
+constexpr int kKickOffWait = 30;   // cycles after all 22 players are there
+constexpr int kConnectWait = 300;  // cycles before a kick-off without all of them
+constexpr int kGameOverWait = 20;  // cycles from time_over to the server's exit
+constexpr double kMinDatagramShare = 98.0;
+const char* const kTeams[2] = {"Zorv", "Zorv2"};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A child process started in `dir` with its output in `out` and `err`; it receives
+// SIGTERM when this test process dies, whatever ends it.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& dir, const fs::path& out,
+            const fs::path& err, const std::vector<std::pair<std::string, std::string>>& env) {
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid != 0)
+    return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent)
+    _exit(127);
+  setpgid(0, 0);
+  if (chdir(dir.c_str()) != 0)
+    _exit(127);
+  int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (o < 0 || e < 0)
+    _exit(127);
+  dup2(o, 1);
+  dup2(e, 2);
+  for (const auto& [k, v] : env)
+    setenv(k.c_str(), v.c_str(), 1);
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// The processes of one match, each stopped by its process id (and its process group:
+// the team scripts' players) when the test leaves, whatever the way.
+class CMatchProcesses {
+ public:
+  ~CMatchProcesses() {
+    for (pid_t pid : running_)
+      Stop(pid);
+  }
+  void Add(pid_t pid) { running_.push_back(pid); }
+  // Waits for every process until the deadline; true when all ended, with their statuses.
+  bool WaitAll(Clock::time_point deadline, std::map<pid_t, int>* statuses) {
+    while (Reap(), !running_.empty()) {
+      if (Clock::now() > deadline)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    *statuses = ended_;
+    return true;
+  }
+  bool Running(pid_t pid) {
+    Reap();
+    return std::find(running_.begin(), running_.end(), pid) != running_.end();
+  }
+
+ private:
+  void Reap() {
+    for (auto it = running_.begin(); it != running_.end();) {
+      int status = 0;
+      if (waitpid(*it, &status, WNOHANG) == *it) {
+        ended_[*it] = status;
+        it = running_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  static void Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  std::vector<pid_t> running_;
+  std::map<pid_t, int> ended_;
+};
+
+int StepMs() {
+  const char* v = std::getenv("ZORV_REALSERVER_STEP_MS");
+  if (v == nullptr)
+    return kDefaultStepMs;
+  int ms = std::atoi(v);
+  // half_time is given in seconds: the step must divide 300 cycles into whole seconds.
+  return ms >= 50 && ms <= 1000 && (kHalfCycles * ms) % 1000 == 0 ? ms : kDefaultStepMs;
+}
+
+std::vector<std::string> ServerArgs(int port, int step_ms, const fs::path& dir) {
+  auto p = [](const std::string& key, const std::string& value) { return "server::" + key + "=" + value; };
+  return {REALSERVER_BUNDLE,
+          p("port", std::to_string(port)),
+          p("coach_port", std::to_string(port + 1)),
+          p("olcoach_port", std::to_string(port + 2)),
+          p("auto_mode", "true"),
+          p("simulator_step", std::to_string(step_ms)),
+          p("sense_body_step", std::to_string(step_ms)),
+          p("send_vi_step", std::to_string(step_ms)),
+          p("send_step", std::to_string(step_ms * 3 / 2)),
+          p("half_time", std::to_string(kHalfCycles * step_ms / 1000)),
+          p("nr_normal_halfs", "2"),
+          p("nr_extra_halfs", "0"),
+          p("penalty_shoot_outs", "false"),
+          p("kick_off_wait", std::to_string(kKickOffWait)),
+          p("connect_wait", std::to_string(kConnectWait)),
+          p("game_over_wait", std::to_string(kGameOverWait)),
+          p("game_logging", "true"),
+          p("text_logging", "true"),
+          p("game_log_dated", "false"),
+          p("text_log_dated", "false"),
+          p("game_log_fixed", "true"),
+          p("text_log_fixed", "true"),
+          p("game_log_fixed_name", "match"),
+          p("text_log_fixed_name", "match"),
+          p("game_log_dir", dir.string() + "/"),
+          p("text_log_dir", dir.string() + "/"),
+          p("game_log_compression", "0"),
+          p("text_log_compression", "0")};
+}
+
+// "NAME: exit N" lines of a team script's output.
+std::map<std::string, int> ExitStatuses(const std::string& text) {
+  std::map<std::string, int> statuses;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    char name[64];
+    int code = 0;
+    if (std::sscanf(line.c_str(), "%63[^:]: exit %d", name, &code) == 2)
+      statuses[name] = code;
+  }
+  return statuses;
+}
+
+int CountLines(const std::string& text, const std::string& exact) {
+  int n = 0;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    n += line == exact;
+  return n;
+}
+
+TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) {
+  if (access(REALSERVER_BUNDLE, X_OK) != 0)
+    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << ": the whole match on it is skipped";
+  const auto started = Clock::now();
+  const int step_ms = StepMs();
+  const fs::path dir = fs::path(ZORV_BINARY_DIR) / "realserver_match";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir / "home");
+
+  CMatchProcesses processes;
+  int port = 0;
+  pid_t server = -1;
+  for (int attempt = 0; attempt < 5 && server < 0; ++attempt) {
+    port = FreePortBase();
+    ASSERT_GT(port, 0) << "no three free ports in a row";
+    pid_t pid = Spawn(ServerArgs(port, step_ms, dir), dir, dir / "server.out", dir / "server.err",
+                      {{"RCSS_HOME", (dir / "home").string()}});
+    ASSERT_GT(pid, 0);
+    processes.Add(pid);
+    // Up when it holds its player port; a server that lost the port to another
+    // program ends at once, and the next attempt takes other ports.
+    for (int i = 0; i < 100 && processes.Running(pid) && UdpPortFree(port); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (processes.Running(pid) && !UdpPortFree(port))
+      server = pid;
+  }
+  ASSERT_GT(server, 0) << "the real server did not start: " << ReadAll(dir / "server.err");
+  std::printf("real server on 127.0.0.1:%d, %d ms a cycle, two halves of %d cycles, files in %s\n", port,
+              step_ms, kHalfCycles, dir.c_str());
+
+  std::vector<pid_t> teams;
+  for (const char* team : kTeams) {
+    fs::create_directories(dir / team);
+    pid_t pid = Spawn(
+        {"/bin/bash", std::string(ZORV_SOURCE_DIR) + "/tools/start.sh", "-t", team, "-b", ZORV_BINARY_DIR,
+         "-l", (dir / team).string(), "-c", std::to_string(port + 2), "127.0.0.1", std::to_string(port)},
+        dir, dir / (std::string(team) + ".start"), dir / (std::string(team) + ".start.err"), {});
+    ASSERT_GT(pid, 0);
+    processes.Add(pid);
+    teams.push_back(pid);
+    // The first team to connect takes the left side.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+
+  // The whole match in cycles, with the waits before the kick-offs and after the end,
+  // three times over for a slow start and the players' exit after the server's.
+  const int cycles = 2 * kHalfCycles + kConnectWait + 2 * kKickOffWait + kGameOverWait;
+  const auto deadline =
+      started + std::chrono::milliseconds(3LL * cycles * step_ms) + std::chrono::seconds(60);
+  std::map<pid_t, int> statuses;
+  ASSERT_TRUE(processes.WaitAll(deadline, &statuses))
+      << "the match did not end in time; the server and the teams are stopped";
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+  // Every program ended with status 0.
+  for (std::size_t t = 0; t < teams.size(); ++t) {
+    EXPECT_TRUE(WIFEXITED(statuses[teams[t]]) && WEXITSTATUS(statuses[teams[t]]) == 0)
+        << kTeams[t] << ": the team script failed";
+    std::map<std::string, int> exits = ExitStatuses(ReadAll(dir / (std::string(kTeams[t]) + ".start")));
+    EXPECT_EQ(exits.size(), 12u) << kTeams[t] << ": eleven players and the coach";
+    for (const auto& [name, code] : exits)
+      EXPECT_EQ(code, 0) << kTeams[t] << "/" << name << " exit status";
+  }
+  EXPECT_TRUE(WIFEXITED(statuses[server]) && WEXITSTATUS(statuses[server]) == 0) << "the server's exit";
+
+  // The server prints "Error parsing ><" for each empty datagram.
+  const std::string server_err = ReadAll(dir / "server.err");
+  EXPECT_EQ(CountLines(server_err, "Error parsing ><"), 0) << "empty datagrams:\n" << server_err;
+
+  std::vector<STextLine> log;
+  SGameRecord record;
+  std::string error;
+  ASSERT_TRUE(ReadTextLog((dir / "match.rcl").string(), &log, &error)) << error;
+  ASSERT_TRUE(ReadGameRecord((dir / "match.rcg").string(), &record, &error)) << error;
+  const SMatchReport report = JudgeMatch(log, record);
+  EXPECT_EQ(report.teams[0], kTeams[0]);
+  EXPECT_EQ(report.teams[1], kTeams[1]);
+
+  int players = 0, coaches = 0;
+  for (const SClientTally& c : report.clients) {
+    const std::string who = PlayerLabel(c) + " (" + c.client + ")";
+    EXPECT_EQ(c.empty, 0) << who << " sent empty datagrams";
+    EXPECT_EQ(c.unreadable, 0) << who << " sent datagrams that are not commands";
+    EXPECT_EQ(c.views_twice, 0) << who << ": cycles with two change_view";
+    if (c.unum == 0) {
+      ++coaches;
+      continue;
+    }
+    ++players;
+    EXPECT_EQ(c.body_twice, 0) << who << ": cycles with two body commands";
+    std::printf(
+        "%-4s play_on cycles %4ld, with a body command %4ld (%5.1f %%), with a datagram %4ld (%5.1f %%)\n",
+        PlayerLabel(c).c_str(), c.play_on_cycles, c.play_on_with_body, BodyShare(c), c.play_on_with_datagram,
+        DatagramShare(c));
+    EXPECT_GT(c.play_on_cycles, kHalfCycles) << who;
+    EXPECT_GE(DatagramShare(c), kMinDatagramShare) << who << ": play_on cycles without any command";
+  }
+  EXPECT_EQ(players, 22);
+  EXPECT_EQ(coaches, 2);
+
+  // Each half's kick-off (left first, right after the break) and every kick-off after a
+  // goal taken, with every player in his own half before it.
+  std::vector<char> half_starts;
+  for (const SKickOff& k : report.kick_offs) {
+    const std::string at = std::to_string(k.at.time) + "," + std::to_string(k.at.step);
+    if (k.half_start)
+      half_starts.push_back(k.side);
+    // A goal in a half's last cycles leaves its kick-off to the end of the half.
+    EXPECT_TRUE(k.taken || (k.cut_by_end && !k.half_start))
+        << "kick_off_" << k.side << " at " << at << " not taken";
+    for (const std::string& p : k.outside)
+      ADD_FAILURE() << p << " outside his own half before kick_off_" << k.side << " at " << at;
+    for (const std::string& p : k.unknown)
+      ADD_FAILURE() << p << " sent no move before kick_off_" << k.side << " at " << at;
+    std::printf("kick_off_%c at %s taken by %s\n", k.side, at.c_str(),
+                k.taker.empty() ? "-" : k.taker.c_str());
+  }
+  EXPECT_EQ(half_starts, (std::vector<char>{'l', 'r'}));
+
+  int printed[2] = {-1, -1};
+  EXPECT_TRUE(ReadPrintedScore(ReadAll(dir / "server.out"), &printed[0], &printed[1])) << "no score printed";
+  std::printf("score printed by the server: %s %d - %d %s\n", kTeams[0], printed[0], printed[1], kTeams[1]);
+  for (const SGoal& g : report.goals)
+    std::printf("goal_%c_%d at %d,%d by %s\n", g.side, g.number, g.at.time, g.at.step,
+                g.scorer.empty() ? "-" : g.scorer.c_str());
+  EXPECT_EQ(printed[0], report.score[0]);
+  EXPECT_EQ(printed[1], report.score[1]);
+  EXPECT_EQ(report.recorded_score[0], report.score[0]);
+  EXPECT_EQ(report.recorded_score[1], report.score[1]);
+  std::printf("the match took %.0f s\n", seconds);
+}
+
+}  // namespace
+}  // namespace realserver
