@@ -1,6 +1,8 @@
 #include "tests/ZorvPlayerRun_support.h"
 
+#include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
+#include "frame/ZorvSignal.h"
 
 void read_player_command_line(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {program};
@@ -23,6 +25,18 @@ void prepare_player_without_server() {
   CZorvMain::InitZorvWorldModelVariables();
   CZorvMain::m_hSCCEvent.init(false, false);
   CZorvMain::m_hLWMEvent.init(false, false);
+}
+
+namespace {
+
+int64_t still_clock() {
+  return 0;
+}
+
+}  // namespace
+
+void hold_player_clock_still() {
+  CZorvMain::m_pClassPointers->GetSignalPointer()->SetClock(&still_clock);
 }
 
 std::string sense_body_text(int time, const char* width) {

@@ -20,6 +20,11 @@ void prepare_player(const std::vector<std::string>& arguments);
 // tests that drive the receive loop's operations without a server.
 void prepare_player_without_server();
 
+// Holds the player's clock still: the decision's time budgets (the kick search's,
+// the commands' lateness) never run out, so that a test decides alike on a loaded
+// machine, under a sanitizer too. A test of those budgets sets a clock of its own.
+void hold_player_clock_still();
+
 // A sense_body of the recordings' shape, with every count 0 and the given width.
 std::string sense_body_text(int time, const char* width = "normal");
 

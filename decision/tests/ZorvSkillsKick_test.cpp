@@ -46,6 +46,7 @@ class KickSkills : public ::testing::Test {
  protected:
   void SetUp() override {
     prepare_player_without_server();
+    hold_player_clock_still();
     p_ = CZorvMain::m_pClassPointers;
     info()->set_unum(SELF);
     info()->set_init_side(0);

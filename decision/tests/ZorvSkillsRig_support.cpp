@@ -57,6 +57,7 @@ void prepare_team_strategy(CZorvClassPointers* registry, int unum) {
 
 SkillsRig::SkillsRig(int unum, int time) : m_iUnum(unum), m_iTime(time) {
   prepare_player_without_server();
+  hold_player_clock_still();
   m_pRegistry = CZorvMain::m_pClassPointers;
   CZorvParameters* params = m_pRegistry->GetParametersPointer();
   parse(&CZorvParameters::GetServerParameters, params, standin::kServerParamText);

@@ -27,6 +27,7 @@ class ActionWithBall : public ::testing::Test {
  protected:
   void SetUp() override {
     prepare_player_without_server();
+    hold_player_clock_still();
     p_ = CZorvMain::m_pClassPointers;
   }
   void TearDown() override { CZorvMain::ExitZorvPlayer(); }
