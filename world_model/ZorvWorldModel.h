@@ -108,6 +108,18 @@ class CZorvWorldModel {
     bool taken_ours[11];
     bool taken_opps[11];
   };
+  // What a see is judged by that belongs to its own cycle: the play mode then in
+  // force (the ball-out correction) and the view width the see was taken with
+  // (the objects that should have been seen).
+  struct _SeeCycle {
+    _PlayMode play_mode;
+    _ViewWidth view_width;
+  };
+  void merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyInfo* sense_body, _SeeInfo* see,
+                 const _SeeCycle& cycle);
+  // Whether p lies in the view cone of that width (5 degrees inside its edge) or
+  // within visible_distance less SECURE_MARGIN_DIST of self in wm.
+  bool should_have_been_seen(const _WorldModel* wm, _Pos p, _ViewWidth width) const;
   void merge_seen_ball(_SeeMerge& merge, const _SeeObject& o);
   void merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,
                          _Visibility visibility);
@@ -119,6 +131,9 @@ class CZorvWorldModel {
   bool m_bLateSee = false;
   _SeeInfo m_LateSee;
   _SenseBodyInfo m_LateSeeSenseBody;
+  // The play mode announced last and the see's view width, when the late see was kept.
+  _PlayModeInfo m_LateSeePlayMode = {};
+  _ViewWidth m_LateSeeViewWidth = VIEW_WIDTH_NORMAL;
   bool m_bLateHear = false;
   int m_iLateHearTime = 0;
   int m_iLateHearCycle = 0;

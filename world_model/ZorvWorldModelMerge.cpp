@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "decision/ZorvConditions.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -128,6 +127,32 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
 
 void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldModel* cur,
                                                      _SenseBodyInfo* sense_body, _SeeInfo* see) {
+  // A see of this cycle: the mode now in force and the width the parser took from it.
+  const _SeeCycle cycle = {m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode,
+                           m_pClassPointers->GetInfoPointer()->get_view_width_with_see_info()};
+  merge_see(prev, cur, sense_body, see, cycle);
+}
+
+bool CZorvWorldModel::should_have_been_seen(const _WorldModel* wm, _Pos p, _ViewWidth width) const {
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  if (unum < 1 || unum > 11) {
+    return false;
+  }
+  const _PlayerModel& self = wm->tmates[unum - 1];
+  const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
+  if (CZorvUtility::pp_dist(self.pos.value, p) <= visible - CZorvStatics::SECURE_MARGIN_DIST) {
+    return true;
+  }
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const double angle = info->get_view_angle(width);
+  const double neck = utility->add_dir(self.body_angle.value, self.head_angle.value);
+  const double rel = utility->sub_dir(utility->pp_dir(self.pos.value, p), neck);
+  return angle >= 0.0 && std::fabs(rel) <= angle / 2.0 - 5.0;
+}
+
+void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyInfo* sense_body,
+                                _SeeInfo* see, const _SeeCycle& cycle) {
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const int unum = info->get_unum();
   if (prev == nullptr || cur == nullptr || sense_body == nullptr || see == nullptr || unum < 1 || unum > 11) {
@@ -161,8 +186,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   // 3: a ball that would lie off the pitch moves the player instead; not while
   // the ball lies on a line by the rules, nor for an overshoot that the
   // rounding of the seen distance and direction explains.
-  const _PlayMode mode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode;
-  if (!ball_may_be_out(mode) && !ball_on_a_line(mode)) {
+  if (!ball_may_be_out(cycle.play_mode) && !ball_on_a_line(cycle.play_mode)) {
     for (int i = 0; i < count; i++) {
       const _SeeObject& o = see->objects[i];
       if (o.kind != SEE_BALL) {
@@ -195,7 +219,7 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   self.vel = {t, CZorvUtility::polar(sense_body->speed_amount,
                                      utility->add_dir(state.head_dir, sense_body->speed_dir))};
   self.body_angle = {t, utility->sub_dir(state.head_dir, sense_body->head_angle)};
-  self.view_width_with_see = {t, info->get_view_width_with_see_info()};
+  self.view_width_with_see = {t, cycle.view_width};
   info->set_pos(self.pos.value);
   info->set_body_angle(self.body_angle.value);
   info->set_speed(self.vel.value);
@@ -244,23 +268,22 @@ void CZorvWorldModel::make_world_model_with_see_info(_WorldModel* prev, _WorldMo
   }
 
   // 8: what should have been seen and was not is lost.
-  const CZorvConditions* conditions = m_pClassPointers->GetConditionsPointer();
   if (!ball_seen && cur->ball_visibility.value != VISIBILITY_LOST && is_known_time(cur->ball_pos.time) &&
-      conditions->is_pos_visible(cur->ball_pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+      should_have_been_seen(cur, cur->ball_pos.value, cycle.view_width)) {
     cur->ball_visibility.value = VISIBILITY_LOST;
     info->set_ball_visibility(VISIBILITY_LOST);
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& mate = cur->tmates[i];
     if (!merge.taken_ours[i] && mate.visibility.value != VISIBILITY_LOST && is_known_time(mate.pos.time) &&
-        conditions->is_pos_visible(mate.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+        should_have_been_seen(cur, mate.pos.value, cycle.view_width)) {
       mate.visibility.value = VISIBILITY_LOST;
     }
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& opp = cur->opps[i];
     if (!merge.taken_opps[i] && opp.visibility.value != VISIBILITY_LOST && is_known_time(opp.pos.time) &&
-        conditions->is_pos_visible(opp.pos.value, CZorvStatics::SECURE_MARGIN_DIST, 5.0)) {
+        should_have_been_seen(cur, opp.pos.value, cycle.view_width)) {
       opp.visibility.value = VISIBILITY_LOST;
     }
   }

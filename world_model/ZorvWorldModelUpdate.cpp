@@ -103,6 +103,10 @@ void CZorvWorldModel::make_world_model_with_over_time_info() {
   if (sensors->is_received_see_info_over_time_this_cycle() && !sensors->is_received_see_info_this_cycle()) {
     m_LateSee = *sensors->get_see_info_over_time();
     m_LateSeeSenseBody = *sensors->get_sensebody_info();
+    // The parser set the view width from this see; the next see may change it
+    // before the merge.
+    m_LateSeePlayMode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info();
+    m_LateSeeViewWidth = m_pClassPointers->GetInfoPointer()->get_view_width_with_see_info();
     m_bLateSee = true;
   }
 }
@@ -125,8 +129,13 @@ void CZorvWorldModel::merge_late_information() {
     m_bLateSee = false;
     // A see belongs to the record of its time; when the decision was busy and
     // that record was never built, the see is dropped.
+    // It is judged by its own cycle: the mode announced by then (a mode
+    // announced later, before the next sense_body, belongs to the next cycle:
+    // then the mode of the see's record) and the width it was taken with.
     if (cur->time == m_LateSee.time) {
-      make_world_model_with_see_info(before, cur, &m_LateSeeSenseBody, &m_LateSee);
+      const _PlayMode mode = m_LateSeePlayMode.time <= m_LateSee.time ? m_LateSeePlayMode.play_mode
+                                                                      : cur->play_mode_info.play_mode;
+      merge_see(before, cur, &m_LateSeeSenseBody, &m_LateSee, {mode, m_LateSeeViewWidth});
     }
   }
 }

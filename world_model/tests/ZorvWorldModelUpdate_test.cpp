@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include "decision/ZorvPlay.h"
 #include "frame/ZorvSayBits.h"
 #include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
@@ -114,6 +116,93 @@ TEST(WorldModelUpdate, LateSeeGoesIntoTheRecordOfItsCycle) {
     EXPECT_EQ(own->tmates[8].pos.time == T, c.merged);
     EXPECT_EQ(now->tmates[8].pos.time == T, c.merged);
   }
+}
+
+// A late see is merged at the next update, after the next cycle's see may have
+// set another view width and the referee another play mode. It is judged by its
+// own cycle: an opponent outside its narrow cone (but inside the later wide one)
+// is not lost, and a ball seen beyond the goal line after our goal does not move
+// the player although play went on since.
+TEST(WorldModelUpdate, ALateSeeIsJudgedByTheWidthAndModeOfItsOwnCycle) {
+  struct Run {
+    _Pos self;
+    double head;
+    _Visibility phantom;  // the visibility of the opponent placed unseen, 5 lost
+    _ViewWidth width;     // self's view width with see in the record
+  };
+  // The late see of time T kept with width w and mode m; then the next cycle's
+  // see sets the width later_w and the referee says later_m before the update.
+  // phantom: an opponent placed 75 degrees off the head (given as self and head) that the see does not show.
+  auto run = [](_ViewWidth w, const char* m, _ViewWidth later_w, const char* later_m, bool phantom, _Pos self,
+                double head, double ball_added) {
+    UpdateRig rig;
+    _SeeInfo see;
+    EXPECT_TRUE(rig.first_recorded_see(&see));
+    // The phantom is an opponent the see does not name.
+    bool named[11] = {};
+    for (int i = 0; i < see.count; i++) {
+      const _SeeObject& o = see.objects[i];
+      EXPECT_NE(o.kind, SEE_BALL);
+      if (o.kind == SEE_PLAYER && o.id == 1 && o.unum >= 1 && o.unum <= 11) {
+        named[o.unum - 1] = true;
+      }
+    }
+    int unseen = 0;
+    while (named[unseen]) {
+      unseen++;
+    }
+    if (ball_added > 0.0) {
+      // A ball straight ahead of the head, that far.
+      _SeeObject ball = see.objects[0];
+      ball.kind = SEE_BALL;
+      ball.dist = ball_added;
+      ball.dir = 0.0;
+      see.objects[see.count++] = ball;
+    }
+    const int T = see.time;
+    rig.sense_body(T);
+    rig.play_mode->set_play_mode_info({T, CZorvStatics::play_mode_value(m)});
+    rig.world->make_world_model();
+    _WorldModel* own = rig.world->get_world_model();
+    if (phantom) {
+      // 75 degrees off the head at 20 m: inside the wide cone, outside the narrow one.
+      const double a = (head + 75.0) * DEG_TO_RAD;
+      own->opps[unseen].pos = {T, {self.x + 20.0 * std::cos(a), self.y + 20.0 * std::sin(a)}};
+      own->opps[unseen].visibility = {T, VISIBILITY_PLAYER_SEEN};
+    }
+    rig.sensors->set_see_info_over_time(see);
+    rig.sensors->set_received_see_info_over_time_this_cycle(true);
+    rig.info->set_view_width_with_see_info(w);  // as the parser took it from the late see
+    rig.sense_body(T + 1);
+    rig.info->set_view_width_with_see_info(later_w);
+    rig.play_mode->set_play_mode_info({T + 1, CZorvStatics::play_mode_value(later_m)});
+    const int index = rig.world->get_world_model_index();
+    rig.world->make_world_model();
+    const _WorldModel* record = rig.world->get_world_model(index);
+    EXPECT_EQ(record->time, T);
+    const _PlayerModel& me = record->tmates[8];
+    EXPECT_EQ(me.pos.time, T);
+    return Run{me.pos.value, me.body_angle.value + me.head_angle.value, record->opps[unseen].visibility.value,
+               me.view_width_with_see.value};
+  };
+  // Where the see puts the player, and the head it sees with.
+  const Run plain = run(VIEW_WIDTH_WIDE, "play_on", VIEW_WIDTH_WIDE, "play_on", false, {}, 0.0, 0.0);
+
+  const Run narrow =
+      run(VIEW_WIDTH_NARROW, "play_on", VIEW_WIDTH_WIDE, "play_on", true, plain.self, plain.head, 0.0);
+  EXPECT_EQ(narrow.phantom, VISIBILITY_PLAYER_SEEN);
+  EXPECT_EQ(narrow.width, VIEW_WIDTH_NARROW);
+  const Run wide =
+      run(VIEW_WIDTH_WIDE, "play_on", VIEW_WIDTH_NARROW, "play_on", true, plain.self, plain.head, 0.0);
+  EXPECT_EQ(wide.phantom, VISIBILITY_LOST);
+  EXPECT_EQ(wide.width, VIEW_WIDTH_WIDE);
+
+  // A ball seen 120 m ahead lies far off the pitch: in play it moves the
+  // player, after a goal it does not.
+  const Run in_play = run(VIEW_WIDTH_WIDE, "play_on", VIEW_WIDTH_WIDE, "play_on", false, {}, 0.0, 120.0);
+  EXPECT_GT(CZorvUtility::pp_dist(in_play.self, plain.self), 1.0);
+  const Run after_goal = run(VIEW_WIDTH_WIDE, "goal_l", VIEW_WIDTH_WIDE, "kick_off_r", false, {}, 0.0, 120.0);
+  EXPECT_NEAR(CZorvUtility::pp_dist(after_goal.self, plain.self), 0.0, 1e-9);
 }
 
 // At a sense_body's arrival the decision may still read the ring: keeping the
