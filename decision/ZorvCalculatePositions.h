@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvTypes.h"
 #include "world_model/ZorvKeepBall.h"
 
@@ -138,7 +139,7 @@ class CZorvCalculatePositions {
   struct _KickChoice {
     double shot_dist = 0.0;         // the best shot's closest-opponent squared distance
     double shot_deviation = 361.0;  // degrees from the goal centre
-    double pass_score = 138.95682782792647;
+    double pass_score = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
     int result = KICK_NONE;
     // A shot with closest-opponent squared distance m and deviation |dev|: taken
     // when m is at least the best so far; above 36 only when also more central.

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double NO_ANGLE = -32768.0;
 // An object felt without looking, or seen this very cycle, weighs this much less.
-constexpr double FELT_OR_SEEN_DIVISOR = 138.95682782792647;
+constexpr double FELT_OR_SEEN_DIVISOR = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
 
 bool missing(_Pos p) {
   return p.x == CZorvStatics::UNKNOWN_POSITION.x || p.y == CZorvStatics::UNKNOWN_POSITION.y;

@@ -232,8 +232,6 @@ class CZorvPlay {
   // ball and the kickable area: 10 or 30 ms.
   static int timing_margin(double next_distance, double kickable_area);
 
-  // The largest distance within the pitch and its margin: sqrt(19309).
-  static constexpr double PITCH_DIST_MAX_WITH_MARK = 138.95682782792647;
   // ---- end of per-cycle decision ----
   // Queues and sends every command of the cycle's array; the array is unchanged.
   void ExecuteCommands();

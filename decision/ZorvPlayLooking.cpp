@@ -62,7 +62,7 @@ bool CZorvPlay::look_around_needed(int own_age, int ball_age, int turn_cycles, b
 }
 
 double CZorvPlay::say_ball_weight_factor(double r) {
-  return PITCH_DIST_MAX_WITH_MARK / (PITCH_DIST_MAX_WITH_MARK - r);
+  return CZorvStatics::PITCH_DIST_MAX_WITH_MARK / (CZorvStatics::PITCH_DIST_MAX_WITH_MARK - r);
 }
 
 int CZorvPlay::timing_margin(double next_distance, double kickable_area) {
@@ -100,7 +100,7 @@ void CZorvPlay::look() {
   const double d = CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
                                          info->get_next_ball_position(&m_Commands));
   if (static_cast<long long>(wm->time) - wm->ball_pos.time >= STALE_BALL_AGE && d > visible) {
-    m_WatchWeights.ball *= PITCH_DIST_MAX_WITH_MARK;
+    m_WatchWeights.ball *= CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
   } else if (static_cast<long long>(wm->time) - wm->ball_vel.time >= STALE_BALL_AGE && d <= visible) {
     m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
   }

@@ -421,7 +421,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     keep_turning_about_one_way(&m_PlayState, &m_Commands, wm->time);
     if (CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
                               info->get_next_ball_position(&m_Commands)) > params->get_visible_distance()) {
-      m_WatchWeights.ball *= PITCH_DIST_MAX_WITH_MARK;
+      m_WatchWeights.ball *= CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
     }
     return;
   }

@@ -498,7 +498,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       if (n != 4 || !read_doubles(pValues, d, 4))
         return false;
       _FullStateObject& o = state.objects[state.count++];
-      o.kind = 0;
+      o.kind = FULLSTATE_OBJECT_BALL;
       o.x = d[0];
       o.y = d[1];
       o.vx = d[2];
@@ -513,7 +513,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
         return false;
       _FullStateObject o;
       std::memset(&o, 0, sizeof(o));
-      o.kind = 1;
+      o.kind = FULLSTATE_OBJECT_PLAYER;
       if (std::strcmp(pName[0], "l") == 0) {
         o.side = iInitSide == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
       } else if (std::strcmp(pName[0], "r") == 0) {

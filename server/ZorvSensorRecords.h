@@ -72,8 +72,12 @@ struct _SenseBodyInfo {
 
 constexpr int FULLSTATE_OBJECTS = 23;
 
+// The kinds of a fullstate object.
+constexpr int FULLSTATE_OBJECT_BALL = 0;
+constexpr int FULLSTATE_OBJECT_PLAYER = 1;
+
 struct _FullStateObject {
-  int kind;          // 0 ball, 1 player
+  int kind;          // FULLSTATE_OBJECT_: 0 ball, 1 player
   int side;          // players: 0 our side, 1 opponents, 2 undecided
   int unum;          // players: 1..11
   _PlayerType type;  // players: 18 goalie

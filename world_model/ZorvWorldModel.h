@@ -127,17 +127,17 @@ class CZorvWorldModel {
   // The decoded hear model into wm, fresh for (last_time, last_cycle).
   void merge_hear_model(_WorldModel* wm, const _MessageModel* model, int last_time, int last_cycle);
   // The late information kept for the next make_world_model.
-  void merge_late_information();
-  bool m_bLateSee = false;
-  _SeeInfo m_LateSee;
-  _SenseBodyInfo m_LateSeeSenseBody;
+  void merge_over_time_information();
+  bool m_bOverTimeSee = false;
+  _SeeInfo m_OverTimeSee;
+  _SenseBodyInfo m_OverTimeSeeSenseBody;
   // The play mode announced last and the see's view width, when the late see was kept.
-  _PlayModeInfo m_LateSeePlayMode = {};
-  _ViewWidth m_LateSeeViewWidth = VIEW_WIDTH_NORMAL;
-  bool m_bLateHear = false;
-  int m_iLateHearTime = 0;
-  int m_iLateHearCycle = 0;
-  _MessageModel m_LateHearModel = {};  // the late hear as decoded at its cycle's end
+  _PlayModeInfo m_OverTimeSeePlayMode = {};
+  _ViewWidth m_OverTimeSeeViewWidth = VIEW_WIDTH_NORMAL;
+  bool m_bOverTimeHear = false;
+  int m_iOverTimeHearTime = 0;
+  int m_iOverTimeHearCycle = 0;
+  _MessageModel m_OverTimeHearModel = {};  // the over-time hear as decoded at its cycle's end
   // Type changes noticed since the last model, by team (0 ours) and number - 1;
   // time UNKNOWN_TIME where none is kept.
   _Pair<_PlayerType> m_PendingTypes[2][11];

@@ -1,4 +1,4 @@
-// The per-cycle update driver, the late information, and the merges of a
+// The per-cycle update driver, the over-time information, and the merges of a
 // teammate's message and of the fullstate.
 
 #include <cstring>
@@ -15,8 +15,6 @@
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
 #include "world_model/ZorvWorldModel.h"
-
-namespace {}  // namespace
 
 void CZorvWorldModel::make_world_model() {
   std::lock_guard<std::mutex> ring_lock(m_RingMutex);
@@ -37,9 +35,9 @@ void CZorvWorldModel::make_world_model() {
   if (n <= 0) {
     return;
   }
-  // What came late in the cycles since the last call goes into its own record
+  // What came over time in the cycles since the last call goes into its own record
   // first, so that the steps below carry it forward.
-  merge_late_information();
+  merge_over_time_information();
 
   _WorldModel* prev = nullptr;
   _WorldModel* cur = get_world_model();
@@ -94,48 +92,49 @@ void CZorvWorldModel::make_world_model_with_over_time_info() {
     CZorvMessage* message = m_pClassPointers->GetMessagePointer();
     if (message->make_hear_model(sensors->get_hear_info_over_time())) {
       const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
-      m_LateHearModel = *message->get_hear_model();
-      m_iLateHearTime = cycles->get_last_time();
-      m_iLateHearCycle = cycles->get_last_cycle();
-      m_bLateHear = true;
+      m_OverTimeHearModel = *message->get_hear_model();
+      m_iOverTimeHearTime = cycles->get_last_time();
+      m_iOverTimeHearCycle = cycles->get_last_cycle();
+      m_bOverTimeHear = true;
     }
   }
   if (sensors->is_received_see_info_over_time_this_cycle() && !sensors->is_received_see_info_this_cycle()) {
-    m_LateSee = *sensors->get_see_info_over_time();
-    m_LateSeeSenseBody = *sensors->get_sensebody_info();
+    m_OverTimeSee = *sensors->get_see_info_over_time();
+    m_OverTimeSeeSenseBody = *sensors->get_sensebody_info();
     // The parser set the view width from this see; the next see may change it
     // before the merge.
-    m_LateSeePlayMode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info();
-    m_LateSeeViewWidth = m_pClassPointers->GetInfoPointer()->get_view_width_with_see_info();
-    m_bLateSee = true;
+    m_OverTimeSeePlayMode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info();
+    m_OverTimeSeeViewWidth = m_pClassPointers->GetInfoPointer()->get_view_width_with_see_info();
+    m_bOverTimeSee = true;
   }
 }
 
-void CZorvWorldModel::merge_late_information() {
+void CZorvWorldModel::merge_over_time_information() {
   _WorldModel* cur = get_world_model();
   _WorldModel* before = get_world_model(m_iCurrentIndex + RING_SIZE - 1);
-  if (m_bLateHear) {
-    m_bLateHear = false;
+  if (m_bOverTimeHear) {
+    m_bOverTimeHear = false;
     // Into the record of the cycle the message describes, when the ring still
     // holds it as the current record or the one before.
     for (_WorldModel* wm : {cur, before}) {
-      if (wm->time == m_iLateHearTime && wm->cycle == m_iLateHearCycle) {
-        merge_hear_model(wm, &m_LateHearModel, m_iLateHearTime, m_iLateHearCycle);
+      if (wm->time == m_iOverTimeHearTime && wm->cycle == m_iOverTimeHearCycle) {
+        merge_hear_model(wm, &m_OverTimeHearModel, m_iOverTimeHearTime, m_iOverTimeHearCycle);
         break;
       }
     }
   }
-  if (m_bLateSee) {
-    m_bLateSee = false;
+  if (m_bOverTimeSee) {
+    m_bOverTimeSee = false;
     // A see belongs to the record of its time; when the decision was busy and
     // that record was never built, the see is dropped.
     // It is judged by its own cycle: the mode announced by then (a mode
     // announced later, before the next sense_body, belongs to the next cycle:
     // then the mode of the see's record) and the width it was taken with.
-    if (cur->time == m_LateSee.time) {
-      const _PlayMode mode = m_LateSeePlayMode.time <= m_LateSee.time ? m_LateSeePlayMode.play_mode
-                                                                      : cur->play_mode_info.play_mode;
-      merge_see(before, cur, &m_LateSeeSenseBody, &m_LateSee, {mode, m_LateSeeViewWidth});
+    if (cur->time == m_OverTimeSee.time) {
+      const _PlayMode mode = m_OverTimeSeePlayMode.time <= m_OverTimeSee.time
+                                 ? m_OverTimeSeePlayMode.play_mode
+                                 : cur->play_mode_info.play_mode;
+      merge_see(before, cur, &m_OverTimeSeeSenseBody, &m_OverTimeSee, {mode, m_OverTimeSeeViewWidth});
     }
   }
 }
@@ -152,7 +151,8 @@ void CZorvWorldModel::make_world_model_with_hear_info(_WorldModel* wm, _HearInfo
   merge_hear_model(wm, message->get_hear_model(), cycles->get_last_time(), cycles->get_last_cycle());
 }
 
-void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* model, int L, int Lc) {
+void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* model, int last_time,
+                                       int last_cycle) {
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const int unum = info->get_unum();
   if ((model->parts & MESSAGE_OBJECTS_PART) == 0 || unum < 1 || unum > 11) {
@@ -160,14 +160,15 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
   }
   const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
   const _Pos self = wm->tmates[unum - 1].pos.value;
-  auto fresh = [L, Lc](const _MessageEntry& e) {
-    return e.time == L && e.cycle == Lc && e.teller >= 1 && e.teller <= 11;
+  auto fresh = [last_time, last_cycle](const _MessageEntry& e) {
+    return e.time == last_time && e.cycle == last_cycle && e.teller >= 1 && e.teller <= 11;
   };
   auto teller_pos = [wm](const _MessageEntry& e) { return wm->tmates[e.teller - 1].pos.value; };
   // Refused when the entry describes what we placed ourselves in that cycle and
   // we stand nearer to it than the teller.
   auto refused = [&](const _MessageEntry& e, int32_t our_time, _Pos ours) {
-    return our_time == L && CZorvUtility::pp_dist(self, ours) < CZorvUtility::pp_dist(teller_pos(e), ours);
+    return our_time == last_time &&
+           CZorvUtility::pp_dist(self, ours) < CZorvUtility::pp_dist(teller_pos(e), ours);
   };
 
   const _Pos ball = wm->ball_pos.value;
@@ -185,16 +186,16 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
     }
   }
   if (fresh(model->ball_pos) && !refused(model->ball_pos, wm->ball_pos.time, ball)) {
-    wm->ball_visibility = {L, VISIBILITY_BALL_SEEN};
+    wm->ball_visibility = {last_time, VISIBILITY_BALL_SEEN};
     info->set_ball_visibility(VISIBILITY_BALL_SEEN);
-    wm->ball_pos.time = L;
+    wm->ball_pos.time = last_time;
     if (overwrite) {
       wm->ball_pos.value = model->ball_pos.value;
       info->set_ball_pos(model->ball_pos.value);
     }
   }
   if (fresh(model->ball_vel) && !refused(model->ball_vel, wm->ball_vel.time, ball)) {
-    wm->ball_vel.time = L;
+    wm->ball_vel.time = last_time;
     if (overwrite) {
       wm->ball_vel.value = model->ball_vel.value;
       set_ball_speed_info(model->ball_vel.value);
@@ -206,9 +207,9 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
     if (i == unum - 1 || !fresh(e) || refused(e, mate.pos.time, mate.pos.value)) {
       continue;
     }
-    mate.last_update_time = L;
-    mate.visibility = {L, VISIBILITY_PLAYER_SEEN};
-    mate.pos = {L, e.value};
+    mate.last_update_time = last_time;
+    mate.visibility = {last_time, VISIBILITY_PLAYER_SEEN};
+    mate.pos = {last_time, e.value};
   }
   for (int i = 0; i < 11; i++) {
     const _MessageEntry& e = model->opps[i];
@@ -216,8 +217,8 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
     if (!fresh(e) || refused(e, opp.pos.time, opp.pos.value)) {
       continue;
     }
-    opp.visibility = {L, VISIBILITY_PLAYER_SEEN};
-    opp.pos = {L, e.value};
+    opp.visibility = {last_time, VISIBILITY_PLAYER_SEEN};
+    opp.pos = {last_time, e.value};
   }
 }
 
@@ -232,7 +233,7 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
   const int count = clamped_count(fullstate->count, FULLSTATE_OBJECTS);
   for (int i = 0; i < count; i++) {
     const _FullStateObject& o = fullstate->objects[i];
-    if (o.kind == 0) {
+    if (o.kind == FULLSTATE_OBJECT_BALL) {
       wm->ball_visibility = {T, VISIBILITY_BALL_SEEN};
       info->set_ball_visibility(VISIBILITY_BALL_SEEN);
       wm->ball_pos = {T, {o.x, o.y}};
@@ -241,7 +242,8 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
       set_ball_speed_info(wm->ball_vel.value);
       continue;
     }
-    if (o.kind != 1 || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 || o.unum > 11) {
+    if (o.kind != FULLSTATE_OBJECT_PLAYER || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 ||
+        o.unum > 11) {
       continue;
     }
     _PlayerModel& p = o.side == TEAM_OUR ? wm->tmates[o.unum - 1] : wm->opps[o.unum - 1];

@@ -53,6 +53,7 @@ void PlayAttacks(bool goalie_only) {
   if (goalie_only)
     setup.standin_args += " --attacks-goalie-only";
   setup.timeout_s = 600;
+  setup.slow_down = 1;  // the rig judges places and releases, not timing
   const STeamsMatch r = RunMatch(setup);
   ASSERT_TRUE(r.started);
   for (std::size_t i = 0; i < r.statuses.size(); ++i)

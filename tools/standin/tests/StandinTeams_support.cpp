@@ -25,10 +25,6 @@ namespace standin::test {
 namespace {
 
 constexpr int kCommandWaitMs = 1000;
-// The server's slow-down of the matches: the players take it from server_param, so
-// their own budgets of a cycle (the see wait, the kick search, a decision's commands
-// still in time) are twice as long, and a loaded machine runs them in time.
-constexpr int kSlowDown = 2;
 
 // The bounds of the figures of play: play_on cycles without a body command (a share of
 // play_on) and turns that undo the cycle before's (per 100 cycles of play_on).
@@ -98,12 +94,12 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   std::string args = "--half-cycles " + std::to_string(setup.half_cycles) + " --halves " +
                      std::to_string(setup.halves) + " --game-over-wait 5 --summary " + summary +
                      " --wait-for-commands " + std::to_string(kCommandWaitMs) + " --slow-down " +
-                     std::to_string(kSlowDown);
+                     std::to_string(setup.slow_down);
   // With two teams everyone is in after about three seconds and the kick-off waits for
   // all 22; one team alone kicks off after the connect wait (6 s, 15 s).
-  args += setup.idle_opponent
-              ? " --kick-off-wait 10 --connect-wait " + std::to_string(60 / kSlowDown) + " --idle-team Idle"
-              : " --kick-off-wait 10 --connect-wait " + std::to_string(150 / kSlowDown);
+  args += setup.idle_opponent ? " --kick-off-wait 10 --connect-wait " + std::to_string(60 / setup.slow_down) +
+                                    " --idle-team Idle"
+                              : " --kick-off-wait 10 --connect-wait " + std::to_string(150 / setup.slow_down);
   if (setup.noise_seed >= 0)
     args += " --noise " + std::to_string(setup.noise_seed);
   if (setup.penalty_shoot_outs)
@@ -154,7 +150,7 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
     r.names.push_back(std::string(team) + " coach");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  const int timeout_s = setup.timeout_s * kSlowDown;
+  const int timeout_s = setup.timeout_s * setup.slow_down;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   r.statuses.assign(pids.size(), -1);
   std::vector<bool> done(pids.size(), false);

@@ -28,8 +28,13 @@ struct SMatchSetup {
   bool idle_opponent = false;
   long noise_seed = -1;  // the stand-in's noise seed (-1: no noise)
   bool penalty_shoot_outs = false;
-  std::string script;        // the stand-in's script, as its file's text (empty: none)
-  int timeout_s = 60;        // everything is killed after this long (on the match's slowed-down clock)
+  std::string script;  // the stand-in's script, as its file's text (empty: none)
+  int timeout_s = 60;  // everything is killed after this long (on the match's slowed-down clock)
+  // The server's slow-down: the players take it from server_param, so their own
+  // budgets of a cycle (the see wait, the kick search, a decision's commands still in
+  // time) are twice as long, and a loaded machine runs them in time. A match that
+  // judges no timing (the recorded attacks) runs in real time.
+  int slow_down = 2;
   std::string standin_args;  // further options of the stand-in (e.g. its recorded attacks)
 };
 
