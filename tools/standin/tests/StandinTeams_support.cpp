@@ -34,9 +34,10 @@ constexpr double kBackTurnsPer100 = 1.0;
 // The run of cycles in kickable reach of a still ball that is a stall.
 constexpr long kStallCycles = 20;
 
-// Prints a player's figures of play and checks them: no stall at a still ball, and with
-// kAssertMendedPlay no command of a kind twice in one datagram and the bounds.
-void ExpectPlayOfPlayer(const SMatchSummary::SRow& c) {
+// Prints a player's figures of play and checks them: no stall at a still ball; when the
+// match judges play, no command of a kind twice in one datagram and the share of play_on
+// cycles without a body command; with kAssertTurnsBack also the turns back.
+void ExpectPlayOfPlayer(const SMatchSummary::SRow& c, bool judge_play) {
   const SClientTally& t = c.tally;
   const bool goalie = UnumOfClient(c.client) == 1;
   const double cycles = static_cast<double>(std::max(t.play_on_cycles, 1L));
@@ -50,10 +51,12 @@ void ExpectPlayOfPlayer(const SMatchSummary::SRow& c) {
       no_body > no_body_bound ? " beyond" : "       ", t.back_turns, back_turns,
       back_turns >= kBackTurnsPer100 ? " beyond" : "       ", t.still_ball_max, t.repeats);
   EXPECT_LT(t.still_ball_max, kStallCycles) << "stood in kickable reach of a still ball in play_on";
-  if (kAssertMendedPlay) {
+  if (judge_play) {
     EXPECT_EQ(t.repeats, 0) << "a command of a kind twice in one datagram";
     EXPECT_LE(no_body, no_body_bound)
         << t.no_body_cycles << " of " << t.play_on_cycles << " play_on cycles without a body command";
+  }
+  if (judge_play && kAssertTurnsBack) {
     EXPECT_LT(back_turns, kBackTurnsPer100)
         << t.back_turns << " turns back in " << t.play_on_cycles << " play_on cycles";
   }
@@ -235,7 +238,7 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     EXPECT_GE(late, 0);
     EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
     if (UnumOfClient(c.client) != 0)
-      ExpectPlayOfPlayer(c);
+      ExpectPlayOfPlayer(c, setup.judge_play);
   }
   for (const SMatchEvent& e : r.summary.events) {
     if (e.kind == "stall" && !(setup.idle_opponent && SideOfClient(e.client) == 1))

@@ -35,6 +35,11 @@ struct SMatchSetup {
   // time) are twice as long, and a loaded machine runs them in time. A match that
   // judges no timing (the recorded attacks) runs in real time.
   int slow_down = 2;
+  // Whether the match judges play (the whole matches of the plain build): no command of
+  // a kind twice in one datagram, and per field player at most 2 % of the play_on cycles
+  // without a body command (the goalie 5 %). The short matches run under the sanitizers
+  // print the figures only.
+  bool judge_play = false;
   std::string standin_args;  // further options of the stand-in (e.g. its recorded attacks)
 };
 
@@ -42,19 +47,18 @@ STeamsMatch RunMatch(const SMatchSetup& setup);
 // Two halves of half_cycles cycles between teams "Zorv" and "Zorv2", without noise.
 STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 
-// Whether every match asserts the play that the team does not yet meet (the figures
-// are printed either way): no command of a kind twice in one datagram (a
-// "(pointto off)(pointto off)" today), and per field player at most 2 % of the play_on
-// cycles without a body command (the goalie 5 %) and fewer than one turn that undoes
-// the cycle before's per 100 play_on cycles. Flip it once the play meets them.
-inline constexpr bool kAssertMendedPlay = false;
+// Whether a match that judges play also asserts fewer than one turn that undoes the
+// cycle before's per 100 play_on cycles per player (the figures are printed either
+// way): a few players still turn back after an interception or a turn with the ball
+// slightly more often. Flip it once the play meets it.
+inline constexpr bool kAssertTurnsBack = false;
 
 // What every whole match must show (gtest expectations): every program ended with 0,
 // every client of the project's teams connected and commanded, the modes ran from the
 // kick-off to time_over (at end_time when it is 0 or more), no refused command, no empty
 // datagram, per player at most one change_view a cycle, no stand of 20 play_on cycles
 // in kickable reach of a still ball, and at most a few body commands late (with
-// kAssertMendedPlay also its checks). Prints each player's figures of play.
+// setup.judge_play also the play's checks). Prints each player's figures of play.
 void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time);
 // The same for RunTeamsMatch's match: time_over at 2 x half_cycles.
 void ExpectCleanMatch(const STeamsMatch& r, int half_cycles);

@@ -210,6 +210,7 @@ std::vector<STeamFiles> LoadAllTeamFiles() {
 
 TEST(StandinWholeMatch, AgainstTheIdleTeamWeKickOffScoreAndFormThePicture) {
   SMatchSetup setup;
+  setup.judge_play = true;
   setup.half_cycles = 200;
   setup.idle_opponent = true;
   setup.noise_seed = 7;
@@ -243,6 +244,7 @@ TEST(StandinWholeMatch, AgainstTheIdleTeamWeKickOffScoreAndFormThePicture) {
 // piece taken is taken by one player of the kicking side within the drop ball time.
 TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
   SMatchSetup setup;
+  setup.judge_play = true;
   setup.half_cycles = 300;
   setup.noise_seed = 11;
   setup.script = ReadScript("set_pieces.script");
@@ -333,6 +335,7 @@ std::vector<int> PenaltyOrder(const int types[kPlayersPerSide]) {
 // goal for their kicks by itself.
 TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGoal) {
   SMatchSetup setup;
+  setup.judge_play = true;
   // One half too short for a goal: the shoot-out follows at once.
   setup.half_cycles = 5;
   setup.halves = 1;
