@@ -248,7 +248,7 @@ echo "  datagrams sent, body_sent (dash, turn, kick, tackle, catch, move), body_
 echo "  cycle they were sent for; stand-in only), refused (commands the server refused; on the real"
 echo "  server: datagrams it could not parse), empty datagrams, twice (cycles with a command of a kind"
 echo "  twice or two body commands), views (cycles with two change_view), on_body (real server only:"
-echo "  share of its play_on cycles with a body command), busy (its \"Busy..\" lines) and its exit status."
+echo "  share of its play_on cycles not frozen by its own tackle with a body command), busy (its \"Busy..\" lines) and its exit status."
 if [ "$mode" = running ]; then
   echo "against a running server only connected (from the program's own output), busy and exit are"
   echo "  known (\"?\" elsewhere): the other columns come from the server's own record, which stays"

@@ -42,6 +42,7 @@ struct SCycleSent {
   int body = 0;
   int views = 0;
   bool kind_twice = false;
+  bool tackle = false;
 };
 
 // The first two numbers of a "(move X Y)" in the text, in the player's own frame.
@@ -71,7 +72,8 @@ std::string PlayerLabel(const SClientTally& c) {
 }
 
 double BodyShare(const SClientTally& c) {
-  return c.play_on_cycles == 0 ? 100.0 : 100.0 * c.play_on_with_body / c.play_on_cycles;
+  const long open = c.play_on_cycles - c.play_on_frozen;
+  return open <= 0 ? 100.0 : 100.0 * c.play_on_with_body / open;
 }
 
 double DatagramShare(const SClientTally& c) {
@@ -124,14 +126,35 @@ SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& re
       }
       return;
     }
+    // A player who sent no move since the half's before_kick_off stands where the last
+    // recorded step left him (none before the first kick-off).
+    const SShow* last_show = nullptr;
+    for (const SShow& s : record.shows) {
+      if (s.time <= k->at.time)
+        last_show = &s;
+    }
+    auto recorded_place = [&](const SClientTally& c) -> const SShowPlayer* {
+      if (last_show == nullptr)
+        return nullptr;
+      for (const SShowPlayer& p : last_show->players) {
+        if (p.side == c.side && p.unum == c.unum)
+          return &p;
+      }
+      return nullptr;
+    };
     for (auto& [name, c] : clients) {
       if (c.unum == 0)
         continue;
       auto m = moves.find(name);
-      if (m == moves.end())
+      if (m != moves.end()) {
+        if (m->second.first > 0)
+          k->outside.push_back(PlayerLabel(c));
+      } else if (const SShowPlayer* p = recorded_place(c)) {
+        if (p->side == 'l' ? p->x > 0 : p->x < 0)
+          k->outside.push_back(PlayerLabel(c));
+      } else {
         k->unknown.push_back(PlayerLabel(c));
-      else if (m->second.first > 0)
-        k->outside.push_back(PlayerLabel(c));
+      }
     }
   };
 
@@ -195,6 +218,8 @@ SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& re
     }
     std::map<std::string, int> kinds;
     for (const std::string& n : names) {
+      if (n == "tackle")
+        cycle.tackle = true;
       if (IsBody(n)) {
         cycle.body++;
         c.body_commands++;
@@ -228,14 +253,20 @@ SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& re
     }
     if (c.unum == 0)
       continue;
+    int tackled_at = -kTackleFreezeCycles;  // the time of its last tackle
     for (auto it = cycle_mode.lower_bound(c.first); it != cycle_mode.end() && it->first <= c.last; ++it) {
+      auto s = cycles.find(it->first);
+      const bool frozen = it->first.time > tackled_at && it->first.time < tackled_at + kTackleFreezeCycles;
+      if (s != cycles.end() && s->second.tackle && !frozen)
+        tackled_at = it->first.time;
       if (it->second != "play_on")
         continue;
       c.play_on_cycles++;
-      auto s = cycles.find(it->first);
+      if (frozen)
+        c.play_on_frozen++;
       if (s != cycles.end()) {
         c.play_on_with_datagram++;
-        if (s->second.body > 0)
+        if (s->second.body > 0 && !frozen)
           c.play_on_with_body++;
       }
     }

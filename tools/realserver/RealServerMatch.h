@@ -27,7 +27,12 @@ struct SClientTally {
   long play_on_cycles = 0;         // play_on cycles from its first to its last datagram
   long play_on_with_body = 0;      // ... in which it sent a body command
   long play_on_with_datagram = 0;  // ... in which it sent anything
+  long play_on_frozen = 0;         // ... frozen by its own tackle: the server takes no command
 };
+
+// The cycles after a tackle in which the server takes no command of the player (its
+// tackle_cycles, 10): the body share leaves them out.
+constexpr int kTackleFreezeCycles = 10;
 
 // A kick-off announced by the referee.
 struct SKickOff {
@@ -69,7 +74,7 @@ SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& re
 std::string PlayerLabel(const SClientTally& c);
 
 // The share of its play_on cycles in which a client sent a body command, in percent
-// (100 without play_on cycles).
+// (100 without play_on cycles): of the cycles not frozen by its tackle.
 double BodyShare(const SClientTally& c);
 double DatagramShare(const SClientTally& c);
 

@@ -176,6 +176,24 @@ TEST(RealServerMatch, KickOffsNotTakenOrWithAPlayerOutsideHisHalf) {
     ASSERT_FALSE(r.kick_offs.empty());
     EXPECT_EQ(r.kick_offs[0].unknown, (std::vector<std::string>{"l3"}));
   }
+  {
+    // A player who sends no move before the second half's kick-off stands where the
+    // last recorded step left him: r10 at x 1, in his half; moved there to x -5, not.
+    const std::string still =
+        Replace(rcl, "(attentionto r 7)(move -0.7 0.0)(turn_neck 41.0)", "(attentionto r 7)(turn_neck 41.0)");
+    SMatchReport r = Judge(still, rcg);
+    ASSERT_EQ(r.kick_offs.size(), 3u);
+    EXPECT_TRUE(r.kick_offs[2].unknown.empty());
+    EXPECT_TRUE(r.kick_offs[2].outside.empty());
+    std::string moved = rcg;
+    const std::size_t last = moved.find("(show 145 ");
+    ASSERT_NE(last, std::string::npos);
+    moved =
+        moved.substr(0, last) + Replace(moved.substr(last), "((r 10) 13 0x1 1 20 ", "((r 10) 13 0x1 -5 20 ");
+    r = Judge(still, moved);
+    ASSERT_EQ(r.kick_offs.size(), 3u);
+    EXPECT_EQ(r.kick_offs[2].outside, (std::vector<std::string>{"r10"}));
+  }
 }
 
 TEST(RealServerMatch, ThePrintedScore) {

@@ -41,6 +41,9 @@ constexpr int kKickOffWait = 30;   // cycles after all 22 players are there
 constexpr int kConnectWait = 300;  // cycles before a kick-off without all of them
 constexpr int kGameOverWait = 20;  // cycles from time_over to the server's exit
 constexpr double kMinDatagramShare = 98.0;
+// A body command in this share of the play_on cycles the player's own tackle did not
+// freeze.
+constexpr double kMinBodyShare = 98.0;
 const char* const kTeams[2] = {"Zorv", "Zorv2"};
 
 std::string ReadAll(const fs::path& path) {
@@ -288,11 +291,13 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
     ++players;
     EXPECT_EQ(c.body_twice, 0) << who << ": cycles with two body commands";
     std::printf(
-        "%-4s play_on cycles %4ld, with a body command %4ld (%5.1f %%), with a datagram %4ld (%5.1f %%)\n",
-        PlayerLabel(c).c_str(), c.play_on_cycles, c.play_on_with_body, BodyShare(c), c.play_on_with_datagram,
-        DatagramShare(c));
+        "%-4s play_on cycles %4ld, frozen by a tackle %3ld, with a body command %4ld (%5.1f %% of the "
+        "others), with a datagram %4ld (%5.1f %%)\n",
+        PlayerLabel(c).c_str(), c.play_on_cycles, c.play_on_frozen, c.play_on_with_body, BodyShare(c),
+        c.play_on_with_datagram, DatagramShare(c));
     EXPECT_GT(c.play_on_cycles, kHalfCycles) << who;
     EXPECT_GE(DatagramShare(c), kMinDatagramShare) << who << ": play_on cycles without any command";
+    EXPECT_GE(BodyShare(c), kMinBodyShare) << who << ": play_on cycles without a body command";
   }
   EXPECT_EQ(players, 22);
   EXPECT_EQ(coaches, 2);
