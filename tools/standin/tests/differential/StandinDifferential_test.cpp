@@ -137,7 +137,9 @@ class CStandinPitch : public CPitch {
 };
 
 // The real server with its offline coach and the referee on, in a scratch folder,
-// stopped by its process id whatever happens.
+// stopped by its process id whatever happens. It runs in its synchronous mode: a cycle
+// is stepped once every client has said "(done)", so that a scene's commands land in
+// the cycle the scene means however slow the machine is.
 class CRealPitch : public CPitch {
  public:
   ~CRealPitch() override { Stop(); }
@@ -155,6 +157,7 @@ class CRealPitch : public CPitch {
                                      "server::olcoach_port=" + std::to_string(base_ + 2),
                                      "server::coach=true",
                                      "server::coach_w_referee=true",
+                                     "server::synch_mode=true",
                                      "server::game_logging=false",
                                      "server::text_logging=false"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -241,24 +244,38 @@ class CRealPitch : public CPitch {
     }  // keeps the server's reply port and an empty queue
     c.Reply(text);
   }
-  // The next see_global: the cycle's step has run.
+  // Every client says it is done; the see_global of the stepped cycle follows (the
+  // server steps on its own only after a second without them).
   bool Cycle(SBallNow* ball, std::vector<std::string>* texts) override {
     std::string t;
-    while (trainer_.Receive(&t, 2000)) {
-      if (StartsWith(t, "(hear referee ")) {
-        std::size_t at = t.find(' ', 14);
-        if (at != std::string::npos)
-          texts->push_back(t.substr(at + 1, t.size() - at - 2));
-      } else if (StartsWith(t, "(see_global ")) {
+    while (trainer_.Receive(&t, 0))
+      Heard(t, texts);
+    for (std::unique_ptr<CUdpClient>& c : players_) {
+      while (c->Receive(&t, 0)) {
+      }
+      c->Reply("(done)");
+    }
+    Trainer("(done)");
+    while (trainer_.Receive(&t, 5000)) {
+      if (StartsWith(t, "(see_global ")) {
         std::size_t at = t.find("((b) ");
         return at != std::string::npos && std::sscanf(t.c_str() + at, "((b) %lf %lf %lf %lf", &ball->x,
                                                       &ball->y, &ball->vx, &ball->vy) == 4;
       }
+      Heard(t, texts);
     }
     return false;
   }
 
  private:
+  static void Heard(const std::string& t, std::vector<std::string>* texts) {
+    if (!StartsWith(t, "(hear referee "))
+      return;
+    std::size_t at = t.find(' ', 14);
+    if (at != std::string::npos)
+      texts->push_back(t.substr(at + 1, t.size() - at - 2));
+  }
+
   int base_ = 0;
   pid_t pid_ = -1;
   CUdpClient trainer_;
