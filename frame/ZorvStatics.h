@@ -76,6 +76,16 @@ class CZorvStatics {
   // less a rounding), which turns back whichever its sign.
   static constexpr double HALF_TURN = 179.999;
 
+  // ---- A teammate's ball against one's own sighting ----
+  // A heard position is the centre of a cell of the message's 1 m grid: it lies
+  // within half the cell's diagonal of where the teller placed it.
+  static constexpr double HEARD_POS_ERROR = 0.7071067811865476;
+  // The error of one's own sighting of the ball: a part for the own position,
+  // and a part per metre of distance (the server rounds a distance to a tenth
+  // of its logarithm, some 5 %, and a direction to a degree).
+  static constexpr double SEEN_BALL_POS_ERROR = 0.3;
+  static constexpr double SEEN_BALL_ERROR_RATE = 0.06;
+
   // ---- Dash direction and backward runs ----
   // The server's push factor of a dash by its direction relative to the body
   // (degrees): 1 straight ahead, DASH_SIDE_RATE at +-90, DASH_BACK_RATE straight

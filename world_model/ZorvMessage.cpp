@@ -86,6 +86,7 @@ void init_model(_MessageModel* model) {
     model->opps[i].time = UNKNOWN_VALUE;
   }
   model->shift_roles.time = UNKNOWN_VALUE;
+  model->ball_changed.time = UNKNOWN_VALUE;
 }
 
 }  // namespace
@@ -178,6 +179,31 @@ void CZorvMessage::decode_ball(unsigned value, double ball_speed_max, _Pos* pos,
           static_cast<double>(code % static_cast<unsigned>(M + 1)) / 10.0 - max};
 }
 
+bool CZorvMessage::is_ball_changed_by_commands(const _CommandsArray* cmds) const {
+  int index = -1;
+  if (!m_pClassPointers->GetConditionsPointer()->is_one_main_command_which_change_ball_state_this_cycle(
+          cmds, &index)) {
+    return false;
+  }
+  if (cmds->commands[index].name != COMMAND_KICK) {
+    return true;
+  }
+  // The server counts a kick of a ball out of reach but leaves the ball as it
+  // was: the kick-rate rule the cycle step and the prediction apply.
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
+  const int unum = info->get_unum();
+  if (unum < 1 || unum > 11) {
+    return false;
+  }
+  const _PlayerModel& self = wm->tmates[unum - 1];
+  double rate = 0.0;
+  return self.pos.time != UNKNOWN_TIME && self.body_angle.time != UNKNOWN_TIME &&
+         wm->ball_pos.time != UNKNOWN_TIME &&
+         info->get_kick_rate(self.pos.value, self.body_angle.value, wm->ball_pos.value,
+                             info->get_player_type(), &rate);
+}
+
 bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weights) {
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
@@ -208,8 +234,10 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
     out.write(request ? 0u : 1u, 1);
   }
 
-  const bool ball_changed =
-      m_pClassPointers->GetConditionsPointer()->is_one_main_command_which_change_ball_state_this_cycle(cmds);
+  const bool ball_changed = is_ball_changed_by_commands(cmds);
+  if (ball_changed) {
+    m_SayModel.ball_changed = {now, cycle, unum, {0.0, 0.0}};
+  }
 
   // Candidates: 0 the ball, 1..11 teammates (self included), 12..22 opponents.
   constexpr int CANDIDATES = 23;
@@ -389,10 +417,9 @@ bool CZorvMessage::make_hear_model(_HearInfo* hear) {
     }
   }
   // The ball-changed bit is the one where the last attempt began, when the
-  // text holds it at all.
+  // text holds it at all. The hear merge decides whether it makes the last touch ours.
   if (p < bits.size() && bits.get_bit(p)) {
-    _LastKicker* kicker = m_pClassPointers->GetStrategyPointer()->GetLastKicker();
-    *kicker = {last_time, last_cycle, 0, teller - 1};
+    m_HearModel.ball_changed = {last_time, last_cycle, teller, {0.0, 0.0}};
   }
   return m_HearModel.parts != 0;
 }

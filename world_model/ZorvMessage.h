@@ -55,6 +55,10 @@ struct _MessageModel {
   _MessageEntry tmates[11];
   _MessageEntry opps[11];
   _MessageShiftRoles shift_roles;
+  // The ball-changed bit: the teller sent a catch, a kick of a ball within his
+  // reach or a tackle in the cycle the entry describes (its value unused). It is
+  // his claim, not a touch the server confirmed: the hear merge weighs it.
+  _MessageEntry ball_changed;
 };
 
 // The say/hear messages between teammates: at most 60 bits in 10 characters of
@@ -66,7 +70,8 @@ struct _MessageModel {
 //   objects (optional): kind 0 (2 bits), then items of a 5-bit code and its
 //     payload: 0 ball position (14), 16 ball position and velocity (25),
 //     1..11 teammate code - 1 (14), 17..27 opponent code - 17 (14);
-//   last bit, when it fits: 1 when this cycle's commands catch, kick or tackle.
+//   last bit, when it fits: 1 when this cycle's commands catch, tackle, or kick
+//     a ball the own model has within the kickable area.
 // A position is X 79 + Y with X = round(x + 57.5) in 0..115 and Y = round(y +
 // 39) in 0..78 (x, y clamped into the field and its margin); the ball's
 // position and velocity is (E + 1) position + (M + 1) vx' + vy', with M =
@@ -90,6 +95,10 @@ class CZorvMessage {
   // Builds this cycle's say model and message from the current world-model
   // record; true when there is something to say (get_say_message()).
   bool make_say_model(_CommandsArray* cmds, _ObjectsImportance* weights);
+  // Whether this cycle's commands change the ball as the own model has it, the
+  // ball-changed bit of the say: a catch, a tackle, or a kick of a ball within
+  // the kickable area (a kick of a ball out of reach touches nothing).
+  bool is_ball_changed_by_commands(const _CommandsArray* cmds) const;
   // Writes n bits (0..60) as the say message, 6 bits a character.
   void make_say_message(bool* bits, int n);
   // The value of c in the say alphabet; 74 when c is not in it.

@@ -6,6 +6,7 @@
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
+#include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvPlayMode.h"
@@ -155,14 +156,33 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
                                        int last_cycle) {
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const int unum = info->get_unum();
-  if ((model->parts & MESSAGE_OBJECTS_PART) == 0 || unum < 1 || unum > 11) {
+  auto fresh = [last_time, last_cycle](const _MessageEntry& e) {
+    return e.time == last_time && e.cycle == last_cycle && e.teller >= 1 && e.teller <= 11;
+  };
+  const bool objects = (model->parts & MESSAGE_OBJECTS_PART) != 0 && unum >= 1 && unum <= 11;
+  // The ball-changed bit is the teller's claim to have caught, kicked or
+  // tackled, not a touch the server confirmed. When we saw the ball ourselves
+  // in that cycle and the ball he tells lies farther from our sighting than the
+  // two errors allow, he acted on a ball that was no longer there (his model's
+  // prediction): the touch is refused, and so are his ball and the velocity his
+  // kick would have given it.
+  bool contradicted = false;
+  if (objects && fresh(model->ball_changed) && fresh(model->ball_pos) && wm->ball_pos.time == last_time &&
+      wm->ball_visibility.time == last_time && wm->ball_visibility.value == VISIBILITY_BALL_SEEN) {
+    const double range = CZorvUtility::pp_dist(wm->tmates[unum - 1].pos.value, wm->ball_pos.value);
+    contradicted = CZorvUtility::pp_dist(model->ball_pos.value, wm->ball_pos.value) >
+                   CZorvStatics::HEARD_POS_ERROR + CZorvStatics::SEEN_BALL_POS_ERROR +
+                       CZorvStatics::SEEN_BALL_ERROR_RATE * range;
+  }
+  if (fresh(model->ball_changed) && !contradicted) {
+    *m_pClassPointers->GetStrategyPointer()->GetLastKicker() = {last_time, last_cycle, TEAM_OUR,
+                                                                model->ball_changed.teller - 1};
+  }
+  if (!objects) {
     return;
   }
   const double visible = m_pClassPointers->GetParametersPointer()->get_visible_distance();
   const _Pos self = wm->tmates[unum - 1].pos.value;
-  auto fresh = [last_time, last_cycle](const _MessageEntry& e) {
-    return e.time == last_time && e.cycle == last_cycle && e.teller >= 1 && e.teller <= 11;
-  };
   auto teller_pos = [wm](const _MessageEntry& e) { return wm->tmates[e.teller - 1].pos.value; };
   // Refused when the entry describes what we placed ourselves in that cycle and
   // we stand nearer to it than the teller.
@@ -185,7 +205,7 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
       overwrite = false;
     }
   }
-  if (fresh(model->ball_pos) && !refused(model->ball_pos, wm->ball_pos.time, ball)) {
+  if (fresh(model->ball_pos) && !contradicted && !refused(model->ball_pos, wm->ball_pos.time, ball)) {
     wm->ball_visibility = {last_time, VISIBILITY_BALL_SEEN};
     info->set_ball_visibility(VISIBILITY_BALL_SEEN);
     wm->ball_pos.time = last_time;
@@ -194,7 +214,7 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
       info->set_ball_pos(model->ball_pos.value);
     }
   }
-  if (fresh(model->ball_vel) && !refused(model->ball_vel, wm->ball_vel.time, ball)) {
+  if (fresh(model->ball_vel) && !contradicted && !refused(model->ball_vel, wm->ball_vel.time, ball)) {
     wm->ball_vel.time = last_time;
     if (overwrite) {
       wm->ball_vel.value = model->ball_vel.value;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decision/ZorvPlay.h"
 #include "decision/tests/ZorvGoalieReplay_support.h"
 #include "frame/ZorvStatics.h"
 
@@ -91,16 +92,42 @@ TEST(GoalieRecorded, HoldsHisLineAgainstADribbler) {
   }
 }
 
-// The shot of 5449 came off their tackle beside our defender, who kicked at
-// the ball in the same cycle and said so: the record of the last touch is
-// ours, and the goalie, the ball 0.54 m from him in his area, turned instead of
-// catching it, a back pass as he believed.
-TEST(GoalieRecorded, CatchesTheShotWhateverTheLastTouchOnRecord) {
+// Their shot at 758 (the goal of 766), seen by the goalie that cycle. Our 5
+// kicked in the same cycle at the ball where his model still held it, and his
+// say, with the velocity of a kick that reached nothing, flipped the y of the
+// goalie's ball in the cycles after: the ball went up the pitch in his model
+// while it went into the far side of our goal. His own sighting stands now,
+// and the ball of his model heads into our goal until it is in.
+TEST(GoalieRecorded, SeesTheShotOf758HeadIntoOurGoal) {
   const GoalieReplay& r = replayed();
+  const double decay = r.params->get_ball_decay();
+  for (int t = 758; t <= 764; t++) {
+    for (const GoalieCycle* c : r.cycles_at(t)) {
+      EXPECT_TRUE(CZorvPlay::ball_heading_into_goal(c->ball, c->ball_vel, decay,
+                                                    CZorvStatics::SELF_GOAL_BOTTOM_POS.y))
+          << t << ": ball (" << c->ball.x << " " << c->ball.y << ") v(" << c->ball_vel.x << " "
+          << c->ball_vel.y << ")";
+      EXPECT_NE(c->last_touch_team, TEAM_OUR) << t;
+    }
+  }
+}
+
+// The shot of 5449 came off their tackle beside our 4, who kicked in the same
+// cycle at the ball where his model still held it and said so. The goalie had
+// seen the ball himself that cycle, 3.6 m from where 4 told it: the kick
+// reached nothing, and the last touch on record stays theirs. Until that was
+// weighed, the touch was ours and the goalie, the ball 0.54 m from him in his
+// area, turned instead of catching it, a back pass as he believed.
+TEST(GoalieRecorded, CatchesTheShotOfTheirTackle) {
+  const GoalieReplay& r = replayed();
+  for (int t = 5450; t <= 5454; t++) {
+    for (const GoalieCycle* c : r.cycles_at(t)) {
+      EXPECT_NE(c->last_touch_team, TEAM_OUR) << t;
+    }
+  }
   const std::vector<const GoalieCycle*> at = r.cycles_at(5454);
   ASSERT_EQ(at.size(), 1u);
   const GoalieCycle& c = *at[0];
-  ASSERT_EQ(c.last_touch_team, TEAM_OUR);
   ASSERT_TRUE(c.ball_in_area);
   ASSERT_LT(std::hypot(c.ball.x - c.self.x, c.ball.y - c.self.y), 0.6);
   const _Command* body = body_command(c.commands);

@@ -119,11 +119,11 @@ TEST(MessageSay, ShiftRequestAloneIsTheTextD0AndHearsBackAsARequest) {
 }
 
 TEST(MessageSay, ExactBitsOfTheObjectsPart) {
-  // One teammate (self) and a kick: 2 + 19 + 1 = 22 bits, four characters.
+  // One teammate (self) and a tackle: 2 + 19 + 1 = 22 bits, four characters.
   {
     MessageRig rig;
     rig.record_at(30, {-10.2, 5.6});
-    rig.add_command(COMMAND_KICK);
+    rig.add_command(COMMAND_TACKLE);
     ASSERT_TRUE(rig.message->make_say_model(&rig.commands, &rig.weights));
     unsigned pos = 47u * 79u + 45u;  // (-10.2, 5.6) -> X 47, Y 45
     EXPECT_EQ(rig.message->get_say_message(), text_of({{0, 2}, {9, 5}, {pos, 14}, {1, 1}}));
@@ -165,6 +165,51 @@ TEST(MessageSay, ExactBitsOfTheObjectsPart) {
     EXPECT_EQ(
         rig.message->get_say_message(),
         text_of({{0, 2}, {16, 5}, {ball, 25}, {9, 5}, {CZorvMessage::encode_pos({0.0, 0.0}), 14}, {0, 1}}));
+  }
+}
+
+// The ball-changed bit tells teammates that the last touch is ours. A kick of a
+// ball out of reach counts on the server but touches nothing: it is said only
+// when the own model has the ball within the kickable area, by the kick-rate
+// rule of the cycle step (our 3 at 605 of the match lost to a stronger team
+// kicked at a ball 1.9 m from him, and his say made the touch ours). The ball
+// not seen in the cycle goes along only with the bit.
+TEST(MessageSay, AKickIsToldOnlyOfABallWithinReach) {
+  struct Case {
+    const char* name;
+    _CommandName command;
+    _Pos ball;  // x -32768: no ball in the model
+    bool told;
+  };
+  const Case cases[] = {
+      {"kick within reach", COMMAND_KICK, {0.8, 0.0}, true},
+      {"kick at a ball 2.5 m away", COMMAND_KICK, {2.5, 0.0}, false},
+      {"kick just beyond the kickable area", COMMAND_KICK, {1.1, 0.0}, false},
+      {"kick without a ball", COMMAND_KICK, {-32768, 0.0}, false},
+      {"tackle", COMMAND_TACKLE, {1.5, 0.0}, true},
+      {"catch", COMMAND_CATCH, {1.5, 0.0}, true},
+      {"dash", COMMAND_DASH, {0.8, 0.0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRig rig;
+    _WorldModel* wm = rig.record_at(30, {0.0, 0.0});
+    wm->tmates[8].body_angle = {30, 0.0};
+    if (c.ball.x != -32768) {
+      wm->ball_visibility = {29, VISIBILITY_BALL_SEEN};
+      wm->ball_pos = {29, c.ball};
+      wm->ball_vel = {29, {0.0, 0.0}};
+    }
+    rig.add_command(c.command);
+    rig.commands.commands[0].power = 100.0;
+    ASSERT_TRUE(rig.message->make_say_model(&rig.commands, &rig.weights));
+    const _MessageModel* said = rig.message->get_say_model();
+    EXPECT_EQ(said->ball_changed.time == 30, c.told);
+    EXPECT_EQ(said->ball_pos.time == 30, c.told && c.ball.x != -32768);
+    rig.sense_body_at(31);
+    _HearInfo hear = rig.hear_of(rig.message->get_say_message(), 31, 9);
+    ASSERT_TRUE(rig.message->make_hear_model(&hear));
+    EXPECT_EQ(rig.message->get_hear_model()->ball_changed.time == 30, c.told);
   }
 }
 
@@ -268,10 +313,10 @@ TEST(MessageSay, RoundTripOverATableOfSituations) {
       EXPECT_EQ(heard->shift_roles.kind, said.shift_roles.kind * 4);
       EXPECT_EQ(heard->shift_roles.partner, said.shift_roles.partner);
     }
-    EXPECT_EQ(rig.strategy->GetLastKicker()->time, c.kick ? 100 : -32768);
+    EXPECT_EQ(said.ball_changed.time, c.kick ? 100 : -32768);
+    EXPECT_EQ(heard->ball_changed.time, c.kick ? 100 : -32768);
     if (c.kick) {
-      EXPECT_EQ(rig.strategy->GetLastKicker()->index, 8);
-      EXPECT_EQ(rig.strategy->GetLastKicker()->team, 0);
+      EXPECT_EQ(heard->ball_changed.teller, 9);
     }
   }
 }
@@ -327,7 +372,7 @@ TEST(MessageHear, OddEndsOfAText) {
     _HearInfo hear = rig.hear_of(c.text.c_str(), 51, 7);
     EXPECT_EQ(rig.message->make_hear_model(&hear), c.parts != 0);
     EXPECT_EQ(rig.message->get_hear_model()->parts, c.parts);
-    EXPECT_EQ(rig.strategy->GetLastKicker()->time, c.kicker ? 50 : -32768);
+    EXPECT_EQ(rig.message->get_hear_model()->ball_changed.time, c.kicker ? 50 : -32768);
   }
   // A shift partner beyond the last index is no shift.
   MessageRig rig;

@@ -64,6 +64,43 @@ TEST(WorldModelReplay, StrongOpponentMatchAgainstTheServersRecord) {
   EXPECT_GE(score.numbered_share(), 0.9);
 }
 
+// Two shots of that match as our goalie received them. At 758 (their shot of
+// the goal of 766) our 5 kicked at the ball where his model still held it and
+// said so, with the velocity his kick would have given it, y flipped; at 5449
+// (the goal of 5457) our 4 did the same beside their tackle. Neither kick
+// reached the ball, which the goalie had seen himself in that cycle metres from
+// where they told it: his model keeps the ball he saw, and the last touch is
+// not ours.
+TEST(WorldModelReplay, AKickThatReachedNothingLeavesTheBallTheGoalieSaw) {
+  ReplayRig rig(1);
+  const auto truth = load_truth_file("strong_opponent/truth.tsv");
+  struct Shot {
+    int kick;  // the cycle of our kick that reached nothing
+    bool checked;
+  };
+  Shot shots[] = {{758, false}, {5449, false}};
+  rig.replay(recorded_file("strong_opponent/goalie.tsv"), [&](int sub) {
+    const _WorldModel* wm = rig.world->get_world_model();
+    for (Shot& s : shots) {
+      if (sub != 0 || wm->time != s.kick + 1) {
+        continue;
+      }
+      SCOPED_TRACE(s.kick);
+      s.checked = true;
+      const TruthStep& t = truth.at(wm->time).front();
+      ASSERT_EQ(wm->ball_vel.time, s.kick);
+      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.ball_vx, wm->ball_vel.value.y - t.ball_vy), 0.3)
+          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
+      EXPECT_LT(std::hypot(wm->ball_pos.value.x - t.ball_x, wm->ball_pos.value.y - t.ball_y), 0.5);
+      const _LastKicker* kicker = rig.strategy->GetLastKicker();
+      EXPECT_FALSE(kicker->time == s.kick && kicker->team == TEAM_OUR) << "our " << kicker->index + 1;
+    }
+  });
+  for (const Shot& s : shots) {
+    EXPECT_TRUE(s.checked) << s.kick;
+  }
+}
+
 // With fullstate after every sense_body, the model of each cycle holds the
 // fullstate's values exactly.
 TEST(WorldModelReplay, FullStateMergeGivesTheFullState) {

@@ -298,6 +298,66 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
   }
 }
 
+// A teammate says he kicked, with the ball and the velocity his kick gives it,
+// whenever his own model has the ball in his reach: a claim, not a touch the
+// server confirmed. When we saw the ball ourselves in that cycle elsewhere than
+// he tells, beyond the errors of his message and of our sighting, his kick met
+// nothing: neither the touch nor his ball are taken. (Our 5 at cycle 758 of the
+// match lost to a stronger team: he told the ball 2.1 m from where our goalie,
+// 6.6 m from it, saw it, and the velocity of his kick flipped its y.)
+TEST(WorldModelUpdate, AToldTouchAgainstOurOwnSighting) {
+  struct Case {
+    const char* name;
+    int seen;         // the time of our own sighting of the ball
+    _Pos told;        // the ball in the message
+    bool changed;     // the ball-changed bit
+    bool shift_only;  // a shift part and the bit, no objects
+    bool touch;       // the last touch becomes the teller's
+    bool ball_taken;  // the told ball and velocity replace ours
+  };
+  const Case cases[] = {
+      {"told where we saw it", 30, {6.5, 0.0}, true, false, true, true},
+      // 2.5 m off: more than 0.71 (the grid) + 0.3 + 0.06 a metre of our 6 m.
+      {"told 2.5 m off our sighting", 30, {7.5, 2.0}, true, false, false, false},
+      {"no kick told, 2.5 m off", 30, {7.5, 2.0}, false, false, false, true},
+      {"we saw the ball a cycle before", 29, {7.5, 2.0}, true, false, true, true},
+      {"a shift part and the bit", 30, {7.5, 2.0}, true, true, true, false},
+  };
+  const _Pos ours = {6.0, 0.0};
+  const _Pos our_vel = {-1.4, -2.0};
+  const _Pos told_vel = {-1.4, 1.6};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    char param[] = "(server_param (visible_distance 3.0) (ball_speed_max 3.0))";
+    rig.params->GetServerParameters(param);
+    rig.sense_body_at(30);
+    rig.sense_body_at(31);
+    _WorldModel wm = *rig.world->get_world_model();
+    wm.time = 30;
+    wm.tmates[8].pos = {30, {0.0, 0.0}};
+    wm.tmates[4].pos = {30, {6.0, 1.0}};  // the teller, number 5
+    wm.ball_pos = {c.seen, ours};
+    wm.ball_vel = {c.seen, our_vel};
+    wm.ball_visibility = {c.seen, VISIBILITY_BALL_SEEN};
+    unsigned ball = 0;
+    ASSERT_TRUE(CZorvMessage::encode_ball(c.told, told_vel, 3.0, &ball));
+    const unsigned bit = c.changed ? 1u : 0u;
+    std::string text = c.shift_only ? text_of({{1, 2}, {3, 4}, {0, 1}, {bit, 1}})
+                                    : text_of({{0, 2}, {16, 5}, {ball, 25}, {bit, 1}});
+    _HearInfo hear = {};
+    hear.time = 31;
+    hear.sender = SENDER_OUR;
+    hear.unum = 5;
+    std::snprintf(hear.message, sizeof(hear.message), "%s", text.c_str());
+    rig.world->make_world_model_with_hear_info(&wm, &hear);
+    const _LastKicker* kicker = rig.strategy->GetLastKicker();
+    EXPECT_EQ(kicker->time == 30 && kicker->team == TEAM_OUR && kicker->index == 4, c.touch);
+    EXPECT_DOUBLE_EQ(wm.ball_pos.value.x, c.ball_taken ? c.told.x : ours.x);
+    EXPECT_DOUBLE_EQ(wm.ball_vel.value.y, c.ball_taken ? told_vel.y : our_vel.y);
+  }
+}
+
 // The server's notice of a new player type comes on the receive thread while the
 // decision may be reading the current record: the world model keeps it for the
 // next model, which the receive thread builds only while the decision is idle,
