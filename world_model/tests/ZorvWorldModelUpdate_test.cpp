@@ -21,6 +21,29 @@ namespace {
 struct UpdateRig : ReplayRig {
   // An empty sense_body of time t as the receive loop stores it.
   void sense_body(int t) { store_sense_body(empty_sense_body(t)); }
+
+  // The record of cycle 30 as a teammate's message heard in cycle 31 finds it:
+  // visible_distance 3, ball_speed_max 3, self (number 9) at the origin.
+  _WorldModel record_before_hear() {
+    char param[] = "(server_param (visible_distance 3.0) (ball_speed_max 3.0))";
+    params->GetServerParameters(param);
+    sense_body_at(30);
+    sense_body_at(31);
+    _WorldModel wm = *world->get_world_model();
+    wm.time = 30;
+    wm.tmates[8].pos = {30, {0.0, 0.0}};
+    return wm;
+  }
+
+  // The message text of teammate unum, heard in cycle 31.
+  static _HearInfo hear_from(int unum, const std::string& text) {
+    _HearInfo hear = {};
+    hear.time = 31;
+    hear.sender = SENDER_OUR;
+    hear.unum = unum;
+    std::snprintf(hear.message, sizeof(hear.message), "%s", text.c_str());
+    return hear;
+  }
 };
 
 TEST(WorldModelUpdate, MissedCyclesAndStoppedTime) {
@@ -264,13 +287,7 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateRig rig;
-    char param[] = "(server_param (visible_distance 3.0))";
-    rig.params->GetServerParameters(param);
-    rig.sense_body_at(30);
-    rig.sense_body_at(31);
-    _WorldModel wm = *rig.world->get_world_model();
-    wm.time = 30;
-    wm.tmates[8].pos = {30, {0.0, 0.0}};
+    _WorldModel wm = rig.record_before_hear();
     wm.tmates[1].pos = {30, {30.0, 0.0}};  // the teller, number 2
     wm.ball_pos = {28, c.our_ball};
     wm.ball_visibility = {28, c.ball_visibility};
@@ -283,11 +300,7 @@ TEST(WorldModelUpdate, HeardBallAndTeammate) {
                                 {4, 5},
                                 {CZorvMessage::encode_pos(heard_tmate), 14},
                                 {0, 1}});
-    _HearInfo hear = {};
-    hear.time = 31;
-    hear.sender = SENDER_OUR;
-    hear.unum = 2;
-    std::snprintf(hear.message, sizeof(hear.message), "%s", text.c_str());
+    _HearInfo hear = UpdateRig::hear_from(2, text);
     rig.world->make_world_model_with_hear_info(&wm, &hear);
     EXPECT_EQ(wm.ball_visibility.time, 30);
     EXPECT_EQ(wm.ball_visibility.value, 0);
@@ -329,13 +342,7 @@ TEST(WorldModelUpdate, AToldTouchAgainstOurOwnSighting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateRig rig;
-    char param[] = "(server_param (visible_distance 3.0) (ball_speed_max 3.0))";
-    rig.params->GetServerParameters(param);
-    rig.sense_body_at(30);
-    rig.sense_body_at(31);
-    _WorldModel wm = *rig.world->get_world_model();
-    wm.time = 30;
-    wm.tmates[8].pos = {30, {0.0, 0.0}};
+    _WorldModel wm = rig.record_before_hear();
     wm.tmates[4].pos = {30, {6.0, 1.0}};  // the teller, number 5
     wm.ball_pos = {c.seen, ours};
     wm.ball_vel = {c.seen, our_vel};
@@ -345,11 +352,7 @@ TEST(WorldModelUpdate, AToldTouchAgainstOurOwnSighting) {
     const unsigned bit = c.changed ? 1u : 0u;
     std::string text = c.shift_only ? text_of({{1, 2}, {3, 4}, {0, 1}, {bit, 1}})
                                     : text_of({{0, 2}, {16, 5}, {ball, 25}, {bit, 1}});
-    _HearInfo hear = {};
-    hear.time = 31;
-    hear.sender = SENDER_OUR;
-    hear.unum = 5;
-    std::snprintf(hear.message, sizeof(hear.message), "%s", text.c_str());
+    _HearInfo hear = UpdateRig::hear_from(5, text);
     rig.world->make_world_model_with_hear_info(&wm, &hear);
     const _LastKicker* kicker = rig.strategy->GetLastKicker();
     EXPECT_EQ(kicker->time == 30 && kicker->team == TEAM_OUR && kicker->index == 4, c.touch);
