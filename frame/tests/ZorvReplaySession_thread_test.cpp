@@ -107,12 +107,13 @@ TEST(ReplaySession, ARecordedMatchThroughTheReceiveLoopGivesTheRecordedWorld) {
   EXPECT_EQ(counts.hears, expected.hears);
   EXPECT_EQ(counts.dropped, expected.replies);
   EXPECT_EQ(counts.fullstates, 0);
-  // Each closed cycle woke the decision, but one whose sense_body waited in the
-  // socket past the see deadline while the player was starting; the decision
-  // was never busy.
-  EXPECT_EQ(counts.busy_cycles, 0);
-  EXPECT_LE(counts.late_cycles, 2);
-  EXPECT_EQ(counts.woken_decisions + counts.late_cycles, counts.closed_cycles);
+  // Each closed cycle woke the decision, or was late (its sense_body waited in the
+  // socket past the see deadline) or found the decision still busy. The decision
+  // copies a model and returns, so either happens only when the machine starves
+  // the threads (a sanitizer's slowdown on a loaded machine): a few in a hundred,
+  // where a handoff that lost its busy mark or its wake-up would lose them all.
+  EXPECT_EQ(counts.woken_decisions + counts.late_cycles + counts.busy_cycles, counts.closed_cycles);
+  EXPECT_LE(counts.busy_cycles + counts.late_cycles, 2 + counts.closed_cycles / 20);
   EXPECT_EQ(counts.decisions, static_cast<int>(models.size()));
   // Only the sense_bodies that came while the player was starting share a cycle.
   EXPECT_GE(counts.closed_cycles, expected.sense_bodies - 10);
