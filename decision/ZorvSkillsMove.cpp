@@ -174,11 +174,13 @@ void CZorvSkills::DoFaceBall(_CommandsArray* commands) {
   }
   // A ball farther round than a right angle is watched with the neck: a player
   // who turned his back to his spot for it turned back again as soon as the spot
-  // moved a metre.
+  // moved a metre. Nor does the body turn back to the ball straight after a large
+  // turn away from it (to look round, or toward a spot a metre off that he has now
+  // reached): it holds for a cycle.
   if (!std::isfinite(moment) ||
       !m_pClassPointers->GetConditionsPointer()->is_turn_have_effect(
           moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD) ||
-      std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN) {
+      std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN || is_turn_undoing_last_turn(moment)) {
     moment = 0.0;
   }
   append_turn(commands, moment, 0);
@@ -480,9 +482,12 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
 
   if (self.x <= cache->get_opp_offside_line() - 0.5) {
     if (CZorvConditions::is_equal_to(self, target, 1.0)) {
+      // Not straight back after a large turn the other way: the look's turn of
+      // the cycle before is left to stand.
       const double moment = -info->get_body_angle();
       if (near &&
-          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD) &&
+          !is_turn_undoing_last_turn(moment)) {
         append_turn(commands, moment, 1);
       }
     } else {
