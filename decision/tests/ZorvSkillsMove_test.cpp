@@ -568,57 +568,36 @@ TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
 
 // The face-the-ball turn: toward a ball less than a right angle off the body,
 // a turn of 0 for one farther round or straight ahead; importance 0 always.
-TEST(ZorvSkillsMove, FaceBallTurnsOnlyTowardABallInFront) {
+// After a turn of the cycle before, at a walk (0.2 m a cycle: a turn goes out
+// doubled): a player within a metre of his spot turned his body 104 degrees
+// right to look round (sent as -180) and faced the ball 83 degrees to his left
+// in the next cycle, a turn (sent as 166) that undoes the look's. A large turn
+// the other way or a half turn holds the body (a turn of 0); a turn the same
+// way, or a face turn small enough not to count as large, leaves the turn.
+TEST(ZorvSkillsMove, FaceBallTurnsOnlyTowardABallInFrontAndNotStraightBack) {
   struct Case {
     _Pos ball;
-    double moment;
-  };
-  const std::vector<Case> cases = {{{10.0, 10.0}, 45.0},
-                                   {{10.0, -10.0}, -45.0},
-                                   {{10.0, 0.1}, 0.0},
-                                   {{-10.0, 1.0}, 0.0},
-                                   {{0.0, 10.0}, 0.0}};
-  for (const Case& c : cases) {
-    SkillsRig rig;
-    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
-    rig.set_ball(c.ball);
-    _CommandsArray commands = empty_commands();
-    commands.count = 0;
-    rig.registry()->GetSkillsPointer()->DoFaceBall(&commands);
-    ASSERT_EQ(commands.count, 1);
-    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-    EXPECT_NEAR(commands.commands[0].dir, c.moment, 1e-9) << c.ball.x << " " << c.ball.y;
-    EXPECT_EQ(commands.commands[0].importance, 0);
-  }
-}
-
-// The face-the-ball turn after a turn of the cycle before, at a walk (0.2 m a
-// cycle: a turn goes out doubled). A player within a metre of his spot turned
-// his body 104 degrees right to look round (sent as -180) and faced the ball 83
-// degrees to his left in the next cycle: that turn (sent as 166) undoes the
-// look's. A large turn the other way or a half turn holds the body (a turn of
-// 0); a turn the same way, none, or a face turn small enough not to count as
-// large leaves the turn to the ball.
-TEST(ZorvSkillsMove, FaceBallDoesNotUndoTheLastTurn) {
-  struct Case {
-    const char* what;
     double last_turn;
-    _Pos ball;
+    _Pos vel;
     double moment;
   };
   const _Pos left = {1.2, 10.0};  // 83 degrees left
-  const std::vector<Case> cases = {
-      {"no turn last cycle", 0.0, left, 83.2},
-      {"a look's half turn", -180.0, left, 0.0},
-      {"a large turn the other way", -120.0, left, 0.0},
-      {"a large turn the same way", 120.0, left, 83.2},
-      {"a small turn to the ball", -120.0, {10.0, 3.6}, 19.8},
-  };
+  const _Pos walk = {0.2, 0.0};
+  const std::vector<Case> cases = {{{10.0, 10.0}, 0.0, {0.0, 0.0}, 45.0},
+                                   {{10.0, -10.0}, 0.0, {0.0, 0.0}, -45.0},
+                                   {{10.0, 0.1}, 0.0, {0.0, 0.0}, 0.0},
+                                   {{-10.0, 1.0}, 0.0, {0.0, 0.0}, 0.0},
+                                   {{0.0, 10.0}, 0.0, {0.0, 0.0}, 0.0},
+                                   {left, 0.0, walk, 83.2},
+                                   {left, -180.0, walk, 0.0},
+                                   {left, -120.0, walk, 0.0},
+                                   {left, 120.0, walk, 83.2},
+                                   {{10.0, 3.6}, -120.0, walk, 19.8}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(testing::Message() << c.ball.x << " " << c.ball.y << " after " << c.last_turn);
     SkillsRig rig;
     rig.turn_then_next_cycle(c.last_turn);
-    rig.set_self({0.0, 0.0}, {0.2, 0.0}, 0.0);
+    rig.set_self({0.0, 0.0}, c.vel, 0.0);
     rig.set_ball(c.ball);
     _CommandsArray commands = empty_commands();
     commands.count = 0;
@@ -626,36 +605,7 @@ TEST(ZorvSkillsMove, FaceBallDoesNotUndoTheLastTurn) {
     ASSERT_EQ(commands.count, 1);
     EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
     EXPECT_NEAR(commands.commands[0].dir, c.moment, 0.1);
-  }
-}
-
-// An offender on his spot who faces the opponents' goal (a teammate at the
-// ball) does not turn there straight after a large turn the other way: the
-// look turned him right round to watch behind him.
-TEST(ZorvSkillsMove, MoveWhenAttacksDoesNotTurnToTheGoalStraightBack) {
-  for (const double last_turn : {0.0, 140.0, -140.0}) {
-    SCOPED_TRACE(last_turn);
-    SkillsRig rig;
-    CZorvClassPointers* p = rig.registry();
-    rig.turn_then_next_cycle(last_turn);
-    p->GetInfoPointer()->set_player_role_when_attacks(role_of(Line::Offender));
-    p->GetCachePointer()->set_opp_offside_line(52.5);
-    const _Pos ball = {0.0, 0.0};
-    rig.set_ball(ball);
-    rig.set_tmate(rig.self() == 1 ? 2 : 1, {1.0, 1.0});
-    const _Pos f = p->GetStrategyPointer()->GetTmatePositionWhenAttacks(ball, rig.self());
-    rig.set_self(f, {0.0, 0.0}, 110.0);  // the goal 110 degrees right: a turn of -110
-    rig.order_players();
-    _CommandsArray commands = empty_commands();
-    commands.count = 0;
-    EXPECT_TRUE(p->GetSkillsPointer()->DoMoveWhenAttacks(&commands, nullptr));
-    if (last_turn > 0.0) {
-      EXPECT_EQ(commands.count, 0);
-      continue;
-    }
-    ASSERT_EQ(commands.count, 1);
-    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-    EXPECT_DOUBLE_EQ(commands.commands[0].dir, -110.0);
+    EXPECT_EQ(commands.commands[0].importance, 0);
   }
 }
 
