@@ -232,12 +232,20 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   const bool touches_allow_catch =
       goalie && catch_allowed_by_touches(&m_PlayState, *strategy->GetLastKicker(), i);
 
+  // A cycle that decides nothing still holds the body (a turn of importance 0,
+  // toward the ball or of 0, which the look may take for its own): in open play a
+  // cycle without a body command is a cycle given away, and so is the step in which
+  // their set piece is taken, which the player learns of only in the next cycle.
+  const bool hold_in_open_play = m == mode_of("play_on") && !info->get_penalty_play_mode();
   // 1. Their set piece: look around for a few cycles before deciding.
   if (!cache->get_now_or_later_opp_kick()) {
     m_PlayState.turn_cycles = 0;
   } else if (m_PlayState.turn_cycles <= SET_PIECE_WAIT_CYCLES) {
     if (conditions->is_receiving_see_info_next_cycle()) {
       m_PlayState.turn_cycles++;
+    }
+    if (!info->get_penalty_play_mode()) {
+      skills->DoFaceBall(&m_Commands);
     }
     return;
   }
@@ -269,6 +277,9 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // 2. Freshness.
   const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
   if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
+    if (hold_in_open_play) {
+      skills->DoFaceBall(&m_Commands);
+    }
     return;
   }
   // 3. Penalty phases.

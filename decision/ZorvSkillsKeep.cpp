@@ -159,9 +159,14 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   DoGoToBall(commands, &r, 1);
   if (commands != nullptr && commands->count == before) {
     const _Pos next = info->get_next_self_position(commands);
-    const double moment = u->sub_dir(
+    double moment = u->sub_dir(
         u->get_bisector_dir(next, CZorvStatics::OPP_GOAL_BOTTOM_POS, CZorvStatics::OPP_GOAL_TOP_POS),
         r.body_dir);
+    // Waiting for the ball he faces their goal, but not straight back after a
+    // large turn the other way: the body holds a cycle (a turn of 0).
+    if (is_turn_undoing_last_turn(moment)) {
+      moment = 0.0;
+    }
     append_turn(commands, moment, 0);
   }
   apply_far_ball_rule(commands, weights);

@@ -174,11 +174,13 @@ void CZorvSkills::DoFaceBall(_CommandsArray* commands) {
   }
   // A ball farther round than a right angle is watched with the neck: a player
   // who turned his back to his spot for it turned back again as soon as the spot
-  // moved a metre.
+  // moved a metre. Nor does the body turn back to the ball straight after a large
+  // turn away from it (to look round, or toward a spot a metre off that he has now
+  // reached): it holds for a cycle.
   if (!std::isfinite(moment) ||
       !m_pClassPointers->GetConditionsPointer()->is_turn_have_effect(
           moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD) ||
-      std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN) {
+      std::fabs(moment) >= CZorvStatics::UNDOING_TURN_MIN || is_turn_undoing_last_turn(moment)) {
     moment = 0.0;
   }
   append_turn(commands, moment, 0);
@@ -309,12 +311,23 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
   if (record == nullptr) {
     return false;
   }
-  if (record->turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
-                                      record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
-    return append_turn(commands, record->turn_angle, importance);
-  }
   const _Pos vel = info->get_speed();
   const double body = info->get_body_angle();
+  if (record->turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
+                                      record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+    // Straight after a large turn the other way (or a half turn, which his speed
+    // cut short) a field player who still runs stops first: at his speed the
+    // turn would fall short again, and once stopped the next cycle's turn goes
+    // round in full. A player too slow for a stopping dash turns.
+    if (t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(record->turn_angle)) {
+      const double power = dash_power_for_speed(
+          keep_stamina_safe(info->get_speed_dash_to_obtain_speed_value(vel, body, 0.0)), t);
+      if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+        return append_dash(commands, power, importance);
+      }
+    }
+    return append_turn(commands, record->turn_angle, importance);
+  }
   const double top = params->get_h_player_speed_max(t);
   const double m = params->get_h_speed_dash_max(record->player_type);
   double s = p->GetInfoPointer()->get_speed_dash_to_keep_ball_safe(record, false, 0.0, 0.22, false,
@@ -480,9 +493,12 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
 
   if (self.x <= cache->get_opp_offside_line() - 0.5) {
     if (CZorvConditions::is_equal_to(self, target, 1.0)) {
+      // Not straight back after a large turn the other way: the look's turn of
+      // the cycle before is left to stand.
       const double moment = -info->get_body_angle();
       if (near &&
-          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
+          p->GetConditionsPointer()->is_turn_have_effect(moment, CZorvStatics::SECURE_TURN_DIR_THRESHOLD) &&
+          !is_turn_undoing_last_turn(moment)) {
         append_turn(commands, moment, 1);
       }
     } else {

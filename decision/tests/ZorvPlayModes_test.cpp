@@ -846,6 +846,38 @@ TEST(PlayModes, AFieldPlayerOnHisSpotStillSendsABodyCommand) {
   }
 }
 
+// The cycles that decide nothing still give a body command (a turn of importance
+// 0): in open play the ball or the player's own place too old to decide on; the
+// few cycles of looking round at their set piece, whose kick the server may have
+// taken in the step (play on again) before the player hears of it.
+TEST(PlayModes, ACycleThatDecidesNothingInOpenPlayStillHoldsTheBody) {
+  struct Row {
+    const char* label;
+    const char* mode;
+    int ball_seen;  // cycles ago
+    _Pos ball;
+    bool body;
+  };
+  const std::vector<Row> rows = {
+      {"ball too old", "play_on", 12, {10.0, 0.0}, true},
+      {"ball fresh", "play_on", 0, {10.0, 0.0}, true},
+      {"their kick-in", "kick_in_r", 0, {10.0, 34.0}, true},
+      {"their free kick", "free_kick_r", 0, {10.0, 10.0}, true},
+  };
+  for (const Row& row : rows) {
+    SkillsRig rig(7);
+    rig.set_self({0.0, 20.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball(row.ball, {0.0, 0.0}, row.ball_seen);
+    rig.set_opp(8, {12.0, 30.0});
+    rig.set_play_mode(row.mode);
+    rig.order_players();
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    EXPECT_EQ(body_of(commands) != COMMAND_UNKNOWN, row.body) << row.label;
+  }
+}
+
 // Whether the ball rolls on into our goal: between the posts (7.01 m either
 // side), and far enough by what its decay lets it roll (|v| / (1 - 0.94)).
 TEST(PlayModes, TheBallHeadsIntoOurGoalBetweenThePostsAndWithinItsRoll) {

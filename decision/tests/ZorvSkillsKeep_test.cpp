@@ -204,25 +204,50 @@ TEST(ZorvSkillsKeep, KeepBallEdges) {
   cache->get_tmates_to_keep_ball()->clear();
   EXPECT_FALSE(skills->DoKeepBall(&commands, &weights, false));
   EXPECT_EQ(commands.count, 0);
-  // First to the ball, but neither turn nor dash has effect: a replaceable turn
-  // toward the middle of the opponent goal.
-  _KeepBall own;
-  own.team = 0;
-  own.index = rig.self();
-  own.player_type = 0;
-  own.player_pos = {-45.0, 0.0};
-  own.run_start = {-45.0, 0.0};
-  own.ball_pos = ball;
-  own.body_dir = 90.0;
-  own.radius = 1.0;
-  cache->get_tmates_to_keep_ball()->push_back(own);
-  *cache->get_first_tmate_to_keep_ball() = own;
-  EXPECT_TRUE(skills->DoKeepBall(&commands, &weights, false));
-  ASSERT_EQ(commands.count, 1);
-  EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-  EXPECT_EQ(commands.commands[0].importance, 0);
-  EXPECT_NEAR(commands.commands[0].dir, -90.0, 1e-6);
-  EXPECT_TRUE(cache->get_action_do_keep_ball());
+}
+
+// The first to the ball whose estimate needs neither turn nor dash (in our
+// penalty area, no optimised keeping, too tired for any dash) faces the middle
+// of the opponent goal, 90 degrees right of his body, with a replaceable turn;
+// straight after a large turn the other way (a look round, or his
+// interception's turn) the turn is 0: he holds his body a cycle.
+TEST(ZorvSkillsKeep, WaitingForTheBallFacesTheirGoalButNotStraightBack) {
+  struct Case {
+    double last_turn;
+    double moment;
+  };
+  for (const Case& c : std::vector<Case>{{0.0, -90.0}, {120.0, 0.0}, {-120.0, -90.0}, {180.0, 0.0}}) {
+    SCOPED_TRACE(c.last_turn);
+    SkillsRig rig(7);
+    CZorvClassPointers* p = rig.registry();
+    CZorvCache* cache = p->GetCachePointer();
+    rig.turn_then_next_cycle(c.last_turn);
+    const _Pos ball = {-44.5, 0.0};
+    rig.set_ball(ball);
+    rig.set_self({-45.0, 0.0}, {0.0, 0.0}, 90.0, 0.0, 2000.0);
+    rig.order_players();
+    _KeepBall own;
+    own.team = 0;
+    own.index = rig.self();
+    own.player_type = 0;
+    own.player_pos = {-45.0, 0.0};
+    own.run_start = {-45.0, 0.0};
+    own.ball_pos = ball;
+    own.body_dir = 90.0;
+    own.radius = 1.0;
+    cache->get_tmates_to_keep_ball()->clear();
+    cache->get_tmates_to_keep_ball()->push_back(own);
+    *cache->get_first_tmate_to_keep_ball() = own;
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    _ObjectsImportance weights = {};
+    EXPECT_TRUE(p->GetSkillsPointer()->DoKeepBall(&commands, &weights, false));
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
+    EXPECT_EQ(commands.commands[0].importance, 0);
+    EXPECT_NEAR(commands.commands[0].dir, c.moment, 1e-6);
+    EXPECT_TRUE(cache->get_action_do_keep_ball());
+  }
 }
 
 TEST(ZorvSkillsKeep, BlockOppRefusals) {

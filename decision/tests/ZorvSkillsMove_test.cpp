@@ -516,28 +516,95 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
   }
 }
 
+// An interception's turn straight after a large turn the other way or a half
+// turn. A blocker running at 0.2 m a cycle along his body (0 degrees) turned
+// -169 (sent as -180, which turned him a third of it) and is asked for -111
+// now: he stops first with a dash backward along his body, and turns round in
+// full in the next cycle. Standing still he turns at once (nothing to stop);
+// after no turn, a small one or a turn the same way he turns; the goalie turns.
+TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
+  struct Case {
+    const char* what;
+    double last_turn;
+    _Pos vel;
+    _PlayerType type;
+    _CommandName expected;
+  };
+  const std::vector<Case> cases = {
+      {"no turn last cycle", 0.0, {0.2, 0.0}, 0, COMMAND_TURN},
+      {"a half turn cut short at speed", -180.0, {0.2, 0.0}, 0, COMMAND_DASH},
+      {"a large turn the other way", 120.0, {0.2, 0.0}, 0, COMMAND_DASH},
+      {"a large turn the same way", -120.0, {0.08, 0.0}, 0, COMMAND_TURN},
+      {"a small turn the other way", 60.0, {0.2, 0.0}, 0, COMMAND_TURN},
+      {"standing still", 120.0, {0.0, 0.0}, 0, COMMAND_TURN},
+      {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, COMMAND_TURN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SkillsRig rig;
+    rig.turn_then_next_cycle(c.last_turn);
+    rig.set_self({0.0, 0.0}, c.vel, 0.0, 0.0, 8000.0, c.type);
+    _KeepBall record = {};
+    record.player_type = c.type;
+    record.turn_cycles = 1;
+    record.dash_cycles = 10;
+    record.turn_angle = -111.0;
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    EXPECT_TRUE(rig.registry()->GetSkillsPointer()->DoGoToBall(&commands, &record, 1));
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, c.expected);
+    if (c.expected == COMMAND_TURN) {
+      EXPECT_DOUBLE_EQ(commands.commands[0].dir, -111.0);
+      continue;
+    }
+    // The dash stops him: played on the stand-in's field, his speed is gone.
+    FieldPlayer player(&rig, {0.0, 0.0}, 0.0, 8000.0, c.type);
+    player.field().player(0).vel = {c.vel.x, c.vel.y};
+    player.play(commands);
+    EXPECT_LT(std::hypot(player.player().vel.x, player.player().vel.y), 0.2 * 0.1);
+  }
+}
+
 // The face-the-ball turn: toward a ball less than a right angle off the body,
 // a turn of 0 for one farther round or straight ahead; importance 0 always.
-TEST(ZorvSkillsMove, FaceBallTurnsOnlyTowardABallInFront) {
+// After a turn of the cycle before, at a walk (0.2 m a cycle: a turn goes out
+// doubled): a player within a metre of his spot turned his body 104 degrees
+// right to look round (sent as -180) and faced the ball 83 degrees to his left
+// in the next cycle, a turn (sent as 166) that undoes the look's. A large turn
+// the other way or a half turn holds the body (a turn of 0); a turn the same
+// way, or a face turn small enough not to count as large, leaves the turn.
+TEST(ZorvSkillsMove, FaceBallTurnsOnlyTowardABallInFrontAndNotStraightBack) {
   struct Case {
     _Pos ball;
+    double last_turn;
+    _Pos vel;
     double moment;
   };
-  const std::vector<Case> cases = {{{10.0, 10.0}, 45.0},
-                                   {{10.0, -10.0}, -45.0},
-                                   {{10.0, 0.1}, 0.0},
-                                   {{-10.0, 1.0}, 0.0},
-                                   {{0.0, 10.0}, 0.0}};
+  const _Pos left = {1.2, 10.0};  // 83 degrees left
+  const _Pos walk = {0.2, 0.0};
+  const std::vector<Case> cases = {{{10.0, 10.0}, 0.0, {0.0, 0.0}, 45.0},
+                                   {{10.0, -10.0}, 0.0, {0.0, 0.0}, -45.0},
+                                   {{10.0, 0.1}, 0.0, {0.0, 0.0}, 0.0},
+                                   {{-10.0, 1.0}, 0.0, {0.0, 0.0}, 0.0},
+                                   {{0.0, 10.0}, 0.0, {0.0, 0.0}, 0.0},
+                                   {left, 0.0, walk, 83.2},
+                                   {left, -180.0, walk, 0.0},
+                                   {left, -120.0, walk, 0.0},
+                                   {left, 120.0, walk, 83.2},
+                                   {{10.0, 3.6}, -120.0, walk, 19.8}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ball.x << " " << c.ball.y << " after " << c.last_turn);
     SkillsRig rig;
-    rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
+    rig.turn_then_next_cycle(c.last_turn);
+    rig.set_self({0.0, 0.0}, c.vel, 0.0);
     rig.set_ball(c.ball);
     _CommandsArray commands = empty_commands();
     commands.count = 0;
     rig.registry()->GetSkillsPointer()->DoFaceBall(&commands);
     ASSERT_EQ(commands.count, 1);
     EXPECT_EQ(commands.commands[0].name, COMMAND_TURN);
-    EXPECT_NEAR(commands.commands[0].dir, c.moment, 1e-9) << c.ball.x << " " << c.ball.y;
+    EXPECT_NEAR(commands.commands[0].dir, c.moment, 0.1);
     EXPECT_EQ(commands.commands[0].importance, 0);
   }
 }

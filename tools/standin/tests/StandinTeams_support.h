@@ -49,8 +49,10 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
 
 // Whether a match that judges play also asserts fewer than one turn that undoes the
 // cycle before's per 100 play_on cycles per player (the figures are printed either
-// way): a few players still turn back after an interception or a turn with the ball
-// slightly more often. Flip it once the play meets it.
+// way): in a match against ourselves one player or two still come to 3 or 4 in some
+// 350 cycles, mostly an interception or a block chosen right after a formation move
+// turned the player round, and the look round at their kick-off. Flip it once the
+// play meets it with margin.
 inline constexpr bool kAssertTurnsBack = false;
 
 // What every whole match must show (gtest expectations): every program ended with 0,
