@@ -12,6 +12,8 @@
 #      inputs after them, default 0), so a commit's result never changes from run to
 #      run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
 #      seconds (default 20) instead, to find new inputs (see tools/run_fuzzer.sh).
+# The sanitizer builds carry line tables only (-g1): their reports still name each
+# frame's file and line, at some two thirds of the compile time of full debug information.
 # Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
 # subset ("plain asan") to run fewer passes while developing.
 set -euo pipefail
@@ -81,10 +83,10 @@ for pass in $passes; do
       run_pass plain build all -LE "$plain_exclude" -- -DZORV_WERROR=ON ;;
     asan)
       run_pass asan build-asan zorv_tests -LE 'fuzz|matches' -- -DCMAKE_BUILD_TYPE=Debug \
-        -DZORV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-O1 ;;
+        -DZORV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
     tsan)
       run_pass tsan build-tsan zorv_thread_tests -L threads -- -DCMAKE_BUILD_TYPE=Debug \
-        -DZORV_SANITIZE=thread -DCMAKE_CXX_FLAGS=-O1 ;;
+        -DZORV_SANITIZE=thread -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
     fuzz)
       run_pass fuzz build-fuzz zorv_fuzzers -L fuzz -- -DCMAKE_CXX_COMPILER=clang++ \
         -DZORV_FUZZ=ON -DZORV_TESTS=OFF -DZORV_SANITIZE=address,undefined \
