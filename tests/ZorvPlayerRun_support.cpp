@@ -4,14 +4,14 @@
 #include "frame/ZorvMain.h"
 #include "frame/ZorvSignal.h"
 
-void read_player_command_line(const std::string& program, const std::vector<std::string>& arguments) {
+bool read_player_command_line(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& w : words) {
     argv.push_back(w.data());
   }
-  CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+  return CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
 }
 
 void prepare_player(const std::vector<std::string>& arguments) {

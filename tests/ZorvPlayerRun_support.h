@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-// Reads the command line as the program would (program name first).
-void read_player_command_line(const std::string& program, const std::vector<std::string>& arguments);
+// Reads the command line as the program would (program name first); whether it was taken.
+bool read_player_command_line(const std::string& program, const std::vector<std::string>& arguments);
 
 // The start-up's steps before the connection: the command line (with a program
 // name whose folder holds no configuration file), the classes, the variables.

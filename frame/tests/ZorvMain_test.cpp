@@ -251,14 +251,8 @@ TEST_F(MainSettings, RefusedCommandLineValuesStopThePlayer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
-    std::vector<std::string> words = {directory_ + "/player"};
-    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) {
-      argv.push_back(w.data());
-    }
     testing::internal::CaptureStdout();
-    const bool accepted = CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
+    const bool accepted = read_player_command_line(directory_ + "/player", c.arguments);
     const std::string notice = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(accepted);
     EXPECT_EQ(notice.rfind("Refused " + c.arguments[0] + " ", 0), 0u) << notice;
