@@ -238,6 +238,22 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
     }
     return goalie_face_the_game(commands, bisector) || goalie_hold_the_spot(commands, target, bisector);
   }
+  if (!urgent && sustainable) {
+    // No see comes next cycle, so the view does not choose between the two
+    // ways; at the sustainable pace the forward run still gives way to the
+    // backward one when it begins by turning his back on where he faced. At
+    // each kick-off he turned toward a spot a metre behind him, and in the next
+    // cycle, a see's, the view turned him straight back to run there backward.
+    const int count = commands->count;
+    DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
+    const bool turns_away = commands->count > count && commands->commands[count].name == COMMAND_TURN &&
+                            std::fabs(commands->commands[count].dir) >= LARGE_TURN;
+    commands->count = count;
+    if (turns_away && DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 0, sustainable, 1)) {
+      return true;
+    }
+    commands->count = count;
+  }
   if (DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 32767, sustainable, 1)) {
     return true;
   }

@@ -318,12 +318,23 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
     // Straight after a large turn the other way (or a half turn, which his speed
     // cut short) a field player who still runs stops first: at his speed the
     // turn would fall short again, and once stopped the next cycle's turn goes
-    // round in full. A player too slow for a stopping dash turns.
+    // round in full. One too slow for a stopping dash steps backward toward the
+    // ball's point (behind him: the turn is large) and turns in the next cycle:
+    // a formation move had just turned him away from the ball, and the race for
+    // it turned him straight back.
     if (t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(record->turn_angle)) {
+      const CZorvConditions* conditions = p->GetConditionsPointer();
       const double power = dash_power_for_speed(
           keep_stamina_safe(info->get_speed_dash_to_obtain_speed_value(vel, body, 0.0)), t);
-      if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+      if (conditions->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
         return append_dash(commands, power, importance);
+      }
+      const double back =
+          std::max(-params->get_h_speed_dash_max(record->player_type),
+                   info->get_speed_dash_to_obtain_speed_value(vel, body, -params->get_h_player_speed_max(t)));
+      const double back_power = dash_power_for_speed(keep_stamina_safe(back), t);
+      if (conditions->is_dash_have_effect(back_power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+        return append_dash(commands, back_power, importance);
       }
     }
     return append_turn(commands, record->turn_angle, importance);

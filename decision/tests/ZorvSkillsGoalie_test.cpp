@@ -267,41 +267,47 @@ TEST(ZorvSkillsGoalie, PenaltyWithoutOwnKeeperRecordTakesAPosition) {
   EXPECT_TRUE(commands.commands[0].name == COMMAND_DASH || commands.commands[0].name == COMMAND_TURN);
 }
 
-// With the ball far away and a see coming, the goalie tries a forward and a
-// backward move. Going back to his spot forward would turn the ball out of his
-// neck's reach; the backward move keeps it in view, so that one is kept, as
-// its own command.
+// With the ball far away the goalie tries a forward and a backward move. Going
+// back to his spot forward would turn the ball out of his neck's reach; the
+// backward move keeps it in view, so that one is kept, as its own command. With
+// no see coming next cycle (a wide view) the view does not choose, and the
+// forward run, which begins with a half turn, still gives way: at each kick-off
+// he turned his back to the play toward a spot behind him, and in the next
+// cycle, a see's, turned straight back to run there backward.
 TEST(ZorvSkillsGoalie, TheBackwardCandidateKeepsTheBallInView) {
-  SkillsRig rig(1);
-  CZorvClassPointers* p = rig.registry();
-  CZorvCache* cache = p->GetCachePointer();
-  p->GetInfoPointer()->set_view_width(0);
-  ASSERT_TRUE(p->GetConditionsPointer()->is_receiving_see_info_next_cycle());
-  rig.set_self({-40.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
-  rig.set_ball({20.0, 5.0});
-  rig.set_tmate(5, {19.0, 5.0});
-  prepare_estimates(rig);
-  ASSERT_EQ(cache->get_first_tmate_to_keep_ball()->index, 5);
-  _CommandsArray commands = empty_commands();
-  commands.count = 0;
-  ASSERT_TRUE(p->GetSkillsPointer()->DoCatchBall(&commands));
-  ASSERT_EQ(commands.count, 1);
-  EXPECT_EQ(commands.commands[0].name, COMMAND_DASH);
-  EXPECT_LT(commands.commands[0].power, 0.0);
-  // At 0.7 of the sustainable speed: a backward dash pushes 0.7 of its power,
-  // so this is the sustainable speed's own power, what recovery brings back.
-  const double sustainable = p->GetSkillsPointer()->get_sustainable_speed(true);
-  EXPECT_NEAR(commands.commands[0].power, -sustainable * 0.7 / (0.7 * 0.006), 1e-6);
-  // Played as it is sent, it lands where the world model predicts it.
-  const _Pos predicted = p->GetInfoPointer()->get_next_self_position(&commands);
-  FieldPlayer fp(&rig, {-40.0, 0.0}, 0.0, 8000.0, 18);
-  const double after = fp.play(commands);
-  EXPECT_EQ(fp.sent().back().substr(fp.sent().back().size() - 5), " 180)");
-  EXPECT_NEAR(after, 8000.0 - 45.0, 0.05);
-  // The text carries a tenth of the power.
-  EXPECT_NEAR(fp.player().pos.x, predicted.x, 0.05 * 0.7 * 0.006);
-  EXPECT_NEAR(fp.player().pos.y, predicted.y, 1e-12);
-  EXPECT_LT(fp.player().pos.x, -40.0);
+  for (const _ViewWidth width : {_ViewWidth{0}, _ViewWidth{2}}) {
+    SCOPED_TRACE(testing::Message() << "view width " << width);
+    SkillsRig rig(1);
+    CZorvClassPointers* p = rig.registry();
+    CZorvCache* cache = p->GetCachePointer();
+    p->GetInfoPointer()->set_view_width(width);
+    ASSERT_EQ(p->GetConditionsPointer()->is_receiving_see_info_next_cycle(), width == 0);
+    rig.set_self({-40.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
+    rig.set_ball({20.0, 5.0});
+    rig.set_tmate(5, {19.0, 5.0});
+    prepare_estimates(rig);
+    ASSERT_EQ(cache->get_first_tmate_to_keep_ball()->index, 5);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    ASSERT_TRUE(p->GetSkillsPointer()->DoCatchBall(&commands));
+    ASSERT_EQ(commands.count, 1);
+    EXPECT_EQ(commands.commands[0].name, COMMAND_DASH);
+    EXPECT_LT(commands.commands[0].power, 0.0);
+    // At 0.7 of the sustainable speed: a backward dash pushes 0.7 of its power,
+    // so this is the sustainable speed's own power, what recovery brings back.
+    const double sustainable = p->GetSkillsPointer()->get_sustainable_speed(true);
+    EXPECT_NEAR(commands.commands[0].power, -sustainable * 0.7 / (0.7 * 0.006), 1e-6);
+    // Played as it is sent, it lands where the world model predicts it.
+    const _Pos predicted = p->GetInfoPointer()->get_next_self_position(&commands);
+    FieldPlayer fp(&rig, {-40.0, 0.0}, 0.0, 8000.0, 18);
+    const double after = fp.play(commands);
+    EXPECT_EQ(fp.sent().back().substr(fp.sent().back().size() - 5), " 180)");
+    EXPECT_NEAR(after, 8000.0 - 45.0, 0.05);
+    // The text carries a tenth of the power.
+    EXPECT_NEAR(fp.player().pos.x, predicted.x, 0.05 * 0.7 * 0.006);
+    EXPECT_NEAR(fp.player().pos.y, predicted.y, 1e-12);
+    EXPECT_LT(fp.player().pos.x, -40.0);
+  }
 }
 
 }  // namespace

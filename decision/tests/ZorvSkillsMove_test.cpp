@@ -520,24 +520,30 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
 // turn. A blocker running at 0.2 m a cycle along his body (0 degrees) turned
 // -169 (sent as -180, which turned him a third of it) and is asked for -111
 // now: he stops first with a dash backward along his body, and turns round in
-// full in the next cycle. Standing still he turns at once (nothing to stop);
-// after no turn, a small one or a turn the same way he turns; the goalie turns.
+// full in the next cycle. Standing still there is nothing to stop: he steps
+// backward toward the ball's point, which lies behind him, and turns in the
+// next cycle (a formation move had turned him away from the ball and the race
+// for it turned him straight back, three times in ten of a match's turns
+// back). After no turn, a small one or a turn the same way he turns; the
+// goalie turns.
 TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
+  enum Want { TURNS, STOPS, STEPS_BACK };
   struct Case {
     const char* what;
     double last_turn;
     _Pos vel;
     _PlayerType type;
-    _CommandName expected;
+    Want want;
   };
   const std::vector<Case> cases = {
-      {"no turn last cycle", 0.0, {0.2, 0.0}, 0, COMMAND_TURN},
-      {"a half turn cut short at speed", -180.0, {0.2, 0.0}, 0, COMMAND_DASH},
-      {"a large turn the other way", 120.0, {0.2, 0.0}, 0, COMMAND_DASH},
-      {"a large turn the same way", -120.0, {0.08, 0.0}, 0, COMMAND_TURN},
-      {"a small turn the other way", 60.0, {0.2, 0.0}, 0, COMMAND_TURN},
-      {"standing still", 120.0, {0.0, 0.0}, 0, COMMAND_TURN},
-      {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, COMMAND_TURN},
+      {"no turn last cycle", 0.0, {0.2, 0.0}, 0, TURNS},
+      {"a half turn cut short at speed", -180.0, {0.2, 0.0}, 0, STOPS},
+      {"a large turn the other way", 120.0, {0.2, 0.0}, 0, STOPS},
+      {"a large turn the same way", -120.0, {0.08, 0.0}, 0, TURNS},
+      {"a small turn the other way", 60.0, {0.2, 0.0}, 0, TURNS},
+      {"standing still", 120.0, {0.0, 0.0}, 0, STEPS_BACK},
+      {"a half turn standing still", 180.0, {0.0, 0.0}, 0, STEPS_BACK},
+      {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, TURNS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,16 +559,24 @@ TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
     commands.count = 0;
     EXPECT_TRUE(rig.registry()->GetSkillsPointer()->DoGoToBall(&commands, &record, 1));
     ASSERT_EQ(commands.count, 1);
-    EXPECT_EQ(commands.commands[0].name, c.expected);
-    if (c.expected == COMMAND_TURN) {
+    EXPECT_EQ(commands.commands[0].name, c.want == TURNS ? COMMAND_TURN : COMMAND_DASH);
+    if (c.want == TURNS) {
       EXPECT_DOUBLE_EQ(commands.commands[0].dir, -111.0);
       continue;
     }
-    // The dash stops him: played on the stand-in's field, his speed is gone.
+    // Played on the stand-in's field: the stopping dash leaves him without his
+    // speed; the step backward moves him along his back, toward the ball's
+    // point 111 degrees round.
     FieldPlayer player(&rig, {0.0, 0.0}, 0.0, 8000.0, c.type);
     player.field().player(0).vel = {c.vel.x, c.vel.y};
     player.play(commands);
-    EXPECT_LT(std::hypot(player.player().vel.x, player.player().vel.y), 0.2 * 0.1);
+    const double speed = std::hypot(player.player().vel.x, player.player().vel.y);
+    if (c.want == STOPS) {
+      EXPECT_LT(speed, 0.2 * 0.1);
+    } else {
+      EXPECT_LT(player.player().vel.x, 0.0);
+      EXPECT_GT(speed, 0.1);
+    }
   }
 }
 
