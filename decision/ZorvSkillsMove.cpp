@@ -316,13 +316,14 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
   if (record->turn_cycles >= 1 && p->GetConditionsPointer()->is_turn_have_effect(
                                       record->turn_angle, CZorvStatics::SECURE_TURN_DIR_THRESHOLD)) {
     // Straight after a large turn the other way (or a half turn, which his speed
-    // cut short) a field player who still runs stops first: at his speed the
-    // turn would fall short again, and once stopped the next cycle's turn goes
-    // round in full. One too slow for a stopping dash steps backward toward the
-    // ball's point (behind him: the turn is large) and turns in the next cycle:
-    // a formation move had just turned him away from the ball, and the race for
-    // it turned him straight back.
-    if (t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(record->turn_angle)) {
+    // cut short) a player who still runs stops first: at his speed the turn
+    // would fall short again, and once stopped the next cycle's turn goes round
+    // in full. One too slow for a stopping dash steps backward toward the ball's
+    // point (behind him: the turn is large) and turns in the next cycle: a
+    // formation move had just turned him away from the ball, and the race for it
+    // turned him straight back. The goalie too: running out, he turned toward
+    // his spot and back to the ball every other cycle.
+    if (is_turn_undoing_last_turn(record->turn_angle)) {
       const CZorvConditions* conditions = p->GetConditionsPointer();
       const double power = dash_power_for_speed(
           keep_stamina_safe(info->get_speed_dash_to_obtain_speed_value(vel, body, 0.0)), t);

@@ -524,8 +524,8 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
 // backward toward the ball's point, which lies behind him, and turns in the
 // next cycle (a formation move had turned him away from the ball and the race
 // for it turned him straight back, three times in ten of a match's turns
-// back). After no turn, a small one or a turn the same way he turns; the
-// goalie turns.
+// back). After no turn, a small one or a turn the same way he turns. The
+// goalie alike.
 TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
   enum Want { TURNS, STOPS, STEPS_BACK };
   struct Case {
@@ -543,7 +543,9 @@ TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
       {"a small turn the other way", 60.0, {0.2, 0.0}, 0, TURNS},
       {"standing still", 120.0, {0.0, 0.0}, 0, STEPS_BACK},
       {"a half turn standing still", 180.0, {0.0, 0.0}, 0, STEPS_BACK},
-      {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, TURNS},
+      {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, STOPS},
+      {"the goalie standing still", 120.0, {0.0, 0.0}, PLAYER_TYPE_GOALIE, STEPS_BACK},
+      {"the goalie after a turn the same way", -120.0, {0.08, 0.0}, PLAYER_TYPE_GOALIE, TURNS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
