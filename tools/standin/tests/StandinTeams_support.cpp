@@ -36,7 +36,9 @@ constexpr long kStallCycles = 20;
 
 // Prints a player's figures of play and checks them: no stall at a still ball; when the
 // match judges play, no command of a kind twice in one datagram and the share of play_on
-// cycles without a body command; with kAssertTurnsBack also the turns back.
+// cycles without a body command, and fewer than one turn back (a turn that undoes the
+// cycle before's) per 100 play_on cycles: against ourselves the highest player comes to
+// one or two in some 550.
 void ExpectPlayOfPlayer(const SMatchSummary::SRow& c, bool judge_play) {
   const SClientTally& t = c.tally;
   const bool goalie = UnumOfClient(c.client) == 1;
@@ -55,8 +57,6 @@ void ExpectPlayOfPlayer(const SMatchSummary::SRow& c, bool judge_play) {
     EXPECT_EQ(t.repeats, 0) << "a command of a kind twice in one datagram";
     EXPECT_LE(no_body, no_body_bound)
         << t.no_body_cycles << " of " << t.play_on_cycles << " play_on cycles without a body command";
-  }
-  if (judge_play && kAssertTurnsBack) {
     EXPECT_LT(back_turns, kBackTurnsPer100)
         << t.back_turns << " turns back in " << t.play_on_cycles << " play_on cycles";
   }

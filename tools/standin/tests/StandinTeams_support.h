@@ -36,9 +36,10 @@ struct SMatchSetup {
   // judges no timing (the recorded attacks) runs in real time.
   int slow_down = 2;
   // Whether the match judges play (the whole matches of the plain build): no command of
-  // a kind twice in one datagram, and per field player at most 2 % of the play_on cycles
-  // without a body command (the goalie 5 %). The short matches run under the sanitizers
-  // print the figures only.
+  // a kind twice in one datagram, per field player at most 2 % of the play_on cycles
+  // without a body command (the goalie 5 %), and per player fewer than one turn back
+  // per 100 play_on cycles. The short matches run under the sanitizers print the
+  // figures only.
   bool judge_play = false;
   std::string standin_args;  // further options of the stand-in (e.g. its recorded attacks)
 };
@@ -46,14 +47,6 @@ struct SMatchSetup {
 STeamsMatch RunMatch(const SMatchSetup& setup);
 // Two halves of half_cycles cycles between teams "Zorv" and "Zorv2", without noise.
 STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s);
-
-// Whether a match that judges play also asserts fewer than one turn that undoes the
-// cycle before's per 100 play_on cycles per player (the figures are printed either
-// way): in a match against ourselves one player or two still come to 3 or 4 in some
-// 350 cycles, mostly an interception or a block chosen right after a formation move
-// turned the player round, and the look round at their kick-off. Flip it once the
-// play meets it with margin.
-inline constexpr bool kAssertTurnsBack = false;
 
 // What every whole match must show (gtest expectations): every program ended with 0,
 // every client of the project's teams connected and commanded, the modes ran from the
