@@ -275,13 +275,13 @@ TEST(ZorvSkillsGoalie, PenaltyWithoutOwnKeeperRecordTakesAPosition) {
 // he turned his back to the play toward a spot behind him, and in the next
 // cycle, a see's, turned straight back to run there backward.
 TEST(ZorvSkillsGoalie, TheBackwardCandidateKeepsTheBallInView) {
-  for (const _ViewWidth width : {_ViewWidth{0}, _ViewWidth{2}}) {
+  for (const _ViewWidth width : {VIEW_WIDTH_NARROW, VIEW_WIDTH_WIDE}) {
     SCOPED_TRACE(testing::Message() << "view width " << width);
     SkillsRig rig(1);
     CZorvClassPointers* p = rig.registry();
     CZorvCache* cache = p->GetCachePointer();
     p->GetInfoPointer()->set_view_width(width);
-    ASSERT_EQ(p->GetConditionsPointer()->is_receiving_see_info_next_cycle(), width == 0);
+    ASSERT_EQ(p->GetConditionsPointer()->is_receiving_see_info_next_cycle(), width == VIEW_WIDTH_NARROW);
     rig.set_self({-40.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, 18);
     rig.set_ball({20.0, 5.0});
     rig.set_tmate(5, {19.0, 5.0});
