@@ -252,11 +252,13 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
     return false;
   }
 
-  // A field player who has just turned away from a target now behind him runs
+  // A player who has just turned away from a target now behind him runs
   // backward to it instead of turning back.
   // The formation targets of defence and attack lie on opposite sides of a
-  // midfielder and swap as the race for the ball swings from cycle to cycle.
-  if (best.turn_cycles >= 1 && t != PLAYER_TYPE_GOALIE && is_turn_undoing_last_turn(best.turn_angle)) {
+  // midfielder and swap as the race for the ball swings from cycle to cycle; a
+  // goalie running back to his spot sent a half turn, which his speed cut short,
+  // and another large turn in the next cycle.
+  if (best.turn_cycles >= 1 && is_turn_undoing_last_turn(best.turn_angle)) {
     const _KeepBall forward_best = best;
     const int forward_cycles = cycles;
     cycles = NO_CYCLES;

@@ -475,8 +475,9 @@ TEST(ZorvSkillsMove, MoveWhenAttacksFacesTheGoalOnlyWithATeammateAtTheBall) {
 // A player who turned away from a target last cycle and finds it behind him
 // now runs backward to it (a step backward when it is too far for a backward
 // run) instead of turning back (after a half turn whatever its sign); a turn
-// the same way, a small one, or none at all leaves the turn; the goalie keeps
-// his turn.
+// the same way, a small one, or none at all leaves the turn. The goalie alike:
+// running back to his spot, he sent a half turn that his speed cut short and
+// another large turn straight after it.
 TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
   struct Case {
     const char* what;
@@ -495,7 +496,9 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
       {"a turn of 120 the other way", 120.0, 0, near, COMMAND_DASH},
       {"a half turn, which goes either way", -180.0, 0, near, COMMAND_DASH},
       {"beyond a backward run: a step backward first", 120.0, 0, far, COMMAND_DASH},
-      {"the goalie", 120.0, PLAYER_TYPE_GOALIE, near, COMMAND_TURN},
+      {"the goalie", 120.0, PLAYER_TYPE_GOALIE, near, COMMAND_DASH},
+      {"the goalie after a half turn", -180.0, PLAYER_TYPE_GOALIE, near, COMMAND_DASH},
+      {"the goalie after no turn", 0.0, PLAYER_TYPE_GOALIE, near, COMMAND_TURN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
