@@ -240,10 +240,24 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     if (UnumOfClient(c.client) != 0)
       ExpectPlayOfPlayer(c, setup.judge_play);
   }
-  for (const SMatchEvent& e : r.summary.events) {
-    if (e.kind == "stall" && !(setup.idle_opponent && SideOfClient(e.client) == 1))
-      ADD_FAILURE() << e.client << " stood at a still ball from cycle " << e.time - kStallCycles << " at ("
-                    << e.x << ", " << e.y << ")";
+  const std::vector<SMatchEvent>& events = r.summary.events;
+  for (size_t k = 0; k < events.size(); ++k) {
+    const SMatchEvent& e = events[k];
+    if (e.kind != "stall" || (setup.idle_opponent && SideOfClient(e.client) == 1))
+      continue;
+    // The last touches before the stand began, to trace which rule kept him off the
+    // ball (a set piece's taker may not play it again before another player's touch).
+    std::string touches;
+    int listed = 0;
+    for (size_t j = k; j-- > 0 && listed < 8;) {
+      const SMatchEvent& t = events[j];
+      if (t.time > e.time - kStallCycles || (t.kind != "kick" && t.kind != "tackle" && t.kind != "catch"))
+        continue;
+      touches += " " + t.kind + "@" + std::to_string(t.time) + ":" + t.client;
+      ++listed;
+    }
+    ADD_FAILURE() << e.client << " stood at a still ball from cycle " << e.time - kStallCycles << " at ("
+                  << e.x << ", " << e.y << "); the touches before, latest first:" << touches;
   }
   const SClockWaits& w = r.summary.waits;
   std::printf("the clock waited for commands in %ld steps, %ld ms in all; %ld waits ran out\n", w.steps, w.ms,
