@@ -124,6 +124,7 @@ class CZorvPlay {
     // when there is none, or another player has touched the ball since.
     int set_piece_kick_time = UNKNOWN_VALUE;
     int set_piece_kick_cycle = UNKNOWN_VALUE;
+    double set_piece_kick_dir = 0.0;  // the global direction it pushed the ball
     // When the player last turned to look for the ball of our set piece, not yet
     // seen since it began; UNKNOWN_VALUE before the first such turn.
     int ball_search_turn_time = UNKNOWN_VALUE;
@@ -182,9 +183,14 @@ class CZorvPlay {
     _LastKicker last;    // the last touch on record
     int own_index;       // 0..10
     bool other_at_ball;  // the ball is in another player's kickable area
+    // The ball's velocity as seen or told this cycle (speed 0 when it was not),
+    // m a cycle and its global direction in degrees.
+    double ball_speed;
+    double ball_dir;
   };
   // Before the decision: whether we may not play the ball this cycle. Forgets our
-  // kick once another player has touched the ball, or play has stopped for
+  // kick once another player has touched the ball (on record, at the ball, or the
+  // ball running well off the way our kick sent it), or play has stopped for
   // something other than our set piece.
   static bool second_touch_banned(_PlayState* state, const _SecondTouchFacts& facts);
   // Whether the last touches let our goalie catch: his own touches (a goal kick,
@@ -204,8 +210,10 @@ class CZorvPlay {
   // comes closer (a catch beyond the area fails and bans the next ones), unless
   // the ball is over our goal line by then.
   static bool catch_now(double dist, double next_dist, bool past_goal_line, double catchable_area);
-  // After the decision: remembers a kick we sent in our set piece.
-  static void note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked);
+  // After the decision: remembers a kick we sent in our set piece, and the global
+  // direction (degrees) it pushes the ball.
+  static void note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked,
+                                  double kick_dir);
 
   // The attention partner's draws (the rotation): from the counter, with the
   // facts of each teammate. Returns the uniform number 1..11 and advances the

@@ -23,13 +23,13 @@ constexpr _PlayMode mode_of(const char* name) {
   return CZorvStatics::play_mode_value(name);
 }
 
-bool has_kick(const _CommandsArray& commands) {
+const _Command* kick_of(const _CommandsArray& commands) {
   for (int n = 0; n < commands.count && n < COMMANDS_ARRAY_SIZE; n++) {
     if (commands.commands[n].name == COMMAND_KICK) {
-      return true;
+      return &commands.commands[n];
     }
   }
-  return false;
+  return nullptr;
 }
 
 // (time, cycle) at or after (time0, cycle0).
@@ -72,6 +72,13 @@ constexpr int SET_PIECE_FORCED_KICK_CYCLES = 40;
 // Steps after our set-piece kick within which the referee's play_on comes when
 // the kick moved the ball (it comes in the kick's own step).
 constexpr int SET_PIECE_KICK_EFFECT_STEPS = 2;
+// A ball running faster than this (m a cycle) and more than this many degrees off
+// the way our set-piece kick sent it was played by another player since (a bounce
+// off a player keeps a tenth of the speed). A teammate's touch is on the taker's
+// record only when he hears it: the kick-off's taker, his pass played on by the
+// receiver unheard, stood at the ball when it came to rest near him.
+constexpr double TOUCHED_BALL_MIN_SPEED = 0.5;
+constexpr double TOUCHED_BALL_MIN_ANGLE = 45.0;
 // The edge of the catch area (metres) where the goalie waits for a ball still
 // coming closer: the ball he sees there may truly lie beyond the area (by up to
 // some 0.1 m), and a failed catch bans the sure one of the next cycle.
@@ -358,7 +365,9 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       *strategy->GetLastKicker(),
       i,
       (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
-          conditions->is_pos_in_opp_kickable_area(ball, true)};
+          conditions->is_pos_in_opp_kickable_area(ball, true),
+      wm->ball_vel.time == wm->time ? CZorvUtility::speed_value(wm->ball_vel.value) : 0.0,
+      wm->ball_vel.time == wm->time ? utility->speed_dir(wm->ball_vel.value) : 0.0};
   const bool second_touch = second_touch_banned(&m_PlayState, touch);
   // 6. Tackle. Not our goalie at their penalty kick: his tackle (along his
   // body, up the pitch) leaves the ball in play far away with him frozen for
@@ -411,7 +420,9 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
         static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
       skills->DoForceSetPieceKick(&m_Commands);
     }
-    note_set_piece_kick(&m_PlayState, touch, has_kick(m_Commands));
+    const _Command* kick = kick_of(m_Commands);
+    note_set_piece_kick(&m_PlayState, touch, kick != nullptr,
+                        kick != nullptr ? utility->add_dir(self.body_angle.value, kick->dir) : 0.0);
     if (r == 4 && !cache->get_now_or_later_our_kick()) {
       skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
           skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
@@ -521,7 +532,10 @@ bool CZorvPlay::second_touch_banned(_PlayState* state, const _SecondTouchFacts& 
   // Stopped for something else than our set piece, or a set piece of ours that
   // began after our kick.
   const bool stale = !facts.play_on && (!facts.set_piece || facts.mode_time > kick_time);
-  if (others || facts.other_at_ball || stale) {
+  const bool turned =
+      facts.ball_speed > TOUCHED_BALL_MIN_SPEED &&
+      std::fabs(std::remainder(facts.ball_dir - state->set_piece_kick_dir, 360.0)) > TOUCHED_BALL_MIN_ANGLE;
+  if (others || facts.other_at_ball || turned || stale) {
     state->set_piece_kick_time = UNKNOWN_VALUE;
     state->set_piece_kick_cycle = UNKNOWN_VALUE;
     return false;
@@ -540,10 +554,12 @@ bool CZorvPlay::second_touch_banned(_PlayState* state, const _SecondTouchFacts& 
   return mine && !facts.goal_kick && kick_recent;
 }
 
-void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked) {
+void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& facts, bool kicked,
+                                    double kick_dir) {
   if (kicked && facts.set_piece && !facts.play_on) {
     state->set_piece_kick_time = facts.time;
     state->set_piece_kick_cycle = facts.cycle;
+    state->set_piece_kick_dir = kick_dir;
   }
 }
 

@@ -478,6 +478,9 @@ TEST(PlayModes, OurSetPieceTakerDoesNotTouchTheBallTwice) {
     bool other_at_ball;
     bool kicked;  // this cycle's decision kicks
     bool banned;
+    double ball_speed = 0.0;  // the ball's velocity seen this cycle (0: not seen)
+    double ball_dir = 0.0;
+    double kick_dir = 0.0;  // the way this cycle's kick sends the ball
   };
   const _LastKicker none = {UNKNOWN_VALUE, UNKNOWN_VALUE, TEAM_UNDECIDED, UNKNOWN_VALUE};
   const _LastKicker opp_before = {90, 0, TEAM_OPP, 4};  // kicked the ball out
@@ -525,6 +528,18 @@ TEST(PlayModes, OurSetPieceTakerDoesNotTouchTheBallTwice) {
       {"later", 100, "kick_in_l", 92, opp_before, false, true, false},
       {"later", 101, "free_kick_l", 101, mine, false, false, false},
       {"later", 102, "play_on", 102, mine, false, false, false},
+      // The kick-off's pass (sent back at -120 degrees) played on by the receiver,
+      // his touch not heard: the ball seen running along the pass, or slowly
+      // (as off a bounce) across it, still bans; seen running well off it, the
+      // ball was played and the ban is gone.
+      {"unheard", 100, "kick_off_l", 92, none, false, true, false, 0.0, 0.0, -120.0},
+      {"unheard", 101, "play_on", 101, mine, false, false, true, 1.2, -118.0},
+      {"unheard", 102, "play_on", 101, mine, false, false, true, 0.3, 60.0},
+      {"unheard", 103, "play_on", 101, mine, false, false, true, 0.8, -150.0},
+      {"unheard", 110, "play_on", 101, mine, false, false, false, 1.4, -10.0},
+      {"unheard", 140, "play_on", 101, mine, false, false, false},
+      {"wrap", 100, "kick_in_l", 92, opp_before, false, true, false, 0.0, 0.0, 170.0},
+      {"wrap", 101, "play_on", 101, mine, false, false, true, 1.0, -170.0},
       // No set-piece kick: nothing is banned.
       {"play_on", 100, "play_on", 50, mine, false, true, false},
       {"play_on", 101, "play_on", 50, mine, false, false, false},
@@ -539,11 +554,12 @@ TEST(PlayModes, OurSetPieceTakerDoesNotTouchTheBallTwice) {
     const bool play_on = std::string(row.mode) == "play_on";
     const bool goal_kick = std::string(row.mode) == "goal_kick_l";
     const bool ours = !play_on && std::string(row.mode).back() == 'l';
-    const CZorvPlay::_SecondTouchFacts facts = {row.time,      0,        ours, goal_kick,        play_on,
-                                                row.mode_time, row.last, 6,    row.other_at_ball};
+    const CZorvPlay::_SecondTouchFacts facts = {
+        row.time,       0,           ours, goal_kick, play_on, row.mode_time, row.last, 6, row.other_at_ball,
+        row.ball_speed, row.ball_dir};
     EXPECT_EQ(CZorvPlay::second_touch_banned(&state, facts), row.banned)
         << row.label << " at " << row.time << " " << row.mode;
-    CZorvPlay::note_set_piece_kick(&state, facts, row.kicked);
+    CZorvPlay::note_set_piece_kick(&state, facts, row.kicked, row.kick_dir);
   }
 }
 
