@@ -355,6 +355,8 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   int now_cycle = 0;
   p->GetCyclesInfoPointer()->get_current_time_and_cycle(now_time, now_cycle);
   int other = UNKNOWN_VALUE;
+  // The ball's velocity as seen or told this cycle; none when it was not.
+  const _Pos ball_vel_now = wm->ball_vel.time == wm->time ? wm->ball_vel.value : CZorvStatics::ZERO_SPEED;
   const _SecondTouchFacts touch = {
       now_time,
       now_cycle,
@@ -366,8 +368,8 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       i,
       (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
           conditions->is_pos_in_opp_kickable_area(ball, true),
-      wm->ball_vel.time == wm->time ? CZorvUtility::speed_value(wm->ball_vel.value) : 0.0,
-      wm->ball_vel.time == wm->time ? utility->speed_dir(wm->ball_vel.value) : 0.0};
+      CZorvUtility::speed_value(ball_vel_now),
+      utility->speed_dir(ball_vel_now)};
   const bool second_touch = second_touch_banned(&m_PlayState, touch);
   // 6. Tackle. Not our goalie at their penalty kick: his tackle (along his
   // body, up the pitch) leaves the ball in play far away with him frozen for

@@ -198,6 +198,10 @@ class CZorvSkills {
   double dash_power_for_speed(double s, _PlayerType type) const;
   // A speed gain cut to what the stamina above its safe level allows, both ways.
   double keep_stamina_safe(double s) const;
+  // A dash backward along the body toward the top speed, the gain at most
+  // max_gain (and what the stamina allows); false, nothing appended, when it
+  // would have no effect.
+  bool step_backward(_CommandsArray* commands, double max_gain, _CommandImportance importance);
   // ---- end of shared ----
 
   // ---- Kick skills support ----

@@ -23,6 +23,11 @@ namespace {
 // ahead of him.
 constexpr double LARGE_TURN = 90.0;
 
+// Whether a run's first command turns the goalie's back on where he faced.
+bool turns_his_back(const _Command& first) {
+  return first.name == COMMAND_TURN && std::fabs(first.dir) >= LARGE_TURN;
+}
+
 // Where the goalie may catch: in front of our goal, or anywhere in our half
 // during a penalty shoot-out.
 constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
@@ -195,8 +200,7 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
     // the turn his speed let him make, then back to the ball the next cycle,
     // over and over.
     const _Command& forward = candidates[0].command;
-    const bool turns_away = candidates[0].produced && forward.name == COMMAND_TURN &&
-                            std::fabs(forward.dir) >= LARGE_TURN && candidates[1].produced;
+    const bool turns_away = candidates[0].produced && turns_his_back(forward) && candidates[1].produced;
     const int order[2] = {turns_away ? 1 : 0, turns_away ? 0 : 1};
     for (int n : order) {
       _Candidate& candidate = candidates[n];
@@ -246,8 +250,7 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
     // cycle, a see's, the view turned him straight back to run there backward.
     const int count = commands->count;
     DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
-    const bool turns_away = commands->count > count && commands->commands[count].name == COMMAND_TURN &&
-                            std::fabs(commands->commands[count].dir) >= LARGE_TURN;
+    const bool turns_away = commands->count > count && turns_his_back(commands->commands[count]);
     commands->count = count;
     if (turns_away && DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 0, sustainable, 1)) {
       return true;

@@ -73,6 +73,21 @@ double CZorvSkills::keep_stamina_safe(double s) const {
   return std::max(std::min(s, forward), backward);
 }
 
+bool CZorvSkills::step_backward(_CommandsArray* commands, double max_gain, _CommandImportance importance) {
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const _PlayerType t = info->get_player_type();
+  const double s =
+      std::max(-max_gain, info->get_speed_dash_to_obtain_speed_value(
+                              info->get_speed(), info->get_body_angle(),
+                              -m_pClassPointers->GetParametersPointer()->get_h_player_speed_max(t)));
+  const double power = dash_power_for_speed(keep_stamina_safe(s), t);
+  if (!m_pClassPointers->GetConditionsPointer()->is_dash_have_effect(
+          power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+    return false;
+  }
+  return append_dash(commands, power, importance);
+}
+
 double CZorvSkills::get_speed_dash_max_of_self() const {
   return m_pClassPointers->GetParametersPointer()->get_h_speed_dash_max(
       m_pClassPointers->GetInfoPointer()->get_player_type());
@@ -267,12 +282,8 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
       cycles = forward_cycles;
       // Too far for a backward run: a step backward toward it this cycle, and
       // the turn, no longer straight after the other one, in the next.
-      const double s = std::max(
-          -speed, info->get_speed_dash_to_obtain_speed_value(info->get_speed(), info->get_body_angle(),
-                                                             -params->get_h_player_speed_max(t)));
-      const double power = dash_power_for_speed(keep_stamina_safe(s), t);
-      if (p->GetConditionsPointer()->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
-        return append_dash(commands, power, importance);
+      if (step_backward(commands, speed, importance)) {
+        return true;
       }
     }
   }
@@ -332,12 +343,8 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
       if (conditions->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
         return append_dash(commands, power, importance);
       }
-      const double back =
-          std::max(-params->get_h_speed_dash_max(record->player_type),
-                   info->get_speed_dash_to_obtain_speed_value(vel, body, -params->get_h_player_speed_max(t)));
-      const double back_power = dash_power_for_speed(keep_stamina_safe(back), t);
-      if (conditions->is_dash_have_effect(back_power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
-        return append_dash(commands, back_power, importance);
+      if (step_backward(commands, params->get_h_speed_dash_max(record->player_type), importance)) {
+        return true;
       }
     }
     return append_turn(commands, record->turn_angle, importance);
