@@ -29,6 +29,7 @@ constexpr const char* kTeams[2] = {"DiffL", "DiffR"};
 constexpr int kUnums = 3;  // players a side in every scene
 
 struct SBallNow {
+  long time = -1;  // the cycle the ball is of
   double x = 0, y = 0, vx = 0, vy = 0;
 };
 
@@ -128,7 +129,7 @@ class CStandinPitch : public CPitch {
       }
     }
     const SBall& b = s_.game().field().ball();
-    *ball = {b.pos.x, b.pos.y, b.vel.x, b.vel.y};
+    *ball = {s_.game().time(), b.pos.x, b.pos.y, b.vel.x, b.vel.y};
     return true;
   }
 
@@ -259,8 +260,9 @@ class CRealPitch : public CPitch {
     while (trainer_.Receive(&t, 5000)) {
       if (StartsWith(t, "(see_global ")) {
         std::size_t at = t.find("((b) ");
-        return at != std::string::npos && std::sscanf(t.c_str() + at, "((b) %lf %lf %lf %lf", &ball->x,
-                                                      &ball->y, &ball->vx, &ball->vy) == 4;
+        return std::sscanf(t.c_str(), "(see_global %ld", &ball->time) == 1 && at != std::string::npos &&
+               std::sscanf(t.c_str() + at, "((b) %lf %lf %lf %lf", &ball->x, &ball->y, &ball->vx,
+                           &ball->vy) == 4;
       }
       Heard(t, texts);
     }
@@ -352,23 +354,34 @@ TEST_F(StandinDifferential, AGoalStraightFromAnIndirectFreeKickIsAGoalKickAtTheC
       p.Cycle(&ball, &texts);
       p.Command(0, 1, c.kick);
       std::vector<std::string> heard;
+      std::string trace;  // the ball cycle by cycle, for a failure's message
       bool passed = false;
       for (int i = 0; i < 40; ++i) {
         texts.clear();
         if (!p.Cycle(&ball, &texts))
           break;
+        char line[160];
+        std::snprintf(line, sizeof line, "\n  %ld: ball (%.3f, %.3f) moving (%.3f, %.3f)", ball.time, ball.x,
+                      ball.y, ball.vx, ball.vy);
+        trace += line;
+        for (const std::string& t : texts)
+          trace += " " + t;
         heard.insert(heard.end(), texts.begin(), texts.end());
         if (!heard.empty() && heard.back() != "play_on") {
           p.Cycle(&ball, &texts);
           break;
         }
-        if (c.pass && !passed && std::hypot(ball.x - 40, ball.y - 1.5) < 1.0) {
+        // The real server gives the teammate a heterogeneous type of its own start
+        // (unum 2 gets type 1, whose kickable margin may be as small as 0.6): he kicks
+        // once the ball is well inside the smallest reach of any type, 0.985 m.
+        if (c.pass && !passed && std::hypot(ball.x - 40, ball.y - 1.5) < 0.8) {
           p.Command(0, 2, "(kick 100 0)");
           passed = true;
+          trace += " (the teammate kicks)";
         }
       }
-      ASSERT_FALSE(heard.empty());
-      EXPECT_EQ(heard.back(), c.text);
+      ASSERT_FALSE(heard.empty()) << trace;
+      EXPECT_EQ(heard.back(), c.text) << trace;
       if (std::string(c.text) == "goal_kick_r") {
         EXPECT_NEAR(ball.x, 47, 1e-3);
         EXPECT_NEAR(ball.y, c.ball_y, 1e-3);
