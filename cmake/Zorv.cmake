@@ -20,8 +20,16 @@ function(zorv_folder_objects folder)
   target_include_directories(zorv_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# The test code's own compile options (ZORV_TEST_FLAGS) on a test program or helper.
+function(zorv_test_code target)
+  if(ZORV_TEST_FLAGS)
+    target_compile_options(${target} PRIVATE ${ZORV_TEST_FLAGS})
+  endif()
+endfunction()
+
 function(zorv_test_target name label sources)
   add_executable(${name} ${sources})
+  zorv_test_code(${name})
   target_compile_definitions(${name} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                              ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
@@ -61,6 +69,7 @@ function(zorv_folder_tests dir)
     if(helpers)
       set(helper_lib ${prefix}_test_helpers)
       add_library(${helper_lib} OBJECT ${helpers})
+      zorv_test_code(${helper_lib})
       target_compile_definitions(${helper_lib} PRIVATE ZORV_RECORDED_DIR="${ZORV_RECORDED_DIR}"
                                                        ZORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
       target_link_libraries(${helper_lib} PUBLIC ${libs} GTest::gtest GTest::gmock)

@@ -12,8 +12,13 @@
 #      inputs after them, default 0), so a commit's result never changes from run to
 #      run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
 #      seconds (default 20) instead, to find new inputs (see tools/run_fuzzer.sh).
-# The sanitizer builds carry line tables only (-g1): their reports still name each
-# frame's file and line, at some two thirds of the compile time of full debug information.
+# The whole matches spend their time waiting on the clock (a few per cent of one core),
+# so they run beside the later passes' builds, which run at the idle scheduling class
+# meanwhile: a match's programs always get the processor first. The later passes' tests
+# start once the matches are over. Test code is compiled with less optimisation and
+# line tables only (the product code keeps its build type's flags): the plain pass's
+# at -O1 -g1, the sanitizer passes' at -O0 -g1; their reports still name each frame's
+# file and line.
 # Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
 # subset ("plain asan") to run fewer passes while developing.
 set -euo pipefail
@@ -25,40 +30,91 @@ fuzz_runs=${ZORV_FUZZ_RUNS:-0}
 total_passed=0
 total_failed=0
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+matches_pid=
+matches_log=
+trap 'rm -f "$log"; [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null; true' EXIT
 
-# run_pass NAME BUILD_DIR BUILD_TARGET CTEST_ARGS... -- CMAKE_ARGS...
-run_pass() {
-  local name=$1 dir=$2 target=$3
-  shift 3
-  local ctest_args=()
-  while [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
-  shift
-  echo "== $name: configure and build ($dir)"
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  if ! cmake --build "$dir" --target "$target" -j "$jobs" >"$log" 2>&1; then
-    grep -v '^\[[0-9]*/[0-9]*\] ' "$log" || true
-    echo "== $name: build failed"
-    exit 1
-  fi
-  echo "== $name: tests"
-  # Pass or fail is ctest's exit status; the counts come from the JUnit report it
-  # writes (the testsuite's tests and failures).
-  local report rc=0
-  report="$(pwd)/$dir/ctest_report.xml"
-  rm -f "$report"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$report" "${ctest_args[@]}" || rc=$?
-  local tests=0 failed=0
+# The idle scheduling class where the system has it, else the lowest niceness.
+if chrt -i 0 true 2>/dev/null; then
+  idle=(chrt -i 0)
+else
+  idle=(nice -n 19)
+fi
+
+fail() {
+  echo "tests: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
+  exit 1
+}
+
+# The counts of a JUnit report that ctest wrote (the testsuite's tests and failures).
+tally() {
+  local report=$1 tests=0 failed=0
   if [ -f "$report" ]; then
     tests=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)".*/\1/p' "$report" | head -n 1)
     failed=$(sed -n 's/^[[:space:]]*failures="\([0-9]*\)".*/\1/p' "$report" | head -n 1)
   fi
   total_passed=$((total_passed + ${tests:-0} - ${failed:-0}))
   total_failed=$((total_failed + ${failed:-0}))
+}
+
+# build NAME BUILD_DIR BUILD_TARGET CMAKE_ARGS...: at the idle class while matches run.
+build() {
+  local name=$1 dir=$2 target=$3
+  shift 3
+  local prio=()
+  if [ -n "$matches_pid" ]; then
+    prio=("${idle[@]}")
+    echo "== $name: configure and build ($dir), beside the whole matches"
+  else
+    echo "== $name: configure and build ($dir)"
+  fi
+  "${prio[@]}" cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  if ! "${prio[@]}" cmake --build "$dir" --target "$target" -j "$jobs" >"$log" 2>&1; then
+    grep -v '^\[[0-9]*/[0-9]*\] ' "$log" || true
+    echo "== $name: build failed"
+    fail
+  fi
+}
+
+# run_tests NAME BUILD_DIR CTEST_ARGS...: pass or fail is ctest's exit status.
+run_tests() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name: tests"
+  local report rc=0
+  report="$(pwd)/$dir/ctest_report.xml"
+  rm -f "$report"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$report" "$@" || rc=$?
+  tally "$report"
   if [ "$rc" -ne 0 ]; then
     echo "== $name: tests failed"
-    echo "tests: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
-    exit 1
+    fail
+  fi
+}
+
+# The plain build's whole matches, in the background (their own session, so that the
+# exit trap stops every program they started).
+start_matches() {
+  local dir=$1
+  echo "== plain: the whole matches start (label \"matches\", one at a time)"
+  matches_log="$(pwd)/$dir/ctest_matches.log"
+  rm -f "$dir/ctest_matches_report.xml"
+  setsid ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+    --output-junit "$(pwd)/$dir/ctest_matches_report.xml" -L matches -LE fuzz </dev/null >"$matches_log" 2>&1 &
+  matches_pid=$!
+}
+
+finish_matches() {
+  local dir=$1 rc=0
+  [ -n "$matches_pid" ] || return 0
+  wait "$matches_pid" || rc=$?
+  matches_pid=
+  echo "== plain: the whole matches"
+  cat "$matches_log"
+  tally "$(pwd)/$dir/ctest_matches_report.xml"
+  if [ "$rc" -ne 0 ]; then
+    echo "== plain: the whole matches failed"
+    fail
   fi
 }
 
@@ -69,29 +125,49 @@ check_format() {
   files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
   if ! xargs clang-format --dry-run -Werror <<<"$files"; then
     echo "== format: run clang-format -i on the files above"
-    echo "tests: $total_passed passed, 1 failed"
-    exit 1
+    fail
   fi
 }
 
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "-DZORV_TEST_FLAGS=-O0;-g1")
+
+build_pass() {
+  case "$1" in
+    plain) build plain build all -DZORV_WERROR=ON "-DZORV_TEST_FLAGS=-O1;-g1" ;;
+    asan) build asan build-asan zorv_tests -DZORV_SANITIZE=address,undefined "${sanitizer_flags[@]}" ;;
+    tsan) build tsan build-tsan zorv_thread_tests -DZORV_SANITIZE=thread "${sanitizer_flags[@]}" ;;
+    fuzz)
+      build fuzz build-fuzz zorv_fuzzers -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_TESTS=OFF \
+        -DZORV_SANITIZE=address,undefined -DZORV_FUZZ_SECONDS="$fuzz_seconds" -DZORV_FUZZ_RUNS="$fuzz_runs" ;;
+    *) echo "unknown pass $1"; exit 2 ;;
+  esac
+}
+
+test_pass() {
+  case "$1" in
+    asan) run_tests asan build-asan -LE 'fuzz|matches' ;;
+    tsan) run_tests tsan build-tsan -L threads ;;
+    fuzz) run_tests fuzz build-fuzz -L fuzz ;;
+  esac
+}
+
+later=()
 for pass in $passes; do
   case "$pass" in
     plain)
       check_format
-      plain_exclude=fuzz
-      [ "${ZORV_MATCHES:-1}" = 0 ] && plain_exclude='fuzz|matches'
-      run_pass plain build all -LE "$plain_exclude" -- -DZORV_WERROR=ON ;;
-    asan)
-      run_pass asan build-asan zorv_tests -LE 'fuzz|matches' -- -DCMAKE_BUILD_TYPE=Debug \
-        -DZORV_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
-    tsan)
-      run_pass tsan build-tsan zorv_thread_tests -L threads -- -DCMAKE_BUILD_TYPE=Debug \
-        -DZORV_SANITIZE=thread -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
-    fuzz)
-      run_pass fuzz build-fuzz zorv_fuzzers -L fuzz -- -DCMAKE_CXX_COMPILER=clang++ \
-        -DZORV_FUZZ=ON -DZORV_TESTS=OFF -DZORV_SANITIZE=address,undefined \
-        -DZORV_FUZZ_SECONDS="$fuzz_seconds" -DZORV_FUZZ_RUNS="$fuzz_runs" ;;
+      build_pass plain
+      run_tests plain build -LE 'fuzz|matches'
+      [ "${ZORV_MATCHES:-1}" = 0 ] || start_matches build ;;
+    asan | tsan | fuzz) later+=("$pass") ;;
     *) echo "unknown pass $pass"; exit 2 ;;
   esac
+done
+for pass in "${later[@]}"; do
+  build_pass "$pass"
+done
+finish_matches build
+for pass in "${later[@]}"; do
+  test_pass "$pass"
 done
 echo "tests: $total_passed passed, $total_failed failed"
