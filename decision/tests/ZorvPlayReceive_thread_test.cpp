@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -32,6 +37,46 @@ bool connect_player(CZorvClassPointers* p, ZorvUdpPeer& server, sockaddr_in* pla
   getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(player), &size);
   player->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return true;
+}
+
+// Waits (up to a second) for a datagram in the socket and gives its arrival stamp,
+// leaving it there to be read. The system may start stamping a new socket's
+// datagrams a little later than it was asked to (on a busy machine, well after the
+// first one came): one that came unstamped gets the stamp of this first look.
+bool peek_arrival_stamp(int descriptor, timespec* stamp) {
+  for (int i = 0; i < 1000; ++i) {
+    char byte = 0;
+    iovec io = {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))] = {};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    if (recvmsg(descriptor, &message, MSG_PEEK | MSG_DONTWAIT) >= 0) {
+      for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMP) {
+          timeval tv = {};
+          std::memcpy(&tv, CMSG_DATA(c), sizeof(tv));
+          stamp->tv_sec = tv.tv_sec;
+          stamp->tv_nsec = tv.tv_usec * 1000;
+          return true;
+        }
+      }
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Sleeps until the given time of the wall clock has passed by ms milliseconds.
+void sleep_until_past(const timespec& since, int ms) {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t passed_us = (now.tv_sec - since.tv_sec) * 1000000 + (now.tv_nsec - since.tv_nsec) / 1000;
+  if (passed_us < ms * 1000)
+    std::this_thread::sleep_for(std::chrono::microseconds(ms * 1000 - passed_us));
 }
 
 }  // namespace
@@ -75,7 +120,9 @@ TEST(ReceiveLoopSocket, ASenseBodyThatWaitedInTheSocketCountsFromItsArrival) {
 
   // No teammate's hear: read at once, the cycle would wait 20 ms for one.
   ASSERT_TRUE(server.send_to(player, sense_body_text(0).c_str()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));  // past the see deadline of 60 ms
+  timespec arrival = {};
+  ASSERT_TRUE(peek_arrival_stamp(p->GetSocketPointer()->get_socket()->descriptor, &arrival));
+  sleep_until_past(arrival, 81);  // past the see deadline of 60 ms
 
   CZorvMain::m_bServerIsAlive = true;
   CZorvPlay* play = p->GetPlayPointer();
