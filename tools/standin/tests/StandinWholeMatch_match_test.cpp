@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -394,7 +395,27 @@ TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGo
     if (m.name.rfind("penalty_ready_", 0) != 0)
       continue;
     if (m.next != (side == 0 ? "penalty_taken_l" : "penalty_taken_r")) {
-      ADD_FAILURE() << "a kick not taken in time";
+      // Where the ball and the kicking side stood when the ready time began and
+      // ended, and who the referee moved meanwhile: enough to tell a taker who never
+      // came from one kept off the ball.
+      std::string seen;
+      char line[96];
+      for (long at : {m.step, m.end_step}) {
+        for (const SMatchEvent& e : PlacesAt(s, at)) {
+          if (e.client == "ball" || SideOfClient(e.client) == side) {
+            std::snprintf(line, sizeof line, "\n  %ld %s (%.2f, %.2f)", e.time, e.client.c_str(), e.x, e.y);
+            seen += line;
+          }
+        }
+      }
+      for (const SMatchEvent& e : EventsBetween(s, "", m.step, m.end_step)) {
+        if (e.kind != "place") {
+          std::snprintf(line, sizeof line, "\n  %ld %s %s (%.2f, %.2f)", e.time, e.kind.c_str(),
+                        e.client.c_str(), e.x, e.y);
+          seen += line;
+        }
+      }
+      ADD_FAILURE() << "a kick not taken in time:" << seen;
       continue;
     }
     EXPECT_LE(m.end_time - m.time, param::pen_ready_wait);
