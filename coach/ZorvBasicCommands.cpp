@@ -2,7 +2,6 @@
 #include "coach/ZorvBasicCommands.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -36,7 +35,7 @@ int refuse(char* text, int size) {
 }  // namespace
 
 CZorvBasicCommands::CZorvBasicCommands(CZorvClassPointers* pClassPointers)
-    : m_pClassPointers(pClassPointers) {}
+    : m_pClassPointers(pClassPointers), m_strInitFailure() {}
 
 CZorvBasicCommands::~CZorvBasicCommands() = default;
 
@@ -45,11 +44,13 @@ int CZorvBasicCommands::format_init_online_coach(char* text, int size, const cha
   if (text == nullptr || size <= 0) {
     return -1;
   }
-  if (!CZorvStartup::is_valid_team_name(team_name) || !std::isfinite(version) ||
-      version < CZorvStartup::MIN_SERVER_VERSION || version >= CZorvStartup::MAX_SERVER_VERSION) {
+  // A version is sent exactly as it was checked, never rounded on its way out.
+  char sent_version[16];
+  if (!CZorvStartup::is_valid_team_name(team_name) ||
+      !CZorvStartup::format_server_version(version, sent_version, sizeof(sent_version))) {
     return refuse(text, size);
   }
-  return bounded(text, size, std::snprintf(text, size, "(init %s (version %3.2f))", team_name, version));
+  return bounded(text, size, std::snprintf(text, size, "(init %s (version %s))", team_name, sent_version));
 }
 
 // The free-form text is said between double quotes: a quote inside it would end it.
@@ -124,6 +125,7 @@ bool CZorvBasicCommands::send_text(const char* text) {
 }
 
 int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double version) {
+  m_strInitFailure[0] = '\0';
   char command[INIT_COMMAND_SIZE];
   if (format_init_online_coach(command, sizeof(command), team_name, version) < 0) {
     return 2;
@@ -133,10 +135,12 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
   _Socket socket = pCommands->init_connection(pInfo->get_server_ip(), pInfo->get_coach_port());
   if (socket.descriptor == -1) {
-    return 2;
+    return 2;  // the link has said why
   }
   pSocket->set_socket(socket);
   if (!pCommands->send_message(pSocket->get_socket(), command)) {
+    std::snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
+                  pInfo->get_coach_port());
     return 2;
   }
   // The parameters have not come yet: the step is still its default here.
@@ -146,12 +150,17 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
   while (!pCommands->receive_message(pSocket->get_socket(), reply, INIT_REPLY_SIZE)) {
     misses++;
     if (misses > limit) {
+      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
+                                  pInfo->get_coach_port(), limit * INIT_POLL_MILLISECONDS);
       return 2;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(INIT_POLL_MILLISECONDS));
   }
   int side = read_init_reply(reply);
-  if (side != SIDE_FAILED) {
+  if (side == SIDE_FAILED) {
+    CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
+                                    pInfo->get_coach_port(), reply);
+  } else {
     // From now on only the port the reply came from is listened to.
     pSocket->get_socket()->port_fixed = true;
   }

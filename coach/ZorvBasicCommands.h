@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/ZorvStartup.h"
+
 class CZorvClassPointers;
 
 // The coach's commands, formatted and sent at once (the coach queues nothing).
@@ -26,6 +28,10 @@ class CZorvBasicCommands {
   // The online-coach handshake on a new connection to the server ip and coach
   // port of CZorvInfo: 0 we play on the left, 1 on the right, 2 failure.
   int send_com_init_online_coach(const char* team_name, double version);
+  // After a failed handshake, the line that says why, when no other line did
+  // ("No answer from 127.0.0.1:6002 in 5 s.", "127.0.0.1:6002 answered: ..."):
+  // the player's rules.
+  const char* get_init_failure() const { return m_strInitFailure; }
   bool send_com_say(const char* text);
   bool send_com_eye(const char* mode);
   bool send_com_team_graphic(int column, int row, const char* tile);
@@ -53,5 +59,8 @@ class CZorvBasicCommands {
  private:
   bool send_text(const char* text);
 
+  static constexpr int INIT_POLL_MILLISECONDS = 10;
+
   CZorvClassPointers* m_pClassPointers;
+  char m_strInitFailure[CZorvStartup::INIT_FAILURE_SIZE];
 };

@@ -151,6 +151,10 @@ bool CZorvMain::StartZorvCoach() {
       p->GetCommandsListPointer()->Init_Online_Coach(pInfo->get_our_team_name(), pInfo->get_server_version());
   if (side == SIDE_FAILED) {
     std::printf("Error to initiate connection with server.\n");
+    const char* why = p->GetBasicCommandsPointer()->get_init_failure();
+    if (why[0] != '\0') {
+      std::printf("%s\n", why);
+    }
     std::fflush(stdout);
     return false;
   }

@@ -186,6 +186,10 @@ bool CZorvMain::StartZorvPlayer() {
   if (init.side == SIDE_FAILED || init.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN ||
       init.unum == UNKNOWN_VALUE || strcmp(init.play_mode_name, "Unknown") == 0) {
     printf("Error to initiate connection with server.\n");
+    const char* why = p->GetBasicCommandsPointer()->get_init_failure();
+    if (why[0] != '\0') {
+      printf("%s\n", why);
+    }
     fflush(stdout);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,25 @@ namespace {
 constexpr int SHOWN_VALUE_LENGTH = 40;
 
 void refuse_value(const char* option, const char* value, const char* reason) {
+  if (value[0] == '\0') {
+    printf("Refused %s with no value: %s.\n", option, reason);
+    return;
+  }
   printf("Refused %s %.*s%s: %s.\n", option, SHOWN_VALUE_LENGTH, value,
          strlen(value) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", reason);
+}
+
+// The option's own check, if it has one; without one an empty value is refused
+// all the same: the default would take its place.
+bool check_value(const _StartupOption& option, const char* value) {
+  if (option.accept != nullptr) {
+    return option.accept(option.name, value);
+  }
+  if (value[0] == '\0') {
+    refuse_value(option.name, value, "this option takes a value");
+    return false;
+  }
+  return true;
 }
 
 // Copies an option's value; a value too long for the buffer is refused.
@@ -61,10 +79,12 @@ bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int
         if (option.flag != nullptr) {
           *option.flag = true;
         }
-      } else if (i + 1 < argc && argv[i + 1] != nullptr) {
-        const char* value = argv[++i];
-        if ((option.accept != nullptr && !option.accept(option.name, value)) ||
-            !take_value(option.name, value, option.buffer, option.size)) {
+      } else {
+        // An option in last place has the empty value: left as it stands, the
+        // default would be used in its place without a word.
+        const bool last = i + 1 >= argc || argv[i + 1] == nullptr;
+        const char* value = last ? "" : argv[++i];
+        if (!check_value(option, value) || !take_value(option.name, value, option.buffer, option.size)) {
           accepted = false;
         }
       }
@@ -141,18 +161,91 @@ bool CZorvStartup::accept_port(const char* option, const char* value) {
   return false;
 }
 
-bool CZorvStartup::accept_server_version(const char* option, const char* value) {
-  double version = 0.0;
-  // The upper bound itself is outside: the server reads 20.0 as version 20.
-  if (ZorvTextFile::read_real(value, MIN_SERVER_VERSION, MAX_SERVER_VERSION, &version) &&
-      version < MAX_SERVER_VERSION) {
-    return true;
+bool CZorvStartup::is_plain_decimal(const char* text) {
+  if (text == nullptr || !isdigit(static_cast<unsigned char>(text[0]))) {
+    return false;
   }
-  char reason[80];
-  snprintf(reason, sizeof(reason), "a version is a number from %.0f up to, not including, %.0f",
+  const char* c = text;
+  while (isdigit(static_cast<unsigned char>(*c))) {
+    c++;
+  }
+  if (*c == '.') {
+    c++;
+    if (!isdigit(static_cast<unsigned char>(*c))) {
+      return false;
+    }
+    while (isdigit(static_cast<unsigned char>(*c))) {
+      c++;
+    }
+  }
+  return *c == '\0';
+}
+
+bool CZorvStartup::format_server_version(double version, char* text, int size) {
+  if (text == nullptr || size <= 0) {
+    return false;
+  }
+  const int length = std::isfinite(version) ? snprintf(text, size, "%3.2f", version) : -1;
+  // Read back, the text must be this very version: two decimals are sent, and a
+  // third would be rounded away (19.999 would go out as 20.00).
+  if (length < 0 || length >= size || strtod(text, nullptr) != version || version < MIN_SERVER_VERSION ||
+      version >= MAX_SERVER_VERSION) {
+    text[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool CZorvStartup::accept_server_version(const char* option, const char* value) {
+  char reason[96];
+  snprintf(reason, sizeof(reason), "a version is a plain decimal number from %.0f up to, not including, %.0f",
            MIN_SERVER_VERSION, MAX_SERVER_VERSION);
-  refuse_value(option, value, reason);
-  return false;
+  // Only digits and a point: strtod alone would take "0x13" as 19 and " 12" as 12.
+  if (!is_plain_decimal(value)) {
+    refuse_value(option, value, reason);
+    return false;
+  }
+  const double version = strtod(value, nullptr);
+  if (!std::isfinite(version) || version < MIN_SERVER_VERSION || version >= MAX_SERVER_VERSION) {
+    refuse_value(option, value, reason);
+    return false;
+  }
+  char sent[32];
+  if (!format_server_version(version, sent, sizeof(sent))) {
+    snprintf(sent, sizeof(sent), "%3.2f", version);
+    snprintf(reason, sizeof(reason), "it would be sent as %s; a version has at most two decimals", sent);
+    refuse_value(option, value, reason);
+    return false;
+  }
+  return true;
+}
+
+void CZorvStartup::say_no_answer(char* text, int size, const char* host, int port, int waited_milliseconds) {
+  if (waited_milliseconds % 1000 == 0) {
+    snprintf(text, size, "No answer from %s:%d in %d s.", host, port, waited_milliseconds / 1000);
+  } else {
+    snprintf(text, size, "No answer from %s:%d in %.1f s.", host, port, waited_milliseconds / 1000.0);
+  }
+}
+
+void CZorvStartup::say_refused_reply(char* text, int size, const char* host, int port, const char* reply) {
+  // The line ends and blanks a reply may close with are not shown.
+  size_t end = strlen(reply);
+  while (end > 0 && (reply[end - 1] == '\n' || reply[end - 1] == '\r' || reply[end - 1] == ' ')) {
+    end--;
+  }
+  char shown[SHOWN_REPLY_LENGTH + 4];
+  size_t length = 0;
+  for (; length < end && length < static_cast<size_t>(SHOWN_REPLY_LENGTH); length++) {
+    const unsigned char u = static_cast<unsigned char>(reply[length]);
+    shown[length] = u >= 0x20 && u < 0x7f ? reply[length] : '?';
+  }
+  if (length < end) {
+    memcpy(shown + length, "...", 3);
+    length += 3;
+  }
+  shown[length] = '\0';
+  snprintf(text, size, "%s:%d answered: %s", host, port, shown);
 }
 
 void CZorvStartup::store_settings(CZorvInfo* pInfo, const char* team_name, const char* server_ip,

@@ -40,11 +40,12 @@ class CZorvStartup {
   // the buffer is cut) and walks every argument from argument 0 on: an option
   // with a buffer followed by another word takes that word as its value, whatever
   // its first character, and the walk goes on after it; an option in last place
-  // changes nothing; any other word is skipped. A repeated option overwrites.
-  // A value longer than its buffer holds, or one its check refuses, is refused
-  // with a notice naming the option and the reason: then the result is false,
-  // and the program does not start (it would join another team or server than
-  // the one asked for).
+  // has the empty value; any other word is skipped. A repeated option
+  // overwrites. A value longer than its buffer holds, one its check refuses, and
+  // an empty one are refused with a notice naming the option and the reason
+  // ("Refused -team_name with no value: ..." for an empty one): then the result
+  // is false, and the program does not start (it would join another team or
+  // server than the one asked for, or with a default in place of the value).
   static bool read_command_line(int argc, char** argv, char* directory, int directory_size,
                                 std::span<const _StartupOption> options);
   // Clears the buffer and the flag of every option.
@@ -59,18 +60,38 @@ class CZorvStartup {
   static int read_port(const char* text);
 
   // The checks of the command-line values both programs share. Each prints
-  // "Refused -option VALUE: reason." when it refuses.
+  // "Refused -option VALUE: reason." when it refuses, and refuses an empty value.
   // A team name the init command can carry: 1 to MAX_TEAM_NAME_LENGTH letters,
   // digits, '_' and '-'.
   static bool accept_team_name(const char* option, const char* value);
   static bool accept_port(const char* option, const char* value);
-  // A finite version the server knows: from MIN_SERVER_VERSION up to, not
-  // including, MAX_SERVER_VERSION (the server takes the integer part).
+  // A version the server knows, sent as it was given: a plain decimal number
+  // (digits, optionally a point and digits) from MIN_SERVER_VERSION up to, not
+  // including, MAX_SERVER_VERSION (the server takes the integer part) that the
+  // init command's two decimals carry exactly ("12.1", "12.10", "12.100").
   static bool accept_server_version(const char* option, const char* value);
+  // Digits, optionally followed by a point and digits: "12", "12.10"; not "0x13",
+  // "1e1", "+12", " 12", "12." or ".5".
+  static bool is_plain_decimal(const char* text);
+  // The version as the init command sends it ("%3.2f": 12.1 gives "12.10") into
+  // text (size bytes); false, with text empty, when the text would not be this
+  // very version (19.999 would be "20.00") or the version is outside the range.
+  static bool format_server_version(double version, char* text, int size);
   static bool is_valid_team_name(const char* name);
   static constexpr int MAX_TEAM_NAME_LENGTH = 15;
   static constexpr double MIN_SERVER_VERSION = 1.0;
   static constexpr double MAX_SERVER_VERSION = 20.0;
+
+  // The line a failed init handshake leaves for the start-up to print after
+  // "Error to initiate connection with server.", into text (size bytes): who did
+  // not answer in how long ("No answer from 127.0.0.1:6000 in 5 s.") or what
+  // they answered ("127.0.0.1:6000 answered: (error no_more_team)", the reply
+  // cut to SHOWN_REPLY_LENGTH characters, a character that is not printable
+  // shown as '?').
+  static constexpr int INIT_FAILURE_SIZE = 160;
+  static constexpr int SHOWN_REPLY_LENGTH = 64;
+  static void say_no_answer(char* text, int size, const char* host, int port, int waited_milliseconds);
+  static void say_refused_reply(char* text, int size, const char* host, int port, const char* reply);
 
   // Our team name (also between quotes), the opponents' placeholder name
   // "Zorv_Opponent", the server address, the version read as a number, the

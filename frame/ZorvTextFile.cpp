@@ -61,6 +61,7 @@ bool CZorvTextFile::next_line(char* line) {
     }
     int length = 0;
     bool overlong = false;
+    bool holds_nul = false;
     int c = std::getc(m_pFile);
     if (c == EOF) {
       return false;
@@ -71,7 +72,9 @@ bool CZorvTextFile::next_line(char* line) {
         say("more than 1 MiB; the rest is not read");
         return false;
       }
-      if (length < m_iLineSize - 1) {
+      if (c == '\0') {
+        holds_nul = true;
+      } else if (length < m_iLineSize - 1) {
         line[length++] = static_cast<char>(c);
       } else {
         overlong = true;
@@ -84,6 +87,12 @@ bool CZorvTextFile::next_line(char* line) {
       length--;
     }
     line[length] = '\0';
+    // Every reader takes a line as a C string: a NUL would cut it without a word,
+    // and a path cut so would name another file.
+    if (holds_nul) {
+      refuse("holds a NUL byte, discarded");
+      continue;
+    }
     if (overlong) {
       refuse("longer than %d characters, discarded", m_iLineSize - 1);
       continue;

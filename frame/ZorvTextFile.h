@@ -5,9 +5,10 @@
 
 // A text file of the team read line by line within bounds: only a regular file
 // is opened, reading stops after MAX_BYTES bytes or MAX_LINES lines, and a line
-// longer than the line buffer holds is discarded whole. Every refusal is one
-// line on standard output that names the file, the line and the reason; after
-// MAX_NOTICES of them the rest of the file's refusals are counted only.
+// longer than the line buffer holds, or one holding a NUL byte, is discarded
+// whole. Every refusal is one line on standard output that names the file, the
+// line and the reason; after MAX_NOTICES of them the rest of the file's
+// refusals are counted only.
 //
 // Lines with a key (the configuration, team strategy and score message files):
 // blanks before the key are skipped, a line whose first word begins with "#" is
@@ -34,8 +35,8 @@ class CZorvTextFile {
 
   // The next line, without its line end, into line (line_size bytes); false at
   // the end of the file or when a bound was passed (then passed_bound() is true
-  // and a notice was printed). An overlong line is refused with a notice and
-  // skipped.
+  // and a notice was printed). An overlong line, and a line holding a NUL byte,
+  // is refused with a notice and skipped.
   bool next_line(char* line);
   // The next line with a key: *start points at its first word (blanks before it
   // skipped). Comments and empty lines are skipped.

@@ -86,7 +86,7 @@ bool read_play_mode(const char* cursor, char* name, _PlayMode& mode) {
 }  // namespace
 
 CZorvBasicCommands::CZorvBasicCommands(CZorvClassPointers* pClassPointers)
-    : m_pClassPointers(pClassPointers), m_strCommand() {}
+    : m_pClassPointers(pClassPointers), m_strCommand(), m_strInitFailure() {}
 
 CZorvBasicCommands::~CZorvBasicCommands() = default;
 
@@ -260,10 +260,12 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
   const _Socket connection =
       pSocketCommands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
   if (connection.descriptor == -1) {
-    return false;
+    return false;  // the link has said why
   }
   pSocket->set_socket(connection);
   if (!pSocketCommands->send_message(pSocket->get_socket(), text)) {
+    snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
+             pInfo->get_player_port());
     return false;
   }
   // Poll every 10 ms; give up after (simulator_step / 10) * 50 empty tries, about
@@ -274,29 +276,41 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
       return true;
     }
     if (++empty > limit) {
+      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
+                                  pInfo->get_player_port(), limit * INIT_POLL_MILLISECONDS);
       return false;
     }
-    sleep_milliseconds(10);
+    sleep_milliseconds(INIT_POLL_MILLISECONDS);
   }
+}
+
+void CZorvBasicCommands::say_refused_reply(const char* reply) {
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
+                                  pInfo->get_player_port(), reply);
 }
 
 _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double version, bool goalie) {
   _InitInfo info = failed_init_info();
+  m_strInitFailure[0] = '\0';
   // The command line refuses both before this; a caller of its own gets no
-  // command the server would misread.
-  if (!is_valid_team_name(team_name) || !std::isfinite(version) ||
-      version < CZorvStartup::MIN_SERVER_VERSION || version >= CZorvStartup::MAX_SERVER_VERSION) {
+  // command the server would misread, nor a version rounded on its way out.
+  char sent_version[16];
+  if (!is_valid_team_name(team_name) ||
+      !CZorvStartup::format_server_version(version, sent_version, sizeof(sent_version))) {
     return info;
   }
   char text[COMMAND_TEXT_SIZE];
-  format_text(text, COMMAND_TEXT_SIZE,
-              goalie ? "(init %s (version %3.2f) (goalie))" : "(init %s (version %3.2f))", team_name,
-              version);
+  format_text(text, COMMAND_TEXT_SIZE, goalie ? "(init %s (version %s) (goalie))" : "(init %s (version %s))",
+              team_name, sent_version);
   constexpr int kReplySize = 64;
   char reply[kReplySize + 1] = {};
   char word[16];
-  if (!connect_and_ask(text, reply, kReplySize) || !first_word(reply, word, sizeof(word)) ||
-      strcmp(word, "init") != 0 || !parse_init_reply(reply, info)) {
+  if (!connect_and_ask(text, reply, kReplySize)) {
+    return failed_init_info();
+  }
+  if (!first_word(reply, word, sizeof(word)) || strcmp(word, "init") != 0 || !parse_init_reply(reply, info)) {
+    say_refused_reply(reply);
     return failed_init_info();
   }
   // From now on only this connection's port is heard.
@@ -306,6 +320,7 @@ _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double versio
 
 _InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum) {
   _InitInfo info = failed_init_info();
+  m_strInitFailure[0] = '\0';
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   if (!is_valid_team_name(team_name) || pInfo == nullptr) {
     return info;
@@ -315,8 +330,12 @@ _InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum
   constexpr int kReplySize = 32;
   char reply[kReplySize + 1] = {};
   char word[16];
-  if (!connect_and_ask(text, reply, kReplySize) || !first_word(reply, word, sizeof(word)) ||
-      strcmp(word, "reconnect") != 0 || !parse_reconnect_reply(reply, pInfo->get_unum(), info)) {
+  if (!connect_and_ask(text, reply, kReplySize)) {
+    return failed_init_info();
+  }
+  if (!first_word(reply, word, sizeof(word)) || strcmp(word, "reconnect") != 0 ||
+      !parse_reconnect_reply(reply, pInfo->get_unum(), info)) {
+    say_refused_reply(reply);
     return failed_init_info();
   }
   m_pClassPointers->GetSocketPointer()->get_socket()->port_fixed = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/ZorvStartup.h"
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
@@ -49,6 +50,11 @@ class CZorvBasicCommands {
   _InitInfo send_com_init(const char* team_name, double version, bool goalie);
   // The same with "(reconnect NAME UNUM)" and the reply "(reconnect SIDE MODE)".
   _InitInfo send_com_reconnect(const char* team_name, int unum);
+  // After a failed handshake, the line that says why, when no other line did:
+  // "No answer from 127.0.0.1:6000 in 5 s.", "127.0.0.1:6000 answered: (error
+  // no_more_team)" or "Cannot send to ..."; else empty (a host that does not
+  // resolve and a socket that cannot be set up are named by the link itself).
+  const char* get_init_failure() const { return m_strInitFailure; }
 
   // The start-up's rule: letters, digits, '_' and '-', 1 to 15 characters.
   static bool is_valid_team_name(const char* name);
@@ -62,7 +68,11 @@ class CZorvBasicCommands {
  private:
   // Connects, sends the text and polls for the first datagram of the reply.
   bool connect_and_ask(const char* text, char* reply, int reply_size);
+  void say_refused_reply(const char* reply);
+
+  static constexpr int INIT_POLL_MILLISECONDS = 10;
 
   CZorvClassPointers* m_pClassPointers;
   char m_strCommand[COMMAND_TEXT_SIZE];
+  char m_strInitFailure[CZorvStartup::INIT_FAILURE_SIZE];
 };

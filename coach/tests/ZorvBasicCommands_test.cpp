@@ -58,6 +58,11 @@ TEST(CoachCommands, TextsAreExactAndBoundedAndRefusedWhenTheyDoNotFit) {
       {init("Zorv)", 12.1), "<refused>"},
       {init("", 12.1), "<refused>"},
       {init("Zorv", 9.0), "(init Zorv (version 9.00))"},
+      // Two decimals are sent: a version they would round is not sent at all.
+      {init("Zorv", 19.9999), "<refused>"},
+      {init("Zorv", 12.999), "<refused>"},
+      {init("Zorv", 12.125), "<refused>"},
+      {init("Zorv", 19.99), "(init Zorv (version 19.99))"},
       {init("Zorv", 0.0 / 0.0), "<refused>"},
       {init("Zorv", 12.1, 20), "<refused>"},
       {say("D0(a)"), "(say (freeform \"D0(a)\"))"},

@@ -175,7 +175,8 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
                        "silent");
     EXPECT_EQ(server.receive(5000, false), "(init Zorv_B (version 12.10))");
     EXPECT_EQ(coach.wait_exit(15000), 1);
-    EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(coach.output(), "Error to initiate connection with server.\nNo answer from 127.0.0.1:" +
+                                  std::to_string(server.listen_port()) + " in 5 s.\n");
     EXPECT_EQ(server.receive(100, false), "");  // no goodbye without a handshake
   }
   {
@@ -185,7 +186,9 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
     ASSERT_NE(server.receive(5000, false), "");
     server.send("(error no_more_team_or_player_or_goalie)");
     EXPECT_EQ(coach.wait_exit(5000), 1);
-    EXPECT_EQ(coach.output(), "Error to initiate connection with server.\n");
+    EXPECT_EQ(coach.output(),
+              "Error to initiate connection with server.\n127.0.0.1:" + std::to_string(server.listen_port()) +
+                  " answered: (error no_more_team_or_player_or_goalie)\n");
     EXPECT_EQ(server.receive(100), "");
   }
   {

@@ -121,13 +121,6 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
   } cases[] = {
       {{"./bin/coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "./bin/zorvsoccer.conf", "/zorvgraphic.xpm"},
       {{"coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "coach/zorvsoccer.conf", "/zorvgraphic.xpm"},
-      {{"/opt/coach", "-team_name"},
-       "Zorv",
-       "127.0.0.1",
-       6002,
-       12.1,
-       "/opt/zorvsoccer.conf",
-       "/zorvgraphic.xpm"},
       {{"/opt/coach", "-team_name", "Rival", "-server_ip", "10.0.0.2", "-coach_port", "7002",
         "-server_version", "9.3", "-zorv_soccer_path", config, "stray"},
        "Rival",
@@ -175,14 +168,24 @@ TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
       {{"-team_name", "a(b\")"},
        "Refused -team_name a(b\"): a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
       {{"-server_version", "nan"},
-       "Refused -server_version nan: a version is a number from 1 up to, not including, 20.\n"},
+       "Refused -server_version nan: a version is a plain decimal number from 1 up to, not including, 20.\n"},
+      {{"-server_version", "0x13"},
+       "Refused -server_version 0x13: a version is a plain decimal number from 1 up to, not including, "
+       "20.\n"},
+      {{"-server_version", "12.999"},
+       "Refused -server_version 12.999: it would be sent as 13.00; a version has at most two decimals.\n"},
+      // An option in last place has the empty value: the default would join in its place.
+      {{"-coach_port"}, "Refused -coach_port with no value: a port is a whole number from 1 to 65535.\n"},
+      {{"-coach_port", "7002", "-team_name"},
+       "Refused -team_name with no value: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-server_ip"}, "Refused -server_ip with no value: this option takes a value.\n"},
       {{"-coach_port", "655350"}, "Refused -coach_port 655350: a port is a whole number from 1 to 65535.\n"},
       {{"-coach_port", "6002x"}, "Refused -coach_port 6002x: a port is a whole number from 1 to 65535.\n"},
       {{"-server_ip", "a.host.name.longer.than.15"},
        "Refused -server_ip a.host.name.longer.than.15: longer than 15 characters.\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.words[1]);
+    SCOPED_TRACE(c.words.back());
     std::vector<std::string> words = {"/opt/coach"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     std::vector<char*> argv;

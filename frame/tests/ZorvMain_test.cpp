@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStartup.h"
 #include "tests/ZorvPlayerRun_support.h"
 #include "world_model/ZorvInfo.h"
 
@@ -108,7 +109,6 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
          return s;
        }()},
       {"team name", {"-team_name", "Alpha"}, nullptr, named},
-      {"team name last, no value", {"-team_name"}, nullptr, Settings()},
       {"a value may start with '-'", {"-team_name", "-goalie"}, nullptr, odd_name},
       {"address, port and version",
        {"-server_ip", "10.0.0.7", "-player_port", "6100", "-server_version", "9"},
@@ -225,7 +225,7 @@ TEST_F(MainSettings, RefusedCommandLineValuesStopThePlayer) {
     const char* notice;
   };
   const char* name_rule = "a team name is 1 to 15 letters, digits, '_' and '-'.";
-  const char* version_rule = "a version is a number from 1 up to, not including, 20.";
+  const char* version_rule = "a version is a plain decimal number from 1 up to, not including, 20.";
   const char* port_rule = "a port is a whole number from 1 to 65535.";
   const Case cases[] = {
       {{"-team_name", "My Team"}, name_rule},
@@ -265,6 +265,143 @@ TEST_F(MainSettings, RefusedCommandLineValuesStopThePlayer) {
   EXPECT_DOUBLE_EQ(info->get_server_version(), 19.99);
   EXPECT_EQ(info->get_player_port(), 65535);
   CZorvMain::ExitZorvPlayer();
+}
+
+// An option in last place has the empty value, and an empty value is refused:
+// left as it stood, the default would take its place without a word (the
+// player would join as Zorv, or on port 6000).
+TEST_F(MainSettings, AnOptionWithoutItsValueIsRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {{"-player_port", "6100", "-team_name"},
+       "Refused -team_name with no value: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-team_name", ""},
+       "Refused -team_name with no value: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-goalie", "-player_port"},
+       "Refused -player_port with no value: a port is a whole number from 1 to 65535.\n"},
+      {{"-player_port", ""},
+       "Refused -player_port with no value: a port is a whole number from 1 to 65535.\n"},
+      {{"-server_version"},
+       "Refused -server_version with no value: a version is a plain decimal number from 1 up to, not "
+       "including, "
+       "20.\n"},
+      {{"-server_ip"}, "Refused -server_ip with no value: this option takes a value.\n"},
+      {{"-server_ip", ""}, "Refused -server_ip with no value: this option takes a value.\n"},
+      {{"-zorv_soccer_path"}, "Refused -zorv_soccer_path with no value: this option takes a value.\n"},
+      {{"-zorv_soccer_path", ""}, "Refused -zorv_soccer_path with no value: this option takes a value.\n"},
+      // Each refusal is named, the earlier one too.
+      {{"-team_name", "a b", "-server_ip"},
+       "Refused -team_name a b: a team name is 1 to 15 letters, digits, '_' and '-'.\n"
+       "Refused -server_ip with no value: this option takes a value.\n"},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.arguments) {
+      label += "[" + a + "]";
+    }
+    SCOPED_TRACE(label);
+    testing::internal::CaptureStdout();
+    const bool accepted = read_player_command_line(directory_ + "/player", c.arguments);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.notice);
+  }
+  // -goalie takes no value: in last place it is the flag.
+  run({"-team_name", "Alpha", "-goalie"});
+  EXPECT_TRUE(CZorvMain::m_bIsGoalie);
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_our_team_name(), "Alpha");
+  CZorvMain::ExitZorvPlayer();
+}
+
+// The init command carries the version with two decimals: a version that
+// passes the check is sent exactly, and one that two decimals would round, or
+// that strtod alone would read otherwise than it is written, is refused.
+TEST(ServerVersion, TheVersionSentIsTheVersionChecked) {
+  struct Case {
+    const char* given;
+    const char* sent;  // null: refused with the notice
+    const char* notice;
+  };
+  const char* rule = "a version is a plain decimal number from 1 up to, not including, 20";
+  const Case cases[] = {
+      {"12.10", "12.10", nullptr},
+      {"12.1", "12.10", nullptr},
+      {"12", "12.00", nullptr},
+      {"12.100", "12.10", nullptr},
+      {"019", "19.00", nullptr},
+      {"1", "1.00", nullptr},
+      {"19.99", "19.99", nullptr},
+      {"19.9999", nullptr, "it would be sent as 20.00; a version has at most two decimals"},
+      {"19.995", nullptr, "it would be sent as 20.00; a version has at most two decimals"},
+      {"12.999", nullptr, "it would be sent as 13.00; a version has at most two decimals"},
+      {"12.125", nullptr, "it would be sent as 12.12; a version has at most two decimals"},
+      {"0x13", nullptr, rule},
+      {"1e1", nullptr, rule},
+      {"+12", nullptr, rule},
+      {"-12", nullptr, rule},
+      {" 12", nullptr, rule},
+      {"12 ", nullptr, rule},
+      {"12.", nullptr, rule},
+      {".5", nullptr, rule},
+      {"12,1", nullptr, rule},
+      {"0.99", nullptr, rule},
+      {"20", nullptr, rule},
+      {"20.00", nullptr, rule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    testing::internal::CaptureStdout();
+    const bool accepted = CZorvStartup::accept_server_version("-server_version", c.given);
+    const std::string notice = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(accepted, c.sent != nullptr);
+    if (c.sent == nullptr) {
+      EXPECT_EQ(notice, std::string("Refused -server_version ") + c.given + ": " + c.notice + ".\n");
+      continue;
+    }
+    EXPECT_EQ(notice, "");
+    // What the start-up stores and the init command then carries.
+    char text[16] = "unchanged";
+    EXPECT_TRUE(CZorvStartup::format_server_version(strtod(c.given, nullptr), text, sizeof(text)));
+    EXPECT_STREQ(text, c.sent);
+  }
+  // A caller's own version goes through the same check of what is sent.
+  for (double refused : {19.999, 12.999, 20.0, 0.5, -1e308, 0.0 / 0.0, 1.0 / 0.0}) {
+    char text[16] = "unchanged";
+    EXPECT_FALSE(CZorvStartup::format_server_version(refused, text, sizeof(text))) << refused;
+    EXPECT_STREQ(text, "") << refused;
+  }
+  char small[4];
+  EXPECT_FALSE(CZorvStartup::format_server_version(12.1, small, sizeof(small)));
+}
+
+// The line after "Error to initiate connection with server.": the reply is the
+// server's (or anyone's) text, shown cut and with what is not printable masked.
+TEST(InitFailureLine, NamesTheServerAndTheWaitOrWhatItAnswered) {
+  using namespace std::string_literals;
+  char text[CZorvStartup::INIT_FAILURE_SIZE];
+  CZorvStartup::say_no_answer(text, sizeof(text), "127.0.0.1", 6000, 5000);
+  EXPECT_STREQ(text, "No answer from 127.0.0.1:6000 in 5 s.");
+  CZorvStartup::say_no_answer(text, sizeof(text), "localhost", 6002, 2500);
+  EXPECT_STREQ(text, "No answer from localhost:6002 in 2.5 s.");
+  struct Case {
+    std::string reply;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"(error no_more_team_or_player_or_goalie)", "h:7 answered: (error no_more_team_or_player_or_goalie)"},
+      {"(error illegal_teamname)\n", "h:7 answered: (error illegal_teamname)"},
+      {"(init x 3 play_on)\r\n ", "h:7 answered: (init x 3 play_on)"},
+      {"\x1b[2J(init\tl\x7f\xff)", "h:7 answered: ?[2J(init?l?\?)"},
+      {std::string(70, 'x'),
+       "h:7 answered: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+      {"", "h:7 answered: "},
+  };
+  for (const Case& c : cases) {
+    CZorvStartup::say_refused_reply(text, sizeof(text), "h", 7, c.reply.c_str());
+    EXPECT_STREQ(text, c.shown) << c.reply;
+  }
 }
 
 TEST(MainDirectory, ProgramDirectoryIsArgumentZeroCutAtItsLastSlash) {

@@ -70,7 +70,9 @@ TEST(StartZorvPlayer, ARefusedInitSaysNothingAtExit) {
   prepare_player({"-player_port", std::to_string(well_known.port())});
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CZorvMain::StartZorvPlayer());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error to initiate connection with server.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error to initiate connection with server.\n127.0.0.1:" + std::to_string(well_known.port()) +
+                " answered: (error no_more_team_or_player_or_goalie)\n");
   server.join();
   EXPECT_FALSE(CZorvMain::m_bServerIsAlive);
   CZorvMain::ExitZorvPlayer();  // no sense_body yet: the bye is queued, nothing is sent

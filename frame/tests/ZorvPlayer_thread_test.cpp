@@ -105,7 +105,9 @@ TEST(PlayerProgram, AConfigurationFileThatNeverEndsIsRefusedBeforeTheInit) {
   EXPECT_EQ(
       run.output,
       "Cannot use the configuration file /dev/zero: not a regular file; every setting keeps its default.\n"
-      "Error to initiate connection with server.\n");
+      "Error to initiate connection with server.\n"
+      "No answer from 127.0.0.1:" +
+          std::to_string(silent.port()) + " in 5 s.\n");
 }
 
 TEST(PlayerProgram, ARefusedCommandLineValueStopsThePlayerBeforeItConnects) {
@@ -132,7 +134,9 @@ TEST(PlayerProgram, ARefusedInitPrintsItsLineAndExitsOne) {
   const PlayerRun run = run_player({"-goalie", "-player_port", std::to_string(well_known.port())});
   server.join();
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Error to initiate connection with server.\n");
+  EXPECT_EQ(run.output,
+            "Error to initiate connection with server.\n127.0.0.1:" + std::to_string(well_known.port()) +
+                " answered: (error no_more_team_or_player_or_goalie)\n");
 }
 
 TEST(PlayerProgram, AnAddressThatDoesNotResolveFailsAtOnce) {

@@ -69,7 +69,6 @@ TEST_F(TextFile, LineRules) {
       // Its tail would otherwise be read as a line of its own, a key of its own.
       {"a line over 255 characters is discarded whole", long_comment + "z 9\n", {"z 9"}},
       {"a line of 255 characters is kept", std::string(255, 'k') + "\nz 9\n", {std::string(255, 'k'), "z 9"}},
-      {"a NUL ends what the line holds", std::string("a 1\0junk\nb 2\n", 13), {"a 1", "b 2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -78,6 +77,52 @@ TEST_F(TextFile, LineRules) {
   std::string notices;
   keys(long_comment, &notices);
   EXPECT_EQ(notices, "test file " + directory_ + "/file line 1: longer than 255 characters, discarded.\n");
+}
+
+// A NUL byte would end the line as every reader sees it, without a word: a path
+// cut there names another file. The line is refused whole, named by its number.
+TEST_F(TextFile, ALineHoldingANulByteIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* label;
+    std::string text;
+    std::vector<std::string> lines;
+    std::string notices;  // "@" stands for the notice's head: "test file PATH line "
+  };
+  const Case cases[] = {
+      {"a path cut at the NUL",
+       "team_strategy_path /home/z\0/strategy.conf\nb 2\n"s,
+       {"b 2"},
+       "@1: holds a NUL byte, discarded.\n"},
+      {"a NUL first", "\0a 1\nb 2\n"s, {"b 2"}, "@1: holds a NUL byte, discarded.\n"},
+      {"a NUL just before the line end",
+       "a 1\nb 2\0\r\nc 3"s,
+       {"a 1", "c 3"},
+       "@2: holds a NUL byte, discarded.\n"},
+      {"a NUL in the last line, without its line end",
+       "a 1\nb\0"s,
+       {"a 1"},
+       "@2: holds a NUL byte, discarded.\n"},
+      {"a line of NUL bytes only, and a comment holding one",
+       "\0\0\n# c\0\nd 4\n"s,
+       {"d 4"},
+       "@1: holds a NUL byte, discarded.\n@2: holds a NUL byte, discarded.\n"},
+      {"an overlong line holding a NUL is refused once",
+       std::string(300, 'k') + "\0\nz 9\n"s,
+       {"z 9"},
+       "@1: holds a NUL byte, discarded.\n"},
+  };
+  const std::string head = "test file " + directory_ + "/file line ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string notices;
+    EXPECT_EQ(keys(c.text, &notices), c.lines);
+    std::string expected;
+    for (char ch : c.notices) {
+      expected += ch == '@' ? head : std::string(1, ch);
+    }
+    EXPECT_EQ(notices, expected);
+  }
 }
 
 TEST_F(TextFile, OnlyRegularFilesWithinTheBoundsAreRead) {

@@ -172,6 +172,24 @@ TEST(InitHandshake, TeamNameTheServerCannotTakeIsNotSent) {
   EXPECT_FALSE(server.well_known.receive(datagram, nullptr, 100));
 }
 
+// Two decimals are sent: a version they would round (19.9999 as 20.00, 12.999
+// as 13.00) is not sent at all, and one they carry is sent as it is.
+TEST(InitHandshake, AVersionTheInitWouldRoundIsNotSent) {
+  for (double version : {19.9999, 12.999, 12.125, 20.0, 0.0 / 0.0}) {
+    Server server;
+    Player player(server.well_known.port());
+    expect_failed(player.commands_list.Init("Zorv", version, false));
+    std::string datagram;
+    EXPECT_FALSE(server.well_known.receive(datagram, nullptr, 100)) << version << ": " << datagram;
+  }
+  Server server;
+  server.answer("(init l 1 before_kick_off)", true);
+  Player player(server.well_known.port());
+  EXPECT_EQ(player.commands_list.Init("Zorv", 19.99, true).side, 0);
+  server.thread.join();
+  EXPECT_EQ(server.init_text, std::string("(init Zorv (version 19.99) (goalie))") + '\0');
+}
+
 TEST(InitHandshake, SilenceOrAReplyFromAnotherAddressFailsAfterAboutFiveSeconds) {
   ZorvUdpPeer well_known;
   Player player(well_known.port());
