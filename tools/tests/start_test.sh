@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tools/start.sh when it cannot start the team: an option without its value is
-# named (not "unbound variable"), and a program that fails shows its reason
-# below its exit status (here the player's refusal of a team name, which ends
-# it before it connects).
+# tools/start.sh when it cannot start the team: what every program would refuse
+# alike (an option without its value, an unknown option, a port out of range, a
+# team name the server refuses, a host that does not resolve) is named once, with
+# exit status 2, before any program starts; programs that fail alike share one
+# line with their reason below it.
 #   start_test.sh PATH/TO/start.sh BUILD_DIR
 set -uo pipefail
 script=$1
@@ -10,11 +11,21 @@ build=$2
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 failures=0
+checks=0
 check() {
   local what=$1 expected=$2 text=$3
+  checks=$((checks + 1))
   if [[ "$text" != *"$expected"* ]]; then
     echo "FAIL: $what: expected '$expected' in:"
     echo "$text"
+    failures=$((failures + 1))
+  fi
+}
+check_status() {
+  local what=$1 expected=$2 status=$3
+  checks=$((checks + 1))
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: $what: exit $status, not $expected"
     failures=$((failures + 1))
   fi
 }
@@ -23,17 +34,80 @@ for option in -t -n -c -b -l; do
   out=$(bash "$script" "$option" 2>&1)
   status=$?
   check "$option without a value" "start.sh: $option needs a value" "$out"
-  [ "$status" -eq 2 ] || { echo "FAIL: $option without a value: exit $status, not 2"; failures=$((failures + 1)); }
+  check_status "$option without a value" 2 "$status"
 done
 
-# No server is needed: the player refuses the name before it connects.
-out=$(timeout 60 bash "$script" -b "$build" -l "$logs" -n 1 --no-coach -t "My Team" 127.0.0.1 1 2>&1)
+# ARGUMENTS|what is printed ("\n" between lines). Each is refused before any
+# program starts: the folder of outputs stays empty.
+while IFS='|' read -r arguments expected; do
+  [ -n "$arguments" ] || continue
+  expected=$(printf '%b' "$expected")
+  rm -rf "${logs:?}"/*
+  read -ra words <<<"$arguments"
+  out=$(bash "$script" -b "$build" -l "$logs" "${words[@]}" 2>&1)
+  status=$?
+  check_status "$arguments" 2 "$status"
+  [ "$out" = "$expected" ] || {
+    echo "FAIL: $arguments: expected exactly '$expected', got:"
+    echo "$out"
+    failures=$((failures + 1))
+  }
+  checks=$((checks + 1))
+  if [ -n "$(ls -A "$logs")" ]; then
+    echo "FAIL: $arguments: a program was started: $(ls "$logs")"
+    failures=$((failures + 1))
+  fi
+done <<'EOF'
+--bogus|start.sh: unknown option --bogus\nstart.sh --help lists the options
+127.0.0.1 70000|start.sh: refused port 70000: a port is a whole number from 1 to 65535
+127.0.0.1 0|start.sh: refused port 0: a port is a whole number from 1 to 65535
+127.0.0.1 60x0|start.sh: refused port 60x0: a port is a whole number from 1 to 65535
+127.0.0.1 65535|start.sh: refused port 65535: the coach's port, PORT + 2, would be 65537 (give -c or --no-coach)
+-c 99999|start.sh: refused coach port 99999: a port is a whole number from 1 to 65535
+-n 12|start.sh: refused player count 12: a number from 0 to 11
+-t Zorv_Team-16char|start.sh: refused team name 'Zorv_Team-16char': a team name is 1 to 15 letters, digits, '_' and '-'
+-t a(b)|start.sh: refused team name 'a(b)': a team name is 1 to 15 letters, digits, '_' and '-'
+nohost.invalid|start.sh: refused host nohost.invalid: it does not resolve
+a.host.name.longer.than.15|start.sh: refused host a.host.name.longer.than.15: longer than 15 characters
+127.0.0.1 6000 extra|start.sh: too many arguments: extra
+EOF
+
+out=$(bash "$script" --help 2>&1)
 status=$?
-check "a failed player" "player1_goalie: exit 1, its last lines:" "$out"
-check "a failed player's reason" "  Refused -team_name My Team: a team name is 1 to 15 letters" "$out"
-[ "$status" -eq 1 ] || { echo "FAIL: a failed player: exit $status, not 1"; failures=$((failures + 1)); }
+check_status "--help" 0 "$status"
+check "--help" "tools/start.sh [options] [HOST [PORT]]" "$out"
+
+# No server on the port: the three players and the coach fail alike, and say so once.
+# A port where nothing listens: not among the UDP sockets the system holds.
+silent=
+for _ in $(seq 50); do
+  candidate=$((20000 + RANDOM % 40000))
+  if ! awk 'NR > 1 { split($2, a, ":"); print a[2] }' /proc/net/udp | grep -qix "$(printf '%04X' "$candidate")"; then
+    silent=$candidate
+    break
+  fi
+done
+[ -n "$silent" ] || { echo "FAIL: no free UDP port found"; exit 1; }
+rm -rf "${logs:?}"/*
+out=$(timeout 60 bash "$script" -b "$build" -l "$logs" -n 3 -c "$silent" 127.0.0.1 "$silent" 2>&1)
+status=$?
+check_status "no server" 1 "$status"
+expected="3 players and the coach: exit 1, their last lines:
+  Error to initiate connection with server.
+  No answer from 127.0.0.1:$silent in 5 s."
+check "no server" "$expected" "$out"
+checks=$((checks + 1))
+if [ "$(grep -c 'exit' <<<"$out")" -ne 1 ]; then
+  echo "FAIL: no server: more than one line of exit statuses:"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+check "no server: the statuses per program" "player1_goalie 1
+player2 1
+player3 1
+coach 1" "$(cat "$logs/exit_status" 2>/dev/null)"
 
 if [ "$failures" -eq 0 ]; then
-  echo "start.sh: 2 checks passed"
+  echo "start.sh: $checks checks passed"
 fi
 [ "$failures" -eq 0 ]
