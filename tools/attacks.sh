@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Plays the recorded attacks on the stand-in: for each goal of a recorded match, the
-# ball and the other team follow the recording up to the shot while our eleven (and
-# the coach), put where they stood, play live; then prints each attack and the totals
-# from the stand-in's own summary.
-#
-#   tools/attacks.sh [options]
-#     -a, --attacks FILE   the attacks file (default tools/standin/attacks/strong_opponent.attacks)
-#     --truth FILE         its truth, instead of the one the attacks file names
-#     --noise SEED         the server's noise (default: none)
-#     --goalie-only        before a shot only our goalie's touch releases the ball
-#     -b, --build DIR      the build folder (default build/)
-#     -k, --keep           keep the work folder (summary, record, the programs' outputs)
-#     -h, --help
-#
-# Exit status 0 when the attacks were played and every program ended with 0.
+# Plays the recorded attacks on the stand-in and prints how each ended;
+# tools/attacks.sh --help tells more.
+usage() {
+  cat <<'EOF'
+Plays the recorded attacks on the stand-in: for each goal of a recorded match, the
+ball and the other team follow the recording up to the shot while our eleven (and
+the coach), put where they stood, play live; then prints each attack and the totals
+from the stand-in's own summary.
+
+  tools/attacks.sh [options]
+    -a, --attacks FILE   the attacks file (default tools/standin/attacks/strong_opponent.attacks)
+    --truth FILE         its truth, instead of the one the attacks file names
+    --noise SEED         the server's noise (default: none)
+    --goalie-only        before a shot only our goalie's touch releases the ball
+    -b, --build DIR      the build folder (default build/)
+    -k, --keep           keep the work folder (summary, record, the programs' outputs)
+    -h, --help           this text
+
+Exit status 0 when the attacks were played and every program ended with 0; 2 for
+an option it does not know or one without its value.
+EOF
+}
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 attacks="$root/tools/standin/attacks/strong_opponent.attacks"
@@ -22,16 +29,27 @@ noise=
 build="$root/build"
 keep=0
 goalie_only=0
+hint() {
+  echo "attacks.sh: $1" >&2
+  echo "attacks.sh --help lists the options" >&2
+  exit 2
+}
+# The value of an option, which must follow it.
+value_of() {
+  [ $# -ge 2 ] || hint "$1 needs a value"
+  printf '%s' "$2"
+}
 while [ $# -gt 0 ]; do
   case "$1" in
-    -a|--attacks) attacks=$2; shift 2 ;;
-    --truth) truth=$2; shift 2 ;;
-    --noise) noise=$2; shift 2 ;;
+    -a|--attacks) attacks=$(value_of "$@") || exit 2; shift 2 ;;
+    --truth) truth=$(value_of "$@") || exit 2; shift 2 ;;
+    --noise) noise=$(value_of "$@") || exit 2; shift 2 ;;
     --goalie-only) goalie_only=1; shift ;;
-    -b|--build) build=$2; shift 2 ;;
+    -b|--build) build=$(value_of "$@") || exit 2; shift 2 ;;
     -k|--keep) keep=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "attacks.sh: unknown argument $1" >&2; exit 2 ;;
+    -h|--help) usage; exit 0 ;;
+    -*) hint "unknown option $1" ;;
+    *) hint "unknown argument $1 (it takes none)" ;;
   esac
 done
 

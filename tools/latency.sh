@@ -1,37 +1,50 @@
 #!/usr/bin/env bash
-# The timing of every player's body commands, from a stand-in record.
-#
-#   tools/latency.sh [--late] RECORD.tsv
-#     RECORD.tsv   the stand-in's --record file (tools/play.sh leaves one in the
-#                  folder it prints)
-#     --late       also one line per late body command: its cycle, when that
-#                  cycle's sense_body went out and when the command came in
-#
-# Per player client: the cycles it was sent a sense_body, the in-play (play_on)
-# cycles, the share of those without a body command, the milliseconds from each
-# cycle's sense_body to the datagram with that cycle's body command (median, 95th
-# percentile, maximum), and the late body commands: those that came in after the
-# next step had run, where the server took an earlier one or none in their place.
-# The last lines give the range over players and the totals.
-#
-# A datagram belongs to the step during which it came in (the record's STEP
-# column). When one step brings more body commands than one, the first ones are
-# the previous cycle's, late, if that cycle brought none of its own; any further
-# one is a second body command of the same cycle. A lone command that came a step
-# late, after a cycle without one, cannot be told from one in time and counts for
-# the later cycle.
+# The timing of every player's body commands, from a stand-in record;
+# tools/latency.sh --help tells more.
 set -uo pipefail
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() {
+  cat <<'EOF'
+The timing of every player's body commands, from a stand-in record.
+
+  tools/latency.sh [--late] RECORD.tsv
+    RECORD.tsv   the stand-in's --record file (tools/play.sh leaves one in the
+                 folder it prints)
+    --late       also one line per late body command: its cycle, when that
+                 cycle's sense_body went out and when the command came in
+    -h, --help   this text
+
+Per player client: the cycles it was sent a sense_body, the in-play (play_on)
+cycles, the share of those without a body command, the milliseconds from each
+cycle's sense_body to the datagram with that cycle's body command (median, 95th
+percentile, maximum), and the late body commands: those that came in after the
+next step had run, where the server took an earlier one or none in their place.
+The last lines give the range over players and the totals.
+
+A datagram belongs to the step during which it came in (the record's STEP
+column). When one step brings more body commands than one, the first ones are
+the previous cycle's, late, if that cycle brought none of its own; any further
+one is a second body command of the same cycle. A lone command that came a step
+late, after a cycle without one, cannot be told from one in time and counts for
+the later cycle.
+EOF
+}
+hint() {
+  echo "latency.sh: $1" >&2
+  echo "latency.sh --help tells its usage" >&2
+  exit 2
+}
 late_lines=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --late) late_lines=1; shift ;;
     -h|--help) usage; exit 0 ;;
-    -*) usage; exit 2 ;;
+    -*) hint "unknown option $1" ;;
     *) break ;;
   esac
 done
-if [ $# -ne 1 ] || [ ! -r "$1" ]; then usage; exit 2; fi
+[ $# -ge 1 ] || hint "give the record file"
+[ $# -eq 1 ] || hint "one record file, not $#: $*"
+[ -r "$1" ] || hint "cannot read the record $1"
 
 awk -F'\t' -v late_lines="$late_lines" '
 function body_count(text,   n, rest, i, word) {

@@ -1,27 +1,53 @@
 #!/usr/bin/env bash
-# Builds and runs every test of the project, in four passes:
-#   1. the formatting check (clang-format --dry-run -Werror over every source), then
-#      a plain build (warnings are errors), every test (the whole matches, label
-#      "matches", included: ZORV_MATCHES=0 leaves them out);
-#   2. address and undefined-behaviour sanitizers, every test but the whole matches
-#      (label "matches": 24 programs in real time each, whose verdicts a sanitizer's
-#      slowdown would turn into timing faults);
-#   3. ThreadSanitizer, the threaded and process tests (label "threads");
-#   4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
-#      regression inputs and its seeds with a fixed seed (and ZORV_FUZZ_RUNS mutated
-#      inputs after them, default 0), so a commit's result never changes from run to
-#      run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
-#      seconds (default 20) instead, to find new inputs (see tools/run_fuzzer.sh).
-# The whole matches spend their time waiting on the clock (a few per cent of one core),
-# so they run beside the later passes' builds, which run at the idle scheduling class
-# meanwhile: a match's programs always get the processor first. The later passes' tests
-# start once the matches are over. Test code is compiled with less optimisation and
-# line tables only (the product code keeps its build type's flags): the plain pass's
-# at -O1 -g1, the sanitizer passes' at -O0 -g1; their reports still name each frame's
-# file and line.
-# Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
-# subset ("plain asan") to run fewer passes while developing.
+# Builds and runs every test of the project in four passes; tools/test.sh --help
+# tells them.
+usage() {
+  cat <<'EOF'
+Usage: tools/test.sh [-h | --help]
+Takes no arguments: the environment (below) chooses what runs.
+
+Builds and runs every test of the project, in four passes:
+  1. the formatting check (clang-format --dry-run -Werror over every source), then
+     a plain build (warnings are errors), every test (the whole matches, label
+     "matches", included: ZORV_MATCHES=0 leaves them out);
+  2. address and undefined-behaviour sanitizers, every test but the whole matches
+     (label "matches": 24 programs in real time each, whose verdicts a sanitizer's
+     slowdown would turn into timing faults);
+  3. ThreadSanitizer, the threaded and process tests (label "threads");
+  4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
+     regression inputs and its seeds with a fixed seed (and ZORV_FUZZ_RUNS mutated
+     inputs after them, default 0), so a commit's result never changes from run to
+     run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
+     seconds (default 20) instead, to find new inputs (see tools/run_fuzzer.sh).
+The whole matches spend their time waiting on the clock (a few per cent of one core),
+so they run beside the later passes' builds, which run at the idle scheduling class
+meanwhile: a match's programs always get the processor first. The later passes' tests
+start once the matches are over. Test code is compiled with less optimisation and
+line tables only (the product code keeps its build type's flags): the plain pass's
+at -O1 -g1, the sanitizer passes' at -O0 -g1; their reports still name each frame's
+file and line.
+Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
+subset ("plain asan") to run fewer passes while developing; ZORV_JOBS sets the
+parallel jobs (default: the number of processors).
+While the whole matches run, each one's result line is printed as it ends
+("== plain: whole match 1/3 Test #201: NAME .... Passed 250.31 sec"), and their
+whole output once they are over.
+EOF
+}
 set -euo pipefail
+# Any argument but --help is refused: the suite is never started on a word it
+# does not know.
+for word in "$@"; do
+  case "$word" in
+    -h|--help) ;;
+    -*) printf 'test.sh: unknown option %s\ntest.sh --help tells what it runs\n' "$word" >&2; exit 2 ;;
+    *) printf 'test.sh: unknown argument %s (it takes none)\ntest.sh --help tells what it runs\n' "$word" >&2; exit 2 ;;
+  esac
+done
+if [ $# -gt 0 ]; then
+  usage
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 jobs=${ZORV_JOBS:-$(nproc)}
 passes=${ZORV_PASSES:-plain asan tsan fuzz}
@@ -32,7 +58,9 @@ total_failed=0
 log=$(mktemp)
 matches_pid=
 matches_log=
-trap 'rm -f "$log"; [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null; true' EXIT
+matches_follower=
+trap 'rm -f "$log"; [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null
+  [ -n "$matches_follower" ] && kill -TERM "$matches_follower" 2>/dev/null; true' EXIT
 
 # The idle scheduling class where the system has it, else the lowest niceness.
 if chrt -i 0 true 2>/dev/null; then
@@ -99,9 +127,15 @@ start_matches() {
   echo "== plain: the whole matches start (label \"matches\", one at a time)"
   matches_log="$(pwd)/$dir/ctest_matches.log"
   rm -f "$dir/ctest_matches_report.xml"
+  : >"$matches_log"
   setsid ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
     --output-junit "$(pwd)/$dir/ctest_matches_report.xml" -L matches -LE fuzz </dev/null >"$matches_log" 2>&1 &
   matches_pid=$!
+  # Each match's result line ("1/3 Test #201: NAME .... Passed 250.31 sec") as it
+  # ends; tail stops once ctest has ended and its last lines are read.
+  tail -n +1 -f --pid="$matches_pid" "$matches_log" 2>/dev/null |
+    grep --line-buffered -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+:' | sed -u 's/^ */== plain: whole match /' &
+  matches_follower=$!
 }
 
 finish_matches() {
@@ -109,6 +143,8 @@ finish_matches() {
   [ -n "$matches_pid" ] || return 0
   wait "$matches_pid" || rc=$?
   matches_pid=
+  wait "$matches_follower" 2>/dev/null || true
+  matches_follower=
   echo "== plain: the whole matches"
   cat "$matches_log"
   tally "$(pwd)/$dir/ctest_matches_report.xml"
