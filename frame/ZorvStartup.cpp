@@ -1,3 +1,4 @@
+// The start-up steps the player and the coach share: command line, defaults, configuration file, threads.
 #include "frame/ZorvStartup.h"
 
 #include <sched.h>
