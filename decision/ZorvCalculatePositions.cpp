@@ -1,3 +1,4 @@
+// The calculations' construction; the calculations themselves are in the ZorvCalculatePositions*.cpp themes.
 #include "decision/ZorvCalculatePositions.h"
 
 CZorvCalculatePositions::CZorvCalculatePositions(CZorvClassPointers* pClassPointers)

@@ -191,13 +191,15 @@ class CZorvCalculatePositions {
   // our goal line beside the penalty area. Always true.
   bool calc_clearable_pos(_Pos* out);
   // The free position near base (the formation position) that offers a pass:
-  // radii and directions are candidate lists ending with 32767.
+  // radii and directions are candidate lists ending with NO_LIMIT_VALUE.
   _Pos calc_demarcate_pos(_Pos base, const double* radii, const double* directions,
                           const _DenarcateStrategy* strategy);
   // The spot on the circle about our next position that is hidden from the
-  // opponents; out stays (-32768, -32768) with true when nobody is near.
+  // opponents; out stays (UNKNOWN_VALUE, UNKNOWN_VALUE) with true when nobody is near.
   bool calc_optimal_free_pos(_Pos* out, double opp_margin, double own_margin);
   // A goalie position on the bisector of our goal, 5 m out, never behind x -51.5.
+  // Only DoCatchBallOld, which the decision does not call, uses it; its tests keep
+  // it working.
   _Pos calc_goalie_position(_Pos ball);
   // The opponent to press (kept across cycles in the pressing record).
   bool calc_position_to_pressing(_Pos* out, _PressingStyle style);
@@ -216,7 +218,7 @@ class CZorvCalculatePositions {
 
   // ---- Angle to watch (decision/ZorvCalculatePositionsWatch.cpp) ----
   // The absolute direction (degrees) on which to centre the view so that it
-  // covers the largest weight of objects after this cycle's commands; -32768
+  // covers the largest weight of objects after this cycle's commands; UNKNOWN_VALUE
   // when none can be chosen.
   double calc_angle_to_watch(const _CommandsArray* commands, double view_angle,
                              const _ObjectsImportance* weights);
@@ -226,7 +228,7 @@ class CZorvCalculatePositions {
     double weight;
   };
   // The best window of view_angle degrees over cells (increasing angle, count
-  // entries): its centre as an absolute direction, not yet clamped; -32768 when
+  // entries): its centre as an absolute direction, not yet clamped; UNKNOWN_VALUE when
   // count is 0.
   double best_watch_window(const _WatchCell* cells, int count, double view_angle) const;
   // ---- end of angle to watch ----

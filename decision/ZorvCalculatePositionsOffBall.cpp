@@ -17,7 +17,13 @@
 
 namespace {
 
-constexpr double END_OF_LIST = 32767.0;
+constexpr double END_OF_LIST = NO_LIMIT_VALUE;
+// The pressing line's band: from a free kick's distance (9.15 m) behind the line to
+// one and a half of it ahead. The product is the double just above 13.725, the
+// limit the band has always had.
+constexpr double PRESSING_BEHIND_LINE = 9.15;
+constexpr double PRESSING_AHEAD_OF_LINE = 1.5 * PRESSING_BEHIND_LINE;
+static_assert(PRESSING_AHEAD_OF_LINE > 13.725);
 
 bool valid_index(int i) {
   return i >= 0 && i <= 10;
@@ -299,7 +305,7 @@ struct _MarkFacts {
 // or false when another teammate has him.
 bool marking_test(const _MarkFacts& f, int i, _Pos o, _Pos pp, double theta, _Pos* point) {
   const _WorldModel* wm = f.p->GetWorldModelPointer()->get_world_model();
-  int k = -32768;
+  int k = UNKNOWN_VALUE;
   if (f.p->GetConditionsPointer()->is_pos_marked_by_tmate(pp, theta, &k, 3.0, 180.0, false) &&
       valid_index(k)) {
     if (!f.p->GetConditionsPointer()->is_tmate_marking_pos(pp, theta, f.me, 3.0, 180.0)) {
@@ -351,15 +357,17 @@ _PlayerRole line_roles(_PlayerRole role) {
   }
   return 0;
 }
+// The size of the role's line in the formation when defending (any state but the
+// attack counts the roles when defending).
 int line_count(const CZorvStrategy* strategy, _PlayerRole role) {
   if (CZorvConditions::is_defender(role)) {
-    return strategy->get_defenders_count(2);
+    return strategy->get_defenders_count(ACTION_STATE_NOT_COMPUTED);
   }
   if (CZorvConditions::is_midfielder(role)) {
-    return strategy->get_midfielders_count(2);
+    return strategy->get_midfielders_count(ACTION_STATE_NOT_COMPUTED);
   }
   if (CZorvConditions::is_offender(role)) {
-    return strategy->get_offenders_count(2);
+    return strategy->get_offenders_count(ACTION_STATE_NOT_COMPUTED);
   }
   return 0;
 }
@@ -375,11 +383,11 @@ _Pos press_point(CZorvClassPointers* p, _Pos self, _Pos ball, _Pos o) {
 }
 
 // Keeps the chosen opponent as the target of the next cycles, or clears the
-// target when none was chosen (-32768); returns whether one was.
+// target when none was chosen (UNKNOWN_VALUE); returns whether one was.
 template <typename Strategy>
 bool keep_target(Strategy* s, int chosen, bool active) {
-  if (chosen == -32768) {
-    *s = {false, -32768};
+  if (chosen == UNKNOWN_VALUE) {
+    *s = {false, UNKNOWN_VALUE};
     return false;
   }
   *s = {active, chosen};
@@ -406,7 +414,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(_Pos* out, _PressingStyl
   const _PlayerRole mask = line_roles(info->get_player_role_when_defends());
   const int half = (line_count(strategy, info->get_player_role_when_defends()) + 1) / 2;
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-  int chosen = -32768;
+  int chosen = UNKNOWN_VALUE;
   for (int i = start; i <= 10; i++) {
     const _PlayerModel& opp = wm->opps[i];
     if (counted(opp, wm->time) && valid_index(me)) {
@@ -462,7 +470,7 @@ bool CZorvCalculatePositions::calc_position_to_pressing(double line_x, double* o
     }
     const _Pos o = opp.pos.value;
     const double ahead = o.x - line_x;
-    if (ahead < -9.15 || ahead > 13.725000000000001) {
+    if (ahead < -PRESSING_BEHIND_LINE || ahead > PRESSING_AHEAD_OF_LINE) {
       continue;
     }
     if (p->GetConditionsPointer()->is_tmate_attracted_by_pos_when_defends(me, ball, o, 1, mask, 0.0) == 0) {
@@ -505,7 +513,7 @@ bool CZorvCalculatePositions::calc_position_to_block_passes(_Pos* out, int) {
   const bool defender = CZorvConditions::is_defender(info->get_player_role_when_defends());
   const _MarkFacts facts = {p, me, ball};
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
-  int chosen = -32768;
+  int chosen = UNKNOWN_VALUE;
   for (int i = start; i <= 10; i++) {
     const _PlayerModel& opp = wm->opps[i];
     if (counted(opp, wm->time) && valid_index(me)) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double NO_ANGLE = -32768.0;
+constexpr double NO_ANGLE = UNKNOWN_VALUE;
 // An object felt without looking, or seen this very cycle, weighs this much less.
 constexpr double FELT_OR_SEEN_DIVISOR = CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
 

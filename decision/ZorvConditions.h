@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/ZorvTypes.h"
+#include "frame/ZorvUtility.h"
 
 class CZorvClassPointers;
 class CZorvUtility;
@@ -92,21 +93,22 @@ class CZorvConditions {
   bool is_pos_in_opp_penalty_area(_Pos p, double margin) const;
   bool is_pos_in_our_penalty_area(_Pos p, double margin) const;
   bool is_ball_and_our_goalie_in_our_penalty_area() const;
-  static bool is_pos_in_region(_Pos p, _Region region, double margin);
+  static bool is_pos_in_region(_Pos p, _Region region, double margin) {
+    return CZorvUtility::is_pos_in_region(p, region, margin);
+  }
   static bool is_equal_to(_Pos a, _Pos b, double distance);
   // A ball of velocity v moves away from our goal centre.
   bool is_secure_ball_speed_dir(_Pos v) const;
   bool is_first_dir_near_to_second_dir(double d1, double d2, double distance, double radius,
                                        double tolerance) const;
-  // Ranges of role bits: 2..64 defenders, 128..2048 midfielders, 4096..16384
-  // forwards.
+  // The role lines of frame/ZorvTypes.h (is_defender_role, ...).
   static bool is_defender(_PlayerRole role);
   static bool is_midfielder(_PlayerRole role);
   static bool is_offender(_PlayerRole role);
   bool was_last_cycle_sended_shift_request() const;
   bool was_last_cycle_sended_shift_acceptance() const;
   // Each player's own kickable area (the edge counts as inside), walking the
-  // cache's order by distance to the ball; index -32768 when none.
+  // cache's order by distance to the ball; index UNKNOWN_VALUE when none.
   bool is_pos_in_opp_kickable_area(_Pos p, int* index, bool goalie_allowed) const;
   bool is_pos_in_opp_kickable_area(_Pos p, bool goalie_allowed) const;
   bool is_pos_in_tmate_kickable_area(_Pos p, int* index, bool goalie_allowed) const;
@@ -212,7 +214,7 @@ class CZorvConditions {
 
   // ---- Tackle and dribble safety (decision/ZorvConditionsSafety.cpp) ----
   // Whether to tackle this cycle; dir receives the tackle direction relative
-  // to the body, or -32768 when there is none.
+  // to the body, or UNKNOWN_VALUE when there is none.
   bool is_tackle_safe(double* dir) const;
   bool is_dribble_without_kick(const _KeepBall* plan) const;
   // The failure probability a player accepts: by goalie, ball zone and facing.
@@ -233,12 +235,12 @@ class CZorvConditions {
     _Pos first_opp_meeting;  // the cache's first opponent's meeting point
   };
   // Who reaches a ball kicked from the tackled spot with velocity w: cycles of
-  // the first teammate and the first opponent (32767 for nobody) and their
+  // the first teammate and the first opponent (NO_LIMIT_VALUE for nobody) and their
   // meeting points.
   using _TackleReach =
       std::function<void(_Pos w, int* tmate_cycles, _Pos* tmate_meeting, int* opp_cycles, _Pos* opp_meeting)>;
   // The scan of 30 directions 12 degrees apart from the body direction; dir
-  // receives the best one relative to the body, or -32768.
+  // receives the best one relative to the body, or UNKNOWN_VALUE.
   static bool tackle_scan(const _TackleScanFacts& facts, const _TackleReach& reach,
                           const CZorvUtility* utility, double* dir);
   // ---- end of tackle and dribble safety ----

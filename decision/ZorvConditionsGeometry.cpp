@@ -138,11 +138,6 @@ bool CZorvConditions::is_ball_and_our_goalie_in_our_penalty_area() const {
   return true;
 }
 
-bool CZorvConditions::is_pos_in_region(_Pos p, _Region region, double margin) {
-  return region.x_min - margin <= p.x && p.x <= region.x_max + margin && region.y_min - margin <= p.y &&
-         p.y <= region.y_max + margin;
-}
-
 bool CZorvConditions::is_equal_to(_Pos a, _Pos b, double distance) {
   return CZorvUtility::pp_square_dist(a, b) <= distance * distance;
 }
@@ -163,15 +158,15 @@ bool CZorvConditions::is_first_dir_near_to_second_dir(double d1, double d2, doub
 }
 
 bool CZorvConditions::is_defender(_PlayerRole role) {
-  return role >= 2 && role <= 64;
+  return is_defender_role(role);
 }
 
 bool CZorvConditions::is_midfielder(_PlayerRole role) {
-  return role >= 128 && role <= 2048;
+  return is_midfielder_role(role);
 }
 
 bool CZorvConditions::is_offender(_PlayerRole role) {
-  return role >= 4096 && role <= 16384;
+  return is_offender_role(role);
 }
 
 namespace {

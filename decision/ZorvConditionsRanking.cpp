@@ -170,7 +170,7 @@ int CZorvConditions::attraction_rank(int i, _Pos q, _Pos t, const std::vector<_K
   bool candidate[11];
   for (int k = 0; k < 11; k++) {
     if (equilibrated) {
-      spots[k] = strategy->GetEquilibratedTmatePosition(k, 1);
+      spots[k] = strategy->GetEquilibratedTmatePosition(k, ACTION_STATE_DEFENCE);
     } else {
       spots[k] =
           attacks ? strategy->GetTmatePositionWhenAttacks(q, k) : strategy->GetTmatePositionWhenDefends(q, k);

@@ -134,8 +134,9 @@ bool CZorvConditions::is_tackle_safe(double* dir) const {
   bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
   int line = -1;
   if (!goalie) {
-    _PlayerRole role = cache->get_action_state() == 0 ? info->get_player_role_when_attacks()
-                                                      : info->get_player_role_when_defends();
+    _PlayerRole role = cache->get_action_state() == ACTION_STATE_ATTACK
+                           ? info->get_player_role_when_attacks()
+                           : info->get_player_role_when_defends();
     line = is_defender(role) ? -1 : (is_midfielder(role) ? 0 : 1);
   }
   int tmate_cycles = cache->get_first_tmate_to_keep_ball_cycles();

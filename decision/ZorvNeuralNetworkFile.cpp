@@ -1,9 +1,9 @@
 // The network's weight file: writing and reading the sizes and every neuron's weights.
+#include "decision/ZorvNeuralNetwork.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-
-#include "decision/ZorvNeuralNetwork.h"
 
 namespace {
 

@@ -112,6 +112,8 @@ class CZorvPlay {
     int penalties_count = 0;
     // The goalie takes our current kick and its current side is flipped.
     bool bIsGoaliePenaltyTaker = false;
+    // The shoot-out's order of takers has been set from a model of the shoot-out.
+    bool penalty_order_set = false;
     // The commands asked for once, on the first decision.
     bool bSynchSeeEnabled = false;
     bool bOppHearMessagesDisabled = false;
@@ -277,6 +279,8 @@ class CZorvPlay {
   void prepare_weights_and_first_commands();
   void prepare_attention();
   void decide_by_play_mode(const _PlayCycle& cycle);
+  // The decision, then the goalie's view wish of this cycle's positioning, if any.
+  void decide_with_goalie_view(const _PlayCycle& cycle);
   void decide(const _PlayCycle& cycle);
   // A field player's move without the ball: blocking, keeping, pressing or his
   // formation move.

@@ -1,7 +1,8 @@
 // The world-model-log thread's loop and its one record per wake-up.
+#include "decision/ZorvPlay.h"
+
 #include <string>
 
-#include "decision/ZorvPlay.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvLogger.h"
 #include "frame/ZorvMain.h"

@@ -1,10 +1,11 @@
 // The end of the per-cycle decision: looking, the say message, pointing off, sending, and the timing margin
 // of the next cycle's see wait.
+#include "decision/ZorvPlay.h"
+
 #include <cstdio>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
@@ -87,7 +88,7 @@ void CZorvPlay::look() {
   const _PlayerModel& self = wm->tmates[unum - 1];
 
   bool forced = false;
-  // Ages in 64 bits: a time may be the -32768 marker.
+  // Ages in 64 bits: a time may be the UNKNOWN_VALUE marker.
   const long long own_age = static_cast<long long>(wm->time) - self.visibility.time;
   const long long ball_age = static_cast<long long>(wm->time) - wm->ball_visibility.time;
   if (look_around_needed(own_age > 1000000 ? 1000000 : static_cast<int>(own_age),
@@ -104,7 +105,8 @@ void CZorvPlay::look() {
   } else if (static_cast<long long>(wm->time) - wm->ball_vel.time >= STALE_BALL_AGE && d <= visible) {
     m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
   }
-  if (cache->get_action_state() == 1 && conditions->is_opp_near_to_pos(wm->ball_pos.value, visible, false)) {
+  if (cache->get_action_state() == ACTION_STATE_DEFENCE &&
+      conditions->is_opp_near_to_pos(wm->ball_pos.value, visible, false)) {
     m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
   }
   if (conditions->is_pos_in_opp_penalty_area(self.pos.value, OPP_GOALIE_WATCH_MARGIN) && d <= visible) {

@@ -1,10 +1,11 @@
 // The per-cycle decision's play-mode dispatch and choice of behaviour: kick-off moves, penalty positions, the
 // goalie's catch and holding, tackle, the ball and the moves without it.
+#include "decision/ZorvPlay.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
 #include "decision/ZorvSkills.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
@@ -51,8 +52,6 @@ constexpr double PENALTY_TAKER_BEHIND_BALL = 2.0;
 constexpr int SET_PIECE_WAIT_CYCLES = 4;
 // Largest own and ball information age for a decision.
 constexpr int DECISION_INFORMATION_AGE = 10;
-// Every role bit but the goalie's.
-constexpr _PlayerRole FIELD_ROLES_MASK = 65534;
 // Where our kick-off kicker waits before the kick-off, in our own frame: in
 // every player type's kickable area of the ball on the centre spot, clear of
 // the ball and of the opponents' half.
@@ -121,6 +120,17 @@ CZorvPlay::_PlayBranch CZorvPlay::play_mode_branch(_PlayMode m) {
   return PLAY_BRANCH_NOTHING;
 }
 
+void CZorvPlay::decide_with_goalie_view(const _PlayCycle& cycle) {
+  CZorvSkills* skills = m_pClassPointers->GetSkillsPointer();
+  skills->clear_goalie_choice();
+  decide(cycle);
+  // The goalie's positioning may want a narrower view for this cycle's looking.
+  const double view = skills->get_goalie_choice().view_angle;
+  if (view != UNKNOWN_VALUE) {
+    SetViewAngle(view);
+  }
+}
+
 void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvInfo* info = p->GetInfoPointer();
@@ -179,7 +189,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
           }
         } else {
           if (cycle.their_kick_in_progress) {
-            decide(cycle);
+            decide_with_goalie_view(cycle);
           }
           return;
         }
@@ -209,7 +219,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       return;
     }
     case PLAY_BRANCH_DECISION:
-      decide(cycle);
+      decide_with_goalie_view(cycle);
       return;
     case PLAY_BRANCH_NOTHING:
       return;
@@ -481,14 +491,15 @@ void CZorvPlay::move_without_ball(const _PlayCycle& cycle) {
           cache->get_tmates_to_keep_ball(), &index, 1,
           CZorvStrategy::get_midfielders_roles() | CZorvStrategy::get_offenders_roles(), 0) != 0 &&
       !conditions->is_or_will_be_opp_kick();
-  bool block = CZorvConditions::is_midfielder(defends) ? O < T : cache->get_action_state() == 1;
+  bool block =
+      CZorvConditions::is_midfielder(defends) ? O < T : cache->get_action_state() == ACTION_STATE_DEFENCE;
   if (block && attracted && strategy->GetLastKicker()->team == TEAM_OUR) {
     block = false;
   }
   if (block && skills->DoBlockOpp(&m_Commands, &m_WatchWeights, false)) {
     return;
   }
-  if (cache->get_action_state() == 0 || attracted) {
+  if (cache->get_action_state() == ACTION_STATE_ATTACK || attracted) {
     if (skills->DoKeepBall(&m_Commands, &m_WatchWeights, attracted)) {
       return;
     }
@@ -507,8 +518,9 @@ void CZorvPlay::move_without_ball(const _PlayCycle& cycle) {
     defend();
     return;
   }
-  const bool defending =
-      CZorvConditions::is_midfielder(defends) ? O < T : cache->get_stable_action_state() == 1;
+  const bool defending = CZorvConditions::is_midfielder(defends)
+                             ? O < T
+                             : cache->get_stable_action_state() == ACTION_STATE_DEFENCE;
   if (defending) {
     defend();
   } else {

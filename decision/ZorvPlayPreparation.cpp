@@ -1,11 +1,12 @@
 // The per-cycle decision's order of steps and its preparation: margins, penalty bookkeeping, roles, cache,
 // interception figures, weights, first-call commands and attention.
+#include "decision/ZorvPlay.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
@@ -25,6 +26,16 @@ constexpr _PlayMode mode_of(const char* name) {
 // The mode of the side: name + "_l" on side 0, "_r" on side 1, compared by row.
 bool is_side_mode(_PlayMode m, _Side side, _PlayMode left, _PlayMode right) {
   return m == (side == SIDE_LEFT ? left : right);
+}
+
+// A mode of the penalty shoot-out before its end: the announcement, and each
+// kick's setup, ready, taken, miss and score.
+bool is_shoot_out_mode(_PlayMode m) {
+  constexpr _PlayMode first = mode_of("penalty_onfield_l");
+  constexpr _PlayMode last = mode_of("penalty_taken_r");
+  static_assert(first == 38 && last == 51);
+  constexpr _PlayMode kick_l = mode_of("penalty_kick_l"), kick_r = mode_of("penalty_kick_r");
+  return m >= first && m <= last && m != kick_l && m != kick_r;
 }
 
 // The x gap within which a rotation draw is an attention partner.
@@ -126,11 +137,21 @@ void CZorvPlay::prepare_margins_and_penalties(_PlayCycle* cycle) {
   }
   cycle->sustainable_speed = speed;
 
-  // Step 2: the penalty shoot-out.
+  // Step 2: the penalty shoot-out. Its order of takers is set here, from this
+  // cycle's model: at each cycle of the announcement, and at the first shoot-out
+  // cycle this thread sees when it saw none (the setup follows the announcement
+  // within the same server step). Either comes before our first kick asks for its
+  // taker below.
+  const _PlayMode mode = wm->play_mode_info.play_mode;
+  if (mode == mode_of("penalty_onfield_l") || mode == mode_of("penalty_onfield_r") ||
+      (is_shoot_out_mode(mode) && !m_PlayState.penalty_order_set)) {
+    strategy->SetOrderOfPenaltyTakers();
+    m_PlayState.penalty_order_set = true;
+  }
   const int own_index = info->get_unum() - 1;
-  const _PenaltyStep step = penalty_step(&m_PlayState, info->get_init_side(), wm->play_mode_info.play_mode,
-                                         type == PLAYER_TYPE_GOALIE, own_index,
-                                         [strategy](int n) { return strategy->GetPenaltyTaker(n); });
+  const _PenaltyStep step =
+      penalty_step(&m_PlayState, info->get_init_side(), mode, type == PLAYER_TYPE_GOALIE, own_index,
+                   [strategy](int n) { return strategy->GetPenaltyTaker(n); });
   cycle->their_kick_in_progress = step.their_kick_in_progress;
   cycle->our_kick_in_progress = step.our_kick_in_progress;
   if (step.flip_side) {
@@ -243,7 +264,7 @@ void CZorvPlay::prepare_interception(_PlayCycle* cycle) {
   const _ActionState stable = info->get_stable_action_state(stable_margin);
   cache->set_action_state(state);
   cache->set_stable_action_state(stable);
-  // O - T in 64 bits: both may be 32767 or the -32768 marker.
+  // O - T in 64 bits: both may be NO_LIMIT_VALUE or the UNKNOWN_VALUE marker.
   if (stable == 0 || static_cast<long long>(cycle->opp_cycles) - cycle->tmate_cycles > 1) {
     *strategy->GetPressingStrategy() = {false, UNKNOWN_VALUE};
     *strategy->GetBlockingPassesStrategy() = {false, UNKNOWN_VALUE};

@@ -103,7 +103,7 @@ class CZorvSkills {
   double get_sustainable_speed(bool goalie_rule) const;
   // The arm while pressing or blocking passes: a pointto at opponent target's
   // next position when the arm can move and that position is known; without a
-  // target (-32768) a pointto off while the arm still points.
+  // target (UNKNOWN_VALUE) a pointto off while the arm still points.
   void apply_arm_rule(_CommandsArray* commands, int target) const;
   // Whether a turn of this moment (degrees) turns the body back by
   // UNDOING_TURN_MIN or more right after a turn of as much the other way sent in
@@ -144,6 +144,11 @@ class CZorvSkills {
   // ---- end of set-piece kick ----
 
   // ---- Goalie positioning (decision/ZorvSkillsGoalie.cpp) ----
+  // Places the goalie when he does not hold the ball: he goes for the ball when
+  // he is the one to reach it, otherwise stands on the line from the ball (or its
+  // path) to our goal mouth at a depth set by his formation spot, runs there
+  // forward or backward so as to keep the ball in view, and once there faces the
+  // play. Appends his commands; true when it acted. Play calls it for the goalie.
   bool DoCatchBall(_CommandsArray* commands);
   // What DoCatchBall chooses this cycle, before any command: the rule that
   // chose, the spot or the interception record, and the facts it read.
@@ -170,9 +175,21 @@ class CZorvSkills {
     int tmate_cycles = 0;  // T
     int opp_cycles = 0;    // O
     bool first_is_goalie = false;
+    // The view he wants for the looking of this cycle (a narrower one, so that
+    // a neck turn keeps the ball in it on his way); UNKNOWN_VALUE for none.
+    double view_angle = UNKNOWN_VALUE;
   };
   _GoalieChoice goalie_choice();
-  // The earlier variant; not used by the decision.
+  // The record of the goalie's last positioning (DoCatchBall or DoCatchBallOld),
+  // with its view wish; the play clears it before its decision and applies the
+  // wish after it.
+  const _GoalieChoice& get_goalie_choice() const { return m_GoalieChoice; }
+  void clear_goalie_choice() { m_GoalieChoice = _GoalieChoice(); }
+  // The earlier variant of DoCatchBall: the goalie goes for the ball when he is
+  // first to it in front of our goal, otherwise stands where the ball's path
+  // enters the mouth when it does so near, on his formation spot with the ball
+  // beyond x -17.5, else on the goal's bisector (calc_goalie_position). Nothing in
+  // the decision calls it; its tests keep it working.
   bool DoCatchBallOld(_CommandsArray* commands);
   // ---- end of goalie positioning ----
 
@@ -233,12 +250,14 @@ class CZorvSkills {
   // The neck turn that keeps the ball in view after command (already in the array).
   double goalie_neck_turn_after(const _CommandsArray* commands, const _Command& command) const;
   // Goes to target, or faces the game when there (within 0.6) or when no move
-  // has effect; sustainable says whether speed is the sustainable speed.
+  // has effect; sustainable says whether speed is the sustainable speed. When
+  // only a narrower view keeps the ball in sight on the way, *view_angle gets it.
   bool goalie_move(_CommandsArray* commands, _Pos target, double speed, bool sustainable, bool urgent,
-                   double bisector);
+                   double bisector, double* view_angle);
   // ---- end of goalie positioning steps ----
 
   CZorvClassPointers* m_pClassPointers;
+  _GoalieChoice m_GoalieChoice;
 };
 
 // Multiplies the watch weight of the ball when it will be out of sight.

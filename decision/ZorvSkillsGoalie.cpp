@@ -7,7 +7,6 @@
 
 #include "decision/ZorvCalculatePositions.h"
 #include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
 #include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
@@ -157,7 +156,7 @@ double CZorvSkills::goalie_neck_turn_after(const _CommandsArray* commands, const
 }
 
 bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double speed, bool sustainable,
-                              bool urgent, double bisector) {
+                              bool urgent, double bisector, double* view_angle) {
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvConditions* c = p->GetConditionsPointer();
   CZorvInfo* info = p->GetInfoPointer();
@@ -183,10 +182,11 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         break;
       }
       if (n == 0) {
-        DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
+        DoGoToPosition(commands, target, speed, 5.0, 0, 0, NO_LIMIT_VALUE, false, 1);
       } else {
         // Backward, at the speed whose power is still sustainable.
-        DoGoToPosition(commands, target, speed * CZorvStatics::DASH_BACK_RATE, 5.0, 32767, 0, 0, false, 1);
+        DoGoToPosition(commands, target, speed * CZorvStatics::DASH_BACK_RATE, 5.0, NO_LIMIT_VALUE, 0, 0,
+                       false, 1);
       }
       if (commands->count > count) {
         candidates[n].produced = true;
@@ -216,7 +216,7 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
       if (c->is_possible_turn_neck_with_dir(neck_turn, 0.0)) {
         return true;
       }
-      candidate.wide = view != -32768.0 && c->is_possible_turn_neck_with_dir(neck_turn, wide_margin);
+      candidate.wide = view != UNKNOWN_VALUE && c->is_possible_turn_neck_with_dir(neck_turn, wide_margin);
       commands->count = count;
     }
     for (int n : order) {
@@ -226,7 +226,7 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
         if (slot != nullptr) {
           *slot = candidate.command;
         }
-        p->GetPlayPointer()->SetViewAngle(view - 10.0);
+        *view_angle = view - 10.0;
         return true;
       }
     }
@@ -249,15 +249,15 @@ bool CZorvSkills::goalie_move(_CommandsArray* commands, _Pos target, double spee
     // each kick-off he turned toward a spot a metre behind him, and in the next
     // cycle, a see's, the view turned him straight back to run there backward.
     const int count = commands->count;
-    DoGoToPosition(commands, target, speed, 5.0, 0, 0, 32767, false, 1);
+    DoGoToPosition(commands, target, speed, 5.0, 0, 0, NO_LIMIT_VALUE, false, 1);
     const bool turns_away = commands->count > count && turns_his_back(commands->commands[count]);
     commands->count = count;
-    if (turns_away && DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 0, sustainable, 1)) {
+    if (turns_away && DoGoToPosition(commands, target, speed, 5.0, NO_LIMIT_VALUE, 0, 0, sustainable, 1)) {
       return true;
     }
     commands->count = count;
   }
-  if (DoGoToPosition(commands, target, speed, 5.0, 32767, 0, 32767, sustainable, 1)) {
+  if (DoGoToPosition(commands, target, speed, 5.0, NO_LIMIT_VALUE, 0, NO_LIMIT_VALUE, sustainable, 1)) {
     return true;
   }
   // Near enough for the run to see nothing to do (within his reach of a ball
@@ -284,8 +284,9 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
   const _Pos b = CZorvUtility::normalized_pos_inside_pitch(cache->get_next_ball_pos_without_kick());
   const _Pos top = {CZorvStatics::SELF_GOAL_TOP_POS.x, CZorvStatics::SELF_GOAL_TOP_POS.y - 2.0};
   const _Pos bottom = {CZorvStatics::SELF_GOAL_BOTTOM_POS.x, CZorvStatics::SELF_GOAL_BOTTOM_POS.y + 2.0};
-  const double home_x = cache->get_action_state() == 1 ? strategy->GetTmatePositionWhenDefends(b, me).x
-                                                       : strategy->GetTmatePositionWhenAttacks(b, me).x;
+  const double home_x = cache->get_action_state() == ACTION_STATE_DEFENCE
+                            ? strategy->GetTmatePositionWhenDefends(b, me).x
+                            : strategy->GetTmatePositionWhenAttacks(b, me).x;
   const double bisector = u->get_bisector_dir(b, top, bottom);
   double speed = get_speed_dash_max_of_self();
   choice.ball = b;
@@ -360,10 +361,10 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
   // formation puts the goalie, less how far the crossing is off centre.
   double dist = 0.0;
   _Pos x = u->get_intersection_pos(b, top, bottom, a, &dist);
-  if (x.x == -32768.0) {
+  if (x.x == UNKNOWN_VALUE) {
     x.x = -52.5;
   }
-  if (x.y == -32768.0) {
+  if (x.y == UNKNOWN_VALUE) {
     x.y = 0.0;
   }
   double depth = (home_x + 52.5) - std::fabs(x.y);
@@ -409,17 +410,19 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
 }
 
 bool CZorvSkills::DoCatchBall(_CommandsArray* commands) {
-  _GoalieChoice choice = goalie_choice();
+  m_GoalieChoice = goalie_choice();
+  _GoalieChoice& choice = m_GoalieChoice;
   if (choice.rule == _GoalieChoice::GOALIE_RULE_TO_BALL) {
     DoGoToBall(commands, &choice.record, 1);
     return true;
   }
-  // 8. and 9.
+  // His move to the chosen spot: facing the game or holding it once there.
   return goalie_move(commands, choice.target, choice.speed, choice.sustainable, choice.urgent,
-                     choice.bisector);
+                     choice.bisector, &choice.view_angle);
 }
 
 bool CZorvSkills::DoCatchBallOld(_CommandsArray* commands) {
+  clear_goalie_choice();
   CZorvClassPointers* p = m_pClassPointers;
   const CZorvConditions* c = p->GetConditionsPointer();
   const CZorvUtility* u = p->GetUtilityPointer();
@@ -460,14 +463,15 @@ bool CZorvSkills::DoCatchBallOld(_CommandsArray* commands) {
   const _Pos cross =
       u->get_intersection_pos(ref, CZorvStatics::SELF_GOAL_TOP_POS, CZorvStatics::SELF_GOAL_BOTTOM_POS,
                               CZorvUtility::speed_value(vel) > 0.0 ? u->speed_dir(vel) : bisector, &dist);
-  const bool enters = cross.x != -32768.0 && dist >= 0.0 &&
+  const bool enters = cross.x != UNKNOWN_VALUE && dist >= 0.0 &&
                       std::fabs(cross.y) <= CZorvStatics::SELF_GOAL_BOTTOM_POS.y &&
                       CZorvUtility::speed_value(vel) > 0.0;
   if (enters && dist <= FAR_BALL_DIST) {
     target = cross;
   } else if (ref.x > -17.5) {
-    target = cache->get_action_state() == 1 ? strategy->GetTmatePositionWhenDefends(ref, me)
-                                            : strategy->GetTmatePositionWhenAttacks(ref, me);
+    target = cache->get_action_state() == ACTION_STATE_DEFENCE
+                 ? strategy->GetTmatePositionWhenDefends(ref, me)
+                 : strategy->GetTmatePositionWhenAttacks(ref, me);
   } else {
     target = p->GetCalculatePositionsPointer()->calc_goalie_position(ref);
   }
@@ -476,5 +480,5 @@ bool CZorvSkills::DoCatchBallOld(_CommandsArray* commands) {
   if (far) {
     speed = get_sustainable_speed(true);
   }
-  return goalie_move(commands, target, speed, far, false, bisector);
+  return goalie_move(commands, target, speed, far, false, bisector, &m_GoalieChoice.view_angle);
 }

@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int NO_CYCLES = 32767;
-// Every role but the goalie's.
-constexpr _PlayerRole FIELD_ROLES = 65534;
+constexpr int NO_CYCLES = NO_LIMIT_VALUE;
 // Where a set-piece kick goes when no kick looks safe: the opponents' penalty
 // spot, in front of their goal.
 constexpr _Pos FORCED_KICK_TARGET = {41.5, 0.0};
@@ -60,7 +58,8 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   const int me = info->get_unum() - 1;
   const _Pos ball = info->get_ball_pos();
 
-  // 1. and 2.
+  // The line the run stays behind (1 m short of their offside line) and its
+  // speed.
   const double line = cache->get_opp_offside_line() - 1.0;
   const bool our_kick = cache->get_now_or_later_our_kick();
   // Our set piece included: the support walking at the sustainable pace came
@@ -104,7 +103,7 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
       }
       return go_to_point(commands, weights, support, speed, true);
     }
-    const int a = c->is_tmate_attracted_by_pos_when_attacks(me, ball, ball, 2, FIELD_ROLES, 0.0);
+    const int a = c->is_tmate_attracted_by_pos_when_attacks(me, ball, ball, 2, FIELD_ROLES_MASK, 0.0);
     if (a == 1) {
       if (!c->is_our_goalie_catch_ball()) {
         return go_to_point(commands, weights, ball, taker_speed, false);
@@ -142,13 +141,13 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   }
 
   // 5. First, or attracted.
-  const int m = info->get_tmate_number_most_attracted_by_pos(ball, ball, 0, false);
+  const int m = info->get_tmate_number_most_attracted_by_pos(ball, ball, ACTION_STATE_ATTACK, false);
   if (m != me && m >= 0 && m <= 10 && ball.x > 36.0 &&
       !CZorvConditions::is_defender(strategy->get_player_role_when_attacks(me)) &&
       !CZorvConditions::is_defender(strategy->get_player_role_when_attacks(m))) {
     strategy->ShiftWith(m);
   }
-  int holder = -32768;
+  int holder = UNKNOWN_VALUE;
   if (c->is_pos_in_opp_kickable_area(ball, &holder, true)) {
     return go_to_point(commands, weights, ball, speed, false);
   }
@@ -190,7 +189,8 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
     return false;
   }
 
-  // 1. to 3.
+  // Nothing to block at a set piece, under pressing, or with a teammate already
+  // between the ball and our goal.
   const bool opp_kick = c->is_or_will_be_opp_kick();
   const bool our_kick = c->is_or_will_be_our_kick();
   const bool in_zone = ball.x <= 105.0 * strategy->get_x_max_limit_when_blocks(me) - 52.5;
@@ -242,7 +242,7 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
     if (!(rank == 1 && in_zone)) {
       return false;
     }
-    const int m = info->get_tmate_number_most_attracted_by_pos(ball, ball, 1, false);
+    const int m = info->get_tmate_number_most_attracted_by_pos(ball, ball, ACTION_STATE_DEFENCE, false);
     if (m != me && m >= 0 && m <= 10 &&
         CZorvConditions::is_defender(strategy->get_player_role_when_defends(me)) &&
         CZorvConditions::is_defender(strategy->get_player_role_when_defends(m))) {
@@ -250,7 +250,8 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
     }
   }
 
-  // 6.
+  // 6. The run: to the ball off the opponent's path, otherwise to the ball as a
+  // keeper would, or straight at it.
   if (!on_path) {
     if (r.turn_cycles >= 1) {
       p->GetCalculatePositionsPointer()->calc_optimized_blocking(&r);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double NO_VIEW_ANGLE = -32768.0;
+constexpr double NO_VIEW_ANGLE = UNKNOWN_VALUE;
 
 }  // namespace
 

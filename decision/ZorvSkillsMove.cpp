@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int NO_CYCLES = 32767;
-constexpr double DEMARCATE_RADII[] = {0.0, 2.0, 5.0, 32767};
-constexpr double DEMARCATE_DIRECTIONS[] = {0, 45, -45, 90, -90, 135, -135, 180, 32767};
+constexpr int NO_CYCLES = NO_LIMIT_VALUE;
+constexpr double DEMARCATE_RADII[] = {0.0, 2.0, 5.0, NO_LIMIT_VALUE};
+constexpr double DEMARCATE_DIRECTIONS[] = {0, 45, -45, 90, -90, 135, -135, 180, NO_LIMIT_VALUE};
 
 double sign_of(double v) {
   return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
@@ -394,7 +394,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
     }
     if (!blocked) {
       const double y = target.y;
-      int opp = -32768;
+      int opp = UNKNOWN_VALUE;
       double new_y = target.y;
       if (calc->calc_position_to_pressing(target.x, &new_y, &opp) && opp >= 0 && opp <= 10) {
         const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
@@ -404,7 +404,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         target.y = (new_y - y) * f + y;
         apply_arm_rule(commands, opp);
       } else {
-        apply_arm_rule(commands, -32768);
+        apply_arm_rule(commands, UNKNOWN_VALUE);
       }
       if (self.x < target.x) {
         speed = p->GetConditionsPointer()->is_offside_trap() ? max_speed : sustainable;
@@ -424,7 +424,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
       if (calc->calc_position_to_block_passes(&target, 1)) {
         apply_arm_rule(commands, p->GetStrategyPointer()->GetBlockingPassesStrategy()->target);
       } else {
-        apply_arm_rule(commands, -32768);
+        apply_arm_rule(commands, UNKNOWN_VALUE);
       }
     }
     target.x = std::min(target.x, offender ? line : line - 9.15);
@@ -537,7 +537,7 @@ bool CZorvSkills::DoPressing(_CommandsArray* commands, _ObjectsImportance* weigh
   double speed = get_speed_dash_max_of_self();
   _Pos target = {};
   if (!p->GetCalculatePositionsPointer()->calc_position_to_pressing(&target, PRESSING_STYLE_TO_BALL)) {
-    apply_arm_rule(commands, -32768);
+    apply_arm_rule(commands, UNKNOWN_VALUE);
     return false;
   }
   apply_arm_rule(commands, p->GetStrategyPointer()->GetPressingStrategy()->target);

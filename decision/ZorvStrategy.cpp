@@ -42,8 +42,8 @@ void CZorvStrategy::init_strategy() {
   for (int i = 0; i < PLAYERS; i++) {
     m_iSlotOfPlayer[i] = i;
     m_iPenaltyOrder[i] = i;
-    m_PlayerRoleWhenDefends[i] = 65536;
-    m_PlayerRoleWhenAttacks[i] = 65536;
+    m_PlayerRoleWhenDefends[i] = ROLE_UNKNOWN;
+    m_PlayerRoleWhenAttacks[i] = ROLE_UNKNOWN;
     m_BallPressingRegion[i] = {0.0, 0.0, 0.0, 0.0};
     m_PlayerPressingRegion[i] = {0.0, 0.0, 0.0, 0.0};
     m_dXMaxLimitWhenBlocks[i] = 0.0;
@@ -62,12 +62,12 @@ int CZorvStrategy::get_kick_off_kicker_number() const {
 
 _PlayerRole CZorvStrategy::get_player_role_when_defends(int i) const {
   int s = slot_of(i);
-  return s < 0 ? 65536 : m_PlayerRoleWhenDefends[s];
+  return s < 0 ? ROLE_UNKNOWN : m_PlayerRoleWhenDefends[s];
 }
 
 _PlayerRole CZorvStrategy::get_player_role_when_attacks(int i) const {
   int s = slot_of(i);
-  return s < 0 ? 65536 : m_PlayerRoleWhenAttacks[s];
+  return s < 0 ? ROLE_UNKNOWN : m_PlayerRoleWhenAttacks[s];
 }
 
 double CZorvStrategy::get_x_max_limit_when_blocks(int i) const {
@@ -111,14 +111,14 @@ _FormationLimits CZorvStrategy::get_limits_when_defends(int i) const {
 
 _PlayerRole CZorvStrategy::GetPlayerRole(const char* name) {
   if (name == nullptr) {
-    return 65536;
+    return ROLE_UNKNOWN;
   }
   for (int i = 0; CZorvStatics::playerRoleTable[i].name != nullptr; i++) {
     if (std::strcmp(CZorvStatics::playerRoleTable[i].name, name) == 0) {
       return CZorvStatics::playerRoleTable[i].role;
     }
   }
-  return 65536;
+  return ROLE_UNKNOWN;
 }
 
 const char* CZorvStrategy::GetPlayerRole(_PlayerRole role) {

@@ -96,10 +96,10 @@ class CZorvStrategy {
   static constexpr int SECURE_PASSING_MAP_Y = 35;
   static constexpr int SYSTEM_OF_PLAY_SIZE = 23;  // 22 characters and the NUL
   // Role line masks.
-  static constexpr _PlayerRole DEFENDERS_ROLES = 126;
-  static constexpr _PlayerRole DEFENDERS_ROLES_WITHOUT_SWEEPER = 110;
-  static constexpr _PlayerRole MIDFIELDERS_ROLES = 3968;
-  static constexpr _PlayerRole OFFENDERS_ROLES = 28672;
+  static constexpr _PlayerRole DEFENDERS_ROLES = ROLE_LSB | ROLE_LB | ROLE_CB | ROLE_SW | ROLE_RB | ROLE_RSB;
+  static constexpr _PlayerRole DEFENDERS_ROLES_WITHOUT_SWEEPER = DEFENDERS_ROLES & ~ROLE_SW;
+  static constexpr _PlayerRole MIDFIELDERS_ROLES = ROLE_LSM | ROLE_LM | ROLE_CM | ROLE_RM | ROLE_RSM;
+  static constexpr _PlayerRole OFFENDERS_ROLES = ROLE_LF | ROLE_CF | ROLE_RF;
 
   explicit CZorvStrategy(CZorvClassPointers* pClassPointers);
   virtual ~CZorvStrategy();
@@ -146,7 +146,7 @@ class CZorvStrategy {
   }
   static _PlayerRole get_midfielders_roles() { return MIDFIELDERS_ROLES; }
   static _PlayerRole get_offenders_roles() { return OFFENDERS_ROLES; }
-  // The role bit of a name of the role table (exact comparison), 65536 when none.
+  // The role bit of a name of the role table (exact comparison), ROLE_UNKNOWN when none.
   static _PlayerRole GetPlayerRole(const char* name);
   // The name of a role bit, "Unknown" when none.
   static const char* GetPlayerRole(_PlayerRole role);
@@ -180,6 +180,8 @@ class CZorvStrategy {
   bool ShiftWith(int partner);
   // True in the cycle in which this player's roles were shifted (or back).
   bool WasRolesShifted();
+  // The shoot-out's order: teammates by their type's kick randomness, smallest
+  // first. Set by the decision's penalty step on its own thread.
   void SetOrderOfPenaltyTakers();
   // Entry n modulo 11 of the order; any n, negative ones wrap non-negatively.
   int GetPenaltyTaker(int n) const;

@@ -101,15 +101,15 @@ int CZorvStrategy::count_roles(_ActionState state, bool (*in_line)(_PlayerRole))
 }
 
 int CZorvStrategy::get_defenders_count(_ActionState state) const {
-  return count_roles(state, CZorvConditions::is_defender);
+  return count_roles(state, is_defender_role);
 }
 
 int CZorvStrategy::get_midfielders_count(_ActionState state) const {
-  return count_roles(state, CZorvConditions::is_midfielder);
+  return count_roles(state, is_midfielder_role);
 }
 
 int CZorvStrategy::get_offenders_count(_ActionState state) const {
-  return count_roles(state, CZorvConditions::is_offender);
+  return count_roles(state, is_offender_role);
 }
 
 namespace {
@@ -139,13 +139,13 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
   const _PlayerRole role =
       state == ACTION_STATE_ATTACK ? get_player_role_when_attacks(i) : get_player_role_when_defends(i);
   _Pos p = CZorvStatics::UNKNOWN_POSITION;
-  if (role == 1) {
+  if (role == ROLE_GK) {
     p.x = -44.25;
-  } else if (CZorvConditions::is_defender(role)) {
+  } else if (is_defender_role(role)) {
     p.x = -35.0;
-  } else if (CZorvConditions::is_midfielder(role)) {
+  } else if (is_midfielder_role(role)) {
     p.x = 0.0;
-  } else if (CZorvConditions::is_offender(role)) {
+  } else if (is_offender_role(role)) {
     p.x = 35.0;
   }
   const int d = get_defenders_count(state);
@@ -153,41 +153,41 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
   const int o = get_offenders_count(state);
   const double so = o > 0 ? WIDTH / o : 0.0;
   switch (role) {
-    case 1:     // GK
-    case 8:     // CB
-    case 16:    // SW
-    case 512:   // CM
-    case 8192:  // CF
+    case ROLE_GK:
+    case ROLE_CB:
+    case ROLE_SW:
+    case ROLE_CM:
+    case ROLE_CF:
       p.y = 0.0;
       break;
-    case 2:  // LSB
+    case ROLE_LSB:
       p.y = spread_y(0, d);
       break;
-    case 4:  // LB
+    case ROLE_LB:
       p.y = spread_y(1, d);
       break;
-    case 32:  // RB
+    case ROLE_RB:
       p.y = spread_y(2, d);
       break;
-    case 64:  // RSB
+    case ROLE_RSB:
       p.y = spread_y(3, d);
       break;
-    case 128:  // LSM
+    case ROLE_LSM:
       p.y = spread_y(0, m);
       break;
-    case 256:  // LM
+    case ROLE_LM:
       p.y = spread_y(1, m);
       break;
-    case 1024:  // RM
+    case ROLE_RM:
       p.y = spread_y(2, m);
       break;
-    case 2048:  // RSM
+    case ROLE_RSM:
       p.y = spread_y(3, m);
       break;
-    case 4096:  // LF
+    case ROLE_LF:
       p.y = o == 2 ? -0.5 * so : (o == 3 ? -so : UNKNOWN_VALUE);
       break;
-    case 16384:  // RF
+    case ROLE_RF:
       p.y = o == 2 ? 0.5 * so : (o == 3 ? so : UNKNOWN_VALUE);
       break;
     default:
@@ -289,7 +289,7 @@ bool CZorvStrategy::WasRolesShifted() {
 }
 
 void CZorvStrategy::SetOrderOfPenaltyTakers() {
-  // The play-mode analysis calls this; without a world model or parameters (a
+  // The decision's penalty step calls this; without a world model or parameters (a
   // program part run on its own) the order stays as it is.
   CZorvWorldModel* world = m_pClassPointers->GetWorldModelPointer();
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();

@@ -192,7 +192,7 @@ bool CZorvStrategy::GetSelfHomePositionBeforeKickOff(_Pos* target, bool our_goal
       *target = {row.x, row.y};
     }
   }
-  if (m_pClassPointers->GetCachePointer()->get_action_state() == 1 && role == 8192) {
+  if (m_pClassPointers->GetCachePointer()->get_action_state() == ACTION_STATE_DEFENCE && role == ROLE_CF) {
     target->x -= 9.15;
   }
   return farther_than_one_metre(self, *target);

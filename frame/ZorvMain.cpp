@@ -1,3 +1,5 @@
+// The player's start-up: the command line and configuration, the objects, the handshake, the threads and the
+// exit.
 #include "frame/ZorvMain.h"
 
 #include <cstdio>

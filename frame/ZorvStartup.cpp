@@ -1,3 +1,4 @@
+// Start-up settings: the command-line options, their defaults and checks, the configuration file's path.
 #include "frame/ZorvStartup.h"
 
 #include <sched.h>

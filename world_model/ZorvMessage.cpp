@@ -1,3 +1,5 @@
+// Say and hear messages: the say model, its encoding into the say alphabet, and the teammates' messages
+// heard.
 #include "world_model/ZorvMessage.h"
 
 #include <cmath>

@@ -425,6 +425,72 @@ TEST(PlayModes, OurSetPieceWaitsForStaminaOnlyForAWhile) {
 // pitch the taker was not there when the ready time of 10 cycles ran out, and
 // the kick was a miss without a kick. The goalie heads the team's penalty
 // order, so it is the taker of our first kick; number 7 walks.
+// The decision sets the shoot-out's order of takers from its own model (the
+// receive thread no longer does), before our first kick asks for its taker: with
+// the announcement seen, with only the setup that followed it in the same step,
+// and when they kick first. Later cycles keep the order the first kick had.
+TEST(PlayModes, TheShootOutOrderIsSetBeforeOurFirstKick) {
+  struct Cycle {
+    const char* mode;
+    bool self_best;  // our number 5 has the smallest kick randomness in this cycle
+  };
+  struct Case {
+    const char* label;
+    std::vector<Cycle> cycles;
+  };
+  const std::vector<Case> cases = {
+      {"announcement seen", {{"penalty_onfield_l", true}, {"penalty_setup_l", true}}},
+      {"announcement missed", {{"penalty_setup_l", true}}},
+      {"they kick first",
+       {{"penalty_setup_r", true},
+        {"penalty_taken_r", false},
+        {"penalty_miss_r", false},
+        {"penalty_setup_l", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SkillsRig rig(5);
+    CZorvClassPointers* p = rig.registry();
+    const CZorvParameters* params = p->GetParametersPointer();
+    int best_type = 0;
+    for (int t = 1; t < 18; t++) {
+      if (params->get_h_kick_rand(t) < params->get_h_kick_rand(best_type)) {
+        best_type = t;
+      }
+    }
+    ASSERT_NE(best_type, 0) << "no type kicks straighter than the default one";
+    rig.set_self({-20.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+    rig.set_ball({40.0, 0.0});
+    CZorvStrategy* strategy = p->GetStrategyPointer();
+    ASSERT_EQ(strategy->GetPenaltyTaker(0), 0);
+    CZorvPlay* play = p->GetPlayPointer();
+    double power = 0.0;
+    for (const Cycle& cycle : c.cycles) {
+      rig.next_cycle();
+      rig.set_self({-20.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
+      rig.set_ball({40.0, 0.0});
+      for (int i = 0; i < 11; i++) {
+        rig.wm()->tmates[i].type = {rig.time(), PLAYER_TYPE_DEFAULT};
+      }
+      rig.wm()->tmates[cycle.self_best ? 4 : 7].type = {rig.time(), best_type};
+      rig.set_play_mode(cycle.mode);
+      rig.order_players();
+      play->Play();
+      const _CommandsArray& commands = *play->GetCommandsArray();
+      power = 0.0;
+      for (int k = 0; k < commands.count; k++) {
+        if (commands.commands[k].name == COMMAND_DASH) {
+          power = commands.commands[k].power;
+        }
+      }
+    }
+    EXPECT_EQ(strategy->GetPenaltyTaker(0), 4);
+    // In our first setup he runs to the ball straight ahead (the others walk to
+    // their places on the circle at the sustainable pace, below 60).
+    EXPECT_GT(power, 60.0);
+  }
+}
+
 TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
   struct Row {
     int unum;

@@ -45,9 +45,9 @@ void prepare_team_strategy(CZorvClassPointers* registry, int unum) {
   strategy->SetAdditionalCyclesArray(0);
   strategy->SetDistanceAverageInOneCycle(3, 1);
   strategy->SetKickableAreaDifference(0);
-  // The team's own strategy file, three folders above this one.
+  // The team's own strategy file, in team/ beside decision/.
   std::string path = __FILE__;
-  path = path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+  path = path.substr(0, path.rfind("/decision/")) + "/team/zorvstrategy.conf";
   strategy->LoadTeamStrategyFile(path.c_str());
   CZorvInfo* info = registry->GetInfoPointer();
   info->set_unum(unum);

@@ -19,10 +19,10 @@
 
 namespace {
 
-// The team's own strategy file, two folders above this one.
+// The team's own strategy file, in team/ beside decision/.
 std::string team_strategy_path() {
   std::string path = __FILE__;
-  return path.substr(0, path.rfind("/decision/tests/")) + "/team/zorvstrategy.conf";
+  return path.substr(0, path.rfind("/decision/")) + "/team/zorvstrategy.conf";
 }
 
 struct Player {
