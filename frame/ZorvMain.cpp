@@ -6,11 +6,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "decision/ZorvCalculatePositions.h"
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
-#include "decision/ZorvSkills.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/play/ZorvPlay.h"
+#include "decision/positions/ZorvCalculatePositions.h"
+#include "decision/skills/ZorvSkills.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvClock.h"
 #include "frame/ZorvCyclesInfo.h"

@@ -92,7 +92,7 @@ std::vector<Include> product_includes(const std::filesystem::path& root) {
 
 TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
   std::istringstream list(
-      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/ZorvStrategy.h\n");
+      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/strategy/ZorvStrategy.h\n");
   const std::vector<Direction> directions = read_directions(list);
   ASSERT_EQ(directions.size(), 3u);
   const struct {
@@ -101,10 +101,10 @@ TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
   } cases[] = {
       {{"server/ZorvScanInfo.cpp", "server/ZorvScanInfo.h"}, true},        // its own folder
       {{"server/ZorvScanInfo.cpp", "frame/ZorvTypes.h"}, true},            // a folder's arrow
-      {{"frame/ZorvMainLogFiles.cpp", "decision/ZorvPlay.h"}, true},       // a file-name start, any header
-      {{"world_model/ZorvMessage.cpp", "decision/ZorvStrategy.h"}, true},  // one header
-      {{"world_model/ZorvMessage.cpp", "decision/ZorvPlay.h"}, false},     // another header there
-      {{"frame/ZorvUtility.cpp", "server/ZorvParameters.h"}, false},       // the arrow runs the other way
+      {{"frame/ZorvMainLogFiles.cpp", "decision/play/ZorvPlay.h"}, true},  // a file-name start, any header
+      {{"world_model/ZorvMessage.cpp", "decision/strategy/ZorvStrategy.h"}, true},  // one header
+      {{"world_model/ZorvMessage.cpp", "decision/play/ZorvPlay.h"}, false},         // another header there
+      {{"frame/ZorvUtility.cpp", "server/ZorvParameters.h"}, false},  // the arrow runs the other way
       {{"coach/overlay/frame/ZorvClassPointers.h", "coach/ZorvInfo.h"}, false},
   };
   for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decision/ZorvConditions.h"
+#include "decision/conditions/ZorvConditions.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvSayBits.h"
 #include "frame/ZorvStatics.h"

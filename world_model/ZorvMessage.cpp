@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvSayBits.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"

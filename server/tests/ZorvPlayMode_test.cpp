@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
