@@ -1,12 +1,13 @@
 // The goalie's catch and his holding sequence, through Play: the direction of
 // the catch, the conditions that forbid it, and the moves and the turn while he
-// holds the ball.
+// holds the ball, and his view wish on the way to his spot reaching the looking.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "decision/play/ZorvPlay.h"
+#include "decision/skills/ZorvSkills.h"
 #include "decision/skills/tests/ZorvSkillsRig_support.h"
 #include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvStatics.h"
@@ -176,4 +177,42 @@ TEST(PlayModesGoalie, TheHoldingSequence) {
   EXPECT_EQ(body->name, COMMAND_CATCH);
   EXPECT_EQ(g.rig.registry()->GetPlayPointer()->GetPlayState().catch_cycles, 0);
   g.rig.registry()->GetInfoPointer()->set_penalty_play_mode(false);
+}
+
+// On his way back to his spot with a narrow view, the goalie's positioning may
+// keep the ball in sight only with a view a little narrower than his own; the
+// wish travels in his choice's record and the play hands it to this cycle's
+// looking. Without it the looking has no view angle of its own (0).
+TEST(PlayModesGoalie, HisViewWishReachesTheLooking) {
+  struct Row {
+    double body;
+    _Pos ball;
+    bool wish;
+  };
+  const std::vector<Row> rows = {
+      {90.0, {-20.0, 0.0}, true},
+      {-120.0, {20.0, -25.0}, true},
+      {90.0, {0.0, 0.0}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.body << " " << row.ball.x << " " << row.ball.y);
+    SkillsRig rig(1);
+    CZorvClassPointers* p = rig.registry();
+    CZorvInfo* info = p->GetInfoPointer();
+    info->set_view_width(VIEW_WIDTH_NARROW);
+    rig.set_self({-45.0, 8.0}, {0.0, 0.0}, row.body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+    rig.set_ball(row.ball);
+    rig.set_tmate(5, {row.ball.x - 1.0, row.ball.y});
+    rig.order_players();
+    CZorvPlay* play = p->GetPlayPointer();
+    play->Play();
+    const double wished = p->GetSkillsPointer()->get_goalie_choice().view_angle;
+    if (row.wish) {
+      EXPECT_EQ(wished, info->get_view_angle(VIEW_WIDTH_NARROW) - 10.0);
+      EXPECT_EQ(play->GetViewAngle(), wished);
+    } else {
+      EXPECT_EQ(wished, UNKNOWN_VALUE);
+      EXPECT_EQ(play->GetViewAngle(), 0.0);
+    }
+  }
 }
