@@ -1,18 +1,24 @@
 # Build conventions shared by every folder.
 #
-# A folder's sources are its *.cpp files; its tests live in <folder>/tests:
+# A folder's sources are its *.cpp files (and those of its layer folders, LAYERS);
+# its tests live in <folder>/tests and in each <folder>/<layer>/tests:
 #   *_test.cpp         -> <folder>_tests          (every test build)
 #   *_thread_test.cpp  -> <folder>_thread_tests   (label "threads": also run under ThreadSanitizer)
 #   *_match_test.cpp   -> <folder>_match_tests    (label "matches": whole matches of the team, in
 #                                                  real time; the plain pass only)
 #   *_bench.cpp        -> <folder>_bench_<name>   (Google Benchmark, built but not run by CTest)
 #   *_fuzz.cpp         -> fuzz_<name>             (libFuzzer, ZORV_FUZZ builds only, label "fuzz");
-#                         its kept failing inputs in <name>_fuzz_regressions/
+#                         its kept failing inputs in <name>_fuzz_regressions/ beside it
 
-# An object library of the folder's sources, less the files named in EXCLUDE.
+# An object library of the folder's sources and those of its LAYERS folders, less
+# the files named in EXCLUDE.
 function(zorv_folder_objects folder)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LAYERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(layer ${ARG_LAYERS})
+    file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+    list(APPEND sources ${layer_sources})
+  endforeach()
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
@@ -43,16 +49,34 @@ function(zorv_test_target name label sources)
   set_property(GLOBAL APPEND PROPERTY ZORV_${label}_TARGETS ${name})
 endfunction()
 
-# Tests, benchmarks and fuzz targets of <dir>/tests, linked with the given libraries.
+# Tests, benchmarks and fuzz targets of <dir>/tests and <dir>/*/tests (the layer
+# folders' tests build into the folder's programs), linked with the given libraries.
 # They take their include directories from those libraries (the source root, and
 # for the coach its overlay before it), and only they know where the recordings are.
 function(zorv_folder_tests dir)
   set(libs ${ARGN})
   string(REPLACE "/" "_" prefix ${dir})
-  set(tdir ${CMAKE_SOURCE_DIR}/${dir}/tests)
-  file(GLOB thread_tests CONFIGURE_DEPENDS ${tdir}/*_thread_test.cpp)
-  file(GLOB match_tests CONFIGURE_DEPENDS ${tdir}/*_match_test.cpp)
-  file(GLOB all_tests CONFIGURE_DEPENDS ${tdir}/*_test.cpp)
+  set(tdirs ${CMAKE_SOURCE_DIR}/${dir}/tests ${CMAKE_SOURCE_DIR}/${dir}/*/tests)
+  set(thread_tests)
+  set(match_tests)
+  set(all_tests)
+  set(helpers)
+  set(benches)
+  set(fuzzers)
+  foreach(tdir ${tdirs})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_thread_test.cpp)
+    list(APPEND thread_tests ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_match_test.cpp)
+    list(APPEND match_tests ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_test.cpp)
+    list(APPEND all_tests ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_support.cpp)
+    list(APPEND helpers ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_bench.cpp)
+    list(APPEND benches ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${tdir}/*_fuzz.cpp)
+    list(APPEND fuzzers ${found})
+  endforeach()
   set(plain_tests ${all_tests})
   if(thread_tests)
     list(REMOVE_ITEM plain_tests ${thread_tests})
@@ -60,7 +84,6 @@ function(zorv_folder_tests dir)
   if(match_tests)
     list(REMOVE_ITEM plain_tests ${match_tests})
   endif()
-  file(GLOB helpers CONFIGURE_DEPENDS ${tdir}/*_support.cpp)
   if(ZORV_TESTS)
     # The folder's test helpers, compiled once for all its test programs and
     # benchmarks (<prefix>_test_helpers; other folders' tests may link it too). A
@@ -84,7 +107,6 @@ function(zorv_folder_tests dir)
       zorv_test_target(${prefix}_match_tests matches "${match_tests}" ${helper_lib} ${libs})
     endif()
     if(benchmark_FOUND)
-      file(GLOB benches CONFIGURE_DEPENDS ${tdir}/*_bench.cpp)
       foreach(b ${benches})
         get_filename_component(bname ${b} NAME_WE)
         add_executable(${prefix}_${bname} ${b})
@@ -96,9 +118,9 @@ function(zorv_folder_tests dir)
     endif()
   endif()
   if(ZORV_FUZZ)
-    file(GLOB fuzzers CONFIGURE_DEPENDS ${tdir}/*_fuzz.cpp)
     foreach(f ${fuzzers})
       get_filename_component(fname ${f} NAME_WE)
+      get_filename_component(fdir ${f} DIRECTORY)
       set(target fuzz_${prefix}_${fname})
       add_executable(${target} ${f})
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
@@ -111,7 +133,7 @@ function(zorv_folder_tests dir)
       add_test(NAME ${target}
                COMMAND ${CMAKE_SOURCE_DIR}/tools/run_fuzzer.sh $<TARGET_FILE:${target}>
                        ${seeds} ${work} ${ZORV_FUZZ_SECONDS} ${ZORV_RECORDED_DIR}
-                       ${tdir}/${fname}_regressions ${ZORV_FUZZ_RUNS})
+                       ${fdir}/${fname}_regressions ${ZORV_FUZZ_RUNS})
       set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT 600)
       set_property(GLOBAL APPEND PROPERTY ZORV_fuzz_TARGETS ${target})
     endforeach()

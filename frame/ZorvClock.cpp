@@ -1,3 +1,4 @@
+// A millisecond stopwatch.
 #include "frame/ZorvClock.h"
 
 CZorvClock::CZorvClock(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {

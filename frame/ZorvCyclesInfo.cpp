@@ -1,3 +1,4 @@
+// Cycle bookkeeping: the current and last server time and stopped-time cycle, and cycles between two of them.
 #include "frame/ZorvCyclesInfo.h"
 
 #include "frame/ZorvClassPointers.h"

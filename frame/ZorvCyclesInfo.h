@@ -18,12 +18,12 @@ class CZorvCyclesInfo {
   explicit CZorvCyclesInfo(CZorvClassPointers* pClassPointers);
   virtual ~CZorvCyclesInfo();
 
-  // Current and last time and cycle -32768, total 0; the stretches are kept.
+  // Current and last time and cycle UNKNOWN_VALUE, total 0; the stretches are kept.
   void init_cycles_info();
   // One step per sense_body, after CZorvTime holds its time.
   void cycle();
   // Cycles from time a to time b, counting the stopped sub-cycles in [a, b]; 1
-  // when b < a or either is -32768.
+  // when b < a or either is UNKNOWN_VALUE.
   int get_cycles_between(int a, int b) const;
 
   int get_current_cycle() const { return cycle_of(m_CurrentTimeAndCycle); }

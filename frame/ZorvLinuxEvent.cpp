@@ -1,3 +1,4 @@
+// The event that wakes the decision thread: set, wait with a deadline, destroy.
 #include "frame/ZorvLinuxEvent.h"
 
 void ZorvLinuxEvent::init(bool manual_reset, bool initially_signalled) {

@@ -1,14 +1,16 @@
+// The player's start-up: the command line and configuration, the objects, the handshake, the threads and the
+// exit.
 #include "frame/ZorvMain.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "decision/ZorvCalculatePositions.h"
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvPlay.h"
-#include "decision/ZorvSkills.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/play/ZorvPlay.h"
+#include "decision/positions/ZorvCalculatePositions.h"
+#include "decision/skills/ZorvSkills.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvClock.h"
 #include "frame/ZorvCyclesInfo.h"

@@ -1,4 +1,6 @@
 // The player's log files: opening, the commands report, closing and renaming with the final score.
+#include "frame/ZorvMain.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvLogger.h"
-#include "frame/ZorvMain.h"
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvInfo.h"

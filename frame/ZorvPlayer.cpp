@@ -1,3 +1,4 @@
+// The player program's main.
 #include <unistd.h>
 
 #include <cstdio>

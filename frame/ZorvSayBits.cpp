@@ -1,3 +1,5 @@
+// Say-message bits: packing values into the say alphabet and reading them back, and the coach's types
+// message.
 #include "frame/ZorvSayBits.h"
 
 #include "frame/ZorvStatics.h"

@@ -1,3 +1,4 @@
+// The see timing: the monotonic clock, the elapsed time of the cycle and the deadlines of the see wait.
 #include "frame/ZorvSignal.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// Compile-time checks of the name tables.
 #include "frame/ZorvStatics.h"
 
 namespace {

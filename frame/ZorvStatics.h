@@ -374,6 +374,20 @@ class CZorvStatics {
     return FLAG_COUNT;
   }
 
+  // The role bit of a name of the role table, ROLE_UNKNOWN when none (exact,
+  // case-sensitive comparison). Usable at compile time.
+  static constexpr _PlayerRole player_role_value(const char* name) {
+    if (name == nullptr) {
+      return ROLE_UNKNOWN;
+    }
+    for (int i = 0; playerRoleTable[i].name != nullptr; ++i) {
+      if (same_text(playerRoleTable[i].name, name)) {
+        return playerRoleTable[i].role;
+      }
+    }
+    return ROLE_UNKNOWN;
+  }
+
   // The value of a character of the say alphabet, -1 for any other character.
   static constexpr int say_character_value(char c) {
     for (int i = 0; i < SAY_CHARACTER_COUNT; ++i) {
@@ -402,6 +416,24 @@ static_assert(CZorvStatics::playModeTable[CZorvStatics::PLAY_MODE_TABLE_ROWS - 1
 static_assert(CZorvStatics::play_mode_value("time_up_without_a_team") == 58);
 static_assert(CZorvStatics::play_mode_value("Unknown") == 59);
 static_assert(CZorvStatics::playerRoleTable[CZorvStatics::PLAYER_ROLE_TABLE_ROWS - 1].name == nullptr);
+// The role names of frame/ZorvTypes.h are the table's.
+static_assert(CZorvStatics::player_role_value("GK") == ROLE_GK);
+static_assert(CZorvStatics::player_role_value("LSB") == ROLE_LSB);
+static_assert(CZorvStatics::player_role_value("LB") == ROLE_LB);
+static_assert(CZorvStatics::player_role_value("CB") == ROLE_CB);
+static_assert(CZorvStatics::player_role_value("SW") == ROLE_SW);
+static_assert(CZorvStatics::player_role_value("RB") == ROLE_RB);
+static_assert(CZorvStatics::player_role_value("RSB") == ROLE_RSB);
+static_assert(CZorvStatics::player_role_value("LSM") == ROLE_LSM);
+static_assert(CZorvStatics::player_role_value("LM") == ROLE_LM);
+static_assert(CZorvStatics::player_role_value("CM") == ROLE_CM);
+static_assert(CZorvStatics::player_role_value("RM") == ROLE_RM);
+static_assert(CZorvStatics::player_role_value("RSM") == ROLE_RSM);
+static_assert(CZorvStatics::player_role_value("LF") == ROLE_LF);
+static_assert(CZorvStatics::player_role_value("CF") == ROLE_CF);
+static_assert(CZorvStatics::player_role_value("RF") == ROLE_RF);
+static_assert(CZorvStatics::player_role_value("Unknown") == ROLE_UNKNOWN);
+static_assert(CZorvStatics::playerRolePositionTable[13].role == ROLE_CF);
 static_assert(CZorvStatics::sayCharacterTable[CZorvStatics::SAY_CHARACTER_COUNT].character == '\0');
 static_assert(CZorvStatics::say_character_value('\t') == 74);
 static_assert(CZorvStatics::kickBallDecisionFlagTable[25].value == 25);

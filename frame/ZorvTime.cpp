@@ -1,3 +1,4 @@
+// The current-time object's construction.
 #include "frame/ZorvTime.h"
 
 CZorvTime::CZorvTime(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {

@@ -132,7 +132,38 @@ constexpr _ActionState ACTION_STATE_DEFENCE = 1;
 constexpr _ActionState ACTION_STATE_NOT_COMPUTED = 2;
 
 // One bit per role, from goalie 1 to right forward 16384; 65536 "Unknown".
+// CZorvStatics checks them against its role table.
 using _PlayerRole = int;
+constexpr _PlayerRole ROLE_GK = 1;
+constexpr _PlayerRole ROLE_LSB = 2;  // defenders: outer left, left, centre, sweeper, right, outer right
+constexpr _PlayerRole ROLE_LB = 4;
+constexpr _PlayerRole ROLE_CB = 8;
+constexpr _PlayerRole ROLE_SW = 16;
+constexpr _PlayerRole ROLE_RB = 32;
+constexpr _PlayerRole ROLE_RSB = 64;
+constexpr _PlayerRole ROLE_LSM = 128;  // midfielders, the same places
+constexpr _PlayerRole ROLE_LM = 256;
+constexpr _PlayerRole ROLE_CM = 512;
+constexpr _PlayerRole ROLE_RM = 1024;
+constexpr _PlayerRole ROLE_RSM = 2048;
+constexpr _PlayerRole ROLE_LF = 4096;  // forwards: left, centre, right
+constexpr _PlayerRole ROLE_CF = 8192;
+constexpr _PlayerRole ROLE_RF = 16384;
+constexpr _PlayerRole ROLE_UNKNOWN = 65536;  // no role
+// Every role bit below "Unknown" but the goalie's: any field player.
+constexpr _PlayerRole FIELD_ROLES_MASK = 0xFFFF & ~ROLE_GK;
+static_assert(FIELD_ROLES_MASK == 65534);
+// The lines by their ranges of role bits: defenders LSB..RSB, midfielders
+// LSM..RSM, forwards LF..RF.
+constexpr bool is_defender_role(_PlayerRole role) {
+  return role >= ROLE_LSB && role <= ROLE_RSB;
+}
+constexpr bool is_midfielder_role(_PlayerRole role) {
+  return role >= ROLE_LSM && role <= ROLE_RSM;
+}
+constexpr bool is_offender_role(_PlayerRole role) {
+  return role >= ROLE_LF && role <= ROLE_RF;
+}
 
 // 0 named in lower case in the see (inside the view cone), 1 upper case
 // (outside the cone, within visible_distance), 2 not set.
@@ -156,7 +187,7 @@ using _SemaphoreState = int;
 // Catch-ban cycles left.
 using _CatchInfo = int32_t;
 
-// Tackle cycles left (-32768: seen tackling, cycles left not given).
+// Tackle cycles left (UNKNOWN_VALUE: seen tackling, cycles left not given).
 using _TackleInfo = int32_t;
 
 // The marks a player's entry of the global view may carry after its values, one
@@ -255,7 +286,7 @@ constexpr unsigned SHIFT_ROLES_SHIFTED = 0x20;             // roles are shifted
 // One command of a cycle. The same record is used in the decision's array and in
 // the command ring; the queue ignores the importance, the decision the state.
 struct _Command {
-  int time;  // server time and sub-cycle when queued; -32768 in an empty slot
+  int time;  // server time and sub-cycle when queued; UNKNOWN_VALUE in an empty slot
   int cycle;
   _CommandName name;
   int state;  // _CommandState, in the ring only
@@ -329,11 +360,11 @@ struct _CommandsCounter {
 };
 static_assert(sizeof(_CommandsCounter) == 23 * sizeof(int));
 
-// The result of a handshake. A failed one is exactly {2, -32768, "Unknown", 59}.
+// The result of a handshake. A failed one is exactly {2, UNKNOWN_VALUE, "Unknown", 59}.
 constexpr int PLAY_MODE_NAME_SIZE = 36;
 struct _InitInfo {
   _Side side;  // 0 left, 1 right, 2 failed
-  int unum;    // -32768 when failed
+  int unum;    // UNKNOWN_VALUE when failed
   char play_mode_name[PLAY_MODE_NAME_SIZE];
   _PlayMode play_mode;  // 59 when failed
 };

@@ -1,3 +1,4 @@
+// Clamping: powers, directions, speeds, stamina and positions kept within their limits.
 #include "frame/ZorvUtility.h"
 
 #include <algorithm>

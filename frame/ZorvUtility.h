@@ -80,6 +80,9 @@ class CZorvUtility {
   static double speed_value(_Pos v);
   static double speed_square_value(_Pos v);
   static bool is_same_pos(_Pos a, _Pos b);
+  // The point lies in the region grown by margin on every side (shrunk by a
+  // negative one); a point on the edge counts as inside.
+  static bool is_pos_in_region(_Pos p, _Region region, double margin);
   double speed_dir(_Pos v) const;  // 0 for the zero vector
   double pp_dir(_Pos a, _Pos b) const { return speed_dir({b.x - a.x, b.y - a.y}); }
   static _Pos get_pos_relative_to_pos(_Pos p, double dDist, double dDir);

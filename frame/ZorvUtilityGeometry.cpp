@@ -1,8 +1,10 @@
+// Geometry: distances, directions, rotations, bisectors and intersections of points, lines and circles.
+#include "frame/ZorvUtility.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "frame/ZorvStatics.h"
-#include "frame/ZorvUtility.h"
 
 namespace {
 
@@ -42,6 +44,11 @@ double CZorvUtility::speed_square_value(_Pos v) {
 
 bool CZorvUtility::is_same_pos(_Pos a, _Pos b) {
   return std::fabs(a.x - b.x) < EPSILON && std::fabs(a.y - b.y) < EPSILON;
+}
+
+bool CZorvUtility::is_pos_in_region(_Pos p, _Region region, double margin) {
+  return region.x_min - margin <= p.x && p.x <= region.x_max + margin && region.y_min - margin <= p.y &&
+         p.y <= region.y_max + margin;
 }
 
 double CZorvUtility::speed_dir(_Pos v) const {

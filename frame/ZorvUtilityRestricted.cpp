@@ -1,10 +1,10 @@
 // Runs bent around a rectangle, and targets kept clear of the ball and the penalty area at opponents' set
 // plays.
+#include "frame/ZorvUtility.h"
+
 #include <cmath>
 
-#include "decision/ZorvConditions.h"
 #include "frame/ZorvStatics.h"
-#include "frame/ZorvUtility.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ _Pos CZorvUtility::get_pos_most_close_to_target_pos_in_given_dir_out_of_restrict
   _Pos g =
       get_bisector_info(t, CZorvStatics::SELF_GOAL_BOTTOM_POS, CZorvStatics::SELF_GOAL_TOP_POS, &dg, &dd);
   if (goal_kick) {
-    if (CZorvConditions::is_pos_in_region(t, CZorvStatics::OPP_PENALTY_AREA, 0.0)) {
+    if (is_pos_in_region(t, CZorvStatics::OPP_PENALTY_AREA, 0.0)) {
       const _Region& e = CZorvStatics::EXTENDED_OPP_PENALTY_AREA;
       double d = 0.0;
       _Pos out = get_intersection_pos(t, {e.x_min, e.y_min}, {e.x_min, e.y_max}, dg, &d);
@@ -150,7 +150,7 @@ _Pos CZorvUtility::get_pos_most_close_to_target_pos_in_given_dir_out_of_restrict
         t = out;
       }
     }
-    if (CZorvConditions::is_pos_in_region(s, CZorvStatics::SECURE_OPP_PENALTY_AREA, 0.0)) {
+    if (is_pos_in_region(s, CZorvStatics::SECURE_OPP_PENALTY_AREA, 0.0)) {
       return t;
     }
     return get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(

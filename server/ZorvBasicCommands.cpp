@@ -1,3 +1,4 @@
+// The server's command texts and the init handshake.
 #include "server/ZorvBasicCommands.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// The command queue: the cycle's commands queued, counted, formatted and sent in one datagram.
 #include "server/ZorvCommandsList.h"
 
 #include <cmath>

@@ -60,7 +60,7 @@ class CZorvCommandsList {
   // its step and take the place of the next cycle's own.
   void ExecuteCommands(const _CommandsArray& commands);
   // The server time and sub-cycle of the model the decision was woken for; set
-  // by the receive loop before each wake-up. -32768 (the start) means unknown,
+  // by the receive loop before each wake-up. UNKNOWN_VALUE (the start) means unknown,
   // and nothing is left out.
   void set_decision_time_and_cycle(int time, int cycle);
   // Body and turn_neck commands left out because their cycle was over.
@@ -71,7 +71,7 @@ class CZorvCommandsList {
   _InitInfo Reconnect(const char* team_name, int unum);
   // Formats every queued command of (time, cycle), oldest first, into one text
   // and sends it as one datagram. Nothing is sent (false) when none is queued, or
-  // while time or cycle is -32768.
+  // while time or cycle is UNKNOWN_VALUE.
   bool Send_Commands(int time, int cycle);
   // The text Send_Commands sends, without sending it; the formatted slots count
   // as sent. The text stays valid until the next call.

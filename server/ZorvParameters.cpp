@@ -1,3 +1,4 @@
+// The server parameters: defaults, the server_param, player_param and player_type messages, derived values.
 #include "server/ZorvParameters.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
+// The play-mode analysis of referee texts: the current play mode, the shoot-out's side and the goals.
 #include "server/ZorvPlayMode.h"
 
 #include <cstring>
 
-#include "decision/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvRefereeText.h"
@@ -46,7 +46,6 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
     const bool left_mode = current.play_mode == kPenaltyOnfieldL;
     pInfo->set_current_side(goalie == left_mode ? SIDE_LEFT : SIDE_RIGHT);
     pInfo->set_penalty_play_mode(true);
-    m_pClassPointers->GetStrategyPointer()->SetOrderOfPenaltyTakers();
   }
 
   if (referee.goal) {

@@ -1,3 +1,4 @@
+// The message dispatch and the parsers of hear, sense_body, fullstate, score and change of type.
 #include "server/ZorvScanInfo.h"
 
 #include <algorithm>

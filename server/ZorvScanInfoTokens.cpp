@@ -1,3 +1,4 @@
+// The message tokenizer.
 #include "server/ZorvScanInfo.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The score store: both sides' scores and the times they changed.
 #include "server/ZorvScoreInfo.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The sensor store: the last parsed hear, sense_body, see and fullstate records.
 #include "server/ZorvSensorInfo.h"
 
 #include <cstring>

@@ -20,7 +20,7 @@ class CZorvSensorInfo {
   explicit CZorvSensorInfo(CZorvClassPointers* pClassPointers);
   virtual ~CZorvSensorInfo();
 
-  // Times of the hear, sense_body, see and fullstate records to -32768 and every
+  // Times of the hear, sense_body, see and fullstate records to UNKNOWN_VALUE and every
   // flag to false; the over-time records are left as they are.
   void init_sensor_info();
 

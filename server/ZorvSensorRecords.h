@@ -35,10 +35,10 @@ struct _Range {
 constexpr int HEAR_MESSAGE_SIZE = 132;  // at most 131 characters
 
 struct _HearInfo {
-  int time;                         // -32768 until parsed
-  double dir;                       // degrees, relative to the head; -32768 when the message carries none
-  _Sender sender;                   // 6 until parsed
-  int unum;                         // the sender's uniform number, -32768 when not given
+  int time;        // UNKNOWN_VALUE until parsed
+  double dir;      // degrees, relative to the head; UNKNOWN_VALUE when the message carries none
+  _Sender sender;  // 6 until parsed
+  int unum;        // the sender's uniform number, UNKNOWN_VALUE when not given
   char message[HEAR_MESSAGE_SIZE];  // the text without its quotes; empty when none
 };
 
@@ -122,9 +122,9 @@ struct _SeeObject {
   // Player: 0 ours, 1 opponents, 2 not yet known. Goal: 0 l, 1 r, 2 not known.
   // Flag: its row in the flag table, 53 for none. Line: 0 l, 1 t, 2 b, 3 r, 4 not known.
   int id;
-  int unum;          // -32768 when not seen
+  int unum;          // UNKNOWN_VALUE when not seen
   _PlayerType type;  // 19 at first, 18 when seen as "goalie"
-  // Metres and degrees relative to the head; -32768 when absent.
+  // Metres and degrees relative to the head; UNKNOWN_VALUE when absent.
   double dist, dir, dist_change, dir_change, body_dir, head_dir, point_dir;
 };
 

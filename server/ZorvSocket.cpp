@@ -1,3 +1,4 @@
+// The player's UDP socket record.
 #include "server/ZorvSocket.h"
 
 CZorvSocket::CZorvSocket(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers), m_Socket() {

@@ -1,3 +1,4 @@
+// The UDP link: connect, send, receive with its arrival stamp, wait and close.
 #include "server/ZorvSocketCommands.h"
 
 #include <arpa/inet.h>

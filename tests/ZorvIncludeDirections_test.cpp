@@ -43,13 +43,22 @@ bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+bool follows(const Include& include, const Direction& d) {
+  return starts_with(include.file, d.from) && (d.to == "*" || starts_with(include.header, d.to));
+}
+
+bool within_folder(const Include& include) {
+  return include.header.find('/') == std::string::npos ||
+         folder_of(include.header) == folder_of(include.file);
+}
+
 // True when the include stays in its folder or follows one of the directions.
 bool allowed(const Include& include, const std::vector<Direction>& directions) {
-  if (include.header.find('/') == std::string::npos || folder_of(include.header) == folder_of(include.file)) {
+  if (within_folder(include)) {
     return true;
   }
   for (const Direction& d : directions) {
-    if (starts_with(include.file, d.from) && (d.to == "*" || starts_with(include.header, d.to))) {
+    if (follows(include, d)) {
       return true;
     }
   }
@@ -83,7 +92,7 @@ std::vector<Include> product_includes(const std::filesystem::path& root) {
 
 TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
   std::istringstream list(
-      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/ZorvStrategy.h\n");
+      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/strategy/ZorvStrategy.h\n");
   const std::vector<Direction> directions = read_directions(list);
   ASSERT_EQ(directions.size(), 3u);
   const struct {
@@ -92,10 +101,10 @@ TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
   } cases[] = {
       {{"server/ZorvScanInfo.cpp", "server/ZorvScanInfo.h"}, true},        // its own folder
       {{"server/ZorvScanInfo.cpp", "frame/ZorvTypes.h"}, true},            // a folder's arrow
-      {{"frame/ZorvMainLogFiles.cpp", "decision/ZorvPlay.h"}, true},       // a file-name start, any header
-      {{"world_model/ZorvMessage.cpp", "decision/ZorvStrategy.h"}, true},  // one header
-      {{"world_model/ZorvMessage.cpp", "decision/ZorvPlay.h"}, false},     // another header there
-      {{"frame/ZorvUtility.cpp", "server/ZorvParameters.h"}, false},       // the arrow runs the other way
+      {{"frame/ZorvMainLogFiles.cpp", "decision/play/ZorvPlay.h"}, true},  // a file-name start, any header
+      {{"world_model/ZorvMessage.cpp", "decision/strategy/ZorvStrategy.h"}, true},  // one header
+      {{"world_model/ZorvMessage.cpp", "decision/play/ZorvPlay.h"}, false},         // another header there
+      {{"frame/ZorvUtility.cpp", "server/ZorvParameters.h"}, false},  // the arrow runs the other way
       {{"coach/overlay/frame/ZorvClassPointers.h", "coach/ZorvInfo.h"}, false},
   };
   for (const auto& c : cases) {
@@ -114,6 +123,22 @@ TEST(IncludeDirections, EveryProductIncludeFollowsAnAllowedDirection) {
     EXPECT_TRUE(allowed(include, directions))
         << include.file << " includes \"" << include.header << "\": no such direction in "
         << "tests/ZorvIncludeDirections.txt";
+  }
+}
+
+// An arrow that no include follows any more is taken out, so that the list says
+// only what the code needs.
+TEST(IncludeDirections, EveryAllowedDirectionIsUsed) {
+  const std::filesystem::path root = ZORV_SOURCE_DIR;
+  std::ifstream list(root / "tests" / "ZorvIncludeDirections.txt");
+  ASSERT_TRUE(list.good());
+  const std::vector<Include> includes = product_includes(root);
+  for (const Direction& d : read_directions(list)) {
+    bool used = false;
+    for (const Include& include : includes) {
+      used = used || (!within_folder(include) && follows(include, d));
+    }
+    EXPECT_TRUE(used) << d.from << " " << d.to << ": no product file includes in this direction";
   }
 }
 

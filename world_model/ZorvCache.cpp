@@ -1,3 +1,4 @@
+// The per-cycle cache's reset and its first-to-the-ball cycle counts.
 #include "world_model/ZorvCache.h"
 
 CZorvCache::CZorvCache(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {

@@ -10,7 +10,7 @@
 class CZorvClassPointers;
 
 // Players ordered by distance to the ball, nearest first. computed_at is the
-// total cycle count when the order was last computed (-32768 never); the first
+// total cycle count when the order was last computed (UNKNOWN_VALUE never); the first
 // count entries of index are valid player indices 0..10.
 struct _OrderOfTmatesArray {
   int computed_at;
@@ -47,7 +47,7 @@ class CZorvCache {
 
   _KeepBall* get_first_tmate_to_keep_ball() { return &m_FirstTmateToKeepBall; }
   _KeepBall* get_first_opp_to_keep_ball() { return &m_FirstOppToKeepBall; }
-  // 32767 when no player was found, else dash cycles + turn cycles.
+  // NO_LIMIT_VALUE when no player was found, else dash cycles + turn cycles.
   int get_first_tmate_to_keep_ball_cycles() const;
   int get_first_opp_to_keep_ball_cycles() const;
   std::vector<_KeepBall>* get_tmates_to_keep_ball() { return &m_TmatesToKeepBall; }

@@ -1,9 +1,9 @@
 // The orders of players near the ball, worked out once per counted cycle.
+#include "world_model/ZorvCache.h"
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "server/ZorvParameters.h"
-#include "world_model/ZorvCache.h"
 #include "world_model/ZorvWorldModel.h"
 
 void CZorvCache::set_order_of_tmates_near_to_ball() {

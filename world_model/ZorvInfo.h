@@ -172,7 +172,7 @@ class CZorvInfo {
   // ---- World-model merge support (world_model/ZorvInfoQueries.cpp) ----
   // The ball velocity after this cycle's commands, without decay: a kick or a
   // tackle accelerates it (a kick of a ball out of reach does not), a catch
-  // stops it; (-32768, -32768) when the ball's velocity is not known. Built with
+  // stops it; (UNKNOWN_VALUE, UNKNOWN_VALUE) when the ball's velocity is not known. Built with
   // the prediction (world_model/ZorvInfoPrediction.cpp).
   _Pos get_next_ball_speed(const _CommandsArray* commands) const;
   // The fewest cycles a player needs from a to b at player_speed_max, after
@@ -180,7 +180,7 @@ class CZorvInfo {
   // observer|) / 20, 0.2); 0 when b lies within the tolerance of a.
   int get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _Pos a, _Pos b) const;
   // The nearest recent teammate (self excluded) and opponent to pos: at most
-  // one of the two indices is set, the other is -32768; a teammate keeps a tie.
+  // one of the two indices is set, the other is UNKNOWN_VALUE; a teammate keeps a tie.
   void get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) const;
   // Decodes our coach's message of opponent types into the strategy's coach
   // records. False for an empty text, one above 128 characters or one with a
@@ -193,7 +193,7 @@ class CZorvInfo {
   // world-model record, the own state of this store and the parameters.
   // Directions are degrees; "rel" is the ball's direction relative to the body.
   // No result is NaN or infinite for finite input: a zero denominator gives the
-  // operation's marker (32767) or 0.
+  // operation's marker (NO_LIMIT_VALUE) or 0.
 
   // The largest and the most negative body turn one turn command gives at that
   // speed: the moment limits / (1 + inertia_moment(t) * speed).
@@ -235,20 +235,20 @@ class CZorvInfo {
 
   // Decay series of the ball (no stopping threshold).
   double get_distance_made_by_ball_with_speed_in_cycles(double v, int n) const;
-  // 32767.0 when n <= 0.
+  // NO_LIMIT_VALUE when n <= 0.
   double get_ball_speed_to_make_distance_in_cycles(double d, int n) const;
   // -1 when the end speed cannot be reached.
   int get_ball_cycles_to_make_distance_with_desired_end_speed(double d, double v_end) const;
   double get_ball_speed_to_make_distance_with_desired_end_speed(double d, double v_end) const;
-  // 0 for d = 0; 32767 when the ball never covers d.
+  // 0 for d = 0; NO_LIMIT_VALUE when the ball never covers d.
   int get_ball_cycles_to_make_distance_with_speed(double d, double v) const;
   // Decay series of a player of type t with a constant speed gain a per cycle,
   // starting at speed u.
   double get_player_speed_after_cycles(_PlayerType t, double a, int n, double u) const;
   double get_distance_made_by_player_with_speed_in_cycles(_PlayerType t, double a, int n, double u) const;
-  // 32767.0 when n = 0.
+  // NO_LIMIT_VALUE when n = 0.
   double get_player_speed_to_make_distance_in_cycles(_PlayerType t, double d, int n, double u) const;
-  // Cycles until the run covers |to - from| within tolerance; 32767 when the
+  // Cycles until the run covers |to - from| within tolerance; NO_LIMIT_VALUE when the
   // steps shrink before it does.
   int get_player_cycles_to_make_distance_with_speed(_PlayerType t, _Pos from, _Pos to, double u, double a,
                                                     double tolerance) const;
@@ -294,7 +294,7 @@ class CZorvInfo {
   // of the three see-timing choices means that no width qualifies.
 
   // Cone angle in degrees: visible_angle x simulator_step / send_step times 1, 2
-  // or 3; -32768.0 for any other width.
+  // or 3; UNKNOWN_VALUE for any other width.
   double get_view_angle(_ViewWidth width) const;
   // The see period in units of send_step: simulator_step x k / send_step with k 1,
   // 2, 3; 0.0 for any other width.
@@ -363,7 +363,7 @@ class CZorvInfo {
                                          int ball_cycles, int player_cycles, int dash_cycles);
   // The first teammate (or opponent) to reach a given ball, both advanced one
   // cycle first, within max_cycles (NO_LIMIT_VALUE for none); nearest to the ball wins
-  // ties. True only when a player was found (out->index is -32768 otherwise).
+  // ties. True only when a player was found (out->index is UNKNOWN_VALUE otherwise).
   bool get_first_tmate_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
                                     double turn_tolerance, bool with_self, bool with_goalie);
   bool get_first_opp_to_keep_ball(_KeepBall* out, _Pos ball, _Pos ball_vel, int max_cycles,
@@ -406,7 +406,7 @@ class CZorvInfo {
   void get_order_of_known_opps_near_to_ball(struct _OrderOfOppsArray* out) const;
   void get_order_of_known_tmates_near_to_ball(struct _OrderOfTmatesArray* out) const;
   // The teammate whose formation position for the ball (defending unless state
-  // is 0) is nearest to pos; our goalie only with with_goalie; -32768 when none.
+  // is 0) is nearest to pos; our goalie only with with_goalie; UNKNOWN_VALUE when none.
   int get_tmate_number_most_attracted_by_pos(_Pos pos, _Pos ball, _ActionState state, bool with_goalie) const;
   // The distance from pos to the nearest opponent of the cache's order, at most
   // the pitch diagonal with its margin.
@@ -416,7 +416,7 @@ class CZorvInfo {
   struct _ActionStateFacts {
     bool now_or_later_our_kick;
     bool now_or_later_opp_kick;
-    int first_tmate_cycles;  // 32767 when nobody reaches the ball
+    int first_tmate_cycles;  // NO_LIMIT_VALUE when nobody reaches the ball
     int first_opp_cycles;
     bool fresh;           // ball position and velocity at most a cycle old, first players' positions recent
     _ActionState stored;  // the cache's action state

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "decision/ZorvCalculatePositions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/positions/ZorvCalculatePositions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decision/ZorvConditions.h"
+#include "decision/conditions/ZorvConditions.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -41,7 +41,7 @@ int command_count(const _CommandsArray* commands) {
   return clamped_count(commands->count, COMMANDS_ARRAY_SIZE);
 }
 
-// An integer result of a real-valued count: 32767 when it is not finite or too large.
+// An integer result of a real-valued count: NO_LIMIT_VALUE when it is not finite or too large.
 int to_cycles(double n) {
   if (!std::isfinite(n) || n >= UNREACHABLE) {
     return UNREACHABLE;

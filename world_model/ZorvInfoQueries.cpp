@@ -1,13 +1,15 @@
+// Agent information queries: steps between two positions, the player nearest a position, the coach's types.
+#include "world_model/ZorvInfo.h"
+
 #include <cmath>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvSayBits.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "server/ZorvSensorRecords.h"
-#include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
@@ -31,15 +33,15 @@ int CZorvInfo::get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _
   }
   double speed = m_pClassPointers->GetParametersPointer()->get_player_speed_max();
   if (!(speed > 0.0) || !std::isfinite(d)) {
-    return 32767;
+    return NO_LIMIT_VALUE;
   }
   double steps = std::ceil((d - tolerance) / speed);
-  return steps > 32767.0 ? 32767 : static_cast<int>(steps);
+  return steps > NO_LIMIT_VALUE ? NO_LIMIT_VALUE : static_cast<int>(steps);
 }
 
 void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) const {
-  int best_tmate = -32768;
-  int best_opp = -32768;
+  int best_tmate = UNKNOWN_VALUE;
+  int best_opp = UNKNOWN_VALUE;
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   int unum = get_unum();
   double best = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
@@ -61,8 +63,8 @@ void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) cons
   };
   nearer(wm->tmates, unum - 1, &best_tmate);
   nearer(wm->opps, -1, &best_opp);
-  if (best_opp != -32768) {
-    best_tmate = -32768;
+  if (best_opp != UNKNOWN_VALUE) {
+    best_tmate = UNKNOWN_VALUE;
   }
   if (tmate != nullptr) {
     *tmate = best_tmate;

@@ -1,14 +1,15 @@
 // Situation queries: who attacks, unknown opponent types, players ordered by
 // distance to the ball, the teammate a position belongs to, free space.
+#include "world_model/ZorvInfo.h"
+
 #include <cmath>
 #include <cstdlib>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvCache.h"
-#include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"
 
 namespace {
@@ -232,8 +233,8 @@ int CZorvInfo::get_tmate_number_most_attracted_by_pos(_Pos pos, _Pos ball, _Acti
     if (!with_goalie && wm->tmates[i].type.value == PLAYER_TYPE_GOALIE) {
       continue;
     }
-    const _Pos f = state != 0 ? strategy->GetTmatePositionWhenDefends(ball, i)
-                              : strategy->GetTmatePositionWhenAttacks(ball, i);
+    const _Pos f = state != ACTION_STATE_ATTACK ? strategy->GetTmatePositionWhenDefends(ball, i)
+                                                : strategy->GetTmatePositionWhenAttacks(ball, i);
     const double d = square_dist(f, pos);
     if (d < best) {
       best = d;

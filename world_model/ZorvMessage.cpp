@@ -1,10 +1,12 @@
+// Say and hear messages: the say model, its encoding into the say alphabet, and the teammates' messages
+// heard.
 #include "world_model/ZorvMessage.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvSayBits.h"

@@ -17,7 +17,7 @@ struct _ObjectsImportance {
 
 // One item of a message: the cycle it describes, who told it and the value.
 struct _MessageEntry {
-  int time;  // -32768 until said or heard
+  int time;  // UNKNOWN_VALUE until said or heard
   int cycle;
   int teller;  // uniform number of the teammate who said it
   _Pos value;  // position or velocity
@@ -25,7 +25,7 @@ struct _MessageEntry {
 
 // A role-shift request or acceptance.
 struct _MessageShiftRoles {
-  int time;  // -32768 until said or heard
+  int time;  // UNKNOWN_VALUE until said or heard
   int cycle;
   int teller;
   int kind;  // SHIFT_KIND_: said 1 request, 2 acceptance; heard 4 request, 8 acceptance

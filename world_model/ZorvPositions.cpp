@@ -1,3 +1,4 @@
+// Self-localisation from the landmarks of a see.
 #include "world_model/ZorvPositions.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@ struct _SeeInfo;
 struct _SeeObject;
 
 // The player's own state as localisation sees it. On entry the caller's current
-// estimate (position (-32768, -32768) and head direction -32768 when none); on
+// estimate (position (UNKNOWN_VALUE, UNKNOWN_VALUE) and head direction UNKNOWN_VALUE when none); on
 // success the result, both in our side's frame (our goal at x = -52.5).
 struct _PlayerState {
   double x;  // metres

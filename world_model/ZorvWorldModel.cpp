@@ -1,3 +1,4 @@
+// The world-model ring: its initial records and access to a cycle's model and the body trackers.
 #include "world_model/ZorvWorldModel.h"
 
 CZorvWorldModel::CZorvWorldModel(CZorvClassPointers* pClassPointers) : m_pClassPointers(pClassPointers) {

@@ -1,9 +1,11 @@
 // The one-cycle prediction of the world model.
 
+#include "world_model/ZorvWorldModel.h"
+
 #include <cmath>
 #include <cstring>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
@@ -11,7 +13,6 @@
 #include "server/ZorvParameters.h"
 #include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvInfo.h"
-#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void CZorvWorldModel::make_world_model_with_cycle_step(_WorldModel* prev, _World
   carry_forward(prev, cur);
 
   // The own entry, when the uniform number is one of the eleven (before the
-  // init reply it is -32768 and there is no own entry to predict).
+  // init reply it is UNKNOWN_VALUE and there is no own entry to predict).
   const int unum = m_pClassPointers->GetInfoPointer()->get_unum();
   const int self = (unum >= 1 && unum <= 11) ? unum - 1 : -1;
 

@@ -1,11 +1,12 @@
 // Which entry of the world model a player seen without number or team belongs to.
 
+#include "world_model/ZorvWorldModel.h"
+
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "world_model/ZorvInfo.h"
-#include "world_model/ZorvWorldModel.h"
 
 namespace {
 

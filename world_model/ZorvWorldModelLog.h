@@ -14,7 +14,7 @@ class CZorvWorldModelLog {
   // The record without its trailing blank. Tokens, each followed by a blank: the
   // time, the sub-cycle, the play mode, both scores, the ball, then every
   // teammate and every opponent attribute by attribute, "U" for each attribute
-  // whose time is -32768 (and for a value of -32768 inside catch, tackle and arm
+  // whose time is UNKNOWN_VALUE (and for a value of UNKNOWN_VALUE inside catch, tackle and arm
   // attributes). With a see of this cycle (see not null) the view width of that
   // see follows, then its identified flags after "F", goals after "G" and lines
   // after "L", each section left out when it would be empty. The text grows as

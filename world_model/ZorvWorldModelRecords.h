@@ -7,7 +7,7 @@
 // Records of the player's per-cycle world model.
 
 // A world-model attribute: the server time at which the value was last observed
-// or set by a sensor, and the value. A time of -32768 means never known; the value
+// or set by a sensor, and the value. A time of UNKNOWN_VALUE means never known; the value
 // of such a pair holds nothing and is never read. The one-cycle prediction moves
 // values forward without changing their times, so the time tells how old the
 // last observation is.

@@ -1,15 +1,16 @@
 // Formation estimates of unseen teammates and the set-play corrections.
+#include "world_model/ZorvWorldModel.h"
+
 #include <cmath>
 
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
-#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* wm) {
   const CZorvCache* cache = p->GetCachePointer();
   const int now = wm->time;
   if (wm->ball_visibility.time == UNKNOWN_TIME || wm->ball_visibility.time < now - 10 ||
-      wm->play_mode_info.play_mode != PLAY_ON || cache->get_stable_action_state() != 0) {
+      wm->play_mode_info.play_mode != PLAY_ON || cache->get_stable_action_state() != ACTION_STATE_ATTACK) {
     return;
   }
   const double line = cache->get_opp_offside_line() - 1.0;
@@ -59,8 +60,8 @@ void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* wm) {
       continue;
     }
     const _PlayerRole role = strategy->get_player_role_when_attacks(i);
-    const bool midfielder = CZorvConditions::is_midfielder(role);
-    const bool offender = !midfielder && CZorvConditions::is_offender(role);
+    const bool midfielder = is_midfielder_role(role);
+    const bool offender = !midfielder && is_offender_role(role);
     if ((midfielder || offender) && ball.x > 36.0) {
       continue;
     }

@@ -1,9 +1,11 @@
 // The per-cycle update driver, the over-time information, and the merges of a
 // teammate's message and of the fullstate.
 
+#include "world_model/ZorvWorldModel.h"
+
 #include <cstring>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
@@ -15,7 +17,6 @@
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
-#include "world_model/ZorvWorldModel.h"
 
 void CZorvWorldModel::make_world_model() {
   std::lock_guard<std::mutex> ring_lock(m_RingMutex);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvPlay.h"
+#include "decision/play/ZorvPlay.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
 #include "tests/ZorvMatchScore_support.h"

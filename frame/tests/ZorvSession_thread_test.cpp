@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "decision/ZorvPlay.h"
+#include "decision/play/ZorvPlay.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvMain.h"
 #include "server/ZorvCommandsList.h"

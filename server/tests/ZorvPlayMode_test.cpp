@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
 #include "server/ZorvScoreInfo.h"
 #include "tests/ZorvPlayerObjects_support.h"
 #include "world_model/ZorvInfo.h"
+#include "world_model/ZorvWorldModel.h"
 
 namespace {
 
@@ -108,6 +111,38 @@ TEST(PlayMode, RefereeSequencesGiveModeScoreAndSide) {
     EXPECT_EQ(score.opp_score, c.score.opp_score);
     EXPECT_EQ(m.info.get_current_side(), c.current_side);
     EXPECT_EQ(m.info.get_penalty_play_mode(), c.penalty);
+  }
+}
+
+// The announcement of the shoot-out turns the penalty mode on and leaves the
+// order of our takers alone: the decision sets it on its own thread from its own
+// model (a write into the strategy from the receive thread raced its reads).
+TEST(PlayMode, TheShootOutAnnouncementLeavesTheTakersOrder) {
+  Match m(SIDE_LEFT, PLAYER_TYPE_DEFAULT);
+  // Type 3 kicks straighter than the default type.
+  std::string type3 =
+      "(player_type (id 3)(player_speed_max 1.05)(stamina_inc_max 45)(player_decay 0.4)"
+      "(inertia_moment 5)(dash_power_rate 0.006)(player_size 0.3)(kickable_margin 0.7)"
+      "(kick_rand 0.01)(extra_stamina 50)(effort_max 1)(effort_min 0.6))";
+  ASSERT_EQ(m.registry.GetParametersPointer()->GetPlayerTypeParameters(type3.data(), 3), 12);
+  _WorldModel* wm = m.registry.GetWorldModelPointer()->get_world_model();
+  for (int i = 0; i < 11; i++) {
+    wm->tmates[i].type = {0, PLAYER_TYPE_DEFAULT};
+  }
+  wm->tmates[0].type = {0, PLAYER_TYPE_GOALIE};
+  wm->tmates[6].type = {0, 3};
+  m.strategy.SetOrderOfPenaltyTakers();
+  int before[11];
+  for (int n = 0; n < 11; n++) {
+    before[n] = m.strategy.GetPenaltyTaker(n);
+  }
+  ASSERT_EQ(before[0], 6);
+  wm->tmates[6].type = {0, PLAYER_TYPE_DEFAULT};
+  wm->tmates[2].type = {0, 3};
+  m.play_mode.analyze_play_mode("penalty_onfield_l", 6000);
+  EXPECT_TRUE(m.info.get_penalty_play_mode());
+  for (int n = 0; n < 11; n++) {
+    EXPECT_EQ(m.strategy.GetPenaltyTaker(n), before[n]) << n;
   }
 }
 

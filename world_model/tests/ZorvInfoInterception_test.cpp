@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "decision/ZorvCalculatePositions.h"
-#include "decision/ZorvConditions.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/positions/ZorvCalculatePositions.h"
 #include "frame/ZorvStatics.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvKeepBall.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvConditions.h"
+#include "decision/conditions/ZorvConditions.h"
 #include "frame/ZorvSayBits.h"
 #include "world_model/ZorvMessage.h"
 #include "world_model/tests/ZorvWorldModelRig_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvConditions.h"
+#include "decision/conditions/ZorvConditions.h"
 #include "server/ZorvPlayMode.h"
 #include "server/ZorvSensorInfo.h"
 #include "tests/ZorvRecorded_support.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvConditions.h"
-#include "decision/ZorvStrategy.h"
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvTime.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvPlay.h"
+#include "decision/play/ZorvPlay.h"
 #include "frame/ZorvSayBits.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "decision/ZorvStrategy.h"
+#include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvStatics.h"
 #include "tests/ZorvPlayerObjects_support.h"
 #include "tools/standin/StandinParams.h"

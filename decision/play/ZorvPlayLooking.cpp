@@ -1,0 +1,186 @@
+// The end of the per-cycle decision: looking, the say message, pointing off, sending, and the timing margin
+// of the next cycle's see wait.
+#include "decision/play/ZorvPlay.h"
+
+#include <cstdio>
+
+#include "decision/conditions/ZorvConditions.h"
+#include "decision/positions/ZorvCalculatePositions.h"
+#include "decision/skills/ZorvSkills.h"
+#include "decision/strategy/ZorvStrategy.h"
+#include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
+#include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
+#include "world_model/ZorvCache.h"
+#include "world_model/ZorvInfo.h"
+#include "world_model/ZorvMessage.h"
+#include "world_model/ZorvWorldModel.h"
+
+namespace {
+
+// Ages (cycles) beyond which the player looks around whatever it watches.
+constexpr int LOOK_AROUND_OWN_AGE = 10;
+constexpr int LOOK_AROUND_BALL_AGE = 20;
+// Ball position or velocity age from which the ball weight is raised.
+constexpr int STALE_BALL_AGE = 2;
+// Margin around the opponents' penalty area for watching their goalie.
+constexpr double OPP_GOALIE_WATCH_MARGIN = 5.0;
+
+_Command plain_command(_CommandName name) {
+  _Command command = {};
+  command.time = UNKNOWN_VALUE;
+  command.cycle = UNKNOWN_VALUE;
+  command.name = name;
+  command.importance = 1;
+  return command;
+}
+
+}  // namespace
+
+double CZorvPlay::neck_sweep_moment(int* turn_mode, double neck) {
+  double moment;
+  switch (*turn_mode) {
+    case 1:
+      moment = -90.0 - neck;
+      *turn_mode = 2;
+      break;
+    case 2:
+      moment = 90.0 - neck;
+      *turn_mode = 0;
+      break;
+    default:
+      moment = -neck;
+      *turn_mode = 1;
+      break;
+  }
+  return moment;
+}
+
+bool CZorvPlay::look_around_needed(int own_age, int ball_age, int turn_cycles, bool* forced) {
+  *forced = turn_cycles >= 1 && turn_cycles <= 4;
+  return own_age > LOOK_AROUND_OWN_AGE || ball_age > LOOK_AROUND_BALL_AGE || *forced;
+}
+
+double CZorvPlay::say_ball_weight_factor(double r) {
+  return CZorvStatics::PITCH_DIST_MAX_WITH_MARK / (CZorvStatics::PITCH_DIST_MAX_WITH_MARK - r);
+}
+
+int CZorvPlay::timing_margin(double next_distance, double kickable_area) {
+  return next_distance > kickable_area + CZorvStatics::SECURE_MARGIN_DIST ? 10 : 30;
+}
+
+void CZorvPlay::look() {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  if (!conditions->is_receiving_see_info_next_cycle()) {
+    return;
+  }
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const int unum = info->get_unum();
+  if (unum < 1 || unum > 11) {
+    return;
+  }
+  const _PlayerModel& self = wm->tmates[unum - 1];
+
+  bool forced = false;
+  // Ages in 64 bits: a time may be the UNKNOWN_VALUE marker.
+  const long long own_age = static_cast<long long>(wm->time) - self.visibility.time;
+  const long long ball_age = static_cast<long long>(wm->time) - wm->ball_visibility.time;
+  if (look_around_needed(own_age > 1000000 ? 1000000 : static_cast<int>(own_age),
+                         ball_age > 1000000 ? 1000000 : static_cast<int>(ball_age), m_PlayState.turn_cycles,
+                         &forced)) {
+    skills->DoLookAround(&m_Commands, 1, forced);
+    return;
+  }
+  const double visible = params->get_visible_distance();
+  const double d = CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
+                                         info->get_next_ball_position(&m_Commands));
+  if (static_cast<long long>(wm->time) - wm->ball_pos.time >= STALE_BALL_AGE && d > visible) {
+    m_WatchWeights.ball *= CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
+  } else if (static_cast<long long>(wm->time) - wm->ball_vel.time >= STALE_BALL_AGE && d <= visible) {
+    m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
+  }
+  if (cache->get_action_state() == ACTION_STATE_DEFENCE &&
+      conditions->is_opp_near_to_pos(wm->ball_pos.value, visible, false)) {
+    m_WatchWeights.ball *= FAR_BALL_IMPORTANCE_FACTOR;
+  }
+  if (conditions->is_pos_in_opp_penalty_area(self.pos.value, OPP_GOALIE_WATCH_MARGIN) && d <= visible) {
+    for (int k = 0; k < 11; k++) {
+      const _PlayerModel& opp = wm->opps[k];
+      if (opp.type.value != PLAYER_TYPE_GOALIE) {
+        continue;
+      }
+      if (static_cast<long long>(opp.visibility.time) < static_cast<long long>(wm->time) - 1) {
+        m_WatchWeights.opps[k] *= FAR_BALL_IMPORTANCE_FACTOR;
+      }
+      if (opp.visibility.value == VISIBILITY_LOST) {
+        SetViewAngle(0.0);
+      }
+      break;
+    }
+  }
+  if (wm->ball_visibility.value == VISIBILITY_LOST) {
+    SetViewAngle(0.0);
+  }
+  const double a =
+      p->GetCalculatePositionsPointer()->calc_angle_to_watch(&m_Commands, GetViewAngle(), &m_WatchWeights);
+  if (a == UNKNOWN_VALUE) {
+    const double moment = neck_sweep_moment(&m_PlayState.turn_mode, self.head_angle.value);
+    if (conditions->is_turn_neck_have_effect(moment, CZorvStatics::SECURE_TURN_NECK_DIR_THRESHOLD)) {
+      _Command neck = plain_command(COMMAND_TURN_NECK);
+      neck.dir = moment;
+      append_command(neck);
+    }
+    return;
+  }
+  skills->DoLookSmart(&m_Commands, a, 1);
+}
+
+void CZorvPlay::say_and_point() {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  CZorvMessage* message = p->GetMessagePointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+
+  const _Pos ball = info->get_ball_pos();
+  if ((wm->ball_visibility.time == wm->time ||
+       conditions->is_one_main_command_which_change_ball_state_this_cycle(&m_Commands)) &&
+      conditions->is_pos_in_visible_distance(ball, 0.0)) {
+    m_SayWeights.ball *= say_ball_weight_factor(CZorvUtility::pp_dist(info->get_pos(), ball));
+  }
+  if (message->make_say_model(&m_Commands, &m_SayWeights)) {
+    _ShiftRolesStrategy* shift = p->GetStrategyPointer()->GetShiftRolesStrategy();
+    if ((shift->flags & SHIFT_ROLES_SAY_REQUEST) != 0) {
+      shift->flags =
+          static_cast<uint8_t>((shift->flags & ~SHIFT_ROLES_SAY_REQUEST) | SHIFT_ROLES_ATTEND_PARTNER);
+    } else if ((shift->flags & SHIFT_ROLES_SAY_ACCEPTANCE) != 0) {
+      shift->flags = static_cast<uint8_t>(shift->flags & ~SHIFT_ROLES_SAY_ACCEPTANCE);
+    }
+    _Command say = plain_command(COMMAND_SAY);
+    // The message is at most 10 characters; the copy is cut to the say text's room.
+    snprintf(say.say_text, sizeof(say.say_text), "%s", message->get_say_message());
+    append_command(say);
+  }
+  const _ArmInfo arm = info->get_arm_info();
+  if (!conditions->is_this_command_this_cycle(&m_Commands, COMMAND_POINT_TO) &&
+      !conditions->is_this_command_this_cycle(&m_Commands, COMMAND_POINT_TO_OFF) && arm.movable == 0 &&
+      arm.expires > 0) {
+    append_command(plain_command(COMMAND_POINT_TO_OFF));
+  }
+  ExecuteCommands();
+}
+
+void CZorvPlay::set_timing_margin() {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const double d = CZorvUtility::pp_dist(info->get_next_ball_position(&m_Commands),
+                                         info->get_next_self_position(&m_Commands));
+  const double kickable =
+      m_pClassPointers->GetParametersPointer()->get_h_kickable_area(info->get_player_type());
+  CZorvStatics::SECURE_TIME.store(timing_margin(d, kickable));
+}

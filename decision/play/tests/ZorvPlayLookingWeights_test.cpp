@@ -1,0 +1,173 @@
+// The looking step's weights, through Play: which way the player looks when
+// the ball's information is stale, near the opponents' goalie, and the view
+// angle dropped for a lost ball or a lost goalie. The body decision is off
+// (half_time), so the look comes from these weights alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "decision/play/ZorvPlay.h"
+#include "decision/skills/tests/ZorvSkillsRig_support.h"
+#include "frame/ZorvSignal.h"
+#include "frame/ZorvUtility.h"
+#include "world_model/ZorvInfo.h"
+
+namespace {
+
+_Pos seen_from(_Pos from, double dir, double dist) {
+  return {from.x + dist * std::cos(dir * DEG_TO_RAD), from.y + dist * std::sin(dir * DEG_TO_RAD)};
+}
+
+struct Seen {
+  double dir;   // from us
+  double dist;  // metres
+  int age;      // cycles since seen
+};
+
+struct Look {
+  bool looked;  // a neck (or body) turn was sent
+  double dir;   // the absolute direction of the view afterwards
+  double view_angle;
+};
+
+// We stand at `self` facing +x with the neck straight; the ball and three
+// opponents around us; one decision in half_time after the first one.
+struct LookRig {
+  SkillsRig rig{7};
+  _Pos self;
+
+  explicit LookRig(_Pos at) : self(at) {
+    rig.set_self(self, {0.0, 0.0}, 0.0);
+    rig.set_play_mode("half_time");
+    // The first decision asks for the start-up commands instead of looking.
+    rig.registry()->GetPlayPointer()->Play();
+  }
+  void ball(Seen b, int vel_age) {
+    rig.set_ball(seen_from(self, b.dir, b.dist), {0.0, 0.0}, b.age);
+    rig.wm()->ball_vel.time = rig.time() - vel_age;
+  }
+  void opp(int i, Seen o, _PlayerType type = PLAYER_TYPE_DEFAULT) {
+    rig.set_opp(i, seen_from(self, o.dir, o.dist), type, o.age);
+  }
+  Look decide() {
+    rig.order_players();
+    // The last see three cycles back: whatever width the decision chooses, a
+    // see comes next cycle, so the looking step runs.
+    for (int k = 0; k < 3; k++) {
+      rig.registry()->GetSignalPointer()->SenseBodySignal(rig.time());
+    }
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    Look look = {false, 0.0, play->GetViewAngle()};
+    for (int k = 0; k < commands.count; k++) {
+      const _Command& c = commands.commands[k];
+      if (c.name == COMMAND_TURN || c.name == COMMAND_TURN_NECK) {
+        look.looked = true;
+        look.dir += c.dir;  // at rest a turn turns the body by its moment
+      }
+    }
+    return look;
+  }
+};
+
+// Which side of the body axis the decision's view goes to: -1, 0 (straight
+// on, or no look at all) or 1.
+int looked_side(LookRig* r) {
+  const Look look = r->decide();
+  EXPECT_TRUE(look.looked);
+  if (!look.looked || std::fabs(look.dir) < 1.0) {
+    return 0;
+  }
+  return look.dir > 0 ? 1 : -1;
+}
+
+}  // namespace
+
+// The ball at -90 degrees, three opponents about +90 degrees 6 m away seen 5
+// cycles ago (no view, not even the wide one, holds both): alone their weight
+// is above the ball's, so the view goes to the ball's side only when its
+// weight is raised.
+TEST(PlayLookingWeights, AStaleBallDrawsTheView) {
+  const struct {
+    const char* what;
+    Seen ball;
+    int vel_age;
+    int side;
+  } cases[] = {
+      // Out of sight, its position 5 cycles old: times 138.96.
+      {"out of sight, seen 5 cycles ago", {-90.0, 20.0, 5}, 5, -1},
+      // Within the visible distance it is felt (divided by 138.96) unless its
+      // velocity is old too: times 19309.
+      {"felt, its velocity 5 cycles old", {-90.0, 2.5, 5}, 5, -1},
+      {"felt, its velocity fresh", {-90.0, 2.5, 5}, 0, 1},
+      // Seen a cycle ago: no raise, and its age is small.
+      {"out of sight, seen a cycle ago", {-90.0, 20.0, 1}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookRig r({-10.0, 0.0});
+    r.ball(c.ball, c.vel_age);
+    for (int i = 0; i < 3; i++) {
+      r.opp(i, {89.0 + i, 6.0, 5});
+    }
+    EXPECT_EQ(looked_side(&r), c.side);
+  }
+}
+
+// Standing in front of the opponents' penalty area with the ball at our feet:
+// their goalie, not seen for 3 cycles, outweighs three field players.
+TEST(PlayLookingWeights, TheirGoalieNearTheirGoal) {
+  const struct {
+    const char* what;
+    _Pos self;
+    int goalie_age;
+    double ball_dist;
+    int side;
+  } cases[] = {
+      {"goalie unseen for 3 cycles, ball at hand", {40.0, 10.0}, 3, 1.0, -1},
+      {"goalie seen a cycle ago", {40.0, 10.0}, 1, 1.0, 1},
+      {"the ball out of sight: no raise", {40.0, 10.0}, 3, 8.0, 1},
+      {"far from their penalty area: no raise", {10.0, 10.0}, 3, 1.0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookRig r(c.self);
+    r.ball({180.0, c.ball_dist, 0}, 0);
+    r.opp(0, {-90.0, 10.0, c.goalie_age}, PLAYER_TYPE_GOALIE);
+    for (int i = 1; i < 4; i++) {
+      r.opp(i, {88.0 + i, 6.0, 3});
+    }
+    EXPECT_EQ(looked_side(&r), c.side);
+  }
+}
+
+// A lost ball, or their goalie lost while we stand near their goal, narrows
+// the view angle of the looking step to 0.
+TEST(PlayLookingWeights, TheViewAngleForALostBallOrGoalie) {
+  const struct {
+    const char* what;
+    bool ball_lost;
+    bool goalie_lost;
+    bool zero;
+  } cases[] = {
+      {"ball and goalie seen", false, false, false},
+      {"the ball lost", true, false, true},
+      {"their goalie lost", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookRig r({40.0, 10.0});
+    r.ball({0.0, 1.0, 0}, 0);
+    r.opp(0, {-60.0, 10.0, 0}, PLAYER_TYPE_GOALIE);
+    if (c.ball_lost) {
+      r.rig.wm()->ball_visibility = {r.rig.time(), VISIBILITY_LOST};
+    }
+    if (c.goalie_lost) {
+      r.rig.lose_opp(0, 0);
+    }
+    const Look look = r.decide();
+    EXPECT_EQ(look.view_angle == 0.0, c.zero) << look.view_angle;
+  }
+}

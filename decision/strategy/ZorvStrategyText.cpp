@@ -1,0 +1,25 @@
+// The word rules of the team strategy and score message files.
+#include "decision/strategy/ZorvStrategyText.h"
+
+#include <cstdio>
+
+namespace ZorvStrategyText {
+
+bool read_word(const char* value_part, char* word, int size) {
+  char buffer[LINE_SIZE];
+  if (size < 1 || std::sscanf(value_part, " : %255s", buffer) != 1) {
+    return false;
+  }
+  std::snprintf(word, static_cast<size_t>(size), "%s", buffer);
+  return true;
+}
+
+bool read_real(const char* word, double* value, double min, double max) {
+  return ZorvTextFile::read_real(word, min, max, value);
+}
+
+bool read_integer(const char* word, int* value, int min, int max) {
+  return ZorvTextFile::read_integer(word, min, max, value);
+}
+
+}  // namespace ZorvStrategyText

@@ -1,0 +1,248 @@
+// The team files the build installs beside the player: the configuration file
+// there leads to them, the strategy file gives a whole, sound formation and the
+// score message file a picture every player can form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decision/strategy/tests/ZorvStrategyRig_support.h"
+#include "frame/ZorvStartup.h"
+#include "frame/ZorvStatics.h"
+
+namespace {
+
+// The installed configuration read as the start-up reads it.
+struct Installed {
+  std::string strategy;
+  std::string score_message;
+};
+Installed installed_paths() {
+  StrategyRig rig;
+  rig.info->set_team_strategy_path("/zorvstrategy.conf");
+  rig.info->set_team_score_message_path("/zorvscoremessage.conf");
+  const _ConfigurationKey keys[] = {
+      {"team_strategy_path", &CZorvInfo::set_team_strategy_path},
+      {"team_score_message_path", &CZorvInfo::set_team_score_message_path},
+  };
+  CZorvStartup::read_configuration_file((std::string(ZORV_BINARY_DIR) + "/zorvsoccer.conf").c_str(), rig.info,
+                                        keys);
+  return {rig.info->get_team_strategy_path(), rig.info->get_team_score_message_path()};
+}
+
+bool is_defender(_PlayerRole r) {
+  return r >= 2 && r <= 64;
+}
+bool is_midfielder(_PlayerRole r) {
+  return r >= 128 && r <= 2048;
+}
+bool is_offender(_PlayerRole r) {
+  return r >= 4096 && r <= 16384;
+}
+
+TEST(ShippedStrategy, EveryBlockIsReceivedAndTheRolesReachEachPlayer) {
+  const Installed paths = installed_paths();
+  ASSERT_NE(paths.strategy, "/zorvstrategy.conf") << "the configuration beside the player names the file";
+  for (int unum = 1; unum <= 11; unum++) {
+    SCOPED_TRACE("player " + std::to_string(unum));
+    StrategyRig rig(unum);
+    rig.strategy->LoadTeamStrategyFile(paths.strategy.c_str());
+    for (int i = 0; i < 11; i++) {
+      EXPECT_TRUE(rig.strategy->get_player_strategy_received(i)) << i;
+      EXPECT_NE(rig.strategy->get_player_role_when_defends(i), 65536) << i;
+      EXPECT_NE(rig.strategy->get_player_role_when_attacks(i), 65536) << i;
+    }
+    EXPECT_EQ(rig.info->get_player_role_when_defends(), rig.strategy->get_player_role_when_defends(unum - 1));
+    EXPECT_EQ(rig.info->get_player_role_when_attacks(), rig.strategy->get_player_role_when_attacks(unum - 1));
+    EXPECT_EQ(rig.strategy->get_kick_off_kicker_number(), 9);
+    EXPECT_TRUE(rig.strategy->get_offside_trap());
+    // One goalie, four defenders, four midfielders, two forwards, in both states.
+    for (_ActionState state : {0, 1}) {
+      EXPECT_EQ(rig.strategy->get_defenders_count(state), 4);
+      EXPECT_EQ(rig.strategy->get_midfielders_count(state), 4);
+      EXPECT_EQ(rig.strategy->get_offenders_count(state), 2);
+    }
+    EXPECT_EQ(rig.strategy->get_player_role_when_defends(0), 1);
+    EXPECT_EQ(rig.strategy->get_player_role_when_attacks(0), 1);
+  }
+}
+
+// The shipped files pass every check of their readers: no player prints a
+// refusal or names a file it cannot use.
+TEST(ShippedStrategy, TheShippedFilesReadWithoutANotice) {
+  const Installed paths = installed_paths();
+  for (int unum = 1; unum <= 11; unum++) {
+    StrategyRig rig(unum);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(paths.strategy.c_str());
+    rig.strategy->LoadTeamScoreMessageFile(paths.score_message.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "player " << unum;
+  }
+}
+
+TEST(ShippedStrategy, FormationOverTheWholePitchIsOnItInZoneOrderedAndCompact) {
+  StrategyRig rig;
+  rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
+  CZorvStrategy* s = rig.strategy;
+  for (int state = 0; state < 2; state++) {
+    SCOPED_TRACE(state == 0 ? "attack" : "defence");
+    double previous_mean = -1e9;
+    for (double bx = -52.5; bx <= 52.5 + 1e-9; bx += 5.25) {
+      double mean_x = 0.0;
+      for (double by = -34.0; by <= 34.0 + 1e-9; by += 3.4) {
+        const _Pos ball = {bx, by};
+        _Pos p[11];
+        for (int i = 0; i < 11; i++) {
+          p[i] =
+              state == 0 ? s->GetTmatePositionWhenAttacks(ball, i) : s->GetTmatePositionWhenDefends(ball, i);
+          // On the pitch, and inside the box of the slot's own limits.
+          EXPECT_GE(p[i].x, -52.5);
+          EXPECT_LE(p[i].x, 52.5);
+          EXPECT_GE(p[i].y, -34.0);
+          EXPECT_LE(p[i].y, 34.0);
+          _FormationLimits l = state == 0 ? s->get_limits_when_attacks(i) : s->get_limits_when_defends(i);
+          EXPECT_GE(p[i].x, l.x_min_limit * 105 - 52.5 - 1e-9);
+          EXPECT_LE(p[i].x, l.x_max_limit * 105 - 52.5 + 1e-9);
+          EXPECT_GE(p[i].y, l.y_min_limit * 68 - 34 - 1e-9);
+          EXPECT_LE(p[i].y, (l.y_max_limit + l.x_influence_for_y) * 68 - 34 + 1e-9);
+        }
+        // The goalie in front of our goal, inside the penalty area; defenders behind midfielders behind
+        // forwards; each line ordered from left to right as its roles say.
+        EXPECT_LE(p[0].x, -40.0);
+        EXPECT_LE(std::fabs(p[0].y), 7.01);
+        double lines[3][2] = {{1e9, -1e9}, {1e9, -1e9}, {1e9, -1e9}};
+        double min_x = 1e9, max_x = -1e9;
+        for (int i = 1; i < 11; i++) {
+          _PlayerRole r =
+              state == 0 ? s->get_player_role_when_attacks(i) : s->get_player_role_when_defends(i);
+          int line = is_defender(r) ? 0 : (is_midfielder(r) ? 1 : (is_offender(r) ? 2 : -1));
+          ASSERT_GE(line, 0) << i;
+          lines[line][0] = std::min(lines[line][0], p[i].x);
+          lines[line][1] = std::max(lines[line][1], p[i].x);
+          EXPECT_LT(p[0].x, p[i].x);
+          min_x = std::min(min_x, p[i].x);
+          max_x = std::max(max_x, p[i].x);
+          mean_x += p[i].x;
+        }
+        EXPECT_LT(lines[0][1], lines[1][0]) << "ball " << bx << " " << by;
+        EXPECT_LT(lines[1][1], lines[2][0]) << "ball " << bx << " " << by;
+        for (int i : {1, 2, 3, 5, 6, 7}) {
+          EXPECT_LT(p[i].y, p[i + 1].y) << "ball " << bx << " " << by << " slot " << i;
+        }
+        EXPECT_LT(p[9].y, p[10].y);
+        // Compact: the outfield spans at most 45 m of length.
+        EXPECT_LE(max_x - min_x, 45.0) << "ball " << bx << " " << by;
+      }
+      // The team follows the ball up the pitch.
+      EXPECT_GT(mean_x, previous_mean) << "ball x " << bx;
+      previous_mean = mean_x;
+    }
+  }
+  // The pressing regions and blocking limits lie on the pitch.
+  for (int i = 0; i < 11; i++) {
+    for (_Region r : {s->GetBallPressingRegion(i), s->GetPlayerPressingRegion(i)}) {
+      EXPECT_LT(r.x_min, r.x_max) << i;
+      EXPECT_LT(r.y_min, r.y_max) << i;
+      EXPECT_GE(r.x_min, -52.5);
+      EXPECT_LE(r.x_max, 52.5);
+      EXPECT_GE(r.y_min, -34.0);
+      EXPECT_LE(r.y_max, 34.0);
+    }
+    EXPECT_GT(s->get_x_max_limit_when_blocks(i), 0.0);
+    EXPECT_LE(s->get_x_max_limit_when_blocks(i), 1.0);
+  }
+}
+
+// The shipped picture, as its file draws it: per frame, sub-cycles shown, the
+// offsets, cell sizes and rows.
+struct Frame {
+  int cycles;
+  double ox, oy, w, h;
+  std::vector<std::string> rows;
+};
+const Frame SHIPPED[] = {
+    {15,
+     -40.0,
+     -9.0,
+     3.5,
+     3.5,
+     {"A.........B", ".C.......D.", "..E.....F..", "...G...H...", "....I.J....", ".....K....."}},
+    {15, -36.0, -8.0, 4.0, 4.0, {"..ABC..", ".K...D.", "J.....E", ".I...F.", "..H.G.."}},
+    {15, -38.0, 0.0, 3.0, 3.0, {"ABCDEFGHIJK"}},
+};
+
+// The cell of a letter in a frame, in our frame of the given side.
+_Pos cell(const Frame& f, char letter, _Side side) {
+  for (size_t r = 0; r < f.rows.size(); r++) {
+    size_t c = f.rows[r].find(letter);
+    if (c != std::string::npos) {
+      double n = static_cast<double>(f.rows[r].size());
+      if (side == 0) {
+        return {c * f.w + f.ox, r * f.h + f.oy};
+      }
+      return {(n - c - 1) * f.w + f.ox, -(r * f.h + f.oy)};
+    }
+  }
+  return {-32768.0, -32768.0};
+}
+
+TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
+  const std::string path = installed_paths().score_message;
+  for (_Side side : {0, 1}) {
+    std::vector<std::vector<_Pos>> targets(50);
+    for (int unum = 1; unum <= 11; unum++) {
+      SCOPED_TRACE("player " + std::to_string(unum) + (side == 0 ? " left" : " right"));
+      StrategyRig rig(unum);
+      rig.info->set_init_side(side);
+      rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
+      rig.strategy->LoadTeamScoreMessageFile(path.c_str());
+      ASSERT_EQ(rig.strategy->get_team_score_messages().size(), 3u);
+      rig.info->set_pos({60.0, 60.0});
+      rig.time->set_time(300);
+      const _PlayerRolePositionRow* spot = nullptr;
+      for (int i = 0; CZorvStatics::playerRolePositionTable[i].name != nullptr; i++) {
+        if (CZorvStatics::playerRolePositionTable[i].role == rig.info->get_player_role_when_defends()) {
+          spot = &CZorvStatics::playerRolePositionTable[i];
+        }
+      }
+      ASSERT_NE(spot, nullptr);
+      for (int sub = 0; sub < 52; sub++) {
+        rig.cycles->cycle();
+        ASSERT_EQ(rig.cycles->get_current_cycle(), sub);
+        // Frames of 15 sub-cycles: 0..14, 15..29, 30..44; then the spot.
+        _Pos expected = sub < 45 ? cell(SHIPPED[sub / 15], static_cast<char>('A' + unum - 1), side)
+                                 : _Pos{spot->x, spot->y};
+        _Pos t = {0.0, 0.0};
+        EXPECT_TRUE(rig.strategy->GetSelfHomePositionBeforeKickOff(&t, true)) << sub;
+        EXPECT_DOUBLE_EQ(t.x, expected.x) << sub;
+        EXPECT_DOUBLE_EQ(t.y, expected.y) << sub;
+        if (sub < 50) {
+          targets[sub].push_back(t);
+        }
+        // Not after our goal: the spot of the defending role at once.
+        _Pos before = {0.0, 0.0};
+        rig.strategy->GetSelfHomePositionBeforeKickOff(&before, false);
+        EXPECT_DOUBLE_EQ(before.x, spot->x);
+        EXPECT_DOUBLE_EQ(before.y, spot->y);
+      }
+    }
+    // Every frame: eleven cells in our half, on the pitch, more than a metre apart.
+    for (int sub = 0; sub < 45; sub++) {
+      ASSERT_EQ(targets[sub].size(), 11u);
+      for (size_t a = 0; a < 11; a++) {
+        EXPECT_LT(targets[sub][a].x, 0.0);
+        EXPECT_GT(targets[sub][a].x, -52.5);
+        EXPECT_LT(std::fabs(targets[sub][a].y), 34.0);
+        for (size_t b = a + 1; b < 11; b++) {
+          double dx = targets[sub][a].x - targets[sub][b].x;
+          double dy = targets[sub][a].y - targets[sub][b].y;
+          EXPECT_GT(dx * dx + dy * dy, 1.0) << sub << " " << a << " " << b;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
