@@ -78,6 +78,141 @@ bool read_see_values(char* pRest, _SeeObject* o) {
   return true;
 }
 
+// A player's name group after the "p": the side's quoted name (ours gives id 0,
+// any other id 1, the first opponent name seen kept in strOppName), the uniform
+// number and "goalie", each when present.
+bool read_player_name(char* pNameRest, _SeeObject* o, const char* pOurTeamWithQuotes, char* strOppName) {
+  if (pNameRest != nullptr) {
+    char* pSide = pNameRest;
+    pNameRest = CZorvScanInfo::next_token(pNameRest);
+    char* pTeam = nullptr;
+    size_t iTeamLength = 0;
+    if (!quoted_text(pSide, &pTeam, &iTeamLength))
+      return false;
+    if (pOurTeamWithQuotes != nullptr && std::strcmp(pSide, pOurTeamWithQuotes) == 0) {
+      o->id = 0;
+    } else {
+      o->id = 1;
+      if (strOppName[0] == '\0' && iTeamLength > 0) {
+        size_t n = std::min(iTeamLength, static_cast<size_t>(OPP_TEAM_NAME_CHARACTERS));
+        std::memcpy(strOppName, pTeam, n);
+        strOppName[n] = '\0';
+      }
+    }
+  }
+  if (pNameRest != nullptr) {
+    char* pUnum = pNameRest;
+    pNameRest = CZorvScanInfo::next_token(pNameRest);
+    if (!read_int(pUnum, &o->unum) || o->unum < 1 || o->unum > 11)
+      return false;
+  }
+  if (pNameRest != nullptr) {
+    char* pGoalie = pNameRest;
+    pNameRest = CZorvScanInfo::next_token(pNameRest);
+    if (std::strcmp(pGoalie, "goalie") != 0 || pNameRest != nullptr)
+      return false;
+    o->type = PLAYER_TYPE_GOALIE;
+  }
+  return true;
+}
+
+// The side of a line by the first letter of its name: left 0, top 1, bottom 2,
+// right 3; 4 when the name is missing or another.
+int line_id(const char* pNameRest) {
+  if (pNameRest == nullptr)
+    return 4;
+  switch (pNameRest[0]) {
+    case 'l':
+      return 0;
+    case 't':
+      return 1;
+    case 'b':
+      return 2;
+    case 'r':
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+// The name group, without its parentheses: "f c t", "p \"Rival\" 10 goalie",
+// "b". Sets the object's kind, closeness and what the name tells.
+bool read_see_name(char* pName, _SeeObject* o, const char* pOurTeamWithQuotes, char* strOppName) {
+  char* pNameRest = CZorvScanInfo::next_token(pName);
+  if (std::strcmp(pName, "b") == 0 || std::strcmp(pName, "B") == 0) {
+    o->kind = SEE_BALL;
+    o->close = pName[0] == 'B';
+    return pNameRest == nullptr;
+  }
+  if (std::strcmp(pName, "p") == 0) {
+    o->kind = SEE_PLAYER;
+    return read_player_name(pNameRest, o, pOurTeamWithQuotes, strOppName);
+  }
+  if (std::strcmp(pName, "P") == 0) {
+    o->kind = SEE_PLAYER;
+    o->close = 1;
+    return pNameRest == nullptr;
+  }
+  if (std::strcmp(pName, "g") == 0) {
+    o->kind = SEE_GOAL;
+    if (pNameRest != nullptr) {
+      if (pNameRest[0] == 'l')
+        o->id = 0;
+      if (pNameRest[0] == 'r')
+        o->id = 1;
+    }
+    return true;
+  }
+  if (std::strcmp(pName, "G") == 0) {
+    o->kind = SEE_GOAL;
+    o->close = 1;
+    return true;
+  }
+  if (std::strcmp(pName, "f") == 0) {
+    o->kind = SEE_FLAG;
+    o->id = SEE_NO_FLAG;
+    if (pNameRest != nullptr) {
+      // The flag's name is the rest of the group, up to its closing parenthesis.
+      size_t n = std::strlen(pNameRest);
+      if (n == 0 || pNameRest[n - 1] != ')')
+        return false;
+      pNameRest[n - 1] = '\0';
+      o->id = CZorvStatics::flag_id(pNameRest);
+    }
+    return true;
+  }
+  if (std::strcmp(pName, "F") == 0) {
+    o->kind = SEE_FLAG;
+    o->close = 1;
+    o->id = SEE_NO_FLAG;
+    return true;
+  }
+  if (std::strcmp(pName, "l") == 0) {
+    o->kind = SEE_LINE;
+    o->id = line_id(pNameRest);
+    return true;
+  }
+  if (std::strcmp(pName, "L") == 0) {
+    o->kind = SEE_LINE;
+    o->close = 1;
+    o->id = 4;
+    return true;
+  }
+  return false;
+}
+
+// The narrowest view cone whose half angle plus 5 degrees holds every object
+// seen between the directions dSmallest and dLargest.
+_ViewWidth see_view_width(double dNarrow, double dLargest, double dSmallest) {
+  double dHalfNormal = dNarrow + 5;  // (2·narrow)/2 + 5
+  double dHalfNarrow = dNarrow / 2 + 5;
+  if (dLargest > dHalfNormal || dSmallest < -dHalfNormal)
+    return VIEW_WIDTH_WIDE;
+  if (dLargest > dHalfNarrow || dSmallest < -dHalfNarrow)
+    return VIEW_WIDTH_NORMAL;
+  return VIEW_WIDTH_NARROW;
+}
+
 }  // namespace
 
 // (see 101 ((f c t) 6.6 24 -0 0) ((f l t) 58 -5) ((b) 18.2 -2 0.728 -0.5)
@@ -108,108 +243,8 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
     clear_object(&o);
     char* pGroup = pElement + 1;
     char* pValues = next_token(pGroup);
-    if (!read_see_values(pValues, &o))
+    if (!read_see_values(pValues, &o) || !read_see_name(pGroup + 1, &o, pOurTeamWithQuotes, strOppName))
       return false;
-    // The name group, without its parentheses: "f c t", "p \"Rival\" 10 goalie", "b".
-    char* pName = pGroup + 1;
-    char* pNameRest = next_token(pName);
-    if (std::strcmp(pName, "b") == 0 || std::strcmp(pName, "B") == 0) {
-      o.kind = SEE_BALL;
-      o.close = pName[0] == 'B';
-      if (pNameRest != nullptr)
-        return false;
-    } else if (std::strcmp(pName, "p") == 0) {
-      o.kind = SEE_PLAYER;
-      if (pNameRest != nullptr) {
-        char* pSide = pNameRest;
-        pNameRest = next_token(pNameRest);
-        char* pTeam = nullptr;
-        size_t iTeamLength = 0;
-        if (!quoted_text(pSide, &pTeam, &iTeamLength))
-          return false;
-        if (pOurTeamWithQuotes != nullptr && std::strcmp(pSide, pOurTeamWithQuotes) == 0) {
-          o.id = 0;
-        } else {
-          o.id = 1;
-          if (strOppName[0] == '\0' && iTeamLength > 0) {
-            size_t n = std::min(iTeamLength, static_cast<size_t>(OPP_TEAM_NAME_CHARACTERS));
-            std::memcpy(strOppName, pTeam, n);
-            strOppName[n] = '\0';
-          }
-        }
-      }
-      if (pNameRest != nullptr) {
-        char* pUnum = pNameRest;
-        pNameRest = next_token(pNameRest);
-        if (!read_int(pUnum, &o.unum) || o.unum < 1 || o.unum > 11)
-          return false;
-      }
-      if (pNameRest != nullptr) {
-        char* pGoalie = pNameRest;
-        pNameRest = next_token(pNameRest);
-        if (std::strcmp(pGoalie, "goalie") != 0 || pNameRest != nullptr)
-          return false;
-        o.type = PLAYER_TYPE_GOALIE;
-      }
-    } else if (std::strcmp(pName, "P") == 0) {
-      o.kind = SEE_PLAYER;
-      o.close = 1;
-      if (pNameRest != nullptr)
-        return false;
-    } else if (std::strcmp(pName, "g") == 0) {
-      o.kind = SEE_GOAL;
-      if (pNameRest != nullptr) {
-        if (pNameRest[0] == 'l')
-          o.id = 0;
-        if (pNameRest[0] == 'r')
-          o.id = 1;
-      }
-    } else if (std::strcmp(pName, "G") == 0) {
-      o.kind = SEE_GOAL;
-      o.close = 1;
-    } else if (std::strcmp(pName, "f") == 0) {
-      o.kind = SEE_FLAG;
-      o.id = SEE_NO_FLAG;
-      if (pNameRest != nullptr) {
-        // The flag's name is the rest of the group, up to its closing parenthesis.
-        size_t n = std::strlen(pNameRest);
-        if (n == 0 || pNameRest[n - 1] != ')')
-          return false;
-        pNameRest[n - 1] = '\0';
-        o.id = CZorvStatics::flag_id(pNameRest);
-      }
-    } else if (std::strcmp(pName, "F") == 0) {
-      o.kind = SEE_FLAG;
-      o.close = 1;
-      o.id = SEE_NO_FLAG;
-    } else if (std::strcmp(pName, "l") == 0) {
-      o.kind = SEE_LINE;
-      o.id = 4;
-      if (pNameRest != nullptr) {
-        switch (pNameRest[0]) {
-          case 'l':
-            o.id = 0;
-            break;
-          case 't':
-            o.id = 1;
-            break;
-          case 'b':
-            o.id = 2;
-            break;
-          case 'r':
-            o.id = 3;
-            break;
-          default:
-            break;
-        }
-      }
-    } else if (std::strcmp(pName, "L") == 0) {
-      o.kind = SEE_LINE;
-      o.close = 1;
-      o.id = 4;
-    } else {
-      return false;
-    }
     if (o.close == 0 && o.kind != SEE_LINE) {
       if (o.dir > dLargest) {
         dLargest = o.dir;
@@ -223,18 +258,8 @@ bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char
   if (strOppName[0] != '\0' && std::strcmp(pAgent->get_opp_team_name(), "Zorv_Opponent") == 0)
     pAgent->set_opp_team_name(strOppName);
   rescan_visual_info(&see);
-
-  // The narrowest view cone whose half angle plus 5 degrees holds every object.
-  const double dNarrow = pAgent->get_view_angle(VIEW_WIDTH_NARROW);
-  double dHalfNormal = dNarrow + 5;  // (2·narrow)/2 + 5
-  double dHalfNarrow = dNarrow / 2 + 5;
-  _ViewWidth width = VIEW_WIDTH_NARROW;
-  if (dLargest > dHalfNormal || dSmallest < -dHalfNormal) {
-    width = VIEW_WIDTH_WIDE;
-  } else if (dLargest > dHalfNarrow || dSmallest < -dHalfNarrow) {
-    width = VIEW_WIDTH_NORMAL;
-  }
-  pAgent->set_view_width_with_see_info(width);
+  pAgent->set_view_width_with_see_info(
+      see_view_width(pAgent->get_view_angle(VIEW_WIDTH_NARROW), dLargest, dSmallest));
 
   pInfo->time = see.time;
   pInfo->count = see.count;
@@ -255,70 +280,66 @@ _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, in
   return p.type.time != UNKNOWN_TIME ? p.type.value : PLAYER_TYPE_UNKNOWN;
 }
 
-}  // namespace
-
-// The server lists the visible players one after another: the left side's
-// players first in increasing uniform number, then the right side's, never the
-// receiving player. So at most 10 teammates and 11 opponents share the list, and
-// a player's place in it bounds the numbers it may have.
-void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
-  if (m_iRescanSide < 0) {
-    CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
-    m_iRescanSide = pAgent->get_init_side();
-    m_iRescanUnum = pAgent->get_unum();
-  }
-  const bool bLeft = m_iRescanSide == 0;
-  const int iOwn = m_iRescanUnum;
-  _SeeObject* o = pInfo->objects;
-  int F = -1;
-  int La = -1;
-  for (int i = 0; i < pInfo->count; ++i) {
-    if (o[i].kind == SEE_PLAYER) {
-      if (F < 0)
-        F = i;
-      La = i;
-    }
-  }
-  if (F < 0)
-    return;
-  const int N = La - F;
-  // Marking sets the side of the players in [from, to], kept within the players.
-  auto mark = [&](int iFrom, int iTo, int iId) {
+// The players of one see (objects F..La, the first and the last player), our
+// side and number, and the frontiers: O the last object that may still be ours
+// from the side where ours are listed, T the same for theirs.
+struct _SeePlayers {
+  _SeeObject* o;
+  int F;
+  int La;
+  bool bLeft;
+  int iOwn;
+  int O;
+  int T;
+  // Sets the side of the players in [from, to], kept within the players.
+  void mark(int iFrom, int iTo, int iId) {
     for (int k = std::max(iFrom, F); k <= std::min(iTo, La); ++k) {
       if (o[k].kind == SEE_PLAYER)
         o[k].id = iId;
     }
-  };
-  int O = 0;
-  int T = 0;
-  if (bLeft) {
-    O = F;
-    T = La;
+  }
+};
+
+// Marking by count: at most 10 teammates and 11 opponents share the list, so
+// the players too far from one end belong to the side listed at the other.
+void mark_by_count(_SeePlayers& s) {
+  const int N = s.La - s.F;
+  if (s.bLeft) {
+    s.O = s.F;
+    s.T = s.La;
     if (N > 10) {
-      O = La - 10;
-      mark(F, La - 11, 0);
+      s.O = s.La - 10;
+      s.mark(s.F, s.La - 11, 0);
     }
     if (N > 9) {
-      T = F + 9;
-      mark(F + 10, La, 1);
+      s.T = s.F + 9;
+      s.mark(s.F + 10, s.La, 1);
     }
   } else {
-    O = La;
-    T = F;
+    s.O = s.La;
+    s.T = s.F;
     if (N > 10) {
-      O = F + 10;
-      mark(F + 11, La, 0);
+      s.O = s.F + 10;
+      s.mark(s.F + 11, s.La, 0);
     }
     if (N > 9) {
-      T = La - 9;
-      mark(F, La - 10, 1);
+      s.T = s.La - 9;
+      s.mark(s.F, s.La - 10, 1);
     }
   }
+}
 
+// The forward pass: the smallest number each player may have, with the sides
+// that the numbers seen settle on the way.
+void bound_numbers_from_below(_SeePlayers& s) {
+  const bool bLeft = s.bLeft;
+  const int iOwn = s.iOwn;
+  int& O = s.O;
+  int& T = s.T;
   int iOurs = 1;
   int iTheirs = 1;
-  for (int k = F; k <= La; ++k) {
-    _SeeObject& p = o[k];
+  for (int k = s.F; k <= s.La; ++k) {
+    _SeeObject& p = s.o[k];
     if (p.kind != SEE_PLAYER)
       continue;
     const bool bSeen = p.unum != UNKNOWN_VALUE;
@@ -328,19 +349,19 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
       p.opp.min = iTheirs;
       if (bLeft) {
         if (k < T)
-          mark(k + 1, T, 1);
+          s.mark(k + 1, T, 1);
         if (k <= T)
           T = k - 1;
         if (bSeen && k - iTheirs >= O) {
-          mark(O, k - iTheirs, 0);
+          s.mark(O, k - iTheirs, 0);
           O = k - iTheirs + 1;
         }
       } else {
         if (T < k)
-          mark(T, k - 1, 1);
+          s.mark(T, k - 1, 1);
         T = k + 1;
         if (bSeen && k - iTheirs + 12 <= O) {
-          mark(k - iTheirs + 12, O, 0);
+          s.mark(k - iTheirs + 12, O, 0);
           O = k - iTheirs + 11;
         }
       }
@@ -365,43 +386,48 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
       p.our.min = iOurs;
       if (bLeft) {
         if (O < k)
-          mark(O, k - 1, 0);
+          s.mark(O, k - 1, 0);
         O = k + 1;
         if (bSeen) {
           int t = k + 11 - iOurs + (iOurs >= iOwn ? 1 : 0);
           if (t <= T) {
-            mark(t, T, 1);
+            s.mark(t, T, 1);
             T = t - 1;
           }
         }
       } else {
         if (k < O)
-          mark(k + 1, O, 0);
+          s.mark(k + 1, O, 0);
         if (k <= O)
           O = k - 1;
         if (bSeen && k - iOurs >= T) {
-          mark(T, k - iOurs, 1);
+          s.mark(T, k - iOurs, 1);
           T = k - iOurs + 1;
         }
       }
       ++iOurs;
     }
   }
+}
 
-  // A player seen without a number whose range has closed to one number gets
-  // it, with the type the world model knows for that player.
-  auto settle = [&](_SeeObject& p, const _Range& range, bool bOurs) {
-    if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11)
-      return;
-    p.unum = range.max;
-    _PlayerType type = known_player_type(m_pClassPointers, bOurs, range.max);
-    if (type != PLAYER_TYPE_UNKNOWN)
-      p.type = type;
-  };
-  iOurs = 11;
-  iTheirs = 11;
-  for (int k = La; k >= F; --k) {
-    _SeeObject& p = o[k];
+// A player seen without a number whose range has closed to one number gets
+// it, with the type the world model knows for that player.
+void settle_number(CZorvClassPointers* pClassPointers, _SeeObject& p, const _Range& range, bool bOurs) {
+  if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11)
+    return;
+  p.unum = range.max;
+  _PlayerType type = known_player_type(pClassPointers, bOurs, range.max);
+  if (type != PLAYER_TYPE_UNKNOWN)
+    p.type = type;
+}
+
+// The backward pass: the largest number each player may have, and the numbers
+// that the closed ranges settle.
+void bound_numbers_from_above(CZorvClassPointers* pClassPointers, _SeePlayers& s) {
+  int iOurs = 11;
+  int iTheirs = 11;
+  for (int k = s.La; k >= s.F; --k) {
+    _SeeObject& p = s.o[k];
     if (p.kind != SEE_PLAYER)
       continue;
     const bool bSeen = p.unum != UNKNOWN_VALUE;
@@ -409,28 +435,55 @@ void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
       if (bSeen)
         iTheirs = p.unum;
       p.opp.max = iTheirs;
-      settle(p, p.opp, false);
+      settle_number(pClassPointers, p, p.opp, false);
       --iTheirs;
     } else if (p.id == 2) {
-      if (iOurs == iOwn)
+      if (iOurs == s.iOwn)
         --iOurs;
       p.our.max = iOurs;
       p.opp.max = iTheirs;
-      if (bLeft) {
+      if (s.bLeft) {
         --iTheirs;
       } else {
         --iOurs;
       }
     } else if (p.id == 0) {
       if (!bSeen) {
-        if (iOurs == iOwn)
+        if (iOurs == s.iOwn)
           --iOurs;
       } else {
         iOurs = p.unum;
       }
       p.our.max = iOurs;
-      settle(p, p.our, true);
+      settle_number(pClassPointers, p, p.our, true);
       --iOurs;
     }
   }
+}
+
+}  // namespace
+
+// The server lists the visible players one after another: the left side's
+// players first in increasing uniform number, then the right side's, never the
+// receiving player. So at most 10 teammates and 11 opponents share the list, and
+// a player's place in it bounds the numbers it may have.
+void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
+  if (m_iRescanSide < 0) {
+    CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
+    m_iRescanSide = pAgent->get_init_side();
+    m_iRescanUnum = pAgent->get_unum();
+  }
+  _SeePlayers s = {pInfo->objects, -1, -1, m_iRescanSide == 0, m_iRescanUnum, 0, 0};
+  for (int i = 0; i < pInfo->count; ++i) {
+    if (s.o[i].kind == SEE_PLAYER) {
+      if (s.F < 0)
+        s.F = i;
+      s.La = i;
+    }
+  }
+  if (s.F < 0)
+    return;
+  mark_by_count(s);
+  bound_numbers_from_below(s);
+  bound_numbers_from_above(m_pClassPointers, s);
 }

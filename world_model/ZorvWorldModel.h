@@ -117,6 +117,19 @@ class CZorvWorldModel {
   };
   void merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyInfo* sense_body, _SeeInfo* see,
                  const _SeeCycle& cycle);
+  // The steps of merge_see after the localisation, in their order.
+  // Self at the localised position and head direction (degrees, global).
+  void merge_seen_self(_SeeMerge& merge, const _SenseBodyInfo* sense_body, _Pos pos, double head_dir,
+                       _ViewWidth view_width);
+  // The ball and the players seen with side and number; true when the ball was seen.
+  bool merge_seen_ball_and_numbered_players(_SeeMerge& merge, const _SeeInfo* see, int count);
+  // The players seen with a side and without a number, then those without a
+  // side, each as identified.
+  void merge_identified_players(_SeeMerge& merge, const _SeeInfo* see, int count);
+  // What should have been seen with that view width and was not is lost.
+  void mark_unseen_lost(const _SeeMerge& merge, bool ball_seen, _ViewWidth view_width);
+  // The rebound of the collisions with objects felt (close) in the see of time t.
+  void rebound_felt_collisions(_WorldModel* cur, const _SenseBodyInfo* sense_body, int t, _Pos self_pos);
   // Whether p lies in the view cone of that width (5 degrees inside its edge) or
   // within visible_distance less SECURE_MARGIN_DIST of self in wm.
   bool should_have_been_seen(const _WorldModel* wm, _Pos p, _ViewWidth width) const;

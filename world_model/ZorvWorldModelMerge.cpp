@@ -45,6 +45,34 @@ double seen_ball_error(double d, double quantize_step) {
   return radial + lateral;
 }
 
+// A ball that would lie off the pitch moves the player instead; not while the
+// ball may lie beyond the goal line or lies on a line by the rules, nor for an
+// overshoot that the rounding of the seen distance and direction explains. The
+// first ball of the see is judged, placed from the localised state.
+void correct_self_by_ball_off_pitch(const _SeeInfo* see, int count, _PlayMode mode,
+                                    const CZorvUtility* utility, double dist_qstep, _PlayerState* state) {
+  if (ball_may_be_out(mode) || ball_on_a_line(mode)) {
+    return;
+  }
+  for (int i = 0; i < count; i++) {
+    const _SeeObject& o = see->objects[i];
+    if (o.kind != SEE_BALL) {
+      continue;
+    }
+    if (is_known_value(o.dist) && is_known_value(o.dir)) {
+      _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, state->head_dir));
+      _Pos b = {state->x + r.x, state->y + r.y};
+      _Pos c = CZorvUtility::normalized_pos_inside_pitch(b);
+      const double overshoot = std::hypot(c.x - b.x, c.y - b.y);
+      if (overshoot > 1e-10 && overshoot > seen_ball_error(o.dist, dist_qstep)) {
+        state->x += c.x - b.x;
+        state->y += c.y - b.y;
+      }
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _SenseBodyInfo* sense_body) {
@@ -159,7 +187,6 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
     return;
   }
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   const int t = see->time;
   const int count = clamped_count(see->count, SEE_OBJECTS);
   _PlayerModel& self = cur->tmates[unum - 1];
@@ -169,7 +196,8 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
   merge.prev = prev;
   merge.cur = cur;
 
-  // 1, 2: localise from the landmarks.
+  // Localise from the landmarks, starting from the cycle step's prediction; a
+  // failed localisation drops the whole see.
   _PlayerState state = {};
   state.x = is_known_time(self.pos.time) ? self.pos.value.x : UNKNOWN_VALUE;
   state.y = is_known_time(self.pos.time) ? self.pos.value.y : UNKNOWN_VALUE;
@@ -182,31 +210,22 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
     self.visibility.value = VISIBILITY_LOST;
     return;
   }
+  correct_self_by_ball_off_pitch(see, count, cycle.play_mode, utility,
+                                 m_pClassPointers->GetParametersPointer()->get_dist_qstep(), &state);
+  merge_seen_self(merge, sense_body, {state.x, state.y}, state.head_dir, cycle.view_width);
+  const bool ball_seen = merge_seen_ball_and_numbered_players(merge, see, count);
+  merge_identified_players(merge, see, count);
+  mark_unseen_lost(merge, ball_seen, cycle.view_width);
+  rebound_felt_collisions(cur, sense_body, t, self.pos.value);
+}
 
-  // 3: a ball that would lie off the pitch moves the player instead; not while
-  // the ball lies on a line by the rules, nor for an overshoot that the
-  // rounding of the seen distance and direction explains.
-  if (!ball_may_be_out(cycle.play_mode) && !ball_on_a_line(cycle.play_mode)) {
-    for (int i = 0; i < count; i++) {
-      const _SeeObject& o = see->objects[i];
-      if (o.kind != SEE_BALL) {
-        continue;
-      }
-      if (is_known_value(o.dist) && is_known_value(o.dir)) {
-        _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, state.head_dir));
-        _Pos b = {state.x + r.x, state.y + r.y};
-        _Pos c = CZorvUtility::normalized_pos_inside_pitch(b);
-        const double overshoot = std::hypot(c.x - b.x, c.y - b.y);
-        if (overshoot > 1e-10 && overshoot > seen_ball_error(o.dist, params->get_dist_qstep())) {
-          state.x += c.x - b.x;
-          state.y += c.y - b.y;
-        }
-      }
-      break;
-    }
-  }
-
-  // 4: self.
+void CZorvWorldModel::merge_seen_self(_SeeMerge& merge, const _SenseBodyInfo* sense_body, _Pos pos,
+                                      double head_dir, _ViewWidth view_width) {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  const int unum = info->get_unum();
+  const int t = merge.t;
+  _PlayerModel& self = merge.cur->tmates[unum - 1];
   merge.taken_ours[unum - 1] = true;
   self.last_update_time = t;
   self.view_cone = {t, info->get_player_view_cone()};
@@ -214,12 +233,12 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
   self.type = {t, info->get_player_type()};
   merge.displacement_known = is_known_time(self.pos.time);
   const _Pos old = self.pos.value;
-  self.pos = {t, {state.x, state.y}};
-  merge.displacement = merge.displacement_known ? _Pos{state.x - old.x, state.y - old.y} : _Pos{0.0, 0.0};
-  self.vel = {t, CZorvUtility::polar(sense_body->speed_amount,
-                                     utility->add_dir(state.head_dir, sense_body->speed_dir))};
-  self.body_angle = {t, utility->sub_dir(state.head_dir, sense_body->head_angle)};
-  self.view_width_with_see = {t, cycle.view_width};
+  self.pos = {t, pos};
+  merge.displacement = merge.displacement_known ? _Pos{pos.x - old.x, pos.y - old.y} : _Pos{0.0, 0.0};
+  self.vel = {
+      t, CZorvUtility::polar(sense_body->speed_amount, utility->add_dir(head_dir, sense_body->speed_dir))};
+  self.body_angle = {t, utility->sub_dir(head_dir, sense_body->head_angle)};
+  self.view_width_with_see = {t, view_width};
   info->set_pos(self.pos.value);
   info->set_body_angle(self.body_angle.value);
   info->set_speed(self.vel.value);
@@ -228,8 +247,9 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
   merge.self_pos = self.pos.value;
   merge.self_vel = self.vel.value;
   merge.head = utility->add_dir(self.body_angle.value, self.head_angle.value);
+}
 
-  // 5: the ball and the players seen with side and number.
+bool CZorvWorldModel::merge_seen_ball_and_numbered_players(_SeeMerge& merge, const _SeeInfo* see, int count) {
   bool ball_seen = false;
   for (int i = 0; i < count; i++) {
     const _SeeObject& o = see->objects[i];
@@ -243,7 +263,13 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
       merge_seen_player(merge, o, o.id, o.unum, VISIBILITY_PLAYER_SEEN);
     }
   }
-  // 6: with a side and without a number; 7: without a side.
+  return ball_seen;
+}
+
+void CZorvWorldModel::merge_identified_players(_SeeMerge& merge, const _SeeInfo* see, int count) {
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
+  // The first pass takes the players with a side and without a number, the
+  // second those without a side.
   for (int pass = 0; pass < 2; pass++) {
     for (int i = 0; i < count; i++) {
       const _SeeObject& o = see->objects[i];
@@ -260,35 +286,40 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
       _Range opps = o.opp;
       _WhichTeam team = 2;
       int number = UNKNOWN_VALUE;
-      if (identify_player(p, o.id, cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team, &number)) {
+      if (identify_player(p, o.id, merge.cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team,
+                          &number)) {
         merge_seen_player(merge, o, team, number,
                           pass == 0 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
       }
     }
   }
+}
 
-  // 8: what should have been seen and was not is lost.
+void CZorvWorldModel::mark_unseen_lost(const _SeeMerge& merge, bool ball_seen, _ViewWidth view_width) {
+  _WorldModel* cur = merge.cur;
   if (!ball_seen && cur->ball_visibility.value != VISIBILITY_LOST && is_known_time(cur->ball_pos.time) &&
-      should_have_been_seen(cur, cur->ball_pos.value, cycle.view_width)) {
+      should_have_been_seen(cur, cur->ball_pos.value, view_width)) {
     cur->ball_visibility.value = VISIBILITY_LOST;
-    info->set_ball_visibility(VISIBILITY_LOST);
+    m_pClassPointers->GetInfoPointer()->set_ball_visibility(VISIBILITY_LOST);
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& mate = cur->tmates[i];
     if (!merge.taken_ours[i] && mate.visibility.value != VISIBILITY_LOST && is_known_time(mate.pos.time) &&
-        should_have_been_seen(cur, mate.pos.value, cycle.view_width)) {
+        should_have_been_seen(cur, mate.pos.value, view_width)) {
       mate.visibility.value = VISIBILITY_LOST;
     }
   }
   for (int i = 0; i < 11; i++) {
     _PlayerModel& opp = cur->opps[i];
     if (!merge.taken_opps[i] && opp.visibility.value != VISIBILITY_LOST && is_known_time(opp.pos.time) &&
-        should_have_been_seen(cur, opp.pos.value, cycle.view_width)) {
+        should_have_been_seen(cur, opp.pos.value, view_width)) {
       opp.visibility.value = VISIBILITY_LOST;
     }
   }
+}
 
-  // 9: the rebound of collisions with objects felt in this see.
+void CZorvWorldModel::rebound_felt_collisions(_WorldModel* cur, const _SenseBodyInfo* sense_body, int t,
+                                              _Pos self_pos) {
   if ((sense_body->collision & COLLISION_BALL) != 0 && cur->ball_view_cone.time == t &&
       cur->ball_view_cone.value == VIEW_CONE_CLOSE && is_known_time(cur->ball_vel.time)) {
     cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
@@ -297,7 +328,7 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
   if ((sense_body->collision & COLLISION_PLAYER) != 0) {
     int tmate = UNKNOWN_VALUE;
     int opp = UNKNOWN_VALUE;
-    info->get_player_most_near_to_pos(self.pos.value, &tmate, &opp);
+    m_pClassPointers->GetInfoPointer()->get_player_most_near_to_pos(self_pos, &tmate, &opp);
     auto felt = [t](const _PlayerModel& p) {
       return p.view_cone.time == t && p.view_cone.value == VIEW_CONE_CLOSE && is_known_time(p.vel.time);
     };
@@ -307,7 +338,6 @@ void CZorvWorldModel::merge_see(_WorldModel* prev, _WorldModel* cur, _SenseBodyI
       cur->tmates[tmate].vel.value = CZorvUtility::scaled(cur->tmates[tmate].vel.value, -0.1);
     }
   }
-  (void)params;
 }
 
 void CZorvWorldModel::set_ball_speed_info(_Pos vel) {
@@ -380,7 +410,7 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
   _BodyTracker* tracker = get_body_tracker(team, index);
   _BodyTrackerMode* mode = get_body_tracker_mode(team, index);
 
-  // 1, 2: identity and position.
+  // Identity and position.
   (team == 0 ? merge.taken_ours : merge.taken_opps)[index] = true;
   if (team == 0) {
     q.last_update_time = t;
@@ -397,7 +427,7 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
     q.type = {t, o.type};
   }
 
-  // 3: velocity.
+  // Velocity.
   const double k = params->get_h_player_decay(q.type.value);
   const _Pos z = {p.x - merge.displacement.x, p.y - merge.displacement.y};
   const bool moved = merge.displacement_known && old_known && CZorvUtility::pp_dist(old, z) > 0.2;
@@ -413,7 +443,7 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
     }
   }
 
-  // 4: body direction, seen or from the movement.
+  // Body direction, seen or from the movement.
   if (is_known_value(o.body_dir)) {
     *mode = BODY_SEEN;
     q.body_angle = {t, utility->add_dir(o.body_dir, merge.head)};
@@ -433,7 +463,7 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
     }
   }
 
-  // 5: pointing; 6: tackling.
+  // Pointing and tackling.
   if (is_known_value(o.point_dir) && is_known_time(q.body_angle.time) && is_known_time(q.head_angle.time)) {
     _ArmInfo arm = {UNKNOWN_VALUE, UNKNOWN_VALUE, {UNKNOWN_VALUE, 0.0}};
     arm.target[1] = utility->sub_dir(utility->add_dir(o.point_dir, merge.head),

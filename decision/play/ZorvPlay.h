@@ -282,6 +282,30 @@ class CZorvPlay {
   // The decision, then the goalie's view wish of this cycle's positioning, if any.
   void decide_with_goalie_view(const _PlayCycle& cycle);
   void decide(const _PlayCycle& cycle);
+  // The steps of decide, in their order. Each that returns true has decided the
+  // cycle (it may have appended nothing).
+  // Their set piece: the first cycles of it look around and face the ball.
+  bool waits_at_their_set_piece();
+  // Our set piece with the ball unseen since it began: a look for it.
+  bool looks_for_ball_at_our_set_piece();
+  // The penalty phase leaves this player out: their kick, or ours and he is
+  // neither our taker nor (the goalie) taking it.
+  bool sits_out_penalty_phase(bool goalie, int taker, int own_index) const;
+  // The goalie's catch of the ball in our penalty area.
+  bool goalie_catches(bool touches_allow_catch);
+  // The goalie holding the ball: his moves and the turn up the pitch.
+  bool goalie_holds_ball();
+  // This cycle's facts of our set-piece taker's second touch.
+  _SecondTouchFacts second_touch_facts(int own_index) const;
+  // A tackle when it is safe.
+  bool tackles();
+  // Whether the player plays the ball this cycle.
+  bool plays_the_ball(int own_index, bool second_touch) const;
+  // With the ball: the kick, shot, pass or dribble, else hold or stop it.
+  void act_with_ball(const _SecondTouchFacts& touch);
+  // Without the ball: our penalty taker's run, the goalie's place, or a field
+  // player's move.
+  void act_without_ball(const _PlayCycle& cycle, bool goalie, bool own_penalty_taker);
   // A field player's move without the ball: blocking, keeping, pressing or his
   // formation move.
   void move_without_ball(const _PlayCycle& cycle);

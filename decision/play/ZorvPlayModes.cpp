@@ -229,12 +229,8 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
 void CZorvPlay::decide(const _PlayCycle& cycle) {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvInfo* info = p->GetInfoPointer();
-  CZorvCache* cache = p->GetCachePointer();
   CZorvStrategy* strategy = p->GetStrategyPointer();
   CZorvSkills* skills = p->GetSkillsPointer();
-  CZorvConditions* conditions = p->GetConditionsPointer();
-  const CZorvUtility* utility = p->GetUtilityPointer();
-  const CZorvParameters* params = p->GetParametersPointer();
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
   const _PlayMode m = wm->play_mode_info.play_mode;
   const int unum = info->get_unum();
@@ -242,9 +238,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
     return;
   }
   const int i = unum - 1;
-  const _PlayerModel& self = wm->tmates[i];
   const bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
-  const _Pos ball = wm->ball_pos.value;
   // Every cycle, so that the touch before the goalie's own is kept.
   const bool touches_allow_catch =
       goalie && catch_allowed_by_touches(&m_PlayState, *strategy->GetLastKicker(), i);
@@ -254,18 +248,59 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // cycle without a body command is a cycle given away, and so is the step in which
   // their set piece is taken, which the player learns of only in the next cycle.
   const bool hold_in_open_play = m == mode_of("play_on") && !info->get_penalty_play_mode();
-  // 1. Their set piece: look around for a few cycles before deciding.
-  if (!cache->get_now_or_later_opp_kick()) {
-    m_PlayState.turn_cycles = 0;
-  } else if (m_PlayState.turn_cycles <= SET_PIECE_WAIT_CYCLES) {
-    if (conditions->is_receiving_see_info_next_cycle()) {
-      m_PlayState.turn_cycles++;
-    }
-    if (!info->get_penalty_play_mode()) {
+  if (waits_at_their_set_piece() || looks_for_ball_at_our_set_piece()) {
+    return;
+  }
+  // Own or ball information too old: nothing is decided.
+  const _PlayerModel& self = wm->tmates[i];
+  const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
+  if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
+    if (hold_in_open_play) {
       skills->DoFaceBall(&m_Commands);
     }
     return;
   }
+  const int taker = current_penalty_taker();
+  if (sits_out_penalty_phase(goalie, taker, i)) {
+    return;
+  }
+  if (goalie && (goalie_catches(touches_allow_catch) || goalie_holds_ball())) {
+    return;
+  }
+  // After our set-piece kick, no second touch before another player's.
+  const _SecondTouchFacts touch = second_touch_facts(i);
+  const bool second_touch = second_touch_banned(&m_PlayState, touch);
+  if (touch.play_on && !second_touch && tackles()) {
+    return;
+  }
+  if (plays_the_ball(i, second_touch)) {
+    act_with_ball(touch);
+    return;
+  }
+  act_without_ball(cycle, goalie, taker == i);
+}
+
+bool CZorvPlay::waits_at_their_set_piece() {
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  if (!m_pClassPointers->GetCachePointer()->get_now_or_later_opp_kick()) {
+    m_PlayState.turn_cycles = 0;
+    return false;
+  }
+  if (m_PlayState.turn_cycles > SET_PIECE_WAIT_CYCLES) {
+    return false;
+  }
+  if (m_pClassPointers->GetConditionsPointer()->is_receiving_see_info_next_cycle()) {
+    m_PlayState.turn_cycles++;
+  }
+  if (!info->get_penalty_play_mode()) {
+    m_pClassPointers->GetSkillsPointer()->DoFaceBall(&m_Commands);
+  }
+  return true;
+}
+
+bool CZorvPlay::looks_for_ball_at_our_set_piece() {
+  CZorvClassPointers* p = m_pClassPointers;
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
   // Our set piece, and the ball not in any of the player's own sees since it
   // began (a teammate's word does not count: it may be as old as his): the
   // referee put the ball somewhere else. The player turns to look for it once
@@ -276,125 +311,149 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // information was too old for any decision; with a second turn in a see's
   // period (the looking step's toward the ball's old place or a teammate), a
   // player faced the same way at every see.
-  if (cache->get_now_or_later_our_kick() && m != mode_of("play_on") && !info->get_penalty_play_mode() &&
-      wm->ball_view_cone.time < wm->play_mode_info.time) {
-    m_WatchWeights = {};
-    const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
-    const int turned = m_PlayState.ball_search_turn_time;
-    const int before = m_Commands.count;
-    if (turned == UNKNOWN_VALUE || turned > wm->time || last_see > turned) {
-      skills->DoLookAround(&m_Commands, 1, true);
-      m_PlayState.ball_search_turn_time = wm->time;
-    }
-    if (m_Commands.count == before) {
-      append_command(make_command(COMMAND_TURN, 1));  // holds the body: a turn of 0
-    }
-    return;
+  if (!(p->GetCachePointer()->get_now_or_later_our_kick() &&
+        wm->play_mode_info.play_mode != mode_of("play_on") && !p->GetInfoPointer()->get_penalty_play_mode() &&
+        wm->ball_view_cone.time < wm->play_mode_info.time)) {
+    return false;
   }
-  // 2. Freshness.
-  const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
-  if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
-    if (hold_in_open_play) {
-      skills->DoFaceBall(&m_Commands);
-    }
-    return;
+  m_WatchWeights = {};
+  const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
+  const int turned = m_PlayState.ball_search_turn_time;
+  const int before = m_Commands.count;
+  if (turned == UNKNOWN_VALUE || turned > wm->time || last_see > turned) {
+    p->GetSkillsPointer()->DoLookAround(&m_Commands, 1, true);
+    m_PlayState.ball_search_turn_time = wm->time;
   }
-  // 3. Penalty phases.
-  const int taker = current_penalty_taker();
+  if (m_Commands.count == before) {
+    append_command(make_command(COMMAND_TURN, 1));  // holds the body: a turn of 0
+  }
+  return true;
+}
+
+bool CZorvPlay::sits_out_penalty_phase(bool goalie, int taker, int own_index) const {
   if (goalie) {
-    if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && !m_PlayState.bIsGoaliePenaltyTaker) {
-      return;
-    }
-  } else {
-    if (m_PlayState.penaltyAction == PENALTY_ACTION_THEIRS) {
-      return;
-    }
-    if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && taker != i) {
-      return;
-    }
+    return m_PlayState.penaltyAction == PENALTY_ACTION_OURS && !m_PlayState.bIsGoaliePenaltyTaker;
   }
-  if (goalie) {
-    // 4. The catch.
-    const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
-    const _Pos next_ball = {ball.x + wm->ball_vel.value.x, ball.y + wm->ball_vel.value.y};
-    const _Pos next_self = {self.pos.value.x + self.vel.value.x, self.pos.value.y + self.vel.value.y};
-    const bool past_goal_line = next_ball.x < -CZorvStatics::OPP_GOAL_CENTER_POS.x;
-    const bool in_area = conditions->is_ball_in_our_penalty_area();
-    // A ball on its way into our goal is caught whoever touched it last: the
-    // record of the last touch is a guess (a teammate near the ball when an
-    // opponent shot counts as its kicker), and a back pass called costs an
-    // indirect free kick where the goal costs the goal.
-    const bool into_goal = ball_heading_into_goal(ball, wm->ball_vel.value, params->get_ball_decay(),
-                                                  CZorvStatics::SELF_GOAL_BOTTOM_POS.y);
-    if (in_area &&
+  return m_PlayState.penaltyAction == PENALTY_ACTION_THEIRS ||
+         (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && taker != own_index);
+}
+
+bool CZorvPlay::goalie_catches(bool touches_allow_catch) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  const CZorvUtility* utility = p->GetUtilityPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayMode m = wm->play_mode_info.play_mode;
+  const _PlayerModel& self = wm->tmates[info->get_unum() - 1];
+  const _Pos ball = wm->ball_pos.value;
+  const double dist = CZorvUtility::pp_dist(self.pos.value, ball);
+  const _Pos next_ball = {ball.x + wm->ball_vel.value.x, ball.y + wm->ball_vel.value.y};
+  const _Pos next_self = {self.pos.value.x + self.vel.value.x, self.pos.value.y + self.vel.value.y};
+  const bool past_goal_line = next_ball.x < -CZorvStatics::OPP_GOAL_CENTER_POS.x;
+  const bool in_area = p->GetConditionsPointer()->is_ball_in_our_penalty_area();
+  // A ball on its way into our goal is caught whoever touched it last: the
+  // record of the last touch is a guess (a teammate near the ball when an
+  // opponent shot counts as its kicker), and a back pass called costs an
+  // indirect free kick where the goal costs the goal.
+  const bool into_goal = ball_heading_into_goal(ball, wm->ball_vel.value, params->get_ball_decay(),
+                                                CZorvStatics::SELF_GOAL_BOTTOM_POS.y);
+  if (!(in_area &&
         catch_now(dist, CZorvUtility::pp_dist(next_self, next_ball), past_goal_line,
                   params->get_catchable_area()) &&
         info->get_catch_info() < 1 && (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
-        (touches_allow_catch || into_goal)) {
-      m_PlayState.catch_cycles = 0;
-      const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
-      const double c =
-          std::atan(params->get_catchable_area_w() / 2.0 / params->get_catchable_area_l()) * RAD_TO_DEG;
-      _Command catch_ = make_command(COMMAND_CATCH, 2);
-      catch_.dir = d >= 0.0 ? d - c : d + c;
-      append_command(catch_);
-      return;
-    }
-    // 5. Holding the ball.
-    if (in_area && dist <= params->get_h_kickable_area(self.type.value) &&
-        conditions->is_our_goalie_catch_ball()) {
-      m_PlayState.catch_cycles++;
-      if (m_PlayState.catch_cycles == 1 || m_PlayState.catch_cycles == 50) {
-        _Command move = make_command(COMMAND_MOVE, 1);
-        move.x = m_PlayState.catch_cycles == 1 ? -41.0 : -46.0;
-        move.y = 0.0;
-        append_command(move);
-        return;
-      }
-      if (m_PlayState.catch_cycles == 2) {
-        _Command turn = make_command(COMMAND_TURN, 1);
-        turn.dir = -self.body_angle.value;
-        append_command(turn);
-        return;
-      }
-    }
+        (touches_allow_catch || into_goal))) {
+    return false;
   }
-  // After our set-piece kick, no second touch before another player's.
-  const bool play_on = m == mode_of("play_on");
+  m_PlayState.catch_cycles = 0;
+  const double d = utility->sub_dir(utility->pp_dir(self.pos.value, ball), self.body_angle.value);
+  const double c =
+      std::atan(params->get_catchable_area_w() / 2.0 / params->get_catchable_area_l()) * RAD_TO_DEG;
+  _Command catch_ = make_command(COMMAND_CATCH, 2);
+  catch_.dir = d >= 0.0 ? d - c : d + c;
+  append_command(catch_);
+  return true;
+}
+
+bool CZorvPlay::goalie_holds_ball() {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayerModel& self = wm->tmates[p->GetInfoPointer()->get_unum() - 1];
+  const double dist = CZorvUtility::pp_dist(self.pos.value, wm->ball_pos.value);
+  if (!(conditions->is_ball_in_our_penalty_area() &&
+        dist <= p->GetParametersPointer()->get_h_kickable_area(self.type.value) &&
+        conditions->is_our_goalie_catch_ball())) {
+    return false;
+  }
+  m_PlayState.catch_cycles++;
+  if (m_PlayState.catch_cycles == 1 || m_PlayState.catch_cycles == 50) {
+    _Command move = make_command(COMMAND_MOVE, 1);
+    move.x = m_PlayState.catch_cycles == 1 ? -41.0 : -46.0;
+    move.y = 0.0;
+    append_command(move);
+    return true;
+  }
+  if (m_PlayState.catch_cycles == 2) {
+    _Command turn = make_command(COMMAND_TURN, 1);
+    turn.dir = -self.body_angle.value;
+    append_command(turn);
+    return true;
+  }
+  return false;
+}
+
+CZorvPlay::_SecondTouchFacts CZorvPlay::second_touch_facts(int own_index) const {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const bool play_on = wm->play_mode_info.play_mode == mode_of("play_on");
+  const _Pos ball = wm->ball_pos.value;
   int now_time = 0;
   int now_cycle = 0;
   p->GetCyclesInfoPointer()->get_current_time_and_cycle(now_time, now_cycle);
   int other = UNKNOWN_VALUE;
   // The ball's velocity as seen or told this cycle; none when it was not.
   const _Pos ball_vel_now = wm->ball_vel.time == wm->time ? wm->ball_vel.value : CZorvStatics::ZERO_SPEED;
-  const _SecondTouchFacts touch = {
-      now_time,
-      now_cycle,
-      !play_on && cache->get_now_or_later_our_kick() && !info->get_penalty_play_mode(),
-      conditions->is_our_goal_kick(),
-      play_on,
-      wm->play_mode_info.time,
-      *strategy->GetLastKicker(),
-      i,
-      (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != i) ||
-          conditions->is_pos_in_opp_kickable_area(ball, true),
-      CZorvUtility::speed_value(ball_vel_now),
-      utility->speed_dir(ball_vel_now)};
-  const bool second_touch = second_touch_banned(&m_PlayState, touch);
-  // 6. Tackle. Not our goalie at their penalty kick: his tackle (along his
-  // body, up the pitch) leaves the ball in play far away with him frozen for
-  // the cycles after it, and the kick runs on until the taken time is up; he
-  // catches the ball in his area or clears it out of the pitch.
-  if (play_on && !second_touch) {
-    double dir = 0.0;
-    if (conditions->is_tackle_safe(&dir)) {
-      _Command tackle = make_command(COMMAND_TACKLE, 1);
-      tackle.dir = dir;
-      append_command(tackle);
-      return;
-    }
+  return {now_time,
+          now_cycle,
+          !play_on && p->GetCachePointer()->get_now_or_later_our_kick() && !info->get_penalty_play_mode(),
+          conditions->is_our_goal_kick(),
+          play_on,
+          wm->play_mode_info.time,
+          *p->GetStrategyPointer()->GetLastKicker(),
+          own_index,
+          (conditions->is_pos_in_tmate_kickable_area(ball, &other, true) && other != own_index) ||
+              conditions->is_pos_in_opp_kickable_area(ball, true),
+          CZorvUtility::speed_value(ball_vel_now),
+          p->GetUtilityPointer()->speed_dir(ball_vel_now)};
+}
+
+bool CZorvPlay::tackles() {
+  // Not our goalie at their penalty kick: his tackle (along his body, up the
+  // pitch) leaves the ball in play far away with him frozen for the cycles
+  // after it, and the kick runs on until the taken time is up; he catches the
+  // ball in his area or clears it out of the pitch.
+  double dir = 0.0;
+  if (!m_pClassPointers->GetConditionsPointer()->is_tackle_safe(&dir)) {
+    return false;
   }
-  // 7. Whether the player plays the ball.
+  _Command tackle = make_command(COMMAND_TACKLE, 1);
+  tackle.dir = dir;
+  append_command(tackle);
+  return true;
+}
+
+bool CZorvPlay::plays_the_ball(int own_index, bool second_touch) const {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayerModel& self = wm->tmates[own_index];
+  const _Pos ball = wm->ball_pos.value;
+  const int i = own_index;
   bool with_ball;
   if (cache->get_now_or_later_our_kick()) {
     with_ball =
@@ -403,8 +462,8 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   } else {
     with_ball = conditions->is_ball_visible();
   }
-  if (with_ball &&
-      CZorvUtility::pp_dist(self.pos.value, ball) > params->get_h_kickable_area(self.type.value)) {
+  if (with_ball && CZorvUtility::pp_dist(self.pos.value, ball) >
+                       p->GetParametersPointer()->get_h_kickable_area(self.type.value)) {
     with_ball = false;
   }
   int k = UNKNOWN_VALUE;
@@ -418,32 +477,45 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   if (cache->get_our_fault() || cache->get_opp_fault() || second_touch) {
     with_ball = false;
   }
-  // 8. With the ball.
-  if (with_ball) {
-    if (cache->get_now_or_later_our_kick()) {
-      const long long set_piece_age = static_cast<long long>(wm->time) - wm->play_mode_info.time;
-      if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max() &&
-          set_piece_age < SET_PIECE_STAMINA_WAIT_CYCLES) {
-        return;  // a set piece waits for full stamina, for a while
-      }
+  return with_ball;
+}
+
+void CZorvPlay::act_with_ball(const _SecondTouchFacts& touch) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvCache* cache = p->GetCachePointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
+  const _PlayerModel& self = wm->tmates[touch.own_index];
+  if (cache->get_now_or_later_our_kick()) {
+    const long long set_piece_age = static_cast<long long>(wm->time) - wm->play_mode_info.time;
+    if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max() &&
+        set_piece_age < SET_PIECE_STAMINA_WAIT_CYCLES) {
+      return;  // a set piece waits for full stamina, for a while
     }
-    const int r = skills->DoActionWithBall(&m_Commands);
-    if (r == 4 && touch.set_piece &&
-        static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
-      skills->DoForceSetPieceKick(&m_Commands);
-    }
-    const _Command* kick = kick_of(m_Commands);
-    note_set_piece_kick(&m_PlayState, touch, kick != nullptr,
-                        kick != nullptr ? utility->add_dir(self.body_angle.value, kick->dir) : 0.0);
-    if (r == 4 && !cache->get_now_or_later_our_kick()) {
-      skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
-          skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
-          skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true);
-    }
-    return;
   }
-  // 9. Without the ball.
-  if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && taker == i) {
+  const int r = skills->DoActionWithBall(&m_Commands);
+  if (r == 4 && touch.set_piece &&
+      static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
+    skills->DoForceSetPieceKick(&m_Commands);
+  }
+  const _Command* kick = kick_of(m_Commands);
+  note_set_piece_kick(
+      &m_PlayState, touch, kick != nullptr,
+      kick != nullptr ? p->GetUtilityPointer()->add_dir(self.body_angle.value, kick->dir) : 0.0);
+  if (r == 4 && !cache->get_now_or_later_our_kick()) {
+    skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
+        skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
+        skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true);
+  }
+}
+
+void CZorvPlay::act_without_ball(const _PlayCycle& cycle, bool goalie, bool own_penalty_taker) {
+  CZorvClassPointers* p = m_pClassPointers;
+  CZorvInfo* info = p->GetInfoPointer();
+  CZorvSkills* skills = p->GetSkillsPointer();
+  CZorvConditions* conditions = p->GetConditionsPointer();
+  if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && own_penalty_taker) {
     skills->DoKeepBall(&m_Commands, &m_WatchWeights, true);
     return;
   }
@@ -452,9 +524,10 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
       SetViewAngle(0.0);
       skills->DoCatchBall(&m_Commands);
     }
-    keep_turning_about_one_way(&m_PlayState, &m_Commands, wm->time);
+    keep_turning_about_one_way(&m_PlayState, &m_Commands, p->GetWorldModelPointer()->get_world_model()->time);
     if (CZorvUtility::pp_dist(info->get_next_self_position(&m_Commands),
-                              info->get_next_ball_position(&m_Commands)) > params->get_visible_distance()) {
+                              info->get_next_ball_position(&m_Commands)) >
+        p->GetParametersPointer()->get_visible_distance()) {
       m_WatchWeights.ball *= CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
     }
     return;

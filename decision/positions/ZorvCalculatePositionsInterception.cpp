@@ -338,180 +338,181 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSI(_KeepBall* kb,
   return success && in_region(kb->ball_pos, kb->area);
 }
 
-bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb, _KeepBallStrategy* strategy,
-                                                                   bool move_on_failure) {
-  _Context c = make_context(m_pClassPointers, strategy, true);
-  const bool backward = (c.flags & KEEP_BALL_BACKWARD) != 0;
-  const bool at_least_one = (c.flags & KEEP_BALL_AT_LEAST_ONE_CYCLE) != 0;
-  const bool to_last = (c.flags & KEEP_BALL_TO_LAST_CYCLE) != 0;
-  const bool dribble = (c.flags & KEEP_BALL_DRIBBLE) != 0;
-  const double f = push_factor(c);
-  const _PlayerType type = kb->player_type;
-  const int table_size = static_cast<int>(dash_table(c, type, backward).size());
-  const int max_cycles = std::min(kb->max_cycles, table_size);
-  const double rate = c.params->get_h_dash_power_rate(type) * c.params->get_h_effort_max(type);
-  const double decay = c.params->get_h_player_decay(type);
-  const double inc = c.params->get_h_stamina_inc_max(type);
-  const double r = kb->reach;
-  const double radius = kb->radius;
-  int n = kb->dash_cycles;
-  int t = kb->turn_cycles;
-  if (n < 0 || t < 0 || n + t >= max_cycles) {
-    return false;
-  }
-  if (follows_path(c)) {
-    if (!path_has(c, kb->path_start)) {
-      return false;
-    }
-    kb->ball_pos = c.strategy->path[kb->path_start];
-  }
-  // The path entry for the cycle total, or -1 to leave the ball where it is.
-  auto path_index = [&](int total) {
-    return kb->path_offset < total ? total + kb->path_start - kb->path_offset : -1;
-  };
-  auto step_ball = [&](int total) {
-    if (!follows_path(c)) {
-      move_ball(c, kb, 0);
-      return true;
-    }
-    int index = path_index(total);
-    if (index < 0) {
-      return true;
-    }
-    if (!path_has(c, index)) {
-      return false;
-    }
-    move_ball(c, kb, index);
-    return true;
-  };
-  auto clear_distances = [&]() {
-    if (dribble) {
-      c.strategy->distances.clear();
-    }
-  };
-  auto tolerance_for = [&](double d2, double* delta) {
-    double tolerance;
-    if (d2 <= radius * radius) {
-      *delta = c.utility->sub_dir(c.utility->speed_dir(kb->ball_vel), kb->body_dir);
-      tolerance = BALL_MOTION_TOLERANCE;
-    } else {
-      *delta = delta_to_ball(c, kb);
-      tolerance = seen_angle(radius, d2) + kb->turn_tolerance;
-    }
-    return tolerance <= MIN_TURN_TOLERANCE ? MIN_TURN_TOLERANCE : tolerance;
-  };
+namespace {
 
+// The state of one stamina-and-turn estimate (DSIT): what it reads, the record
+// it runs, and the turn cycles and run tried so far.
+struct _DsitRun {
   struct _Snapshot {
     _Pos ball_pos, ball_vel, player_pos, player_vel;
     double stamina;
   };
-  auto take = [&]() {
-    return _Snapshot{kb->ball_pos, kb->ball_vel, kb->player_pos, kb->player_vel, kb->stamina};
-  };
-  auto restore = [&](const _Snapshot& snap) {
+
+  _Context c = {};
+  _KeepBall* kb = nullptr;
+  bool at_least_one = false;
+  bool to_last = false;
+  bool dribble = false;
+  double f = 0.0;  // the push factor of the stamina
+  _PlayerType type = 0;
+  int max_cycles = 0;
+  double rate = 0.0;  // dash power rate times the type's largest effort
+  double decay = 0.0;
+  double inc = 0.0;
+  double r = 0.0;  // the reach
+  double radius = 0.0;
+  int n = 0;  // dash cycles
+  int t = 0;  // turn cycles
+  double run = 0.0;
+  double s = 0.0;       // the speed of the run
+  double earned = 0.0;  // degrees the turn cycles give
+  double speed = 0.0;   // the player's speed for the next turn
+  double dash_dir = 0.0;
+  _Snapshot snapshot = {};
+  int n_start = 0;
+  bool forced = false;
+  double delta = 0.0;
+  bool failed = false;
+  double d2 = 0.0;
+
+  // The path entry for the cycle total, or -1 to leave the ball where it is.
+  int path_index(int total) const {
+    return kb->path_offset < total ? total + kb->path_start - kb->path_offset : -1;
+  }
+  // The path ends before the entry of that cycle total.
+  bool path_ends_before(int total) const {
+    return follows_path(c) && path_index(total) >= 0 && !path_has(c, path_index(total));
+  }
+  bool step_ball(int total);
+  void clear_distances() {
+    if (dribble) {
+      c.strategy->distances.clear();
+    }
+  }
+  double tolerance_for(double dist2, double* out_delta) const {
+    double tolerance;
+    if (dist2 <= radius * radius) {
+      *out_delta = c.utility->sub_dir(c.utility->speed_dir(kb->ball_vel), kb->body_dir);
+      tolerance = BALL_MOTION_TOLERANCE;
+    } else {
+      *out_delta = delta_to_ball(c, kb);
+      tolerance = seen_angle(radius, dist2) + kb->turn_tolerance;
+    }
+    return tolerance <= MIN_TURN_TOLERANCE ? MIN_TURN_TOLERANCE : tolerance;
+  }
+  _Snapshot take() const { return {kb->ball_pos, kb->ball_vel, kb->player_pos, kb->player_vel, kb->stamina}; }
+  void restore(const _Snapshot& snap) {
     kb->ball_pos = snap.ball_pos;
     kb->ball_vel = snap.ball_vel;
     kb->player_pos = snap.player_pos;
     kb->player_vel = snap.player_vel;
     kb->stamina = snap.stamina;
-  };
-
-  double run = 0.0;
-  double s = 0.0;
-  double earned = 0.0;
-  double speed = CZorvUtility::speed_value(kb->player_vel);
-  double dash_dir = kb->body_dir;
-  _Snapshot snapshot = take();
-  const int n_start = n;
-  bool forced = at_least_one || to_last;
-  double delta = 0.0;
-  bool failed = false;
-
-  double d2 = square_dist(kb);
-  while (true) {
-    // Dash cycles until the ball is within the run plus the reach.
-    while ((run + r) * (run + r) < d2 || forced) {
-      forced = false;
-      n += 1;
-      if (n + t >= max_cycles || !in_region(kb->ball_pos, kb->area) ||
-          (follows_path(c) && path_index(n + t) >= 0 && !path_has(c, path_index(n + t)))) {
-        n -= 1;
-        failed = true;
-        break;
-      }
-      double p = is_dribble_kick_cycle(c, n) ? 0.0 : stamina_push(c, kb->stamina, f);
-      s += p * rate;
-      c.utility->normalized_dash_speed_and_dash_power(type, kb->player_vel, dash_dir, &s, &p);
-      run += s;
-      s *= decay;
-      step_ball(n + t);
-      drift_player(c, kb);
-      d2 = square_dist(kb);
-      kb->stamina = c.utility->normalized_stamina(kb->stamina - p / f + inc);
-      if (dribble) {
-        c.strategy->distances.push_back(run);
-      }
-    }
-    if (failed) {
-      break;
-    }
-    if (to_last && max_cycles - t - n >= 2) {
-      forced = true;
-      continue;
-    }
-    // Turn test.
-    if (d2 <= radius * radius && !at_least_one) {
-      delta = delta_to_ball(c, kb);
-      break;
-    }
-    double tolerance = tolerance_for(d2, &delta);
-    if (std::fabs(delta) <= earned + tolerance) {
-      break;
-    }
-    // One more turn cycle first: the run restarts after it. A turn that would
-    // leave no cycle of the window fails here, in the state just tested.
-    if (n_start + t + 1 >= max_cycles ||
-        (follows_path(c) && path_index(n_start + t + 1) >= 0 && !path_has(c, path_index(n_start + t + 1)))) {
-      failed = true;
-      break;
-    }
-    t += 1;
-    restore(snapshot);
-    n = n_start;
-    earned += c.info->get_max_turn_dir(speed, type);
-    speed *= decay;
-    step_ball(n + t);
-    drift_player(c, kb);
-    kb->stamina = c.utility->normalized_stamina(kb->stamina + inc);
-    dash_dir = c.utility->add_dir(kb->body_dir, limited(delta, earned));
-    snapshot = take();
-    run = 0.0;
-    s = 0.0;
-    clear_distances();
-    d2 = square_dist(kb);
-    if (at_least_one && d2 <= r * r) {
-      break;
-    }
   }
 
-  if (!failed) {
-    kb->dash_cycles = n;
-    kb->turn_cycles = t;
-    kb->body_dir = c.utility->add_dir(kb->body_dir, limited(delta, earned));
-    kb->run_start = kb->player_pos;
-    kb->player_pos = plus(kb->player_pos, CZorvUtility::polar(run, kb->body_dir));
-    kb->run_distance = run;
-    kb->run_speed = s;
-    kb->turn_angle = delta;
-    return in_region(kb->ball_pos, kb->area);
-  }
+  // Dash cycles until the ball is within the run plus the reach; failed when
+  // the window, the area or the path runs out first.
+  void dash_until_in_reach();
 
-  // Failure: the record describes the last tested cycle.
-  kb->dash_cycles = n;
-  kb->turn_cycles = t;
-  if (!move_on_failure) {
+  // Whether the turns so far point the run at the ball closely enough.
+  bool turn_is_enough();
+
+  // One more turn cycle first: the run restarts after it. A turn that would
+  // leave no cycle of the window fails here, in the state just tested. False
+  // ends the search: failed, or (at least one cycle) the ball within reach.
+  bool add_turn_cycle();
+
+  // The record of the run found: its cycles, the turned body and the run.
+  void write_run();
+
+  // Failure with a move: the dash cycles of the window traded for the turns the
+  // ball's direction needs, then the run those dashes make from the player's
+  // state at the start.
+  void move_after_failure();
+};
+
+bool _DsitRun::step_ball(int total) {
+  if (!follows_path(c)) {
+    move_ball(c, kb, 0);
+    return true;
+  }
+  int index = path_index(total);
+  if (index < 0) {
+    return true;
+  }
+  if (!path_has(c, index)) {
     return false;
   }
+  move_ball(c, kb, index);
+  return true;
+}
+
+void _DsitRun::dash_until_in_reach() {
+  while ((run + r) * (run + r) < d2 || forced) {
+    forced = false;
+    n += 1;
+    if (n + t >= max_cycles || !in_region(kb->ball_pos, kb->area) || path_ends_before(n + t)) {
+      n -= 1;
+      failed = true;
+      return;
+    }
+    double p = is_dribble_kick_cycle(c, n) ? 0.0 : stamina_push(c, kb->stamina, f);
+    s += p * rate;
+    c.utility->normalized_dash_speed_and_dash_power(type, kb->player_vel, dash_dir, &s, &p);
+    run += s;
+    s *= decay;
+    step_ball(n + t);
+    drift_player(c, kb);
+    d2 = square_dist(kb);
+    kb->stamina = c.utility->normalized_stamina(kb->stamina - p / f + inc);
+    if (dribble) {
+      c.strategy->distances.push_back(run);
+    }
+  }
+}
+
+bool _DsitRun::turn_is_enough() {
+  if (d2 <= radius * radius && !at_least_one) {
+    delta = delta_to_ball(c, kb);
+    return true;
+  }
+  double tolerance = tolerance_for(d2, &delta);
+  return std::fabs(delta) <= earned + tolerance;
+}
+
+bool _DsitRun::add_turn_cycle() {
+  if (n_start + t + 1 >= max_cycles || path_ends_before(n_start + t + 1)) {
+    failed = true;
+    return false;
+  }
+  t += 1;
+  restore(snapshot);
+  n = n_start;
+  earned += c.info->get_max_turn_dir(speed, type);
+  speed *= decay;
+  step_ball(n + t);
+  drift_player(c, kb);
+  kb->stamina = c.utility->normalized_stamina(kb->stamina + inc);
+  dash_dir = c.utility->add_dir(kb->body_dir, limited(delta, earned));
+  snapshot = take();
+  run = 0.0;
+  s = 0.0;
+  clear_distances();
+  d2 = square_dist(kb);
+  return !(at_least_one && d2 <= r * r);
+}
+
+void _DsitRun::write_run() {
+  kb->dash_cycles = n;
+  kb->turn_cycles = t;
+  kb->body_dir = c.utility->add_dir(kb->body_dir, limited(delta, earned));
+  kb->run_start = kb->player_pos;
+  kb->player_pos = plus(kb->player_pos, CZorvUtility::polar(run, kb->body_dir));
+  kb->run_distance = run;
+  kb->run_speed = s;
+  kb->turn_angle = delta;
+}
+
+void _DsitRun::move_after_failure() {
   double tolerance = tolerance_for(d2, &delta);
   kb->stamina = snapshot.stamina;
   while (std::fabs(delta) > earned + tolerance && n >= 1) {
@@ -541,14 +542,72 @@ bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb
       c.strategy->distances.push_back(run);
     }
   }
-  kb->dash_cycles = n;
-  kb->turn_cycles = t;
-  kb->body_dir = c.utility->add_dir(kb->body_dir, limited(delta, earned));
-  kb->run_start = kb->player_pos;
-  kb->player_pos = plus(kb->player_pos, CZorvUtility::polar(run, kb->body_dir));
-  kb->run_distance = run;
-  kb->run_speed = s;
-  kb->turn_angle = delta;
+  write_run();
+}
+
+}  // namespace
+
+bool CZorvCalculatePositions::calc_position_to_keep_ball_with_DSIT(_KeepBall* kb, _KeepBallStrategy* strategy,
+                                                                   bool move_on_failure) {
+  _DsitRun e;
+  e.c = make_context(m_pClassPointers, strategy, true);
+  e.kb = kb;
+  const _Context& c = e.c;
+  const bool backward = (c.flags & KEEP_BALL_BACKWARD) != 0;
+  e.at_least_one = (c.flags & KEEP_BALL_AT_LEAST_ONE_CYCLE) != 0;
+  e.to_last = (c.flags & KEEP_BALL_TO_LAST_CYCLE) != 0;
+  e.dribble = (c.flags & KEEP_BALL_DRIBBLE) != 0;
+  e.f = push_factor(c);
+  e.type = kb->player_type;
+  const int table_size = static_cast<int>(dash_table(c, e.type, backward).size());
+  e.max_cycles = std::min(kb->max_cycles, table_size);
+  e.rate = c.params->get_h_dash_power_rate(e.type) * c.params->get_h_effort_max(e.type);
+  e.decay = c.params->get_h_player_decay(e.type);
+  e.inc = c.params->get_h_stamina_inc_max(e.type);
+  e.r = kb->reach;
+  e.radius = kb->radius;
+  e.n = kb->dash_cycles;
+  e.t = kb->turn_cycles;
+  if (e.n < 0 || e.t < 0 || e.n + e.t >= e.max_cycles) {
+    return false;
+  }
+  if (follows_path(c)) {
+    if (!path_has(c, kb->path_start)) {
+      return false;
+    }
+    kb->ball_pos = c.strategy->path[kb->path_start];
+  }
+
+  e.speed = CZorvUtility::speed_value(kb->player_vel);
+  e.dash_dir = kb->body_dir;
+  e.snapshot = e.take();
+  e.n_start = e.n;
+  e.forced = e.at_least_one || e.to_last;
+  e.d2 = square_dist(kb);
+  while (true) {
+    e.dash_until_in_reach();
+    if (e.failed) {
+      break;
+    }
+    if (e.to_last && e.max_cycles - e.t - e.n >= 2) {
+      e.forced = true;
+      continue;
+    }
+    if (e.turn_is_enough() || !e.add_turn_cycle()) {
+      break;
+    }
+  }
+
+  if (!e.failed) {
+    e.write_run();
+    return in_region(kb->ball_pos, kb->area);
+  }
+  // Failure: the record describes the last tested cycle.
+  kb->dash_cycles = e.n;
+  kb->turn_cycles = e.t;
+  if (move_on_failure) {
+    e.move_after_failure();
+  }
   return false;
 }
 
