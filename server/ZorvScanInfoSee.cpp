@@ -1,10 +1,12 @@
+// See parsing: the objects of a see message, then the inference of the players' numbers and sides.
+#include "server/ZorvScanInfo.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvStatics.h"
 #include "server/ZorvParameters.h"
-#include "server/ZorvScanInfo.h"
 #include "server/ZorvScanInfoText.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvWorldModel.h"

@@ -1,5 +1,6 @@
 // The merges of the cycle's body sensation and visual information into the
 // current record.
+#include "world_model/ZorvWorldModel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include "server/ZorvSensorRecords.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvPositions.h"
-#include "world_model/ZorvWorldModel.h"
 
 namespace {
 

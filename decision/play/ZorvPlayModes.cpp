@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "decision/conditions/ZorvConditions.h"
+#include "decision/positions/ZorvCalculatePositions.h"
 #include "decision/skills/ZorvSkills.h"
 #include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvClassPointers.h"
@@ -495,7 +496,7 @@ void CZorvPlay::act_with_ball(const _SecondTouchFacts& touch) {
     }
   }
   const int r = skills->DoActionWithBall(&m_Commands);
-  if (r == 4 && touch.set_piece &&
+  if (r == KICK_NONE && touch.set_piece &&
       static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
     skills->DoForceSetPieceKick(&m_Commands);
   }
@@ -503,7 +504,7 @@ void CZorvPlay::act_with_ball(const _SecondTouchFacts& touch) {
   note_set_piece_kick(
       &m_PlayState, touch, kick != nullptr,
       kick != nullptr ? p->GetUtilityPointer()->add_dir(self.body_angle.value, kick->dir) : 0.0);
-  if (r == 4 && !cache->get_now_or_later_our_kick()) {
+  if (r == KICK_NONE && !cache->get_now_or_later_our_kick()) {
     skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
         skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
         skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true);

@@ -49,7 +49,8 @@ struct _KickStrategy {
   // A teammate is tried only when his visibility time is at least the model's
   // time minus this many cycles (10 without bit 0x01).
   int max_tmate_info_age;
-  // Read by the search when bit 0x02 is set (default 10); nothing uses it.
+  // Read from the strategy (bit 0x02, default 10) but not read by the search,
+  // which stops at the cycle's time budget or after its speed levels.
   int second_limit;
 };
 
