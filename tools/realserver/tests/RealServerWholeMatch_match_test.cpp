@@ -201,7 +201,9 @@ int CountLines(const std::string& text, const std::string& exact) {
 
 TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) {
   if (access(REALSERVER_BUNDLE, X_OK) != 0)
-    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << ": the whole match on it is skipped";
+    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE
+                 << ": the whole match on it is skipped (set ZORV_RCSSSERVER to its program, put rcssserver "
+                    "on the PATH, or unpack the bundle in ../shared/rcssserver/, then configure again)";
   const auto started = Clock::now();
   const int step_ms = StepMs();
   const fs::path dir = fs::path(ZORV_BINARY_DIR) / "realserver_match";
