@@ -292,20 +292,45 @@ std::string RealLines(const SMatch& match) {
   return out + ParseErrors(match.server_errors);
 }
 
-std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<SProgram>& programs) {
-  std::vector<std::string> problems;
+std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<SProgram>& unsorted) {
+  // In the table's order; programs that failed alike (the same status and last lines)
+  // are named once.
+  std::vector<SProgram> programs = unsorted;
+  auto team_rank = [&](const std::string& team) {
+    return std::find(match.teams.begin(), match.teams.end(), team) - match.teams.begin();
+  };
+  std::stable_sort(programs.begin(), programs.end(), [&](const SProgram& a, const SProgram& b) {
+    if (a.team != b.team)
+      return team_rank(a.team) < team_rank(b.team);
+    return ProgramOrder(a.name, b.name);
+  });
+  std::vector<std::string> problems, unknown;
+  std::vector<std::pair<const SProgram*, std::vector<std::string>>> failures;  // the first, and the others
   for (const SProgram& p : programs) {
     if (!p.has_status) {
-      problems.push_back(p.team + "/" + p.name + ": its team script gave no exit status");
+      unknown.push_back(p.team + "/" + p.name + ": its team script gave no exit status");
     } else if (p.status != 0) {
-      std::string line = p.team + "/" + p.name + " ended with status " + std::to_string(p.status);
-      if (!p.last_lines.empty())
-        line += ", its last lines:";
-      for (const std::string& l : p.last_lines)
-        line += "\n    " + l;
-      problems.push_back(line);
+      auto alike = std::find_if(failures.begin(), failures.end(), [&](const auto& f) {
+        return f.first->status == p.status && f.first->last_lines == p.last_lines;
+      });
+      if (alike == failures.end())
+        failures.push_back({&p, {}});
+      else
+        alike->second.push_back(p.team + "/" + p.name);
     }
   }
+  for (const auto& [p, others] : failures) {
+    std::string line = p->team + "/" + p->name;
+    if (!others.empty())
+      line += " and " + std::to_string(others.size()) + (others.size() == 1 ? " other" : " others");
+    line += " ended with status " + std::to_string(p->status);
+    if (!p->last_lines.empty())
+      line += others.empty() ? ", its last lines:" : ", their last lines:";
+    for (const std::string& l : p->last_lines)
+      line += "\n    " + l;
+    problems.push_back(line);
+  }
+  problems.insert(problems.end(), unknown.begin(), unknown.end());
   RefusalProblems(programs, &problems);
   if (match.server == EServer::kStandin && match.has_summary)
     StandinMatchProblems(match, &problems);

@@ -124,10 +124,14 @@ TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
   programs[3].output = missing + "\nRefused -player_port 70000: out of range.\n";
   programs[4].output = "configuration file /x/zorvsoccer.conf line 7: no such key, discarded.\n";
   programs[5].has_status = false;
+  // Two of the other team failed alike, with the same lines.
+  ReadExitStatuses("player1_goalie: exit 3, its last lines:\n  no\nplayer2: exit 3, its last lines:\n  no\n",
+                   "Zorv2", &programs);
   EXPECT_EQ(HealthProblems(StandinMatch(kHealthy), programs),
             (std::vector<std::string>{
                 "Zorv/player2 ended with status 1, its last lines:\n"
                 "    Error to initiate connection with server.\n    bye",
+                "Zorv2/player1_goalie and 1 other ended with status 3, their last lines:\n    no",
                 "Zorv2/coach: its team script gave no exit status",
                 "Zorv/player1_goalie and 1 other: " + missing,
                 "Zorv2/player1_goalie: Refused -player_port 70000: out of range.",
