@@ -74,6 +74,7 @@ echo "== $matches matches of $ZORV_HALVES x $ZORV_HALF_CYCLES cycles against $op
 
 # Reports the end of the match whose play.sh had the pid $1.
 report_end() {
+  [ -n "$1" ] || return 0
   local i=${match_of[$1]}
   local score
   score=$(grep -m 1 '^score ' "$series/match_$i.txt" || echo "no score (see $series/match_$i.txt)")
@@ -83,7 +84,10 @@ declare -A match_of=()
 outputs=()
 for ((i = 1; i <= matches; i++)); do
   while [ ${#running[@]} -ge "$jobs" ]; do
+    ended=
     wait -n -p ended "${running[@]}" 2>/dev/null
+    # No pid back: none of them is left to wait for.
+    [ -n "$ended" ] || { running=(); break; }
     report_end "$ended"
     still=()
     for pid in "${running[@]}"; do [ "$pid" = "$ended" ] || still+=("$pid"); done
@@ -97,7 +101,9 @@ for ((i = 1; i <= matches; i++)); do
   sleep 3
 done
 while [ ${#running[@]} -gt 0 ]; do
+  ended=
   wait -n -p ended "${running[@]}" 2>/dev/null
+  [ -n "$ended" ] || break
   report_end "$ended"
   still=()
   for pid in "${running[@]}"; do [ "$pid" = "$ended" ] || still+=("$pid"); done
