@@ -25,6 +25,7 @@
 #include "tools/realserver/RealServerLog.h"
 #include "tools/realserver/RealServerMatch.h"
 #include "tools/realserver/RealServerPorts.h"
+#include "tools/report/MatchReport.h"
 
 namespace realserver {
 namespace {
@@ -427,6 +428,25 @@ TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
   ExpectScoreAndGoals(m, setup.teams);
   for (const SGoal& g : m.report.goals)
     EXPECT_TRUE(g.shot.known) << "goal_" << g.side << "_" << g.number << ": no shot in the game record";
+  // The report's lines of the match: its score beside the printed one, a row per goal.
+  report::SMatch match;
+  match.server = report::EServer::kReal;
+  match.teams = {kTeams[0]};
+  match.half_cycles = setup.half_cycles;
+  match.real = m.report;
+  match.has_real = true;
+  match.has_printed_score = m.printed_score;
+  match.printed_score[0] = m.printed[0];
+  match.printed_score[1] = m.printed[1];
+  const std::string lines = report::RealLines(match);
+  const std::string score = std::to_string(m.report.score[0]) + "-" + std::to_string(m.report.score[1]);
+  EXPECT_TRUE(lines.starts_with("score " + score + " (the server printed " + score + ")\n")) << lines;
+  int rows = 0;
+  for (std::size_t at = lines.find("\n  goal_"); at != std::string::npos;
+       at = lines.find("\n  goal_", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, static_cast<int>(m.report.goals.size())) << lines;
+  std::printf("%s", lines.c_str());
   std::vector<char> half_starts;
   for (const SKickOff& k : m.report.kick_offs) {
     if (k.half_start)
