@@ -149,6 +149,14 @@ bool ParseShow(std::string_view line, SShow* out) {
   if (head.size() < 2 || head[0] != "show" || !ReadWhole(head[1], kMaxTime, &time))
     return false;
   show.time = static_cast<int>(time);
+  std::size_t ball = line.find("((b) ");
+  if (ball != std::string_view::npos) {
+    std::vector<std::string_view> w = Words(line.substr(ball, 128));
+    if (w.size() < 5 || w[0] != "b" || !ReadReal(w[1], &show.ball_x) || !ReadReal(w[2], &show.ball_y) ||
+        !ReadReal(w[3], &show.ball_vx) || !ReadReal(w[4], &show.ball_vy))
+      return false;
+    show.has_ball = true;
+  }
   for (std::size_t at = line.find("(("); at != std::string_view::npos; at = line.find("((", at + 2)) {
     if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ')
       continue;

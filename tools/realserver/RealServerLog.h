@@ -51,6 +51,7 @@ struct SShowPlayer {
 // The state flags of a player in the game record that the reports use: a kick or a
 // tackle done in the step, and its failure (then the ball was not touched).
 constexpr unsigned kStateKick = 0x2;
+constexpr unsigned kStateGoalie = 0x8;
 constexpr unsigned kStateKickFault = 0x4;
 constexpr unsigned kStateTackle = 0x1000;
 constexpr unsigned kStateTackleFault = 0x2000;
@@ -59,8 +60,11 @@ constexpr unsigned kStateTackleFault = 0x2000;
 bool TouchedBall(unsigned state);
 
 // One step of the game record: "(show TIME ((b) X Y VX VY) ((SIDE UNUM) TYPE STATE X Y ...) ...)".
+// The ball's place and velocity are those at the end of the step (after its move).
 struct SShow {
   int time = 0;
+  bool has_ball = false;
+  double ball_x = 0, ball_y = 0, ball_vx = 0, ball_vy = 0;
   std::vector<SShowPlayer> players;
 };
 

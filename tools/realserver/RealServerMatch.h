@@ -48,13 +48,30 @@ struct SKickOff {
   std::vector<std::string> unknown;
 };
 
+// The scorer's last touch before a goal, from the game record's steps (the ball's
+// place and velocity at the end of that step, after its move).
+struct SShot {
+  bool known = false;  // false: the record holds no touch of the scoring side before the goal
+  int time = 0;
+  double x = 0, y = 0;       // the ball
+  double speed = 0;          // metres a cycle
+  double to_goal = 0;        // from the ball to the centre of the goal it went into
+  double goalie_off = -1;    // the defending goalie's distance from the ball's line one step later; -1: none
+  int near3 = 0, near6 = 0;  // the defending side's field players within 3 m and 6 m of the scorer
+};
+
 // A goal: "goal_l_N" or "goal_r_N".
 struct SGoal {
   SMoment at;
   char side = 'l';
   int number = 0;
   std::string scorer;  // the last player of the scoring side who touched the ball, or ""
+  SShot shot;
 };
+
+// Distances around a shot that the goal rows give.
+constexpr double kNearShooter = 3.0;
+constexpr double kAroundShooter = 6.0;
 
 struct SMatchReport {
   std::string teams[2];                                // left, right
@@ -65,6 +82,12 @@ struct SMatchReport {
   std::vector<SKickOff> kick_offs;
   std::vector<SClientTally> clients;  // left team, then right, each by uniform number (coach last)
 };
+
+// The scorer and the shot of a goal of `side` from the game record's steps before
+// `shows_before` (the goal's play-mode change); false when no player of that side
+// touched the ball in them.
+bool FindShot(const SGameRecord& record, std::size_t shows_before, char side, std::string* scorer,
+              SShot* shot);
 
 // Judges a match from the server's own files.
 SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& record);

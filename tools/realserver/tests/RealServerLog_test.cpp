@@ -149,6 +149,9 @@ TEST(RealServerLog, ReadsPiecesOfARealMatch) {
   EXPECT_EQ(first.players[0].unum, 1);
   EXPECT_EQ(first.players[0].state, 0x9u);
   EXPECT_DOUBLE_EQ(first.players[0].x, -46.5);
+  ASSERT_TRUE(first.has_ball);
+  EXPECT_DOUBLE_EQ(first.ball_x, -0.9697);
+  EXPECT_DOUBLE_EQ(first.ball_vy, -0.7063);
   // The kick-off's taker kicked in that step.
   EXPECT_EQ(first.players[9].unum, 10);
   EXPECT_EQ(first.players[9].state, 0x3u);
@@ -170,6 +173,8 @@ TEST(RealServerLog, RefusesAGameRecordItCannotRead) {
       "ULG6\n(show 1 ((l 1) 0 0xzz 0 0 0 0 0 0))\n",   // not a state
       "ULG6\n(show 1 ((l 1) 0 0x1 nan 0 0 0 0 0))\n",  // not a place
       "ULG6\n(show 1 ((l 1) 0 0x1))\n",                // cut short
+      "ULG6\n(show 1 ((b) 0 inf 0 0))\n",              // not a ball's place
+      "ULG6\n(show 1 ((b) 0 0 0))\n",                  // a ball without its velocity
       "ULG6\n(playmode 1)\n",                          // no mode
       "ULG6\n(team 1 A B 0)\n",                        // no right score
       "ULG6\n(weather 1 rain)\n",                      // no such line

@@ -1,5 +1,6 @@
-// The team against a second instance of itself on the real server, judged from the
-// server's own text log, game record and printout and from the programs' exit statuses.
+// The team on the real server against a second instance of itself and against the
+// bundled opponent, judged from the server's own text log, game record and printout and
+// from the programs' exit statuses.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -24,6 +25,7 @@
 #include "tools/realserver/RealServerLog.h"
 #include "tools/realserver/RealServerMatch.h"
 #include "tools/realserver/RealServerPorts.h"
+#include "tools/report/MatchReport.h"
 
 namespace realserver {
 namespace {
@@ -36,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 // still answer every cycle in time, and the players take their timing from the
 // server's parameters (ZORV_REALSERVER_STEP_MS sets another cycle, for trying).
 constexpr int kHalfCycles = 300;
+// Against the bundled opponent: two halves of 150 cycles (30 s at 200 ms a cycle), short
+// for the test runs; what it checks holds in any length of match.
+constexpr int kOpponentHalfCycles = 150;
 constexpr int kDefaultStepMs = 200;
 constexpr int kKickOffWait = 30;   // cycles after all 22 players are there
 constexpr int kConnectWait = 300;  // cycles before a kick-off without all of them
@@ -141,10 +146,12 @@ int StepMs() {
     return kDefaultStepMs;
   int ms = std::atoi(v);
   // half_time is given in seconds: the step must divide 300 cycles into whole seconds.
-  return ms >= 50 && ms <= 1000 && (kHalfCycles * ms) % 1000 == 0 ? ms : kDefaultStepMs;
+  return ms >= 50 && ms <= 1000 && (kHalfCycles * ms) % 1000 == 0 && (kOpponentHalfCycles * ms) % 1000 == 0
+             ? ms
+             : kDefaultStepMs;
 }
 
-std::vector<std::string> ServerArgs(int port, int step_ms, const fs::path& dir) {
+std::vector<std::string> ServerArgs(int port, int step_ms, int half_cycles, const fs::path& dir) {
   auto p = [](const std::string& key, const std::string& value) { return "server::" + key + "=" + value; };
   return {REALSERVER_BUNDLE,
           p("port", std::to_string(port)),
@@ -155,7 +162,7 @@ std::vector<std::string> ServerArgs(int port, int step_ms, const fs::path& dir) 
           p("sense_body_step", std::to_string(step_ms)),
           p("send_vi_step", std::to_string(step_ms)),
           p("send_step", std::to_string(step_ms * 3 / 2)),
-          p("half_time", std::to_string(kHalfCycles * step_ms / 1000)),
+          p("half_time", std::to_string(half_cycles * step_ms / 1000)),
           p("nr_normal_halfs", "2"),
           p("nr_extra_halfs", "0"),
           p("penalty_shoot_outs", "false"),
@@ -199,12 +206,35 @@ int CountLines(const std::string& text, const std::string& exact) {
   return n;
 }
 
-TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) {
-  if (access(REALSERVER_BUNDLE, X_OK) != 0)
-    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << ": the whole match on it is skipped";
+// A match of our team on the real server: against a second instance of itself, or
+// against the team whose start.sh is in `opponent_dir`.
+struct SMatchSetup {
+  const char* folder;  // under the build folder
+  int half_cycles = kHalfCycles;
+  std::string opponent_dir;  // empty: ourselves
+  const char* teams[2] = {kTeams[0], kTeams[1]};
+};
+
+// What the match left: its folder, the judgement of the server's files and its printout.
+struct SPlayedMatch {
+  fs::path dir;
+  SMatchReport report;
+  int printed[2] = {-1, -1};
+  bool printed_score = false;
+};
+
+const char* const kNoServer =
+    ": the whole match on it is skipped (set ZORV_RCSSSERVER to its program, put rcssserver on the PATH, or "
+    "unpack the bundle in ../shared/rcssserver/, then configure again)";
+
+// Plays the match and checks what every match must hold: our team scripts and every
+// program of ours ended with 0, the opponent's script ended, the server ended with 0
+// and parsed every datagram, and its files can be read.
+void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
   const auto started = Clock::now();
   const int step_ms = StepMs();
-  const fs::path dir = fs::path(ZORV_BINARY_DIR) / "realserver_match";
+  const fs::path dir = fs::path(ZORV_BINARY_DIR) / setup.folder;
+  played->dir = dir;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir / "home");
@@ -215,8 +245,8 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
   for (int attempt = 0; attempt < 5 && server < 0; ++attempt) {
     port = FreePortBase();
     ASSERT_GT(port, 0) << "no three free ports in a row";
-    pid_t pid = Spawn(ServerArgs(port, step_ms, dir), dir, dir / "server.out", dir / "server.err",
-                      {{"RCSS_HOME", (dir / "home").string()}});
+    pid_t pid = Spawn(ServerArgs(port, step_ms, setup.half_cycles, dir), dir, dir / "server.out",
+                      dir / "server.err", {{"RCSS_HOME", (dir / "home").string()}});
     ASSERT_GT(pid, 0);
     processes.Add(pid);
     // Up when it holds its player port; a server that lost the port to another
@@ -228,25 +258,39 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
   }
   ASSERT_GT(server, 0) << "the real server did not start: " << ReadAll(dir / "server.err");
   std::printf("real server on 127.0.0.1:%d, %d ms a cycle, two halves of %d cycles, files in %s\n", port,
-              step_ms, kHalfCycles, dir.c_str());
+              step_ms, setup.half_cycles, dir.c_str());
 
+  // Ours first (the first team to connect takes the left side), then the other side.
   std::vector<pid_t> teams;
-  for (const char* team : kTeams) {
-    fs::create_directories(dir / team);
-    pid_t pid = Spawn(
-        {"/bin/bash", std::string(ZORV_SOURCE_DIR) + "/tools/start.sh", "-t", team, "-b", ZORV_BINARY_DIR,
-         "-l", (dir / team).string(), "-c", std::to_string(port + 2), "127.0.0.1", std::to_string(port)},
-        dir, dir / (std::string(team) + ".start"), dir / (std::string(team) + ".start.err"), {});
+  const int ours = setup.opponent_dir.empty() ? 2 : 1;
+  for (int t = 0; t < 2; ++t) {
+    const std::string team = setup.teams[t];
+    std::vector<std::string> args;
+    if (t < ours) {
+      fs::create_directories(dir / team);
+      args = {"/bin/bash", std::string(ZORV_SOURCE_DIR) + "/tools/start.sh",
+              "-t",        team,
+              "-b",        ZORV_BINARY_DIR,
+              "-l",        (dir / team).string(),
+              "-c",        std::to_string(port + 2),
+              "127.0.0.1", std::to_string(port)};
+    } else {
+      args = {"/bin/bash", setup.opponent_dir + "/start.sh",
+              "-t",        team,
+              "-h",        "127.0.0.1",
+              "-p",        std::to_string(port),
+              "-P",        std::to_string(port + 2)};
+    }
+    pid_t pid = Spawn(args, dir, dir / (team + ".start"), dir / (team + ".start.err"), {});
     ASSERT_GT(pid, 0);
     processes.Add(pid);
     teams.push_back(pid);
-    // The first team to connect takes the left side.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
 
   // The whole match in cycles, with the waits before the kick-offs and after the end,
   // three times over for a slow start and the players' exit after the server's.
-  const int cycles = 2 * kHalfCycles + kConnectWait + 2 * kKickOffWait + kGameOverWait;
+  const int cycles = 2 * setup.half_cycles + kConnectWait + 2 * kKickOffWait + kGameOverWait;
   const auto deadline =
       started + std::chrono::milliseconds(3LL * cycles * step_ms) + std::chrono::seconds(60);
   std::map<pid_t, int> statuses;
@@ -254,14 +298,14 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
       << "the match did not end in time; the server and the teams are stopped";
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-  // Every program ended with status 0.
-  for (std::size_t t = 0; t < teams.size(); ++t) {
+  // Every program of ours ended with status 0.
+  for (int t = 0; t < ours; ++t) {
     EXPECT_TRUE(WIFEXITED(statuses[teams[t]]) && WEXITSTATUS(statuses[teams[t]]) == 0)
-        << kTeams[t] << ": the team script failed";
-    std::map<std::string, int> exits = ExitStatuses(ReadAll(dir / (std::string(kTeams[t]) + ".start")));
-    EXPECT_EQ(exits.size(), 12u) << kTeams[t] << ": eleven players and the coach";
+        << setup.teams[t] << ": the team script failed";
+    std::map<std::string, int> exits = ExitStatuses(ReadAll(dir / (std::string(setup.teams[t]) + ".start")));
+    EXPECT_EQ(exits.size(), 12u) << setup.teams[t] << ": eleven players and the coach";
     for (const auto& [name, code] : exits)
-      EXPECT_EQ(code, 0) << kTeams[t] << "/" << name << " exit status";
+      EXPECT_EQ(code, 0) << setup.teams[t] << "/" << name << " exit status";
   }
   EXPECT_TRUE(WIFEXITED(statuses[server]) && WEXITSTATUS(statuses[server]) == 0) << "the server's exit";
 
@@ -274,12 +318,20 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
   std::string error;
   ASSERT_TRUE(ReadTextLog((dir / "match.rcl").string(), &log, &error)) << error;
   ASSERT_TRUE(ReadGameRecord((dir / "match.rcg").string(), &record, &error)) << error;
-  const SMatchReport report = JudgeMatch(log, record);
-  EXPECT_EQ(report.teams[0], kTeams[0]);
-  EXPECT_EQ(report.teams[1], kTeams[1]);
+  played->report = JudgeMatch(log, record);
+  played->printed_score =
+      ReadPrintedScore(ReadAll(dir / "server.out"), &played->printed[0], &played->printed[1]);
+  std::printf("the match took %.0f s\n", seconds);
+}
 
+// Our side's wire: no empty or unreadable datagram, at most one change_view and one
+// body command a cycle, a command in nearly every play_on cycle and a body command in
+// nearly every one its own tackle did not freeze.
+void ExpectOurWire(const SMatchReport& report, const std::vector<std::string>& ours, int half_cycles) {
   int players = 0, coaches = 0;
   for (const SClientTally& c : report.clients) {
+    if (std::find(ours.begin(), ours.end(), c.team) == ours.end())
+      continue;
     const std::string who = PlayerLabel(c) + " (" + c.client + ")";
     EXPECT_EQ(c.empty, 0) << who << " sent empty datagrams";
     EXPECT_EQ(c.unreadable, 0) << who << " sent datagrams that are not commands";
@@ -295,12 +347,46 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
         "others), with a datagram %4ld (%5.1f %%)\n",
         PlayerLabel(c).c_str(), c.play_on_cycles, c.play_on_frozen, c.play_on_with_body, BodyShare(c),
         c.play_on_with_datagram, DatagramShare(c));
-    EXPECT_GT(c.play_on_cycles, kHalfCycles) << who;
+    EXPECT_GT(c.play_on_cycles, half_cycles) << who;
     EXPECT_GE(DatagramShare(c), kMinDatagramShare) << who << ": play_on cycles without any command";
     EXPECT_GE(BodyShare(c), kMinBodyShare) << who << ": play_on cycles without a body command";
   }
-  EXPECT_EQ(players, 22);
-  EXPECT_EQ(coaches, 2);
+  EXPECT_EQ(players, 11 * static_cast<int>(ours.size()));
+  EXPECT_EQ(coaches, static_cast<int>(ours.size()));
+}
+
+// The score by the referee's goal lines is the one the server printed and recorded, and
+// each goal has its scorer and shot from the game record.
+void ExpectScoreAndGoals(const SPlayedMatch& m, const char* const teams[2]) {
+  EXPECT_TRUE(m.printed_score) << "no score printed";
+  std::printf("score printed by the server: %s %d - %d %s\n", teams[0], m.printed[0], m.printed[1], teams[1]);
+  for (const SGoal& g : m.report.goals) {
+    std::printf("goal_%c_%d at %d,%d by %s", g.side, g.number, g.at.time, g.at.step,
+                g.scorer.empty() ? "-" : g.scorer.c_str());
+    if (g.shot.known)
+      std::printf(", shot at %d from (%.1f, %.1f) at %.2f, goalie %.2f off its line, %d and %d near",
+                  g.shot.time, g.shot.x, g.shot.y, g.shot.speed, g.shot.goalie_off, g.shot.near3,
+                  g.shot.near6);
+    std::printf("\n");
+  }
+  EXPECT_EQ(m.printed[0], m.report.score[0]);
+  EXPECT_EQ(m.printed[1], m.report.score[1]);
+  EXPECT_EQ(m.report.recorded_score[0], m.report.score[0]);
+  EXPECT_EQ(m.report.recorded_score[1], m.report.score[1]);
+}
+
+TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) {
+  if (access(REALSERVER_BUNDLE, X_OK) != 0)
+    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << kNoServer;
+  const SMatchSetup setup{"realserver_match", kHalfCycles, ""};
+  SPlayedMatch m;
+  PlayMatch(setup, &m);
+  if (HasFatalFailure())
+    return;
+  const SMatchReport& report = m.report;
+  EXPECT_EQ(report.teams[0], kTeams[0]);
+  EXPECT_EQ(report.teams[1], kTeams[1]);
+  ExpectOurWire(report, {kTeams[0], kTeams[1]}, setup.half_cycles);
 
   // Each half's kick-off (left first, right after the break) and every kick-off after a
   // goal taken, with every player in his own half before it.
@@ -320,18 +406,53 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
                 k.taker.empty() ? "-" : k.taker.c_str());
   }
   EXPECT_EQ(half_starts, (std::vector<char>{'l', 'r'}));
+  ExpectScoreAndGoals(m, setup.teams);
+}
 
-  int printed[2] = {-1, -1};
-  EXPECT_TRUE(ReadPrintedScore(ReadAll(dir / "server.out"), &printed[0], &printed[1])) << "no score printed";
-  std::printf("score printed by the server: %s %d - %d %s\n", kTeams[0], printed[0], printed[1], kTeams[1]);
-  for (const SGoal& g : report.goals)
-    std::printf("goal_%c_%d at %d,%d by %s\n", g.side, g.number, g.at.time, g.at.step,
-                g.scorer.empty() ? "-" : g.scorer.c_str());
-  EXPECT_EQ(printed[0], report.score[0]);
-  EXPECT_EQ(printed[1], report.score[1]);
-  EXPECT_EQ(report.recorded_score[0], report.score[0]);
-  EXPECT_EQ(report.recorded_score[1], report.score[1]);
-  std::printf("the match took %.0f s\n", seconds);
+// A short match against the bundled opponent: our wire as against ourselves, and the
+// report reads it (whatever the score).
+TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
+  if (access(REALSERVER_BUNDLE, X_OK) != 0)
+    GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << kNoServer;
+  if (access(OPPONENT_DIR "/start.sh", R_OK) != 0)
+    GTEST_SKIP() << "no opponent at " << OPPONENT_DIR << ": the match against it is skipped";
+  SMatchSetup setup{"realserver_opponent_match", kOpponentHalfCycles, OPPONENT_DIR};
+  setup.teams[1] = "Base";
+  SPlayedMatch m;
+  PlayMatch(setup, &m);
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(m.report.teams[0], kTeams[0]);
+  EXPECT_EQ(m.report.teams[1], "Base");
+  ExpectOurWire(m.report, {kTeams[0]}, setup.half_cycles);
+  ExpectScoreAndGoals(m, setup.teams);
+  for (const SGoal& g : m.report.goals)
+    EXPECT_TRUE(g.shot.known) << "goal_" << g.side << "_" << g.number << ": no shot in the game record";
+  // The report's lines of the match: its score beside the printed one, a row per goal.
+  report::SMatch match;
+  match.server = report::EServer::kReal;
+  match.teams = {kTeams[0]};
+  match.half_cycles = setup.half_cycles;
+  match.real = m.report;
+  match.has_real = true;
+  match.has_printed_score = m.printed_score;
+  match.printed_score[0] = m.printed[0];
+  match.printed_score[1] = m.printed[1];
+  const std::string lines = report::RealLines(match);
+  const std::string score = std::to_string(m.report.score[0]) + "-" + std::to_string(m.report.score[1]);
+  EXPECT_TRUE(lines.starts_with("score " + score + " (the server printed " + score + ")\n")) << lines;
+  int rows = 0;
+  for (std::size_t at = lines.find("\n  goal_"); at != std::string::npos;
+       at = lines.find("\n  goal_", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, static_cast<int>(m.report.goals.size())) << lines;
+  std::printf("%s", lines.c_str());
+  std::vector<char> half_starts;
+  for (const SKickOff& k : m.report.kick_offs) {
+    if (k.half_start)
+      half_starts.push_back(k.side);
+  }
+  EXPECT_EQ(half_starts, (std::vector<char>{'l', 'r'}));
 }
 
 }  // namespace

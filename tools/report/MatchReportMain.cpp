@@ -1,0 +1,179 @@
+// The match report program: reads a match's folder as tools/play.sh leaves it and
+// prints the report; or prints the totals of a series of matches.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/report/MatchReport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: match_report --server standin|real|running --work DIR --team NAME [--team NAME]\n"
+    "                    [--idle] [--half-cycles N] [--halves N]\n"
+    "       match_report --series CYCLES_PER_MATCH PLAY_OUTPUT...\n"
+    "The first reads the match's folder: TEAM.start (the team script's output) and TEAM/*.out\n"
+    "(each program's) for each team, and the server's files (the stand-in's summary.txt and\n"
+    "record.tsv, the real server's match.rcl, match.rcg, server.out and server.err). Exit status\n"
+    "0 for a healthy match, 1 for one that is not, 2 for a wrong command line.\n"
+    "The second prints each play's score and the goals for and against per 3000 cycles.\n";
+
+// Files larger than this are not read (a stand-in record of a long match stays below).
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
+
+bool ReadFile(const fs::path& path, std::string* text) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFileBytes)
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool ReadCount(const char* text, long max, long* out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v <= 0 || v > max)
+    return false;
+  *out = v;
+  return true;
+}
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "match_report: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+int Series(int argc, char** argv) {
+  long cycles = 0;
+  if (argc < 4 || !ReadCount(argv[2], 100000000, &cycles))
+    return Usage("--series takes the cycles of a match and the plays' outputs");
+  report::SSeries series;
+  int missing = 0;
+  for (int i = 3; i < argc; ++i) {
+    std::string text;
+    std::pair<int, int> score;
+    if (ReadFile(argv[i], &text) && report::ReadSeriesScore(text, &score)) {
+      series.scores.push_back(score);
+    } else {
+      std::printf("%s: no score (the match did not end; see that file)\n", argv[i]);
+      ++missing;
+    }
+  }
+  std::fputs(report::SeriesLines(series, cycles).c_str(), stdout);
+  return missing == 0 ? 0 : 1;
+}
+
+// The programs of a team: its folder's output files and the team script's statuses.
+void ReadTeam(const fs::path& work, const std::string& team, std::vector<report::SProgram>* programs) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(work / team, ec)) {
+    const std::string file = e.path().filename().string();
+    if (!file.ends_with(".out") || !(file.starts_with("player") || file.starts_with("coach")))
+      continue;
+    report::SProgram p;
+    p.team = team;
+    p.name = file.substr(0, file.size() - 4);
+    ReadFile(e.path(), &p.output);
+    programs->push_back(std::move(p));
+  }
+  std::string script;
+  if (ReadFile(work / (team + ".start"), &script))
+    report::ReadExitStatuses(script, team, programs);
+}
+
+void ReadStandin(const fs::path& work, report::SMatch* match) {
+  std::string text;
+  match->has_summary = ReadFile(work / "summary.txt", &text) && standin::ParseSummary(text, &match->summary);
+  std::ifstream record(work / "record.tsv");
+  std::string line;
+  while (std::getline(record, line))
+    report::TakeRecordLine(line, &match->standin_cycles);
+}
+
+void ReadReal(const fs::path& work, report::SMatch* match) {
+  std::vector<realserver::STextLine> log;
+  realserver::SGameRecord record;
+  std::string error;
+  if (realserver::ReadTextLog((work / "match.rcl").string(), &log, &error) &&
+      realserver::ReadGameRecord((work / "match.rcg").string(), &record, &error)) {
+    match->real = realserver::JudgeMatch(log, record);
+    match->has_real = true;
+  } else {
+    std::printf("the real server's logs cannot be read: %s\n", error.c_str());
+  }
+  std::string out;
+  if (ReadFile(work / "server.out", &out))
+    match->has_printed_score =
+        realserver::ReadPrintedScore(out, &match->printed_score[0], &match->printed_score[1]);
+  ReadFile(work / "server.err", &match->server_errors);
+  match->files_note =
+      "game record (open it with a soccer monitor or log player to watch): " + (work / "match.rcg").string() +
+      "; text log: " + (work / "match.rcl").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc >= 2 && std::string(argv[1]) == "--series")
+    return Series(argc, argv);
+  report::SMatch match;
+  std::string server, work;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    long n = 0;
+    if (a == "--idle") {
+      match.idle_opponent = true;
+    } else if (!has_value && (a == "--server" || a == "--work" || a == "--team" || a == "--half-cycles" ||
+                              a == "--halves")) {
+      return Usage(a + " needs a value");
+    } else if (a == "--server") {
+      server = argv[++i];
+    } else if (a == "--work") {
+      work = argv[++i];
+    } else if (a == "--team") {
+      match.teams.emplace_back(argv[++i]);
+    } else if (a == "--half-cycles" || a == "--halves") {
+      if (!ReadCount(argv[++i], 1000000, &n))
+        return Usage(a + " takes a positive number");
+      (a == "--halves" ? match.halves : match.half_cycles) = static_cast<int>(n);
+    } else {
+      return Usage("unknown option " + a);
+    }
+  }
+  if (server == "standin")
+    match.server = report::EServer::kStandin;
+  else if (server == "real")
+    match.server = report::EServer::kReal;
+  else if (server == "running")
+    match.server = report::EServer::kRunning;
+  else
+    return Usage("--server is standin, real or running");
+  if (work.empty() || match.teams.empty() || match.teams.size() > 2)
+    return Usage("a match's folder and one or two teams");
+  std::vector<report::SProgram> programs;
+  for (const std::string& team : match.teams)
+    ReadTeam(work, team, &programs);
+  if (match.server == report::EServer::kStandin)
+    ReadStandin(work, &match);
+  else if (match.server == report::EServer::kReal)
+    ReadReal(work, &match);
+  if (match.server == report::EServer::kStandin && !match.has_summary)
+    std::printf("the stand-in's summary cannot be read: %s\n", (fs::path(work) / "summary.txt").c_str());
+  std::fputs(report::FullReport(match, programs).c_str(), stdout);
+  const bool read = match.server == report::EServer::kRunning || match.has_summary || match.has_real;
+  return read && report::HealthProblems(match, programs).empty() ? 0 : 1;
+}

@@ -1,0 +1,416 @@
+// The report's lines of the match itself on either server, its health and the
+// totals of a series of matches.
+#include "tools/report/MatchReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "tools/standin/tests/StandinMatchEvents_support.h"
+
+namespace report {
+
+namespace {
+
+bool IsSetPiece(const std::string& mode) {
+  static const char* const kSetPieces[] = {"kick_in_",       "corner_kick_",        "goal_kick_",
+                                           "free_kick_",     "indirect_free_kick_", "kick_off_",
+                                           "penalty_ready_", "penalty_taken_"};
+  if (mode.size() < 3 || (mode.back() != 'l' && mode.back() != 'r'))
+    return false;
+  const std::string stem = mode.substr(0, mode.size() - 1);
+  return std::find(std::begin(kSetPieces), std::end(kSetPieces), stem) != std::end(kSetPieces);
+}
+
+bool IsGoalMode(const std::string& mode) {
+  return mode == "goal_l" || mode == "goal_r";
+}
+
+// The end of a half or of the match: a kick-off cut by it after a goal was not due.
+bool EndsHalf(const std::string& mode) {
+  return mode.empty() || mode == "half_time" || mode == "time_over" || mode == "time_up";
+}
+
+std::string Moment(const realserver::SMoment& m) {
+  return std::to_string(m.time) + "," + std::to_string(m.step);
+}
+
+std::string JoinOr(const std::string& s, const char* none) {
+  return s.empty() ? std::string(" ") + none : s;
+}
+
+// The half (0 first) of a time of the match; the extra time counts in the last.
+int HalfOf(long time, const SMatch& match) {
+  return static_cast<int>(
+      std::clamp<long>(time / std::max(match.half_cycles, 1), 0, std::max(match.halves, 1) - 1));
+}
+
+std::string StandinGoals(const standin::SMatchSummary& s) {
+  std::string line;
+  for (const standin::SModeChange& m : s.modes) {
+    if (!IsGoalMode(m.name))
+      continue;
+    // The scorer: the last of the scoring side who kicked or tackled before the goal's step.
+    std::string scorer = "-";
+    for (const standin::SMatchEvent& e : s.events) {
+      if ((e.kind == "kick" || e.kind == "tackle") && e.step <= m.step && !e.client.empty() &&
+          e.client[0] == m.name[5])
+        scorer = e.client;
+    }
+    line += " " + m.name + "@" + std::to_string(m.time) + ":" + scorer;
+  }
+  return "goals (scorer: the last of the scoring side to kick or tackle the ball):" + JoinOr(line, "none") +
+         "\n";
+}
+
+std::string StandinCatches(const standin::SMatchSummary& s) {
+  std::map<std::string, int> catches;
+  for (const standin::SMatchEvent& e : s.events) {
+    if (e.kind == "catch")
+      catches[e.client]++;
+  }
+  std::vector<std::pair<std::string, int>> sorted(catches.begin(), catches.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    if (a.first[0] != b.first[0])
+      return a.first[0] < b.first[0];
+    return standin::test::UnumOfClient(a.first) < standin::test::UnumOfClient(b.first);
+  });
+  std::string line;
+  for (const auto& [who, n] : sorted)
+    line += " " + who + " " + std::to_string(n);
+  return "catches:" + JoinOr(line, "none") + "\n";
+}
+
+// Who touched the ball in each kick-off, set piece and shoot-out kick of a side, from
+// its beginning to the next mode's (the last: to the end).
+std::string StandinTakers(const standin::SMatchSummary& s) {
+  std::string line;
+  const std::vector<standin::test::SModeSpan> spans = standin::test::ModeSpans(s);
+  for (const standin::test::SModeSpan& m : spans) {
+    if (!IsSetPiece(m.name))
+      continue;
+    const long to = m.next.empty() ? std::numeric_limits<long>::max() : m.end_step;
+    std::vector<std::string> who;
+    for (const standin::SMatchEvent& e : standin::test::EventsBetween(s, "", m.step, to)) {
+      if ((e.kind == "kick" || e.kind == "tackle" || e.kind == "idle_kick") && !e.client.empty() &&
+          e.client[0] == m.name.back() && std::find(who.begin(), who.end(), e.client) == who.end())
+        who.push_back(e.client);
+    }
+    std::string list;
+    for (const std::string& w : who)
+      list += (list.empty() ? "" : ",") + w;
+    line += " " + m.name + "@" + std::to_string(m.time) + ":" + (list.empty() ? "-" : list);
+  }
+  return "takers:" + JoinOr(line, "none") + "\n";
+}
+
+std::string RealKickOffs(const realserver::SMatchReport& r) {
+  std::string line;
+  auto list = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& e : v)
+      s += (s.empty() ? "" : ",") + e;
+    return s;
+  };
+  for (const realserver::SKickOff& k : r.kick_offs) {
+    line += std::string(" kick_off_") + k.side + "@" + Moment(k.at) + ":" + (k.taker.empty() ? "-" : k.taker);
+    if (!k.taken)
+      line += k.cut_by_end ? " (the half ended first)" : " not taken";
+    if (!k.outside.empty())
+      line += " outside their half: " + list(k.outside);
+    if (!k.unknown.empty())
+      line += " no move before it: " + list(k.unknown);
+  }
+  return "kick-offs (taker):" + line + "\n";
+}
+
+// A row per goal from the game record: the shot and the defence around it.
+std::string RealGoalRows(const realserver::SMatchReport& r) {
+  if (r.goals.empty())
+    return "";
+  std::string out =
+      "goals at the shot (the scorer's last kick or tackle before the goal; the ball at the end of that "
+      "step):\n";
+  char line[256];
+  std::snprintf(line, sizeof line, "  %-16s %5s %-6s %7s %6s %5s %7s %10s %6s %6s\n", "goal", "shot",
+                "scorer", "ball_x", "ball_y", "speed", "to_goal", "goalie_off", "near_3", "near_6");
+  out += line;
+  for (const realserver::SGoal& g : r.goals) {
+    const std::string name =
+        std::string("goal_") + g.side + "_" + std::to_string(g.number) + "@" + Moment(g.at);
+    const realserver::SShot& s = g.shot;
+    if (!s.known) {
+      std::snprintf(line, sizeof line, "  %-16s %5s %-6s (no touch of the scoring side in the game record)\n",
+                    name.c_str(), "-", g.scorer.empty() ? "-" : g.scorer.c_str());
+    } else {
+      char off[32] = "-";
+      if (s.goalie_off >= 0)
+        std::snprintf(off, sizeof off, "%.2f", s.goalie_off);
+      std::snprintf(line, sizeof line, "  %-16s %5d %-6s %7.2f %6.2f %5.2f %7.1f %10s %6d %6d\n",
+                    name.c_str(), s.time, g.scorer.c_str(), s.x, s.y, s.speed, s.to_goal, off, s.near3,
+                    s.near6);
+    }
+    out += line;
+  }
+  out +=
+      "  (shot: its cycle; speed in metres a cycle; to_goal: from the ball to the centre of the goal;\n"
+      "  goalie_off: the defending goalie's distance from the ball's line one cycle later; near_3 and\n"
+      "  near_6: the defending side's field players within 3 m and 6 m of the scorer)\n";
+  return out;
+}
+
+// "N LINE;" for the first five kinds of the server's parse errors.
+std::string ParseErrors(const std::string& errors) {
+  std::map<std::string, int> counts;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t end = errors.find('\n', start);
+    std::string line = errors.substr(start, end == std::string::npos ? end : end - start);
+    if (line.starts_with("Error parsing"))
+      counts[line]++;
+    start = end == std::string::npos ? errors.size() : end + 1;
+  }
+  if (counts.empty())
+    return "";
+  std::string out = "the server could not parse:";
+  int shown = 0;
+  for (const auto& [line, n] : counts) {
+    if (shown++ == 5)
+      break;
+    out += " " + std::to_string(n) + " " + line + ";";
+  }
+  return out + "\n";
+}
+
+// Lines that several programs printed alike are named once, with how many printed them.
+void RefusalProblems(const std::vector<SProgram>& programs, std::vector<std::string>* problems) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> lines;  // in first-seen order
+  for (const SProgram& p : programs) {
+    for (const std::string& line : RefusalLines(p.output)) {
+      auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == line; });
+      if (it == lines.end())
+        lines.push_back({line, {p.team + "/" + p.name}});
+      else if (std::find(it->second.begin(), it->second.end(), p.team + "/" + p.name) == it->second.end())
+        it->second.push_back(p.team + "/" + p.name);
+    }
+  }
+  for (const auto& [line, who] : lines) {
+    std::string by = who.front();
+    if (who.size() > 1)
+      by += " and " + std::to_string(who.size() - 1) + (who.size() == 2 ? " other" : " others");
+    problems->push_back(by + ": " + line);
+  }
+}
+
+void PlayOnProblems(const SMatch& match, const std::vector<long>& play_on_times,
+                    std::vector<std::string>* problems) {
+  std::vector<bool> played(static_cast<std::size_t>(std::max(match.halves, 1)), false);
+  for (long t : play_on_times)
+    played[static_cast<std::size_t>(HalfOf(t, match))] = true;
+  if (play_on_times.empty()) {
+    problems->push_back("no play_on in the match");
+    return;
+  }
+  for (std::size_t h = 0; h < played.size(); ++h) {
+    if (!played[h])
+      problems->push_back("no play_on in half " + std::to_string(h + 1));
+  }
+}
+
+void StandinMatchProblems(const SMatch& match, std::vector<std::string>* problems) {
+  std::vector<long> play_on;
+  std::string previous;
+  for (const standin::test::SModeSpan& m : standin::test::ModeSpans(match.summary)) {
+    if (m.name == "play_on")
+      play_on.push_back(m.time);
+    const bool after_goal = previous.starts_with("goal_");
+    if (m.name.starts_with("kick_off_") && m.next != "play_on" && !(after_goal && EndsHalf(m.next)))
+      problems->push_back(
+          m.name + "@" + std::to_string(m.time) + " not taken (next: " +
+          (m.next.empty() ? std::string("the end") : m.next + "@" + std::to_string(m.end_time)) + ")");
+    previous = m.name;
+  }
+  PlayOnProblems(match, play_on, problems);
+}
+
+void RealMatchProblems(const SMatch& match, std::vector<std::string>* problems) {
+  std::vector<long> play_on;
+  for (const auto& [at, word] : match.real.modes) {
+    if (word == "play_on")
+      play_on.push_back(at.time);
+  }
+  for (const realserver::SKickOff& k : match.real.kick_offs) {
+    if (!k.taken && !(k.cut_by_end && !k.half_start))
+      problems->push_back(std::string("kick_off_") + k.side + "@" + Moment(k.at) + " not taken");
+  }
+  PlayOnProblems(match, play_on, problems);
+}
+
+}  // namespace
+
+std::string StandinLines(const SMatch& match) {
+  const standin::SMatchSummary& s = match.summary;
+  std::string out = "score " + std::to_string(s.score[0]) + "-" + std::to_string(s.score[1]);
+  if (s.penalty_score[0] != 0 || s.penalty_score[1] != 0)
+    out +=
+        " (penalties " + std::to_string(s.penalty_score[0]) + "-" + std::to_string(s.penalty_score[1]) + ")";
+  out += "\n" + StandinGoals(s);
+  std::string modes;
+  for (const standin::SModeChange& m : s.modes)
+    modes += (modes.empty() ? "" : " ") + m.name + "@" + std::to_string(m.time);
+  out += "play modes: " + modes + "\n";
+  const std::vector<int> left = standin::test::GoalsPerHalf(s, 0, match.half_cycles, match.halves);
+  const std::vector<int> right = standin::test::GoalsPerHalf(s, 1, match.half_cycles, match.halves);
+  out += "goals per half (left-right):";
+  for (std::size_t h = 0; h < left.size(); ++h)
+    out += " " + std::to_string(left[h]) + "-" + std::to_string(right[h]);
+  out += "\n" + StandinCatches(s) + StandinTakers(s);
+  return out;
+}
+
+std::string RealLines(const SMatch& match) {
+  const realserver::SMatchReport& r = match.real;
+  std::string out =
+      "score " + std::to_string(r.score[0]) + "-" + std::to_string(r.score[1]) + " (the server printed " +
+      (match.has_printed_score
+           ? std::to_string(match.printed_score[0]) + "-" + std::to_string(match.printed_score[1])
+           : std::string("no score")) +
+      ")\n";
+  std::string goals;
+  for (const realserver::SGoal& g : r.goals)
+    goals += std::string(" goal_") + g.side + "@" + Moment(g.at) + ":" + (g.scorer.empty() ? "-" : g.scorer);
+  out += "goals (scorer: the last of the scoring side to kick or tackle the ball):" + JoinOr(goals, "none") +
+         "\n";
+  std::string modes;
+  for (const auto& [at, word] : r.modes)
+    modes += (modes.empty() ? "" : " ") + word + "@" + Moment(at);
+  out += "play modes: " + modes + "\n";
+  out += RealKickOffs(r) + RealGoalRows(r);
+  if (!match.files_note.empty())
+    out += match.files_note + "\n";
+  return out + ParseErrors(match.server_errors);
+}
+
+std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<SProgram>& unsorted) {
+  // In the table's order; programs that failed alike (the same status and last lines)
+  // are named once.
+  std::vector<SProgram> programs = unsorted;
+  auto team_rank = [&](const std::string& team) {
+    return std::find(match.teams.begin(), match.teams.end(), team) - match.teams.begin();
+  };
+  std::stable_sort(programs.begin(), programs.end(), [&](const SProgram& a, const SProgram& b) {
+    if (a.team != b.team)
+      return team_rank(a.team) < team_rank(b.team);
+    return ProgramOrder(a.name, b.name);
+  });
+  std::vector<std::string> problems, unknown;
+  std::vector<std::pair<const SProgram*, std::vector<std::string>>> failures;  // the first, and the others
+  for (const SProgram& p : programs) {
+    if (!p.has_status) {
+      unknown.push_back(p.team + "/" + p.name + ": its team script gave no exit status");
+    } else if (p.status != 0) {
+      auto alike = std::find_if(failures.begin(), failures.end(), [&](const auto& f) {
+        return f.first->status == p.status && f.first->last_lines == p.last_lines;
+      });
+      if (alike == failures.end())
+        failures.push_back({&p, {}});
+      else
+        alike->second.push_back(p.team + "/" + p.name);
+    }
+  }
+  for (const auto& [p, others] : failures) {
+    std::string line = p->team + "/" + p->name;
+    if (!others.empty())
+      line += " and " + std::to_string(others.size()) + (others.size() == 1 ? " other" : " others");
+    line += " ended with status " + std::to_string(p->status);
+    if (!p->last_lines.empty())
+      line += others.empty() ? ", its last lines:" : ", their last lines:";
+    for (const std::string& l : p->last_lines)
+      line += "\n    " + l;
+    problems.push_back(line);
+  }
+  problems.insert(problems.end(), unknown.begin(), unknown.end());
+  RefusalProblems(programs, &problems);
+  if (match.server == EServer::kStandin && match.has_summary)
+    StandinMatchProblems(match, &problems);
+  else if (match.server == EServer::kReal && match.has_real)
+    RealMatchProblems(match, &problems);
+  return problems;
+}
+
+std::string FullReport(const SMatch& match, const std::vector<SProgram>& programs) {
+  std::string out = ProgramTable(match, programs);
+  const std::vector<std::string> problems = HealthProblems(match, programs);
+  if (problems.empty()) {
+    out += match.server == EServer::kRunning
+               ? "healthy as far as the programs tell: each ended with status 0 and refused nothing\n"
+               : "healthy: every program ended with status 0 and refused nothing, play_on in every half, "
+                 "every kick-off taken\n";
+  } else {
+    out += "not healthy:\n";
+    for (const std::string& p : problems)
+      out += "  " + p + "\n";
+  }
+  if (match.server == EServer::kStandin && match.has_summary)
+    out += StandinLines(match);
+  else if (match.server == EServer::kReal && match.has_real)
+    out += RealLines(match);
+  return out;
+}
+
+bool ReadSeriesScore(std::string_view play_output, std::pair<int, int>* score) {
+  bool found = false;
+  std::size_t start = 0;
+  while (start < play_output.size()) {
+    std::size_t end = play_output.find('\n', start);
+    std::string line(play_output.substr(start, end == std::string_view::npos ? end : end - start));
+    int l = -1, r = -1;
+    char tail = 0;
+    if (line.starts_with("score ") && std::sscanf(line.c_str(), "score %d-%d%c", &l, &r, &tail) >= 2 &&
+        l >= 0 && r >= 0 && l < 1000 && r < 1000) {
+      *score = {l, r};
+      found = true;
+    }
+    start = end == std::string_view::npos ? play_output.size() : end + 1;
+  }
+  return found;
+}
+
+std::string SeriesLines(const SSeries& series, long cycles_per_match) {
+  std::string out;
+  const double scale = 3000.0 / static_cast<double>(std::max(cycles_per_match, 1L));
+  std::vector<double> rates[2];
+  int totals[2] = {0, 0};
+  char line[160];
+  for (std::size_t i = 0; i < series.scores.size(); ++i) {
+    const auto [f, a] = series.scores[i];
+    std::snprintf(line, sizeof line, "match %zu: %d-%d\n", i + 1, f, a);
+    out += line;
+    totals[0] += f;
+    totals[1] += a;
+    rates[0].push_back(f * scale);
+    rates[1].push_back(a * scale);
+  }
+  const char* const names[2] = {"for", "against"};
+  std::snprintf(line, sizeof line, "%zu matches of %ld cycles: goals for %d, against %d\n",
+                series.scores.size(), cycles_per_match, totals[0], totals[1]);
+  out += line;
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<double>& v = rates[k];
+    double mean = 0, spread = 0;
+    for (double x : v)
+      mean += x;
+    mean = v.empty() ? 0 : mean / static_cast<double>(v.size());
+    for (double x : v)
+      spread += (x - mean) * (x - mean);
+    // The sample standard deviation over the matches (0 for one match).
+    spread = v.size() > 1 ? std::sqrt(spread / static_cast<double>(v.size() - 1)) : 0;
+    std::snprintf(line, sizeof line, "goals %s per 3000 cycles: %.2f (spread %.2f)\n", names[k], mean,
+                  spread);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace report

@@ -1,0 +1,246 @@
+// The match report on small stand-in summaries, team script outputs and pieces of a
+// real match: the lines it prints and the reasons it finds a match not healthy.
+#include "tools/report/MatchReport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace report {
+namespace {
+
+std::string ReadFixture(const std::string& dir, const std::string& name) {
+  std::ifstream in(dir + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A stand-in match of two halves of 100 cycles from its summary's lines.
+SMatch StandinMatch(const std::string& summary) {
+  SMatch m;
+  m.server = EServer::kStandin;
+  m.teams = {"Zorv", "Zorv2"};
+  m.half_cycles = 100;
+  m.halves = 2;
+  m.has_summary = standin::ParseSummary("teams Zorv Zorv2\n" + summary, &m.summary);
+  EXPECT_TRUE(m.has_summary) << summary;
+  return m;
+}
+
+// Both teams' programs, each ended with status 0 and printing nothing.
+std::vector<SProgram> QuietPrograms() {
+  std::vector<SProgram> programs;
+  for (const char* team : {"Zorv", "Zorv2"}) {
+    for (const char* name : {"player1_goalie", "player2", "coach"})
+      programs.push_back(SProgram{team, name, true, 0, {}, {}});
+  }
+  return programs;
+}
+
+// A healthy match: both kick-offs taken, a goal in the first half, play_on in both.
+const std::string kHealthy =
+    "score 1 0\npenalties 0 0\n"
+    "mode 0 kick_off_l 0\nmode 0 play_on 3\nmode 40 goal_l 45\nmode 40 kick_off_r 50\nmode 40 play_on 52\n"
+    "mode 100 half_time 112\nmode 100 kick_off_r 114\nmode 100 play_on 116\nmode 150 goal_kick_l 170\n"
+    "mode 150 play_on 175\nmode 200 time_over 230\n"
+    "event 0 3 kick l10\nevent 30 33 kick l7\nevent 38 43 kick r4\nevent 39 44 tackle l9\n"
+    "event 40 52 kick r9\nevent 60 62 catch l1\nevent 70 72 catch r1\nevent 80 82 catch l1\n"
+    "event 100 116 kick r10\nevent 150 172 kick l1\nevent 150 174 kick l2\nevent 150 175 kick l1\n";
+
+TEST(MatchReport, StandinLinesFromTheSummary) {
+  const std::string lines = StandinLines(StandinMatch(kHealthy));
+  EXPECT_EQ(lines,
+            "score 1-0\n"
+            // The scorer: l9's tackle is the side's last touch before the goal's step 45.
+            "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_l@40:l9\n"
+            "play modes: kick_off_l@0 play_on@0 goal_l@40 kick_off_r@40 play_on@40 half_time@100 "
+            "kick_off_r@100 play_on@100 goal_kick_l@150 play_on@150 time_over@200\n"
+            "goals per half (left-right): 1-0 0-0\n"
+            "catches: l1 2 r1 1\n"
+            // Each of a side's touches from the set piece's step to the next mode's, once.
+            "takers: kick_off_l@0:l10 kick_off_r@40:r9 kick_off_r@100:r10 goal_kick_l@150:l1,l2\n");
+
+  const std::string shoot_out = StandinLines(StandinMatch(
+      "score 0 0\npenalties 3 2\nmode 0 kick_off_l 0\nmode 0 play_on 2\nmode 200 penalty_setup_l 230\n"
+      "mode 200 penalty_ready_l 240\nevent 200 245 kick l9\n"));
+  EXPECT_NE(shoot_out.find("score 0-0 (penalties 3-2)\n"), std::string::npos) << shoot_out;
+  EXPECT_NE(shoot_out.find("goals (scorer: the last of the scoring side to kick or tackle the ball): none\n"),
+            std::string::npos);
+  EXPECT_NE(shoot_out.find("catches: none\n"), std::string::npos);
+  // The last mode's span runs to the end of the match.
+  EXPECT_NE(shoot_out.find("takers: kick_off_l@0:- penalty_ready_l@200:l9\n"), std::string::npos)
+      << shoot_out;
+}
+
+// Which matches are healthy and the reasons of the others, one case a row.
+TEST(MatchReport, AMatchIsNotHealthyForEachOfItsReasons) {
+  struct SCase {
+    const char* what;
+    std::string summary;
+    std::vector<std::string> problems;
+  };
+  const SCase cases[] = {
+      {"both kick-offs taken, play_on in both halves", kHealthy, {}},
+      {"one team alone: nobody takes the second half's kick-off",
+       "score 0 0\npenalties 0 0\nmode 0 kick_off_l 0\nmode 0 play_on 2\nmode 100 half_time 110\n"
+       "mode 100 kick_off_r 112\nmode 200 time_over 300\n",
+       {"kick_off_r@100 not taken (next: time_over@200)", "no play_on in half 2"}},
+      {"no kick-off taken at all",
+       "score 0 0\npenalties 0 0\nmode 0 kick_off_l 0\nmode 100 half_time 100\nmode 100 kick_off_r 100\n",
+       {"kick_off_l@0 not taken (next: half_time@100)", "kick_off_r@100 not taken (next: the end)",
+        "no play_on in the match"}},
+      {"a goal in the half's last cycles leaves its kick-off to the end",
+       "score 0 1\npenalties 0 0\nmode 0 kick_off_l 0\nmode 0 play_on 2\nmode 99 goal_r 101\n"
+       "mode 99 kick_off_l 110\nmode 100 half_time 112\nmode 100 kick_off_r 114\nmode 100 play_on 116\n"
+       "mode 200 time_over 220\n",
+       {}},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(HealthProblems(StandinMatch(c.summary), QuietPrograms()), c.problems) << c.what;
+}
+
+TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
+  std::vector<SProgram> programs = QuietPrograms();
+  // The team script's statuses: a number, and a failed program's last lines below it.
+  ReadExitStatuses(
+      "team Zorv against 127.0.0.1:6000, outputs in /tmp/x\nplayer1_goalie: exit 0\n"
+      "player2: exit 1, its last lines:\n  Error to initiate connection with server.\n  bye\ncoach: exit 0\n"
+      "stopped on request\n",
+      "Zorv", &programs);
+  const SProgram& p2 = programs[1];
+  EXPECT_TRUE(p2.has_status);
+  EXPECT_EQ(p2.status, 1);
+  EXPECT_EQ(p2.last_lines, (std::vector<std::string>{"Error to initiate connection with server.", "bye"}));
+  EXPECT_EQ(programs[2].status, 0);
+
+  const std::string missing =
+      "Cannot use the team strategy file /x/zorvstrategy.conf: cannot be opened; the player plays the role "
+      "CM.";
+  programs[0].output = "hello\n" + missing + "\n";
+  programs[3].output = missing + "\nRefused -player_port 70000: out of range.\n";
+  programs[4].output = "configuration file /x/zorvsoccer.conf line 7: no such key, discarded.\n";
+  programs[5].has_status = false;
+  // Two of the other team failed alike, with the same lines.
+  ReadExitStatuses("player1_goalie: exit 3, its last lines:\n  no\nplayer2: exit 3, its last lines:\n  no\n",
+                   "Zorv2", &programs);
+  EXPECT_EQ(HealthProblems(StandinMatch(kHealthy), programs),
+            (std::vector<std::string>{
+                "Zorv/player2 ended with status 1, its last lines:\n"
+                "    Error to initiate connection with server.\n    bye",
+                "Zorv2/player1_goalie and 1 other ended with status 3, their last lines:\n    no",
+                "Zorv2/coach: its team script gave no exit status",
+                "Zorv/player1_goalie and 1 other: " + missing,
+                "Zorv2/player1_goalie: Refused -player_port 70000: out of range.",
+                "Zorv2/player2: configuration file /x/zorvsoccer.conf line 7: no such key, discarded.",
+            }));
+  EXPECT_TRUE(RefusalLines("Busy..\nthe line 3: of a song\nfile a line b: c\n").empty());
+
+  const std::string full = FullReport(StandinMatch(kHealthy), programs);
+  EXPECT_NE(full.find("\nnot healthy:\n  Zorv/player2 ended with status 1"), std::string::npos) << full;
+  EXPECT_NE(FullReport(StandinMatch(kHealthy), QuietPrograms()).find("\nhealthy: "), std::string::npos);
+}
+
+TEST(MatchReport, StandinTableRowsFromTheSummaryAndTheRecord) {
+  SMatch m = StandinMatch(kHealthy +
+                          "client l1 datagrams 410 empty 0 body_sent 190 body_executed 188 refused 1 twice 0 "
+                          "views_twice 0 repeats 0 play_on_cycles 180 no_body_cycles 2 back_turns 0 "
+                          "still_ball_max 0\n");
+  for (const char* line : {"1.000\t0\t0\tl1\tsend\t(init l 1 before_kick_off)",
+                           "2.000\t1\t0\tl1\tsend\t(sense_body 0 (view_mode high normal))",
+                           "3.000\t1\t0\tl1\trecv\t(turn 10)", "4.000\t2\t1\tl1\tsend\t(sense_body 1 (x))",
+                           "5.000\t2\t1\tr2\tsend\t(error no_more_team_or_player)", "garbage"})
+    TakeRecordLine(line, &m.standin_cycles);
+  std::vector<SProgram> programs{{"Zorv", "player1_goalie", true, 0, {}, "Busy..\nBusy..\n"},
+                                 {"Zorv2", "player2", true, 1, {}, {}}};
+  const std::string table = ProgramTable(m, programs);
+  EXPECT_NE(
+      table.find("Zorv/player1_goalie    yes            2     1       410       190       188       1     0"
+                 "     0     0       -     2 0\n"),
+      std::string::npos)
+      << table;
+  EXPECT_NE(
+      table.find("Zorv2/player2          no             -     -         -         -         -       -     -"
+                 "     -     -       -     0 1\n"),
+      std::string::npos)
+      << table;
+}
+
+// The pieces of a real match (tools/realserver's fixtures): the lines and the goal's
+// row, and a shot whose next step is recorded for the goalie's distance.
+TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
+  const std::string dir = REALSERVER_FIXTURES;
+  std::vector<realserver::STextLine> log;
+  realserver::SGameRecord record;
+  std::string error;
+  ASSERT_TRUE(realserver::ParseTextLog(ReadFixture(dir, "match.rcl"), &log, &error)) << error;
+  ASSERT_TRUE(realserver::ParseGameRecord(ReadFixture(dir, "match.rcg"), &record, &error)) << error;
+  SMatch m;
+  m.server = EServer::kReal;
+  m.teams = {"Zorv", "Zorv2"};
+  m.half_cycles = 300;
+  m.real = realserver::JudgeMatch(log, record);
+  m.has_real = true;
+  m.server_errors = "Error parsing ><\nError parsing ><\nsomething else\n";
+  const std::string lines = RealLines(m);
+  EXPECT_NE(
+      lines.find("score 0-1 (the server printed no score)\n"
+                 "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_r@143,0:r11\n"
+                 "play modes: kick_off_l@0,134 play_on@0,134 goal_r_1@143,0 kick_off_l@143,51 play_on@144,0 "
+                 "half_time@300,0 before_kick_off@300,0 kick_off_r@300,29 play_on@300,29 time_up@600,0 "
+                 "time_over@600,0\n"
+                 "kick-offs (taker): kick_off_l@0,134:l10 kick_off_l@143,51:l10 kick_off_r@300,29:r10\n"),
+      std::string::npos)
+      << lines;
+  // r11 kicked in step 133: the ball 13.3 m from our goal's centre at 2.17 m a cycle;
+  // l3 3.8 m from him; step 134 is not recorded, so the goalie's distance is not known.
+  EXPECT_NE(
+      lines.find("  goal_r_1@143,0     133 r11     -40.88   6.52  2.17    13.3          -      0      1\n"),
+      std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("the server could not parse: 2 Error parsing ><;\n"), std::string::npos) << lines;
+  EXPECT_TRUE(HealthProblems(m, {}).empty());
+
+  // A shot from (40, 0) along the x axis; the goalie one step later 1.5 m off that line;
+  // r2 within 3 m of the shooter, r3 within 6 m, r1 (the goalie) and l9 do not count.
+  ASSERT_TRUE(realserver::ParseGameRecord(
+      "ULG6\n"
+      "(show 10 ((b) 40 0 2.5 0) ((l 9) 0 0x3 39.5 0.2) ((r 1) 0 0x9 50 3) ((r 2) 0 0x1 41 2) "
+      "((r 3) 0 0x1 37 4) ((l 8) 0 0x1 40 1))\n"
+      "(show 11 ((b) 42.5 0 2.35 0) ((l 9) 0 0x1 39.5 0.2) ((r 1) 0 0x9 50 -1.5))\n"
+      "(playmode 14 goal_l)\n",
+      &record, &error))
+      << error;
+  std::string scorer;
+  realserver::SShot shot;
+  ASSERT_TRUE(realserver::FindShot(record, 2, 'l', &scorer, &shot));
+  EXPECT_EQ(scorer, "l9");
+  EXPECT_EQ(shot.time, 10);
+  EXPECT_DOUBLE_EQ(shot.speed, 2.5);
+  EXPECT_DOUBLE_EQ(shot.to_goal, 12.5);
+  EXPECT_DOUBLE_EQ(shot.goalie_off, 1.5);
+  EXPECT_EQ(shot.near3, 1);
+  EXPECT_EQ(shot.near6, 2);
+  EXPECT_FALSE(realserver::FindShot(record, 2, 'r', &scorer, &shot));
+}
+
+TEST(MatchReport, ASeriesOfMatchesInGoalsPer3000Cycles) {
+  std::pair<int, int> score;
+  EXPECT_TRUE(ReadSeriesScore("== build\nscore 1-4 (the server printed 1-4)\n", &score));
+  EXPECT_EQ(score, std::make_pair(1, 4));
+  EXPECT_FALSE(ReadSeriesScore("the real server did not start\n", &score));
+  EXPECT_FALSE(ReadSeriesScore("score -1-2\n", &score));
+  SSeries series{{{1, 4}, {0, 2}, {2, 3}}};
+  // Matches of 600 cycles: five times over for 3000. For: 5, 0, 10 (mean 5, spread 5);
+  // against: 20, 10, 15 (mean 15, spread 5).
+  EXPECT_EQ(
+      SeriesLines(series, 600),
+      "match 1: 1-4\nmatch 2: 0-2\nmatch 3: 2-3\n3 matches of 600 cycles: goals for 3, against 9\n"
+      "goals for per 3000 cycles: 5.00 (spread 5.00)\ngoals against per 3000 cycles: 15.00 (spread 5.00)\n");
+}
+
+}  // namespace
+}  // namespace report

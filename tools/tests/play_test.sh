@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# tools/play.sh and tools/versus.sh on wrong command lines, which they refuse before
+# building or starting anything: each names what it refused and exits 2; --help prints
+# the usage and exits 0.
+#   play_test.sh TOOLS_DIR
+set -uo pipefail
+tools=$1
+failures=0
+# A real server the user may have set is not needed here.
+export ZORV_RCSSSERVER=
+# expect WHAT STATUS TEXT -- COMMAND...
+expect() {
+  local what=$1 status=$2 text=$3
+  shift 4
+  local out code
+  out=$(timeout 20 bash "$@" 2>&1 </dev/null)
+  code=$?
+  if [ "$code" -ne "$status" ] || [[ "$out" != *"$text"* ]]; then
+    echo "FAIL: $what: exit $code (expected $status), expected '$text' in:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+p="$tools/play.sh"
+v="$tools/versus.sh"
+expect "play.sh --help" 0 "usage: tools/play.sh" -- "$p" --help
+expect "an unknown option" 2 "play.sh: unknown option --bogus" -- "$p" --bogus
+expect "an opponent that is no team" 2 "--opponent foo: neither self, idle nor none, and no folder with a start.sh" -- "$p" --opponent foo
+expect "--opponent without its value" 2 "--opponent needs a value" -- "$p" --opponent
+expect "a seed that is no number" 2 "--noise 1x: the seed is a whole number" -- "$p" --noise 1x
+expect "a missing script" 2 "--script /no/such: no such file" -- "$p" --script /no/such
+expect "three positional arguments" 2 "too many arguments" -- "$p" a 1 2
+expect "the idle team on the real server" 2 "--opponent idle does not go with --real" -- "$p" --real --opponent idle
+ZORV_HALF_CYCLES=15 expect "a half of no whole seconds" 2 "ZORV_HALF_CYCLES a multiple of 10" -- "$p" --real
+ZORV_RCSSSERVER=/no/server expect "a server that is no program" 2 "ZORV_RCSSSERVER is /no/server, which is no program" -- "$p" --real
+expect "versus.sh --help" 0 "usage: tools/versus.sh" -- "$v" --help
+expect "versus.sh: an unknown option" 2 "versus.sh: unknown option --bogus" -- "$v" --bogus
+expect "versus.sh: no number of matches" 2 "-n x: a number of matches" -- "$v" -n x
+expect "versus.sh: an opponent that is no team" 2 "--opponent /no/team: no folder with a start.sh" -- "$v" --opponent /no/team
+[ "$failures" -eq 0 ] && echo "play.sh and versus.sh: every wrong command line refused"
+exit $((failures > 0))
