@@ -1,3 +1,4 @@
+// Scoring the recorded match's world models against the server's record of it.
 #include "tests/ZorvMatchScore_support.h"
 
 #include <cmath>

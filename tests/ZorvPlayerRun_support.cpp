@@ -1,3 +1,4 @@
+// A whole player run in the test's process, and the waits on its threads.
 #include "tests/ZorvPlayerRun_support.h"
 
 #include "frame/ZorvClassPointers.h"

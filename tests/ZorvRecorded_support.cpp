@@ -1,3 +1,4 @@
+// Reading the real server's recordings and its record of the true state.
 #include "tests/ZorvRecorded_support.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The stand-in server as a process for a session test, and its record read back.
 #include "tests/ZorvStandin_support.h"
 
 #include <fcntl.h>

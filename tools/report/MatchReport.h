@@ -37,6 +37,11 @@ void ReadExitStatuses(std::string_view script_output, const std::string& team,
 // refused lines ("configuration file PATH line N: ...").
 std::vector<std::string> RefusalLines(std::string_view output);
 
+// The team script's exit_status file, a line "NAME STATUS" per program, into the
+// programs of that team; a failed program that the script listed only among others
+// that failed alike keeps the last three lines of its own output as its reason.
+void ReadStatusFile(std::string_view text, const std::string& team, std::vector<SProgram>* programs);
+
 // The order of the table: the goalie, the players by number, the coach.
 bool ProgramOrder(const std::string& a, const std::string& b);
 

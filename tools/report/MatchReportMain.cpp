@@ -88,6 +88,8 @@ void ReadTeam(const fs::path& work, const std::string& team, std::vector<report:
   std::string script;
   if (ReadFile(work / (team + ".start"), &script))
     report::ReadExitStatuses(script, team, programs);
+  if (ReadFile(work / team / "exit_status", &script))
+    report::ReadStatusFile(script, team, programs);
 }
 
 void ReadStandin(const fs::path& work, report::SMatch* match) {

@@ -192,6 +192,27 @@ void ReadExitStatuses(std::string_view script_output, const std::string& team,
   }
 }
 
+void ReadStatusFile(std::string_view text, const std::string& team, std::vector<SProgram>* programs) {
+  for (std::string_view line : Lines(text)) {
+    const std::size_t space = line.find(' ');
+    long status = 0;
+    if (space == std::string_view::npos || space == 0 || !ReadNumber(line.substr(space + 1), &status))
+      continue;
+    SProgram* p = FindProgram(team, std::string(line.substr(0, space)), programs);
+    p->has_status = true;
+    p->status = static_cast<int>(status);
+    if (status == 0 || !p->last_lines.empty())
+      continue;
+    std::vector<std::string> own;
+    for (std::string_view out : Lines(p->output)) {
+      if (!out.empty())
+        own.emplace_back(out);
+    }
+    const std::size_t from = own.size() > 3 ? own.size() - 3 : 0;
+    p->last_lines.assign(own.begin() + static_cast<std::ptrdiff_t>(from), own.end());
+  }
+}
+
 std::vector<std::string> RefusalLines(std::string_view output) {
   std::vector<std::string> found;
   for (std::string_view line : Lines(output)) {

@@ -137,6 +137,18 @@ TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
                 "Zorv2/player1_goalie: Refused -player_port 70000: out of range.",
                 "Zorv2/player2: configuration file /x/zorvsoccer.conf line 7: no such key, discarded.",
             }));
+  // Programs that failed alike share one line of the script; the status file names
+  // each, and each keeps its own output's last lines.
+  std::vector<SProgram> grouped = QuietPrograms();
+  grouped[1].output =
+      "a\nb\n\nError to initiate connection with server.\nNo answer from 127.0.0.1:6000 in 5 s.\n";
+  ReadExitStatuses("player1_goalie: exit 0\n2 players: exit 1, their last lines:\n  x\n", "Zorv", &grouped);
+  ReadStatusFile("player1_goalie 0\nplayer2 1\nplayer3 garbage\n\n", "Zorv", &grouped);
+  EXPECT_EQ(grouped[1].status, 1);
+  EXPECT_EQ(grouped[1].last_lines, (std::vector<std::string>{"b", "Error to initiate connection with server.",
+                                                             "No answer from 127.0.0.1:6000 in 5 s."}));
+  EXPECT_TRUE(grouped[0].last_lines.empty());
+
   EXPECT_TRUE(RefusalLines("Busy..\nthe line 3: of a song\nfile a line b: c\n").empty());
 
   const std::string full = FullReport(StandinMatch(kHealthy), programs);
