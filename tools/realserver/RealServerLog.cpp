@@ -17,22 +17,6 @@ constexpr std::size_t kMaxLineBytes = 1 << 16;
 constexpr std::size_t kMaxPlayersInShow = 22;
 constexpr long kMaxTime = 1000000;
 
-// A whole number of the text, 0 to max, the whole word.
-bool ReadWhole(std::string_view word, long max, long* out) {
-  if (word.empty() || word.size() > 9)
-    return false;
-  long v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > max)
-    return false;
-  *out = v;
-  return true;
-}
-
 // A finite real of the text, the whole word.
 bool ReadReal(std::string_view word, double* out) {
   if (word.empty() || word.size() > 32)
@@ -177,6 +161,22 @@ bool ParseShow(std::string_view line, SShow* out) {
 }
 
 }  // namespace
+
+// A whole number of the text, 0 to max, the whole word.
+bool ReadWhole(std::string_view word, long max, long* out) {
+  if (word.empty() || word.size() > 9)
+    return false;
+  long v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > max)
+    return false;
+  *out = v;
+  return true;
+}
 
 bool SplitClientName(std::string_view client, std::string* team, int* unum) {
   std::size_t cut = client.rfind('_');

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/realserver/RealServerLog.h"
 #include "tools/standin/StandinRecorder.h"
 
 namespace report {
@@ -28,16 +29,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // A whole number of the text, the whole word, at most 9 digits.
 bool ReadNumber(std::string_view word, long* out) {
-  if (word.empty() || word.size() > 9)
-    return false;
-  long v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
-  return true;
+  return realserver::ReadWhole(word, 999999999, out);
 }
 
 // The number in a program's name ("player11" gives 11, "player1_goalie" 1), 0 for the coach.
