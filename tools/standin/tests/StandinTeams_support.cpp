@@ -227,7 +227,13 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     ++ours;
     SCOPED_TRACE(c.client);
     EXPECT_GT(c.tally.datagrams, 0);
-    EXPECT_EQ(c.tally.refused, 0);
+    // Each refusal with its cycle, play mode, answer and command, to trace it.
+    std::string refusals;
+    for (const SRefusal& f : r.summary.refusals) {
+      if (f.client == c.client)
+        refusals += "\n  " + RefusalLine(f);
+    }
+    EXPECT_EQ(c.tally.refused, 0) << "refused:" << refusals;
     EXPECT_EQ(c.tally.empty, 0);
     EXPECT_EQ(c.tally.views_twice, 0);
     // A body command the server did not take in its cycle came a step late. The
