@@ -1,3 +1,4 @@
+// The parser of clients' datagrams: each command read into its record, one function per form, and the inits.
 #include "tools/standin/StandinCommand.h"
 
 #include <cerrno>
