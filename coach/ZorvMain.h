@@ -34,8 +34,9 @@ class CZorvMain {
   static bool CreateCoachLogFile();
   static void CloseCoachLogFile();
 
-  // Decides the heterogeneous types of our field players and sends them, the
-  // most important uniform numbers first.
+  // Decides the heterogeneous types of our field players and hands them to the
+  // receive loop, the most important uniform numbers first: each is sent once the
+  // global view shows its player on the field (CZorvPlay::SendPlayerTypeOrders).
   static void ChangePlayersTypes();
 
   // The decision of ChangePlayersTypes, from the registry's parameters: for the

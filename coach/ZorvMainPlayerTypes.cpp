@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "coach/ZorvClassPointers.h"
-#include "coach/ZorvCommandsList.h"
+#include "coach/ZorvPlay.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
 
@@ -85,8 +85,6 @@ void CZorvMain::ChangePlayersTypes() {
   int unums[FIELD_PLAYERS];
   int types[FIELD_PLAYERS];
   make_player_types_assignment(m_pClassPointers, unums, types);
-  CZorvCommandsList* pCommands = m_pClassPointers->GetCommandsListPointer();
-  for (int k = 0; k < FIELD_PLAYERS; k++) {
-    pCommands->Change_Player_Type(unums[k], types[k]);
-  }
+  // The receive loop sends them as the global view shows the players.
+  m_pClassPointers->GetPlayPointer()->SetPlayerTypeOrders(unums, types, FIELD_PLAYERS);
 }

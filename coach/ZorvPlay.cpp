@@ -29,9 +29,22 @@
 
 namespace {
 
+constexpr _PlayMode BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
 constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
 constexpr _PlayMode TIME_OVER = CZorvStatics::play_mode_value("time_over");
-static_assert(PLAY_ON == 54 && TIME_OVER == 56);
+static_assert(BEFORE_KICK_OFF == 2 && PLAY_ON == 54 && TIME_OVER == 56);
+
+// Whether the global view shows our player with this uniform number.
+bool shows_our_player(const _SeeGlobalInfo& see, int unum) {
+  const int count = see.count < SEE_GLOBAL_OBJECTS ? see.count : SEE_GLOBAL_OBJECTS;
+  for (int k = 0; k < count; k++) {
+    const _SeeGlobalObject& o = see.objects[k];
+    if (o.kind == 1 && o.side == TEAM_OUR && o.unum == unum) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // An int after optional blanks, range-checked before it becomes an int; false
 // when there is none. *end points past it.
@@ -67,7 +80,11 @@ bool read_team_graphic_ok(const char* text, int* column, int* row) {
 }  // namespace
 
 CZorvPlay::CZorvPlay(CZorvClassPointers* pClassPointers)
-    : m_pClassPointers(pClassPointers), m_nSemaphoreState(0), m_nSayCoachCnt(0) {
+    : m_pClassPointers(pClassPointers),
+      m_nSemaphoreState(0),
+      m_nSayCoachCnt(0),
+      m_PlayerTypeOrders{},
+      m_nPlayerTypeOrders(0) {
   init_play();
 }
 
@@ -131,6 +148,7 @@ bool CZorvPlay::ReceiveMessage(char* text) {
     pSensor->set_received_see_global_info_this_cycle(true);
     m_pClassPointers->GetTimePointer()->set_time(info.see_global.time);
     m_pClassPointers->GetCyclesInfoPointer()->cycle();
+    SendPlayerTypeOrders(info.see_global);
     return true;
   }
   if (info.kind == 1 && info.hear.sender == 2) {
@@ -197,6 +215,45 @@ void CZorvPlay::SimulationCycleControler() {
 
 void CZorvPlay::PrintProbablePlayerTypes() {}
 
+void CZorvPlay::SetPlayerTypeOrders(const int unums[], const int types[], int count) {
+  m_nPlayerTypeOrders = 0;
+  for (int k = 0; k < count && m_nPlayerTypeOrders < PLAYER_TYPE_ORDERS; k++) {
+    // Nothing is sent for the default type.
+    m_PlayerTypeOrders[m_nPlayerTypeOrders++] = {unums[k], types[k], types[k] != 0};
+  }
+}
+
+int CZorvPlay::SendPlayerTypeOrders(const _SeeGlobalInfo& see) {
+  // The first before_kick_off: the clock stands at 0 until the first kick-off.
+  const bool first_before_kick_off =
+      m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == BEFORE_KICK_OFF &&
+      see.time == 0;
+  int sent = 0;
+  for (int k = 0; k < m_nPlayerTypeOrders; k++) {
+    _PlayerTypeOrder& order = m_PlayerTypeOrders[k];
+    if (!order.pending) {
+      continue;
+    }
+    if (!first_before_kick_off) {
+      order.pending = false;
+    } else if (shows_our_player(see, order.unum)) {
+      order.pending = false;
+      if (m_pClassPointers->GetCommandsListPointer()->Change_Player_Type(order.unum, order.type)) {
+        sent++;
+      }
+    }
+  }
+  return sent;
+}
+
+int CZorvPlay::get_pending_player_type_orders() const {
+  int pending = 0;
+  for (int k = 0; k < m_nPlayerTypeOrders; k++) {
+    pending += m_PlayerTypeOrders[k].pending ? 1 : 0;
+  }
+  return pending;
+}
+
 void CZorvPlay::Play() {
   _WorldModel previous;
   _WorldModel current;
@@ -223,6 +280,11 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
     }
   }
   if (current->play_mode.play_mode == PLAY_ON) {
+    return;
+  }
+  // The server takes a free-form say only outside play_on: a Play that runs late
+  // (the machine busy) may find the ball put back in play since its global view.
+  if (m_pClassPointers->GetPlayModePointer()->get_current_play_mode() == PLAY_ON) {
     return;
   }
   CZorvMessage* pMessage = m_pClassPointers->GetMessagePointer();

@@ -5,7 +5,16 @@
 #include "frame/ZorvTypes.h"
 
 class CZorvClassPointers;
+struct _SeeGlobalInfo;
 struct _WorldModel;
+
+// A type order of the start-up's assignment: uniform number, type, and whether it
+// is still to be sent.
+struct _PlayerTypeOrder {
+  int unum;
+  _PlayerType type;
+  bool pending;
+};
 
 // What the coach has inferred of one opponent's player type.
 struct _ProbablePlayerTypeInfo {
@@ -20,7 +29,8 @@ class CZorvPlay {
  public:
   static constexpr int RECEIVE_BUFFER_SIZE = 4096;
   static constexpr double TYPE_TOLERANCE = 0.01;
-  static constexpr int COUNT_TO_SAY = 10;  // a type is said once its count is above this
+  static constexpr int COUNT_TO_SAY = 10;        // a type is said once its count is above this
+  static constexpr int PLAYER_TYPE_ORDERS = 10;  // one for each field player
 
   explicit CZorvPlay(CZorvClassPointers* pClassPointers);
   virtual ~CZorvPlay();
@@ -54,6 +64,19 @@ class CZorvPlay {
 
   void PrintProbablePlayerTypes();
 
+  // Main thread, before the threads start: the type orders of the start-up's
+  // assignment, in sending order (at most PLAYER_TYPE_ORDERS; type 0 is no order).
+  void SetPlayerTypeOrders(const int unums[], const int types[], int count);
+
+  // Receive thread, at each global view: the server takes a type order only for a
+  // player who is on the field, so each order goes out once a global view of the
+  // first before_kick_off shows its player; orders still pending when the match has
+  // kicked off are dropped (the server's assignment at the kick-off gave those
+  // players their types). The number of orders sent.
+  int SendPlayerTypeOrders(const _SeeGlobalInfo& see);
+
+  int get_pending_player_type_orders() const;
+
   // The per-cycle step: counts, while the game runs, which type explains each
   // opponent's move; outside play_on tells our players the types that changed.
   void Play();
@@ -74,4 +97,6 @@ class CZorvPlay {
   CZorvClassPointers* m_pClassPointers;
   std::atomic<_SemaphoreState> m_nSemaphoreState;
   int m_nSayCoachCnt;  // says sent so far; the budget is never refilled
+  _PlayerTypeOrder m_PlayerTypeOrders[PLAYER_TYPE_ORDERS];
+  int m_nPlayerTypeOrders;
 };

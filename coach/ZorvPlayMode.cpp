@@ -17,6 +17,7 @@ static_assert(BEFORE_KICK_OFF == 2);
 CZorvPlayMode::CZorvPlayMode(CZorvClassPointers* pClassPointers)
     : m_pClassPointers(pClassPointers),
       m_PlayModeInfo{0, BEFORE_KICK_OFF},
+      m_nCurrentPlayMode(BEFORE_KICK_OFF),
       m_Announcements{},
       m_nAnnouncements(0) {}
 
@@ -33,6 +34,7 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   }
   m_PlayModeInfo.time = time;
   m_PlayModeInfo.play_mode = referee.play_mode;
+  m_nCurrentPlayMode.store(referee.play_mode);
   if (m_PlayModeInfo.play_mode == BEFORE_KICK_OFF) {
     m_pClassPointers->GetInfoPointer()->inc_match_state();
   }

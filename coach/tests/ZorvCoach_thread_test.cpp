@@ -1,6 +1,7 @@
 // The coach program against a small UDP peer that plays the server's part:
-// handshake from a port of its own, parameters, type orders, eye, the team
-// graphic tile by tile, the global view and the end of the match.
+// handshake from a port of its own, parameters, eye, the team graphic tile by
+// tile, the type orders as the global view shows the players, the global view and
+// the end of the match.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -108,22 +109,6 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
       server.send(line);
   }
 
-  // The type orders: the forwards first, at most pt_max (1) player per type,
-  // never the default type.
-  const int order[] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
-  std::vector<int> types;
-  for (int unum : order) {
-    std::string m = server.receive(3000);
-    int u = 0;
-    int t = 0;
-    ASSERT_EQ(std::sscanf(m.c_str(), "(change_player_type %d %d)", &u, &t), 2) << m;
-    EXPECT_EQ(u, unum);
-    EXPECT_GT(t, 0);
-    EXPECT_LT(t, 18);
-    for (int seen : types)
-      EXPECT_NE(seen, t);
-    types.push_back(t);
-  }
   EXPECT_EQ(server.receive(3000), "(eye on)");
 
   // 32 by 8 tiles, one for each acknowledgement; a stray acknowledgement from
@@ -146,6 +131,35 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
     }
   }
   EXPECT_EQ(tiles, 256);
+  EXPECT_EQ(server.receive(300), "");
+
+  // The type orders go out as the global view shows the players: the forwards
+  // first, at most pt_max (1) player per type, never the default type. A view that
+  // shows none of our field players orders nothing.
+  const std::string before_kick_off = "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
+  server.send(before_kick_off + " ((p \"Zorv\" 1 goalie) -3 -37 0 0 0 0) ((p \"Rival\" 2) 3 -37 0 0 0 0))");
+  EXPECT_EQ(server.receive(300), "");
+  std::string team = before_kick_off;
+  for (int u = 1; u <= 11; u++)
+    team += " ((p \"Zorv\" " + std::to_string(u) + (u == 1 ? " goalie" : "") + ") " + std::to_string(-3 * u) +
+            " -37 0 0 0 0)";
+  server.send(team + ")");
+  const int order[] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
+  std::vector<int> types;
+  for (int unum : order) {
+    std::string m = server.receive(3000);
+    int u = 0;
+    int t = 0;
+    ASSERT_EQ(std::sscanf(m.c_str(), "(change_player_type %d %d)", &u, &t), 2) << m;
+    EXPECT_EQ(u, unum);
+    EXPECT_GT(t, 0);
+    EXPECT_LT(t, 18);
+    for (int seen : types)
+      EXPECT_NE(seen, t);
+    types.push_back(t);
+  }
+  // Each order goes out once.
+  server.send(team + ")");
   EXPECT_EQ(server.receive(300), "");
 
   // A few cycles of the match, then its end.

@@ -10,6 +10,8 @@
 #include "ZorvCoach_support.h"
 #include "coach/ZorvInfo.h"
 #include "coach/ZorvMessage.h"
+#include "coach/ZorvPlayMode.h"
+#include "coach/ZorvSensorInfo.h"
 #include "coach/ZorvWorldModel.h"
 #include "frame/ZorvSayBits.h"
 #include "frame/ZorvStatics.h"
@@ -98,6 +100,16 @@ class TypeInference : public ::testing::Test {
     }
   }
 
+  // The receive thread's part alone: the world model built, Play not run.
+  void receive_without_play(const std::string& message) {
+    std::vector<char> text(message.begin(), message.end());
+    text.push_back('\0');
+    CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+    if (pPlay->ReceiveMessage(text.data())) {
+      pPlay->CloseCycle();
+    }
+  }
+
   // Plays the given number of play_on cycles from time.
   void play_on(Opponents& opponents, int* time, int cycles) {
     receive("(hear " + std::to_string(*time) + " referee play_on)");
@@ -149,6 +161,23 @@ TEST_F(TypeInference, NamesEveryOpponentsTypeAndItsSayDecodesToTheSameTypes) {
   // Said once: the next stop has nothing new to say.
   receive(opponents.see_global(time + 1));
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
+}
+
+// A Play that runs late finds the ball put back in play since the global view it
+// was woken for: it says nothing (the server refuses a free-form say in play_on),
+// and the types are said at the next stop.
+TEST_F(TypeInference, NothingIsSaidOnceTheBallIsBackInPlay) {
+  Opponents opponents(objects);
+  int time = 1;
+  play_on(opponents, &time, 90);
+  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  receive_without_play("(hear " + std::to_string(time) + " referee free_kick_l)");
+  receive_without_play(opponents.see_global(time));
+  receive_without_play("(hear " + std::to_string(time) + " referee play_on)");
+  pPlay->Play();
+  EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
+  stop_play(opponents, time + 1);
+  EXPECT_STRNE(objects.p()->GetMessagePointer()->get_say_message(), "");
 }
 
 TEST_F(TypeInference, OpponentWithTenFittingCyclesIsNotSaidYet) {
@@ -246,4 +275,51 @@ TEST_F(TypeInference, SayBudgetOfTheServerIsNeverExceeded) {
   pPlay->Play(&before, &after);
   EXPECT_EQ(info->probable_type, 19);
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
+}
+
+// The start-up's type orders wait for the global view to show their players, and
+// end with the first before_kick_off: an order still pending at the kick-off (or at
+// a later time) is dropped, since the server has given that player a type by then.
+TEST(PlayerTypeOrders, WaitForTheirPlayersAndEndWithTheFirstBeforeKickOff) {
+  struct Case {
+    const char* label;
+    int time;
+    const char* mode;
+    std::vector<int> shown;  // our players' uniform numbers in the view
+    int pending_after;       // of the orders for 11, 10 and 9 (the type of 9 is 0: no order)
+  };
+  const Case cases[] = {
+      {"nobody of ours", 0, "before_kick_off", {}, 2},
+      {"the goalie and 9, who keeps the default type", 0, "before_kick_off", {1, 9}, 2},
+      {"10 only", 0, "before_kick_off", {10}, 1},
+      {"everyone", 0, "before_kick_off", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0},
+      {"the kick-off came first", 0, "kick_off_l", {}, 0},
+      {"a later before_kick_off", 300, "before_kick_off", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CoachObjects objects;
+    objects.load_recorded_parameters();
+    CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+    const int unums[] = {11, 9, 10};
+    const int types[] = {3, 0, 5};
+    pPlay->SetPlayerTypeOrders(unums, types, 3);
+    EXPECT_EQ(pPlay->get_pending_player_type_orders(), 2);
+    objects.p()->GetPlayModePointer()->analyze_play_mode(c.mode, c.time);
+    _SeeGlobalInfo see = {};
+    see.time = c.time;
+    for (int u : c.shown) {
+      _SeeGlobalObject& o = see.objects[see.count++];
+      o.kind = 1;
+      o.side = TEAM_OUR;
+      o.unum = u;
+    }
+    // An opponent with a number of ours orders nothing.
+    _SeeGlobalObject& opp = see.objects[see.count++];
+    opp.kind = 1;
+    opp.side = TEAM_OPP;
+    opp.unum = 11;
+    pPlay->SendPlayerTypeOrders(see);
+    EXPECT_EQ(pPlay->get_pending_player_type_orders(), c.pending_after);
+  }
 }

@@ -1,3 +1,4 @@
+// The parser of clients' datagrams: each command read into its record, one function per form, and the inits.
 #include "tools/standin/StandinCommand.h"
 
 #include <cerrno>
@@ -226,19 +227,243 @@ bool FindName(std::string_view name, bool coach, ECommand* kind) {
   return false;
 }
 
-bool ParseBody(CLexer& lx, ECommand kind, SCommand& c) {
-  switch (kind) {
-    case ECommand::Dash: {
-      if (!lx.Number(&c.a))
+// (dash POWER [DIRECTION])
+bool ParseDash(CLexer& lx, SCommand& c) {
+  if (!lx.Number(&c.a))
+    return false;
+  SToken t = lx.Next();
+  if (t.kind == EToken::RParen)
+    return true;
+  if (t.kind != EToken::Atom || !CLexer::ReadNumber(t.text, &c.b))
+    return false;
+  c.has_b = true;
+  return lx.Close();
+}
+
+// (tackle POWER_OR_DIRECTION [on|off|true|false])
+bool ParseTackle(CLexer& lx, SCommand& c) {
+  if (!lx.Number(&c.a))
+    return false;
+  SToken t = lx.Next();
+  if (t.kind == EToken::RParen)
+    return true;
+  if (t.kind != EToken::Atom ||
+      (t.text != "on" && t.text != "off" && t.text != "true" && t.text != "false")) {
+    return false;
+  }
+  c.word = t.text;
+  return lx.Close();
+}
+
+// A player's (say "TEXT") or (say TEXT): the text of the say's characters only.
+bool ParsePlayerSay(CLexer& lx, SCommand& c) {
+  SToken t = lx.Peek();
+  if (t.kind == EToken::String) {
+    lx.Next();
+    c.text = t.text;
+    c.quoted = true;
+    if (!lx.Close())
+      return false;
+  } else {
+    // Unquoted: everything up to the parenthesis that closes the say.
+    std::size_t start = lx.pos();
+    if (!lx.SkipToClose())
+      return false;
+    std::string_view all = lx.text().substr(start, lx.pos() - 1 - start);
+    while (!all.empty() && IsBlank(all.front()))
+      all.remove_prefix(1);
+    while (!all.empty() && IsBlank(all.back()))
+      all.remove_suffix(1);
+    c.text = all;
+  }
+  for (char ch : c.text) {
+    if (!IsSayCharacter(ch))
+      return false;
+  }
+  return true;
+}
+
+// (change_view narrow|normal|wide [high|low])
+bool ParseChangeView(CLexer& lx, SCommand& c) {
+  std::string_view w;
+  if (!lx.Word(&w))
+    return false;
+  if (w == "narrow") {
+    c.width = 0;
+  } else if (w == "normal") {
+    c.width = 1;
+  } else if (w == "wide") {
+    c.width = 2;
+  } else {
+    return false;
+  }
+  SToken t = lx.Next();
+  if (t.kind == EToken::RParen)
+    return true;
+  if (t.kind != EToken::Atom)
+    return false;
+  if (t.text == "high") {
+    c.quality = 1;
+  } else if (t.text == "low") {
+    c.quality = 0;
+  } else {
+    return false;
+  }
+  return lx.Close();
+}
+
+// (pointto DIST DIR) or (pointto off)
+bool ParsePointTo(CLexer& lx, SCommand& c) {
+  SToken t = lx.Next();
+  if (t.kind != EToken::Atom)
+    return false;
+  if (t.text == "off") {
+    c.kind = ECommand::PointToOff;
+    return lx.Close();
+  }
+  return CLexer::ReadNumber(t.text, &c.a) && lx.Number(&c.b) && lx.Close();
+}
+
+// (attentionto TEAM UNUM) or (attentionto off)
+bool ParseAttentionTo(CLexer& lx, SCommand& c) {
+  std::string_view w;
+  if (!lx.Word(&w))
+    return false;
+  if (w == "off") {
+    c.kind = ECommand::AttentionToOff;
+    return lx.Close();
+  }
+  c.word = w;
+  return lx.Integer(&c.i1) && lx.Close();
+}
+
+// (ear (on|off [TEAM] [DETAIL]))
+bool ParseEar(CLexer& lx, SCommand& c) {
+  std::string_view w;
+  if (lx.Next().kind != EToken::LParen || !lx.Word(&w))
+    return false;
+  if (w != "on" && w != "off")
+    return false;
+  c.on = w == "on";
+  SToken t = lx.Next();
+  for (int i = 0; i < 2 && t.kind == EToken::Atom; ++i) {
+    bool detail = t.text == "partial" || t.text == "complete" || t.text == "p" || t.text == "c";
+    if (detail) {
+      c.word2 = t.text;
+    } else if (i == 0) {
+      c.word = t.text;
+    } else {
+      return false;
+    }
+    t = lx.Next();
+  }
+  return t.kind == EToken::RParen && lx.Close();
+}
+
+// (clang (ver MIN MAX))
+bool ParseClang(CLexer& lx, SCommand& c) {
+  std::string_view w;
+  if (lx.Next().kind != EToken::LParen || !lx.Word(&w) || w != "ver")
+    return false;
+  return lx.Integer(&c.i1) && lx.Integer(&c.i2) && lx.Close() && lx.Close();
+}
+
+// (eye on|off)
+bool ParseEye(CLexer& lx, SCommand& c) {
+  std::string_view w;
+  if (!lx.Word(&w) || (w != "on" && w != "off"))
+    return false;
+  c.on = w == "on";
+  return lx.Close();
+}
+
+// (change_player_type UNUM TYPE) or (change_player_type UNUM goalie)
+bool ParseChangePlayerType(CLexer& lx, SCommand& c) {
+  if (!lx.Integer(&c.i1))
+    return false;
+  SToken t = lx.Next();
+  if (t.kind != EToken::Atom)
+    return false;
+  if (t.text == "goalie") {
+    c.i2 = -1;
+  } else if (!CLexer::ReadInteger(t.text, &c.i2)) {
+    return false;
+  }
+  return lx.Close();
+}
+
+// A coach's (say (freeform "text")) or (say (KIND ...)); anything else is kept with an
+// empty kind, which the game answers with could_not_parse_say.
+bool ParseCoachSay(CLexer& lx, SCommand& c) {
+  c.word = {};
+  c.text = {};
+  SToken t = lx.Next();
+  if (t.kind == EToken::RParen)
+    return true;
+  if (t.kind == EToken::End || t.kind == EToken::Bad)
+    return false;
+  if (t.kind != EToken::LParen)
+    return lx.SkipToClose();
+  std::size_t inner = t.begin;
+  if (!lx.SkipToClose())
+    return false;
+  std::string_view clang = lx.text().substr(inner, lx.pos() - inner);
+  if (!lx.Close())
+    return false;
+  CLexer in(clang);
+  in.Next();
+  SToken k = in.Next();
+  if (k.kind != EToken::Atom)
+    return true;
+  if (k.text == "freeform") {
+    SToken str = in.Next();
+    if (str.kind == EToken::String && in.Close() && in.Next().kind == EToken::End) {
+      c.word = k.text;
+      c.text = str.text;
+    }
+    return true;
+  }
+  c.word = k.text;
+  c.text = clang;
+  return true;
+}
+
+// (team_graphic (X Y "STRING" ...)): the quoted strings kept as sent.
+bool ParseTeamGraphic(CLexer& lx, SCommand& c) {
+  if (lx.Next().kind != EToken::LParen)
+    return false;
+  if (!lx.Integer(&c.i1) || !lx.Integer(&c.i2))
+    return false;
+  std::size_t first = std::string_view::npos;
+  std::size_t last = 0;
+  for (;;) {
+    SToken t = lx.Next();
+    if (t.kind == EToken::RParen)
+      break;
+    if (first == std::string_view::npos)
+      first = t.begin;
+    if (t.kind != EToken::String) {
+      // Broken tile data: keep it whole so that the game answers invalid_xpm_data.
+      if (t.kind == EToken::End || t.kind == EToken::Bad)
         return false;
-      SToken t = lx.Next();
-      if (t.kind == EToken::RParen)
-        return true;
-      if (t.kind != EToken::Atom || !CLexer::ReadNumber(t.text, &c.b))
+      if (!lx.SkipToClose())
         return false;
-      c.has_b = true;
+      c.text = std::string_view();
+      c.quoted = false;
       return lx.Close();
     }
+    last = t.end;
+  }
+  c.text = first == std::string_view::npos ? std::string_view() : lx.text().substr(first, last - first);
+  c.quoted = true;
+  return lx.Close();
+}
+
+// What follows a command's name, up to its closing parenthesis, into c.
+bool ParseBody(CLexer& lx, ECommand kind, SCommand& c) {
+  switch (kind) {
+    case ECommand::Dash:
+      return ParseDash(lx, c);
     case ECommand::Turn:
     case ECommand::TurnNeck:
     case ECommand::Catch:
@@ -246,120 +471,20 @@ bool ParseBody(CLexer& lx, ECommand kind, SCommand& c) {
     case ECommand::Kick:
     case ECommand::Move:
       return lx.Number(&c.a) && lx.Number(&c.b) && lx.Close();
-    case ECommand::Tackle: {
-      if (!lx.Number(&c.a))
-        return false;
-      SToken t = lx.Next();
-      if (t.kind == EToken::RParen)
-        return true;
-      if (t.kind != EToken::Atom ||
-          (t.text != "on" && t.text != "off" && t.text != "true" && t.text != "false")) {
-        return false;
-      }
-      c.word = t.text;
-      return lx.Close();
-    }
-    case ECommand::Say: {
-      SToken t = lx.Peek();
-      if (t.kind == EToken::String) {
-        lx.Next();
-        c.text = t.text;
-        c.quoted = true;
-        if (!lx.Close())
-          return false;
-      } else {
-        // Unquoted: everything up to the parenthesis that closes the say.
-        std::size_t start = lx.pos();
-        if (!lx.SkipToClose())
-          return false;
-        std::string_view all = lx.text().substr(start, lx.pos() - 1 - start);
-        while (!all.empty() && IsBlank(all.front()))
-          all.remove_prefix(1);
-        while (!all.empty() && IsBlank(all.back()))
-          all.remove_suffix(1);
-        c.text = all;
-      }
-      for (char ch : c.text) {
-        if (!IsSayCharacter(ch))
-          return false;
-      }
-      return true;
-    }
-    case ECommand::ChangeView: {
-      std::string_view w;
-      if (!lx.Word(&w))
-        return false;
-      if (w == "narrow") {
-        c.width = 0;
-      } else if (w == "normal") {
-        c.width = 1;
-      } else if (w == "wide") {
-        c.width = 2;
-      } else {
-        return false;
-      }
-      SToken t = lx.Next();
-      if (t.kind == EToken::RParen)
-        return true;
-      if (t.kind != EToken::Atom)
-        return false;
-      if (t.text == "high") {
-        c.quality = 1;
-      } else if (t.text == "low") {
-        c.quality = 0;
-      } else {
-        return false;
-      }
-      return lx.Close();
-    }
-    case ECommand::PointTo: {
-      SToken t = lx.Next();
-      if (t.kind != EToken::Atom)
-        return false;
-      if (t.text == "off") {
-        c.kind = ECommand::PointToOff;
-        return lx.Close();
-      }
-      return CLexer::ReadNumber(t.text, &c.a) && lx.Number(&c.b) && lx.Close();
-    }
-    case ECommand::AttentionTo: {
-      std::string_view w;
-      if (!lx.Word(&w))
-        return false;
-      if (w == "off") {
-        c.kind = ECommand::AttentionToOff;
-        return lx.Close();
-      }
-      c.word = w;
-      return lx.Integer(&c.i1) && lx.Close();
-    }
-    case ECommand::Ear: {
-      std::string_view w;
-      if (lx.Next().kind != EToken::LParen || !lx.Word(&w))
-        return false;
-      if (w != "on" && w != "off")
-        return false;
-      c.on = w == "on";
-      SToken t = lx.Next();
-      for (int i = 0; i < 2 && t.kind == EToken::Atom; ++i) {
-        bool detail = t.text == "partial" || t.text == "complete" || t.text == "p" || t.text == "c";
-        if (detail) {
-          c.word2 = t.text;
-        } else if (i == 0) {
-          c.word = t.text;
-        } else {
-          return false;
-        }
-        t = lx.Next();
-      }
-      return t.kind == EToken::RParen && lx.Close();
-    }
-    case ECommand::Clang: {
-      std::string_view w;
-      if (lx.Next().kind != EToken::LParen || !lx.Word(&w) || w != "ver")
-        return false;
-      return lx.Integer(&c.i1) && lx.Integer(&c.i2) && lx.Close() && lx.Close();
-    }
+    case ECommand::Tackle:
+      return ParseTackle(lx, c);
+    case ECommand::Say:
+      return ParsePlayerSay(lx, c);
+    case ECommand::ChangeView:
+      return ParseChangeView(lx, c);
+    case ECommand::PointTo:
+      return ParsePointTo(lx, c);
+    case ECommand::AttentionTo:
+      return ParseAttentionTo(lx, c);
+    case ECommand::Ear:
+      return ParseEar(lx, c);
+    case ECommand::Clang:
+      return ParseClang(lx, c);
     case ECommand::Compression:
       return lx.Integer(&c.i1) && lx.Close();
     case ECommand::SenseBody:
@@ -375,90 +500,14 @@ bool ParseBody(CLexer& lx, ECommand kind, SCommand& c) {
     case ECommand::Init:
     case ECommand::Reconnect:
       return lx.SkipToClose();
-    case ECommand::Eye: {
-      std::string_view w;
-      if (!lx.Word(&w) || (w != "on" && w != "off"))
-        return false;
-      c.on = w == "on";
-      return lx.Close();
-    }
-    case ECommand::ChangePlayerType: {
-      if (!lx.Integer(&c.i1))
-        return false;
-      SToken t = lx.Next();
-      if (t.kind != EToken::Atom)
-        return false;
-      if (t.text == "goalie") {
-        c.i2 = -1;
-      } else if (!CLexer::ReadInteger(t.text, &c.i2)) {
-        return false;
-      }
-      return lx.Close();
-    }
-    case ECommand::CoachSay: {
-      // (say (freeform "text")) or (say (KIND ...)); anything else is kept with an
-      // empty kind, which the game answers with could_not_parse_say.
-      c.word = {};
-      c.text = {};
-      SToken t = lx.Next();
-      if (t.kind == EToken::RParen)
-        return true;
-      if (t.kind == EToken::End || t.kind == EToken::Bad)
-        return false;
-      if (t.kind != EToken::LParen)
-        return lx.SkipToClose();
-      std::size_t inner = t.begin;
-      if (!lx.SkipToClose())
-        return false;
-      std::string_view clang = lx.text().substr(inner, lx.pos() - inner);
-      if (!lx.Close())
-        return false;
-      CLexer in(clang);
-      in.Next();
-      SToken k = in.Next();
-      if (k.kind != EToken::Atom)
-        return true;
-      if (k.text == "freeform") {
-        SToken str = in.Next();
-        if (str.kind == EToken::String && in.Close() && in.Next().kind == EToken::End) {
-          c.word = k.text;
-          c.text = str.text;
-        }
-        return true;
-      }
-      c.word = k.text;
-      c.text = clang;
-      return true;
-    }
-    case ECommand::TeamGraphic: {
-      if (lx.Next().kind != EToken::LParen)
-        return false;
-      if (!lx.Integer(&c.i1) || !lx.Integer(&c.i2))
-        return false;
-      std::size_t first = std::string_view::npos;
-      std::size_t last = 0;
-      for (;;) {
-        SToken t = lx.Next();
-        if (t.kind == EToken::RParen)
-          break;
-        if (first == std::string_view::npos)
-          first = t.begin;
-        if (t.kind != EToken::String) {
-          // Broken tile data: keep it whole so that the game answers invalid_xpm_data.
-          if (t.kind == EToken::End || t.kind == EToken::Bad)
-            return false;
-          if (!lx.SkipToClose())
-            return false;
-          c.text = std::string_view();
-          c.quoted = false;
-          return lx.Close();
-        }
-        last = t.end;
-      }
-      c.text = first == std::string_view::npos ? std::string_view() : lx.text().substr(first, last - first);
-      c.quoted = true;
-      return lx.Close();
-    }
+    case ECommand::Eye:
+      return ParseEye(lx, c);
+    case ECommand::ChangePlayerType:
+      return ParseChangePlayerType(lx, c);
+    case ECommand::CoachSay:
+      return ParseCoachSay(lx, c);
+    case ECommand::TeamGraphic:
+      return ParseTeamGraphic(lx, c);
     default:
       return false;
   }

@@ -23,6 +23,10 @@ constexpr double kVersionEnd = 20;
 constexpr int kAttacksHalfCycles = 100000;
 constexpr const char* kAttacksTeam = "Peer";
 
+bool IsBlankOrNul(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
 bool ClientVersion(double version, double lowest, int* out) {
   if (!(version >= lowest && version < kVersionEnd)) {
     return false;
@@ -106,6 +110,7 @@ void CStandinGame::Send(int id, std::string text) {
   }
   if (text.starts_with("(error ") || text.starts_with("(warning ")) {
     c.tally.refused++;
+    NoteRefusal(id, text);
   }
   if (text.size() >= kMaxDatagram) {
     text.resize(kMaxDatagram - 1);
@@ -115,6 +120,36 @@ void CStandinGame::Send(int id, std::string text) {
   o.client = id;
   o.text = std::move(text);
   outbox_.push_back(std::move(o));
+}
+
+void CStandinGame::NoteRefusal(int id, const std::string& reply) {
+  if (refusals_.size() >= kMaxRefusals) {
+    return;
+  }
+  SRefusal r;
+  r.time = time_;
+  r.step = steps_;
+  r.client = ClientName(id);
+  r.mode = PlayModeName(mode_);
+  r.reply = reply;
+  std::string_view command = answering_;
+  while (!command.empty() && IsBlankOrNul(command.front())) {
+    command.remove_prefix(1);
+  }
+  while (!command.empty() && IsBlankOrNul(command.back())) {
+    command.remove_suffix(1);
+  }
+  const bool cut = command.size() > kRefusalCommandChars;
+  for (char ch : command.substr(0, kRefusalCommandChars)) {
+    r.command += ch >= ' ' && ch <= '~' ? ch : '?';
+  }
+  if (cut) {
+    r.command += "...";
+  }
+  if (r.command.empty()) {
+    r.command = "-";
+  }
+  refusals_.push_back(std::move(r));
 }
 
 void CStandinGame::SendFromPort(EPort port, SEndpoint to, std::string text) {
@@ -189,7 +224,9 @@ void CStandinGame::OnListenDatagram(EPort port, SEndpoint from, std::string_view
   if (known >= 0) {
     clients_[known].last_recv_ms = now_ms;
     if (clients_[known].version >= 8) {
+      answering_ = text;
       Send(known, "(error only_init_allowed_on_init_port)");
+      answering_ = {};
     }
     return;
   }
@@ -223,6 +260,7 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
     Record(ClientName(id), "note", "empty datagram");
     return;
   }
+  answering_ = text;
   if (!terminated && c.version >= 8) {
     Send(id, "(warning message_not_null_terminated)");
   }
@@ -232,6 +270,7 @@ void CStandinGame::OnClientDatagram(int id, std::string_view data, double now_ms
   } else {
     CoachCommands(id, text);
   }
+  answering_ = {};
 }
 
 void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {

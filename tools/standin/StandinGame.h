@@ -5,6 +5,7 @@
 // drives it with the monotonic clock and UDP sockets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tools/standin/StandinAttacks.h"
+#include "tools/standin/StandinCommand.h"
 #include "tools/standin/StandinField.h"
 #include "tools/standin/StandinPlayMode.h"
 #include "tools/standin/StandinRecorder.h"
@@ -92,6 +94,12 @@ struct SClientTally {
   long no_body_cycles = 0;  // of those, cycles without a body command taken
   long back_turns = 0;      // a turn of 90 degrees or more right after one the other way
   long still_ball_max = 0;  // the longest run of cycles in kickable reach of a still ball
+  // A player's commands that the server takes without an answer and without effect
+  // in the state it finds when they come: a catch outside play_on or the catch ban, a
+  // kick or tackle in a mode without ball play, a move outside the modes that allow
+  // it, a pointto while the arm is not movable, an attentionto to nobody, a say over
+  // its length.
+  long ignored = 0;
 };
 
 // How long the clock waited for the players' commands (SGameOptions::command_wait_ms).
@@ -124,6 +132,24 @@ struct SModeChange {
   long step = -1;  // the steps run when it began (-1: not told)
 };
 
+// A refused command, to trace a refusal from the summary: when it was refused (game
+// time, steps run and the play mode), the client, the stand-in's answer (e.g. "(warning
+// no_such_player)") and the command it answered, as the client sent it (for a refusal
+// of a whole datagram, the datagram), cut to kRefusalCommandChars characters with any
+// control character shown as '?'.
+struct SRefusal {
+  long time = 0;
+  long step = 0;
+  std::string client;  // l1 .. r11, coach_l, coach_r
+  std::string mode;    // the play mode's name
+  std::string reply;
+  std::string command;
+};
+// The summary keeps the first kMaxRefusals refusals of a match (the tallies count them
+// all), each command cut to kRefusalCommandChars characters and marked "...".
+constexpr std::size_t kMaxRefusals = 64;
+constexpr std::size_t kRefusalCommandChars = 120;
+
 // The summary of a match, as the stand-in writes it at the end (see SummaryText).
 struct SMatchSummary {
   std::string teams[2];
@@ -140,6 +166,7 @@ struct SMatchSummary {
   std::vector<SRow> clients;
   SClockWaits waits;
   std::vector<SAttackResult> attacks;  // the recorded attacks played, in order
+  std::vector<SRefusal> refusals;      // in order, the first kMaxRefusals
 };
 
 // The summary as text: "teams A B", "score L R", "penalties L R", "mode TIME NAME STEP"
@@ -147,8 +174,12 @@ struct SMatchSummary {
 // order (X and Y for move, place and stall), then one line per client that connected:
 // "client NAME datagrams N empty N body_sent N body_executed N refused N twice N
 // views_twice N repeats N play_on_cycles N no_body_cycles N back_turns N
-// still_ball_max N", and "waits STEPS MS TIMEOUTS".
+// still_ball_max N ignored N", "waits STEPS MS TIMEOUTS", and a line per refusal kept:
+// "refusal TIME STEP CLIENT MODE (REPLY) COMMAND", e.g.
+// "refusal 0 3 coach_l before_kick_off (warning no_such_player) (change_player_type 11 3)".
 std::string SummaryText(const SMatchSummary& s);
+// One refusal as its summary line.
+std::string RefusalLine(const SRefusal& r);
 // Reads a summary text back; false for a text of another form.
 bool ParseSummary(std::string_view text, SMatchSummary* out);
 
@@ -285,6 +316,8 @@ class CStandinGame {
   };
 
   void Send(int id, std::string text);
+  // Keeps a refusal sent to id for the summary, with the command it answers.
+  void NoteRefusal(int id, const std::string& reply);
   void SendFromPort(EPort port, SEndpoint to, std::string text);
   void Record(std::string_view client, std::string_view dir, std::string_view text);
   void SendReplay(int id, const std::string& text);
@@ -305,7 +338,20 @@ class CStandinGame {
   // The side a player's attentionto or ear names: "our", "opp", "l", "r" or a team's
   // name; -1 for none.
   int SideNamed(std::string_view word, int own_side) const;
+  // A player's datagram: each command parsed, counted, and executed when it is taken.
   void PlayerCommands(int id, std::string_view text);
+  // Counts a player's command and applies the one-body-command-a-cycle rule: false
+  // for a body command the cycle does not take.
+  bool TakePlayerCommand(int id, ECommand kind);
+  // Executes a taken command; false when the rest of the datagram is not read (a bye,
+  // an error).
+  bool PlayerCommand(int id, const SCommand& cmd);
+  void PlayerBodyCommand(int id, const SCommand& cmd);  // dash, turn, kick, catch, move, tackle
+  void PlayerSay(int id, std::string_view text);
+  void PlayerPointTo(int id, const SCommand& cmd);      // pointto and pointto off
+  void PlayerAttentionTo(int id, const SCommand& cmd);  // attentionto and attentionto off
+  bool PlayerEar(int id, const SCommand& cmd);          // false for an unknown team
+  void PlayerClang(int id, const SCommand& cmd);
   void CoachCommands(int id, std::string_view text);
   void CoachChangePlayerType(int id, int unum, int type);
   void CoachSay(int id, std::string_view kind, std::string_view text, std::string_view clang);
@@ -433,6 +479,10 @@ class CStandinGame {
   SVector ball_before_step_;  // the ball's place before the step's movement
   std::vector<SModeChange> modes_;
   std::vector<SMatchEvent> events_;
+  std::vector<SRefusal> refusals_;
+  // The command the replies now sent answer: a view into the datagram being read
+  // (empty between datagrams).
+  std::string_view answering_;
   bool places_noted_ = false;  // the next mode change's places were noted already
   struct SPenalty {
     bool on = false;

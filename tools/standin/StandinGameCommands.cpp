@@ -65,9 +65,6 @@ int CStandinGame::SideNamed(std::string_view word, int own_side) const {
 }
 
 void CStandinGame::PlayerCommands(int id, std::string_view text) {
-  SClient& c = clients_[id];
-  SFieldPlayer& fp = field_.player(id);
-  int side = id / kPlayersPerSide;
   std::string_view rest = text;
   // A datagram that does not even start as a command is dropped without an answer.
   std::size_t first = rest.find_first_not_of(" \t\r\n");
@@ -76,7 +73,9 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
   }
   for (;;) {
     SCommand cmd;
+    const std::string_view before = rest;
     EParse r = ParseCommand(rest, false, &cmd);
+    answering_ = r == EParse::Ok ? before.substr(0, before.size() - rest.size()) : rest;
     if (r == EParse::End) {
       return;
     }
@@ -84,195 +83,263 @@ void CStandinGame::PlayerCommands(int id, std::string_view text) {
       Send(id, "(error illegal_command_form)");
       return;
     }
-    const bool body = IsBodyCommand(cmd.kind);
-    TallyCommand(id, static_cast<int>(cmd.kind), body);
-    if (body) {
-      // One body command a cycle; none while a tackle freezes the player, none after the match.
-      if (c.body_used || fp.tackle_expires > 0 || mode_ == EPlayMode::TimeOver) {
-        continue;
-      }
-      c.body_used = true;
-      c.tally.body_executed++;
+    if (!TakePlayerCommand(id, cmd.kind)) {
+      continue;
     }
-    switch (cmd.kind) {
-      case ECommand::Dash:
-        field_.Dash(id, cmd.a, cmd.has_b ? cmd.b : 0.0);
-        c.dash++;
-        break;
-      case ECommand::Turn:
-        field_.Turn(id, cmd.a);
-        c.turn++;
-        c.turn_moment = cmd.a;
-        break;
-      case ECommand::Kick: {
-        // A ball a goalie holds after its catch is out of everyone else's reach.
-        const bool allowed = KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id);
-        const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
-        if (kicked) {
-          c.kick++;
-          NoteEvent("kick", id);
+    if (!PlayerCommand(id, cmd)) {
+      return;
+    }
+  }
+}
+
+bool CStandinGame::TakePlayerCommand(int id, ECommand kind) {
+  SClient& c = clients_[id];
+  const bool body = IsBodyCommand(kind);
+  TallyCommand(id, static_cast<int>(kind), body);
+  if (!body) {
+    return true;
+  }
+  // One body command a cycle; none while a tackle freezes the player, none after the match.
+  if (c.body_used || field_.player(id).tackle_expires > 0 || mode_ == EPlayMode::TimeOver) {
+    return false;
+  }
+  c.body_used = true;
+  c.tally.body_executed++;
+  return true;
+}
+
+bool CStandinGame::PlayerCommand(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  int side = id / kPlayersPerSide;
+  if (IsBodyCommand(cmd.kind)) {
+    PlayerBodyCommand(id, cmd);
+    return true;
+  }
+  switch (cmd.kind) {
+    case ECommand::TurnNeck:
+      if (!c.neck_used) {
+        c.neck_used = true;
+        c.turn_neck++;
+        field_.TurnNeck(id, cmd.a);
+      }
+      return true;
+    case ECommand::Say:
+      PlayerSay(id, cmd.text);
+      return true;
+    case ECommand::ChangeView:
+      c.view_width = cmd.width;
+      if (cmd.quality >= 0 && !c.synch_see) {
+        c.view_quality = cmd.quality;
+      }
+      c.change_view++;
+      return true;
+    case ECommand::PointTo:
+    case ECommand::PointToOff:
+      PlayerPointTo(id, cmd);
+      return true;
+    case ECommand::AttentionTo:
+    case ECommand::AttentionToOff:
+      PlayerAttentionTo(id, cmd);
+      return true;
+    case ECommand::Ear:
+      return PlayerEar(id, cmd);
+    case ECommand::Clang:
+      PlayerClang(id, cmd);
+      return true;
+    case ECommand::SenseBody:
+      Send(id, SenseBodyText(id));
+      return true;
+    case ECommand::Score:
+      Send(id, "(score " + std::to_string(time_) + " " + std::to_string(score_[side]) + " " +
+                   std::to_string(score_[1 - side]) + ")");
+      return true;
+    case ECommand::Bye:
+      Disconnect(id);
+      return false;
+    case ECommand::Done:
+      return true;
+    case ECommand::SynchSee:
+      c.synch_see = true;
+      c.view_quality = 1;
+      Send(id, "(ok synch_see)");
+      return true;
+    case ECommand::GaussianSee:
+      Send(id, "(ok gaussian_see)");
+      return true;
+    case ECommand::Compression:
+      Send(id, "(ok compression " + std::to_string(cmd.i1) + ")");
+      return true;
+    default:
+      // An init or reconnect on the player's own port.
+      Send(id, "(error illegal_command_form)");
+      return false;
+  }
+}
+
+void CStandinGame::PlayerBodyCommand(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  SFieldPlayer& fp = field_.player(id);
+  int side = id / kPlayersPerSide;
+  switch (cmd.kind) {
+    case ECommand::Dash:
+      field_.Dash(id, cmd.a, cmd.has_b ? cmd.b : 0.0);
+      c.dash++;
+      break;
+    case ECommand::Turn:
+      field_.Turn(id, cmd.a);
+      c.turn++;
+      c.turn_moment = cmd.a;
+      break;
+    case ECommand::Kick: {
+      // A ball a goalie holds after its catch is out of everyone else's reach.
+      const bool allowed = KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id);
+      if (!KickAllowed(mode_))
+        c.tally.ignored++;
+      const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
+      if (kicked) {
+        c.kick++;
+        NoteEvent("kick", id);
+      }
+      if (ModeKind(mode_) == EModeKind::Penalty) {
+        if (kicked)
+          PenaltyKick(id);
+      } else if (allowed) {
+        PlayerKickCommand(id, kicked);
+      }
+      break;
+    }
+    case ECommand::Catch:
+      GoalieCatch(id, cmd.a);
+      break;
+    case ECommand::Move: {
+      double x = side == 0 ? cmd.a : -cmd.a;
+      double y = side == 0 ? cmd.b : -cmd.b;
+      if (PlayerMove(id, x, y)) {
+        c.move++;
+        NoteEvent("move", id, fp.pos);
+        if (mode_ == EPlayMode::BeforeKickOff && cmd.a >= -kPlayerTypes[fp.type].player_size) {
+          Send(id, "(warning moving_to_opponent_field)");
         }
+      } else {
+        c.tally.ignored++;
+      }
+      break;
+    }
+    case ECommand::Tackle:
+      c.tackle_count++;
+      fp.tackle_expires = param::tackle_cycles;
+      if (!KickAllowed(mode_))
+        c.tally.ignored++;
+      if (KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id)) {
+        const bool kicked = field_.Tackle(id, cmd.a);
+        if (kicked)
+          NoteEvent("tackle", id);
         if (ModeKind(mode_) == EModeKind::Penalty) {
           if (kicked)
             PenaltyKick(id);
-        } else if (allowed) {
+        } else {
           PlayerKickCommand(id, kicked);
         }
-        break;
       }
-      case ECommand::Catch:
-        GoalieCatch(id, cmd.a);
-        break;
-      case ECommand::Move: {
-        double x = side == 0 ? cmd.a : -cmd.a;
-        double y = side == 0 ? cmd.b : -cmd.b;
-        if (PlayerMove(id, x, y)) {
-          c.move++;
-          NoteEvent("move", id, fp.pos);
-          if (mode_ == EPlayMode::BeforeKickOff && cmd.a >= -kPlayerTypes[fp.type].player_size) {
-            Send(id, "(warning moving_to_opponent_field)");
-          }
-        }
-        break;
-      }
-      case ECommand::Tackle:
-        c.tackle_count++;
-        fp.tackle_expires = param::tackle_cycles;
-        if (KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id)) {
-          const bool kicked = field_.Tackle(id, cmd.a);
-          if (kicked)
-            NoteEvent("tackle", id);
-          if (ModeKind(mode_) == EModeKind::Penalty) {
-            if (kicked)
-              PenaltyKick(id);
-          } else {
-            PlayerKickCommand(id, kicked);
-          }
-        }
-        break;
-      case ECommand::TurnNeck:
-        if (!c.neck_used) {
-          c.neck_used = true;
-          c.turn_neck++;
-          field_.TurnNeck(id, cmd.a);
-        }
-        break;
-      case ECommand::Say: {
-        if (cmd.text.size() > static_cast<std::size_t>(param::say_msg_size)) {
-          break;  // dropped silently, not counted
-        }
-        c.say++;
-        // Bounded: at most kMaxSaysPerCycle of one player are kept for the next sense_body.
-        if (std::count_if(says_.begin(), says_.end(), [id](const SSay& s) { return s.speaker == id; }) <
-            kMaxSaysPerCycle) {
-          says_.push_back({id, std::string(cmd.text)});
-        }
-        std::string toCoach = "(hear " + std::to_string(time_) + " (p \"" + team_names_[side] + "\" " +
-                              std::to_string(id % kPlayersPerSide + 1) + ") \"" + std::string(cmd.text) +
-                              "\")";
-        Send(kCoachIdBase, toCoach);
-        Send(kCoachIdBase + 1, toCoach);
-        break;
-      }
-      case ECommand::ChangeView:
-        c.view_width = cmd.width;
-        if (cmd.quality >= 0 && !c.synch_see) {
-          c.view_quality = cmd.quality;
-        }
-        c.change_view++;
-        break;
-      case ECommand::PointTo:
-        if (c.arm_movable == 0) {
-          double dir = (fp.body + fp.neck + cmd.b) * kDeg;
-          c.arm_target = {fp.pos.x + cmd.a * std::cos(dir), fp.pos.y + cmd.a * std::sin(dir)};
-          c.arm_expires = static_cast<int>(param::point_to_duration);
-          c.arm_movable = static_cast<int>(param::point_to_ban);
-          c.arm_count++;
-        }
-        break;
-      case ECommand::PointToOff:
-        if (c.arm_movable == 0) {
-          c.arm_expires = 0;
-          c.arm_count++;
-        }
-        break;
-      case ECommand::AttentionTo: {
-        int target = SideNamed(cmd.word, side);
-        if (target >= 0 && cmd.i1 >= 1 && cmd.i1 <= kPlayersPerSide) {
-          int slot = target * kPlayersPerSide + cmd.i1 - 1;
-          if (slot != id && clients_[slot].connected) {
-            c.focus_side = target;
-            c.focus_unum = cmd.i1;
-            c.focus_count++;
-          }
-        }
-        break;
-      }
-      case ECommand::AttentionToOff:
-        c.focus_side = -1;
-        c.focus_unum = 0;
-        c.focus_count++;
-        break;
-      case ECommand::Ear: {
-        int which[2] = {1, 1};  // own team, opponents
-        if (!cmd.word.empty()) {
-          int s = SideNamed(cmd.word, side);
-          if (s < 0) {
-            Send(id, "(error no team with name " + std::string(cmd.word) + ")");
-            return;
-          }
-          which[0] = s == side;
-          which[1] = s != side;
-        }
-        for (int k = 0; k < 2; ++k) {
-          if (which[k])
-            c.ear_on[k] = cmd.on;
-        }
-        break;
-      }
-      case ECommand::Clang: {
-        c.clang_min = cmd.i1;
-        c.clang_max = cmd.i2;
-        // The recordings show "(ok clang (ver 7 8))" for the range 7..8 and no answer for
-        // 8..8: the answer is given for a range that holds version 7.
-        if (cmd.i1 <= 7 && cmd.i2 >= 7) {
-          Send(id, "(ok clang (ver " + std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))");
-        }
-        std::string toCoach = "(clang (ver (p \"" + team_names_[side] + "\" " +
-                              std::to_string(id % kPlayersPerSide + 1) + (c.goalie ? " goalie" : "") + ") " +
-                              std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))";
-        Send(kCoachIdBase + side, toCoach);
-        break;
-      }
-      case ECommand::SenseBody:
-        Send(id, SenseBodyText(id));
-        break;
-      case ECommand::Score:
-        Send(id, "(score " + std::to_string(time_) + " " + std::to_string(score_[side]) + " " +
-                     std::to_string(score_[1 - side]) + ")");
-        break;
-      case ECommand::Bye:
-        Disconnect(id);
-        return;
-      case ECommand::Done:
-        break;
-      case ECommand::SynchSee:
-        c.synch_see = true;
-        c.view_quality = 1;
-        Send(id, "(ok synch_see)");
-        break;
-      case ECommand::GaussianSee:
-        Send(id, "(ok gaussian_see)");
-        break;
-      case ECommand::Compression:
-        Send(id, "(ok compression " + std::to_string(cmd.i1) + ")");
-        break;
-      default:
-        // An init or reconnect on the player's own port.
-        Send(id, "(error illegal_command_form)");
-        return;
+      break;
+    default:
+      break;
+  }
+}
+
+void CStandinGame::PlayerSay(int id, std::string_view text) {
+  SClient& c = clients_[id];
+  int side = id / kPlayersPerSide;
+  if (text.size() > static_cast<std::size_t>(param::say_msg_size)) {
+    c.tally.ignored++;
+    return;  // dropped silently, not counted
+  }
+  c.say++;
+  // Bounded: at most kMaxSaysPerCycle of one player are kept for the next sense_body.
+  if (std::count_if(says_.begin(), says_.end(), [id](const SSay& s) { return s.speaker == id; }) <
+      kMaxSaysPerCycle) {
+    says_.push_back({id, std::string(text)});
+  }
+  std::string toCoach = "(hear " + std::to_string(time_) + " (p \"" + team_names_[side] + "\" " +
+                        std::to_string(id % kPlayersPerSide + 1) + ") \"" + std::string(text) + "\")";
+  Send(kCoachIdBase, toCoach);
+  Send(kCoachIdBase + 1, toCoach);
+}
+
+void CStandinGame::PlayerPointTo(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  SFieldPlayer& fp = field_.player(id);
+  if (c.arm_movable != 0) {
+    c.tally.ignored++;
+    return;
+  }
+  if (cmd.kind == ECommand::PointToOff) {
+    c.arm_expires = 0;
+    c.arm_count++;
+    return;
+  }
+  double dir = (fp.body + fp.neck + cmd.b) * kDeg;
+  c.arm_target = {fp.pos.x + cmd.a * std::cos(dir), fp.pos.y + cmd.a * std::sin(dir)};
+  c.arm_expires = static_cast<int>(param::point_to_duration);
+  c.arm_movable = static_cast<int>(param::point_to_ban);
+  c.arm_count++;
+}
+
+void CStandinGame::PlayerAttentionTo(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  if (cmd.kind == ECommand::AttentionToOff) {
+    c.focus_side = -1;
+    c.focus_unum = 0;
+    c.focus_count++;
+    return;
+  }
+  int target = SideNamed(cmd.word, id / kPlayersPerSide);
+  if (target >= 0 && cmd.i1 >= 1 && cmd.i1 <= kPlayersPerSide) {
+    int slot = target * kPlayersPerSide + cmd.i1 - 1;
+    if (slot != id && clients_[slot].connected) {
+      c.focus_side = target;
+      c.focus_unum = cmd.i1;
+      c.focus_count++;
+      return;
     }
   }
+  c.tally.ignored++;
+}
+
+bool CStandinGame::PlayerEar(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  int side = id / kPlayersPerSide;
+  int which[2] = {1, 1};  // own team, opponents
+  if (!cmd.word.empty()) {
+    int s = SideNamed(cmd.word, side);
+    if (s < 0) {
+      Send(id, "(error no team with name " + std::string(cmd.word) + ")");
+      return false;
+    }
+    which[0] = s == side;
+    which[1] = s != side;
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (which[k])
+      c.ear_on[k] = cmd.on;
+  }
+  return true;
+}
+
+void CStandinGame::PlayerClang(int id, const SCommand& cmd) {
+  SClient& c = clients_[id];
+  int side = id / kPlayersPerSide;
+  c.clang_min = cmd.i1;
+  c.clang_max = cmd.i2;
+  // The recordings show "(ok clang (ver 7 8))" for the range 7..8 and no answer for
+  // 8..8: the answer is given for a range that holds version 7.
+  if (cmd.i1 <= 7 && cmd.i2 >= 7) {
+    Send(id, "(ok clang (ver " + std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))");
+  }
+  std::string toCoach = "(clang (ver (p \"" + team_names_[side] + "\" " +
+                        std::to_string(id % kPlayersPerSide + 1) + (c.goalie ? " goalie" : "") + ") " +
+                        std::to_string(cmd.i1) + " " + std::to_string(cmd.i2) + "))";
+  Send(kCoachIdBase + side, toCoach);
 }
 
 void CStandinGame::TallyCommand(int id, int kind, bool body) {
@@ -333,7 +400,9 @@ void CStandinGame::CoachCommands(int id, std::string_view text) {
   std::string_view rest = text;
   for (;;) {
     SCommand cmd;
+    const std::string_view before = rest;
     EParse r = ParseCommand(rest, true, &cmd);
+    answering_ = r == EParse::Ok ? before.substr(0, before.size() - rest.size()) : rest;
     if (r == EParse::End) {
       return;
     }

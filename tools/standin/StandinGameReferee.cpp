@@ -405,6 +405,7 @@ void CStandinGame::GoalieCatch(int slot, double dir) {
   SClient& c = clients_[slot];
   SFieldPlayer& fp = field_.player(slot);
   if (!c.goalie || !CatchAllowed(slot) || fp.catch_ban > 0) {
+    c.tally.ignored++;
     return;  // ignored and not counted
   }
   fp.catch_ban = param::catch_ban_cycle;

@@ -31,8 +31,9 @@ constexpr STallyField kTallyFields[] = {
     {"no_body_cycles", &SClientTally::no_body_cycles},
     {"back_turns", &SClientTally::back_turns},
     {"still_ball_max", &SClientTally::still_ball_max},
+    {"ignored", &SClientTally::ignored},
 };
-static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 12);
+static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 13);
 
 // Event kinds with a position in their line.
 bool EventHasPlace(const std::string& kind) {
@@ -64,7 +65,36 @@ bool ReadCount(const std::string& word, long max, long* out) {
   return true;
 }
 
+// A refusal line's words after "refusal": "TIME STEP CLIENT MODE (REPLY) COMMAND"; the
+// reply runs to its first ')', the command to the line's end.
+bool ReadRefusal(std::istringstream& words, SRefusal* out) {
+  constexpr long kMax = std::numeric_limits<long>::max() / 2;
+  std::string t, st;
+  SRefusal r;
+  if (!(words >> t >> st >> r.client >> r.mode) || !ReadCount(t, kMax, &r.time) ||
+      !ReadCount(st, kMax, &r.step))
+    return false;
+  std::string rest;
+  std::getline(words, rest);
+  const std::size_t open = rest.find_first_not_of(' ');
+  const std::size_t close = rest.find(')');
+  if (open == std::string::npos || rest[open] != '(' || close == std::string::npos ||
+      close + 2 > rest.size() || rest[close + 1] != ' ')
+    return false;
+  r.reply = rest.substr(open, close + 1 - open);
+  r.command = rest.substr(close + 2);
+  if (r.command.empty())
+    return false;
+  *out = std::move(r);
+  return true;
+}
+
 }  // namespace
+
+std::string RefusalLine(const SRefusal& r) {
+  return "refusal " + std::to_string(r.time) + " " + std::to_string(r.step) + " " + r.client + " " + r.mode +
+         " " + r.reply + " " + r.command;
+}
 
 SMatchSummary CStandinGame::Summary() const {
   SMatchSummary s;
@@ -90,6 +120,7 @@ SMatchSummary CStandinGame::Summary() const {
     s.clients.push_back(row);
   }
   s.waits = waits_;
+  s.refusals = refusals_;
   return s;
 }
 
@@ -130,6 +161,8 @@ std::string SummaryText(const SMatchSummary& s) {
   out << "waits " << s.waits.steps << ' ' << s.waits.ms << ' ' << s.waits.timeouts << '\n';
   for (const SAttackResult& a : s.attacks)
     out << AttackLine(a) << '\n';
+  for (const SRefusal& r : s.refusals)
+    out << RefusalLine(r) << '\n';
   return out.str();
 }
 
@@ -205,6 +238,11 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
       if (!(words >> a >> b >> c) || !ReadCount(a, kMax, &s.waits.steps) ||
           !ReadCount(b, kMax, &s.waits.ms) || !ReadCount(c, kMax, &s.waits.timeouts))
         return false;
+    } else if (key == "refusal") {
+      SRefusal r;
+      if (!ReadRefusal(words, &r))
+        return false;
+      s.refusals.push_back(std::move(r));
     } else if (key == "attack") {
       std::string rest;
       std::getline(words, rest);

@@ -3,6 +3,10 @@
 // score and the play modes, written as text and read back; the idle team.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+#include <string>
+
 #include "tools/standin/tests/StandinTest_support.h"
 
 namespace standin::test {
@@ -110,6 +114,11 @@ TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {
       "types x 0 0 0 0 0 0 0 0 0 0 0\n",
       "types l 0 0 0 0 0 0 0 0 0 0 18\n",
       "mode 3 play_on x\n",
+      "refusal 1 2 l1 play_on\n",
+      "refusal 1 2 l1 play_on (error illegal_command_form)\n",
+      "refusal 1 2 l1 play_on (error illegal_command_form) \n",
+      "refusal x 2 l1 play_on (error illegal_command_form) (dash)\n",
+      "refusal 1 2 l1 play_on error illegal_command_form) (dash)\n",
   };
   for (const char* b : bad) {
     SMatchSummary out;
@@ -117,6 +126,95 @@ TEST(StandinSummary, TheTextHoldsScoreModesAndClientsAndReadsBack) {
     EXPECT_FALSE(ParseSummary(b, &out)) << b;
     EXPECT_EQ(out.score[0], 7);
   }
+}
+
+// The commands a player sends that the server takes without an answer and without
+// effect in the state it finds (a decision on a view a cycle old shows there); each
+// datagram in a cycle of its own.
+TEST(StandinSummary, CountsThePlayersCommandsTakenWithoutEffect) {
+  CSession s;
+  SCoachedTeams t = InitCoachedTeams(s);
+  struct Case {
+    const char* label;
+    bool kick_off_first;  // the kick-off comes before the datagram
+    const char* datagram;
+    long ignored;  // what the datagram adds to the tally
+  };
+  const Case cases[] = {
+      {"a pointto", false, "(pointto 5 0)", 0},
+      {"a pointto while the arm is not movable", false, "(pointto 5 0)(pointto off)", 2},
+      {"attention to a teammate", false, "(attentionto our 2)", 0},
+      {"attention to nobody", false, "(attentionto our 9)(attentionto opp 1)", 1},
+      {"a say over its length", false, "(say \"abcdefghijk\")(say \"abc\")", 1},
+      {"a move before the kick-off", false, "(move -10 0)", 0},
+      {"a kick before the kick-off", false, "(kick 50 0)", 1},
+      {"a catch by a field player", false, "(catch 0)", 1},
+      {"a move once the game has kicked off", true, "(move -10 0)", 1},
+      {"a tackle in the kick-off", false, "(tackle 50)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.kick_off_first)
+      s.game().KickOff();
+    s.Run(100);
+    const long before = s.game().tally(t.a).ignored;
+    s.Send(t.a, c.datagram);
+    EXPECT_EQ(s.game().tally(t.a).ignored - before, c.ignored);
+  }
+  EXPECT_EQ(s.game().tally(t.b).ignored, 0);
+}
+
+// Each refusal names its cycle, the play mode, the answer and the command it answered
+// (for a refusal of a whole datagram, the datagram), so that a test's failure can be
+// traced from its output; the lines read back.
+TEST(StandinSummary, EachRefusalNamesItsCycleModeAnswerAndCommandAndReadsBack) {
+  CSession s;
+  SCoachedTeams t = InitCoachedTeams(s);
+  s.Run(100);
+  s.Send(t.b, "(turn 10) (dash)(turn_neck 5)");
+  s.Send(t.coach, "(eye on)(change_player_type 20 1)");
+  s.game().KickOff();
+  s.Run(100);
+  // No NUL at the end, and a control character after the command.
+  s.game().OnClientDatagram(t.a, "(turn_neck 5)\x01", s.now());
+  s.Send(t.a, "(dash " + std::string(300, '1') + ")");
+  const SMatchSummary sum = s.game().Summary();
+  struct Expected {
+    const char* client;
+    const char* mode;
+    const char* reply;
+    std::string command;
+  };
+  const Expected expected[] = {
+      {"l2", "before_kick_off", "(error illegal_command_form)", "(dash)(turn_neck 5)"},
+      {"coach_l", "before_kick_off", "(warning no_such_player)", "(change_player_type 20 1)"},
+      {"l1", "kick_off_l", "(warning message_not_null_terminated)", "(turn_neck 5)?"},
+      {"l1", "kick_off_l", "(error illegal_command_form)", "?"},
+      {"l1", "kick_off_l", "(error illegal_command_form)",
+       ("(dash " + std::string(300, '1')).substr(0, kRefusalCommandChars) + "..."},
+  };
+  ASSERT_EQ(sum.refusals.size(), std::size(expected));
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    const SRefusal& r = sum.refusals[k];
+    EXPECT_EQ(r.client, expected[k].client);
+    EXPECT_EQ(r.mode, expected[k].mode);
+    EXPECT_EQ(r.reply, expected[k].reply);
+    EXPECT_EQ(r.command, expected[k].command);
+    EXPECT_EQ(r.time, k < 2 ? 0 : 1);  // the clock runs from the kick-off
+    EXPECT_EQ(r.step, k < 2 ? 1 : 2);
+  }
+  EXPECT_EQ(RefusalLine(sum.refusals[1]),
+            "refusal 0 1 coach_l before_kick_off (warning no_such_player) (change_player_type 20 1)");
+  const std::string text = SummaryText(sum);
+  SMatchSummary back;
+  ASSERT_TRUE(ParseSummary(text, &back)) << text;
+  EXPECT_EQ(SummaryText(back), text);
+  // A client refused without end keeps the tally of every refusal, the summary the first ones.
+  for (std::size_t k = 0; k < kMaxRefusals; ++k)
+    s.Send(t.o, "(dash)");
+  EXPECT_EQ(s.game().Summary().refusals.size(), kMaxRefusals);
+  EXPECT_EQ(s.game().tally(t.o).refused, static_cast<long>(kMaxRefusals));
 }
 
 TEST(StandinSummary, EventsTellKicksMovesAndPlacesAtEachModeChangeAndReadBack) {

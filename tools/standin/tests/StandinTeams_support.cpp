@@ -48,10 +48,10 @@ void ExpectPlayOfPlayer(const SMatchSummary::SRow& c, bool judge_play) {
   const double no_body_bound = goalie ? kNoBodyShareGoalie : kNoBodyShareField;
   std::printf(
       "%-4s play_on %5ld  no body command %4ld (%5.1f %%)%s  turns back %3ld (%4.2f per 100)%s  "
-      "still ball %ld  repeated in a datagram %ld\n",
+      "still ball %ld  repeated in a datagram %ld  taken without effect %ld\n",
       c.client.c_str(), t.play_on_cycles, t.no_body_cycles, 100 * no_body,
       no_body > no_body_bound ? " beyond" : "       ", t.back_turns, back_turns,
-      back_turns >= kBackTurnsPer100 ? " beyond" : "       ", t.still_ball_max, t.repeats);
+      back_turns >= kBackTurnsPer100 ? " beyond" : "       ", t.still_ball_max, t.repeats, t.ignored);
   EXPECT_LT(t.still_ball_max, kStallCycles) << "stood in kickable reach of a still ball in play_on";
   if (judge_play) {
     EXPECT_EQ(t.repeats, 0) << "a command of a kind twice in one datagram";
@@ -227,7 +227,13 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     ++ours;
     SCOPED_TRACE(c.client);
     EXPECT_GT(c.tally.datagrams, 0);
-    EXPECT_EQ(c.tally.refused, 0);
+    // Each refusal with its cycle, play mode, answer and command, to trace it.
+    std::string refusals;
+    for (const SRefusal& f : r.summary.refusals) {
+      if (f.client == c.client)
+        refusals += "\n  " + RefusalLine(f);
+    }
+    EXPECT_EQ(c.tally.refused, 0) << "refused:" << refusals;
     EXPECT_EQ(c.tally.empty, 0);
     EXPECT_EQ(c.tally.views_twice, 0);
     // A body command the server did not take in its cycle came a step late. The
