@@ -232,6 +232,9 @@ void StandinMatchProblems(const SMatch& match, std::vector<std::string>* problem
     previous = m.name;
   }
   PlayOnProblems(match, play_on, problems);
+  // The commands the stand-in refused, each with its time, mode and answer.
+  for (const standin::SRefusal& r : match.summary.refusals)
+    problems->push_back("the server refused: " + standin::RefusalLine(r));
 }
 
 void RealMatchProblems(const SMatch& match, std::vector<std::string>* problems) {

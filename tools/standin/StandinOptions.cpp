@@ -1,3 +1,4 @@
+// Reading the stand-in's command line, and its usage text.
 #include "tools/standin/StandinOptions.h"
 
 #include <cerrno>

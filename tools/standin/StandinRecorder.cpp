@@ -1,3 +1,4 @@
+// Writing the record of a session, a line per datagram received or sent.
 #include "tools/standin/StandinRecorder.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Reading a recorded session and replaying it to one client.
 #include "tools/standin/StandinReplay.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Reading the scripted events of a test session.
 #include "tools/standin/StandinScript.h"
 
 #include "tools/standin/StandinPlayMode.h"

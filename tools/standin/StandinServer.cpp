@@ -1,3 +1,4 @@
+// The stand-in's sockets and its clock.
 #include "tools/standin/StandinServer.h"
 
 #include <arpa/inet.h>

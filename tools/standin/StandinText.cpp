@@ -1,3 +1,4 @@
+// Text helpers: numbers as the real server prints them, sensor quantisation, bounded text.
 #include "tools/standin/StandinText.h"
 
 #include <cmath>

@@ -98,6 +98,10 @@ TEST(MatchReport, AMatchIsNotHealthyForEachOfItsReasons) {
        "mode 99 kick_off_l 110\nmode 100 half_time 112\nmode 100 kick_off_r 114\nmode 100 play_on 116\n"
        "mode 200 time_over 220\n",
        {}},
+      {"a command the server refused, named with its cycle, mode and answer",
+       kHealthy + "refusal 0 3 coach_l before_kick_off (warning no_such_player) (change_player_type 11 3)\n",
+       {"the server refused: refusal 0 3 coach_l before_kick_off (warning no_such_player) "
+        "(change_player_type 11 3)"}},
   };
   for (const SCase& c : cases)
     EXPECT_EQ(HealthProblems(StandinMatch(c.summary), QuietPrograms()), c.problems) << c.what;
@@ -160,7 +164,7 @@ TEST(MatchReport, StandinTableRowsFromTheSummaryAndTheRecord) {
   SMatch m = StandinMatch(kHealthy +
                           "client l1 datagrams 410 empty 0 body_sent 190 body_executed 188 refused 1 twice 0 "
                           "views_twice 0 repeats 0 play_on_cycles 180 no_body_cycles 2 back_turns 0 "
-                          "still_ball_max 0\n");
+                          "still_ball_max 0 ignored 0\n");
   for (const char* line : {"1.000\t0\t0\tl1\tsend\t(init l 1 before_kick_off)",
                            "2.000\t1\t0\tl1\tsend\t(sense_body 0 (view_mode high normal))",
                            "3.000\t1\t0\tl1\trecv\t(turn 10)", "4.000\t2\t1\tl1\tsend\t(sense_body 1 (x))",
