@@ -25,6 +25,26 @@
 
 namespace {
 
+// The stand-in with the script, recording into record, its kick-off held back.
+std::vector<std::string> standin_words(const std::string& bin, const std::string& script,
+                                       const std::string& record) {
+  return {bin + "/tools/standin/standin",
+          "--free-ports",
+          "--no-auto-kick-off",
+          "--script",
+          script,
+          "--record",
+          record,
+          "--game-over-wait",
+          "10"};
+}
+
+// The ports the stand-in prints on its first line.
+bool read_ports(ChildProcess* standin, int* player_port, int* coach_port) {
+  return std::sscanf(standin->first_line(5000).c_str(), "player_port=%d coach_port=%d", player_port,
+                     coach_port) == 2;
+}
+
 // Sends an init to the port and waits for the reply.
 std::string init_player(int fd, int port, const std::string& text) {
   sockaddr_in to = {};
@@ -119,14 +139,10 @@ TEST(CoachWithStandin, AssignsTypesUploadsTheGraphicFollowsTheMatchAndSaysGoodby
   const std::string script = write_temp_file("standin_script.txt", "step 250 end\n");
   const std::string record = bin + "/coach_test_standin_record.tsv";
 
-  ChildProcess standin({bin + "/tools/standin/standin", "--free-ports", "--no-auto-kick-off", "--script",
-                        script, "--record", record, "--game-over-wait", "10"},
-                       "");
+  ChildProcess standin(standin_words(bin, script, record), "");
   int player_port = 0;
   int coach_port = 0;
-  ASSERT_EQ(std::sscanf(standin.first_line(5000).c_str(), "player_port=%d coach_port=%d", &player_port,
-                        &coach_port),
-            2);
+  ASSERT_TRUE(read_ports(&standin, &player_port, &coach_port));
 
   // The coach's team needs its players.
   std::vector<int> players;
@@ -174,14 +190,10 @@ TEST(CoachWithStandin, OrdersATypeOnlyForAPlayerTheServerHas) {
       write_temp_file("standin_coach_late.conf", "team_graphic_path /nonexistent.xpm\n");
   const std::string script = write_temp_file("standin_script_late.txt", "step 200 end\n");
   const std::string record = bin + "/coach_test_standin_late_record.tsv";
-  ChildProcess standin({bin + "/tools/standin/standin", "--free-ports", "--no-auto-kick-off", "--script",
-                        script, "--record", record, "--game-over-wait", "10"},
-                       "");
+  ChildProcess standin(standin_words(bin, script, record), "");
   int player_port = 0;
   int coach_port = 0;
-  ASSERT_EQ(std::sscanf(standin.first_line(5000).c_str(), "player_port=%d coach_port=%d", &player_port,
-                        &coach_port),
-            2);
+  ASSERT_TRUE(read_ports(&standin, &player_port, &coach_port));
   std::vector<int> players;
   auto connect = [&](int unum) {
     players.push_back(open_loopback_socket());
