@@ -155,6 +155,61 @@ TEST(ShippedStrategy, FormationOverTheWholePitchIsOnItInZoneOrderedAndCompact) {
   }
 }
 
+// The shape the files were tuned to against a stronger side, whose goals came
+// from 13-14 m with nobody of ours between the shooter and the goal: while
+// defending, the back four stands between the ball and our goal, narrow enough
+// to cover the goal mouth and shifted toward the ball's side; the defenders and
+// the midfielders press and block a ball anywhere in our penalty area.
+TEST(ShippedStrategy, TheDefenceStandsGoalSideNarrowAndPressesInOurArea) {
+  StrategyRig rig;
+  rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
+  CZorvStrategy* s = rig.strategy;
+  for (double bx = -40.0; bx <= 0.0 + 1e-9; bx += 2.5) {
+    for (double by = -34.0; by <= 34.0 + 1e-9; by += 3.4) {
+      SCOPED_TRACE("ball " + std::to_string(bx) + " " + std::to_string(by));
+      const _Pos ball = {bx, by};
+      double top = 1e9, bottom = -1e9, mean_y = 0.0;
+      for (int i = 1; i < 11; i++) {
+        if (!is_defender(s->get_player_role_when_defends(i))) {
+          continue;
+        }
+        const _Pos p = s->GetTmatePositionWhenDefends(ball, i);
+        EXPECT_LT(p.x, bx - 2.0) << "defender " << i + 1 << " goal side of the ball";
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        mean_y += p.y / 4.0;
+      }
+      EXPECT_LE(bottom - top, 26.0) << "the back four spans the goal mouth, not the pitch";
+      if (std::fabs(by) >= 3.4) {
+        EXPECT_GT(mean_y * by, 0.0) << "the back four leans to the ball's side";
+      }
+    }
+  }
+  // Every spot of our penalty area lies in the ball pressing region of a
+  // defender and of a midfielder, and inside every defender's and midfielder's
+  // blocking limit.
+  for (double x = -52.5; x <= -36.0 + 1e-9; x += 1.5) {
+    for (double y = -20.16; y <= 20.16 + 1e-9; y += 2.52) {
+      bool defender = false, midfielder = false;
+      for (int i = 1; i < 11; i++) {
+        const _Region r = s->GetBallPressingRegion(i);
+        const bool in = x >= r.x_min && x <= r.x_max && y >= r.y_min && y <= r.y_max;
+        const _PlayerRole role = s->get_player_role_when_defends(i);
+        defender = defender || (in && is_defender(role));
+        midfielder = midfielder || (in && is_midfielder(role));
+      }
+      EXPECT_TRUE(defender) << x << " " << y;
+      EXPECT_TRUE(midfielder) << x << " " << y;
+    }
+  }
+  for (int i = 1; i < 11; i++) {
+    const _PlayerRole role = s->get_player_role_when_defends(i);
+    if (is_defender(role) || is_midfielder(role)) {
+      EXPECT_GE(s->get_x_max_limit_when_blocks(i) * 105 - 52.5, 0.0) << i + 1;
+    }
+  }
+}
+
 // The shipped picture, as its file draws it: per frame, sub-cycles shown, the
 // offsets, cell sizes and rows.
 struct Frame {
