@@ -243,7 +243,8 @@ double waiting_y(_Pos o, double x) {
 }
 
 // The waiting y on the line x = line_x for the opponent our centre back picks
-// (one on his side of our goal, -15 <= y <= -5 with the ball at (-20, -5)):
+// (one on his side of our goal, -10 <= y <= -3 with the ball at (-20, -5) in the
+// shipped narrow back four):
 // where his way toward our goal's bisector point runs |o.x - line_x| further,
 // never past that point.
 TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
@@ -272,11 +273,11 @@ TEST(ZorvCalculatePositionsOffBall, PressingOnALine) {
     bool off_pitch_unclamped;  // where the tangent rule alone would put him
   } cases[] = {
       {"ahead of the line, in the open", {-30.0, -10.0}, -40.0, false},
-      {"ahead of the line, off to the side", {-35.0, -15.0}, -45.0, false},
+      {"ahead of the line, off to the side", {-35.0, -10.0}, -45.0, false},
       {"behind the line: further along his way", {-45.0, -5.0}, -40.0, false},
-      // 5 m along x on a way that reaches our goal line 1 m further on: the
-      // tangent rule alone puts him near 60 m away, off the pitch.
-      {"near our goal line, wide: at the bisector point", {-51.5, -15.0}, -46.5, true},
+      // 5 m along x on a way that reaches our goal line half a metre further on:
+      // the tangent rule alone puts him far off the pitch.
+      {"near our goal line, wide: at the bisector point", {-52.0, -10.0}, -47.0, true},
       {"on our goal line between the posts: where he stands", {-52.5, -5.0}, -48.0, false},
   };
   for (const auto& c : cases) {
