@@ -182,7 +182,11 @@ build_pass() {
 test_pass() {
   case "$1" in
     asan) run_tests asan build-asan -LE 'fuzz|matches' ;;
-    tsan) run_tests tsan build-tsan -L threads ;;
+    # ThreadSanitizer's runtime can livelock in its own thread teardown on a loaded
+    # machine (threads spinning in its allocator's cache flush at thread exit); a
+    # threaded test takes under a minute there, so one that hangs five minutes is
+    # stopped and run again, up to three times in all.
+    tsan) run_tests tsan build-tsan -L threads --timeout 300 --repeat after-timeout:3 ;;
     fuzz) run_tests fuzz build-fuzz -L fuzz ;;
   esac
 }
