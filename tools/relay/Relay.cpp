@@ -31,11 +31,17 @@ constexpr std::size_t kMaxDatagram = 65507;
 constexpr std::size_t kMaxPending = 1 << 20;
 // Datagrams read from one socket before the others get their turn.
 constexpr int kBurst = 64;
+constexpr int kSocketBuffer = 1 << 20;
 
 int BindLoopback(int port) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0)
     return -1;
+  // Room for the bursts at the start (parameters and player types to every client at
+  // once) should the relay be slow to be scheduled; the system may give less.
+  int room = kSocketBuffer;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
