@@ -327,5 +327,45 @@ TEST_F(RelayProcess, EndsByItselfAfterTheMatchsTimeOver) {
   EXPECT_EQ(ReadRecord(m_dir / "Zorv_2.tsv").size(), 3u);
 }
 
+// The relay's exit status for a command line, its outputs dropped.
+int RunRelayWith(const std::vector<std::string>& args) {
+  std::string program = std::string(ZORV_BINARY_DIR) + "/tools/relay/relay";
+  int pid = fork();
+  if (pid == 0) {
+    std::FILE* null = std::fopen("/dev/null", "w");
+    if (null != nullptr) {
+      dup2(fileno(null), 1);
+      dup2(fileno(null), 2);
+    }
+    std::vector<char*> argv{program.data()};
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return WaitRelay(pid, 5000);
+}
+
+TEST(RelayCommandLine, RefusesWhatItCannotUseBeforeListening) {
+  const std::vector<std::string> wrong[] = {
+      {"--bogus", "1"},
+      {"--server-port", "6000", "--server-coach-port", "6002"},
+      {"--server-port", "6000", "--record", "/tmp"},
+      {"--server-port", "0", "--server-coach-port", "6002", "--record", "/tmp"},
+      {"--server-port", "70000", "--server-coach-port", "6002", "--record", "/tmp"},
+      {"--server-port", "6000x", "--server-coach-port", "6002", "--record", "/tmp"},
+      {"--server-port", "6000", "--server-coach-port", "6002", "--record", "/tmp", "--idle-seconds", "-1"},
+      {"--server-port", "6000", "--server-coach-port", "6002", "--record"},
+  };
+  for (const auto& args : wrong) {
+    std::string line;
+    for (const std::string& a : args)
+      line += a + " ";
+    EXPECT_EQ(RunRelayWith(args), 2) << line;
+  }
+  EXPECT_EQ(RunRelayWith({"--help"}), 0);
+}
+
 }  // namespace
 }  // namespace relay
