@@ -10,7 +10,7 @@ bundle="$root/../shared/rcssserver/rcssserver"
 
 usage() {
   cat <<EOF
-usage: tools/play.sh [--real] [--opponent self|idle|none|DIR] [--noise SEED] [--penalties]
+usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--noise SEED] [--penalties]
                      [--script FILE] [--no-build] [HOST [PORT]]
   (no host)            against the project's stand-in server
   --real               against the real server, started here on free ports: ZORV_RCSSSERVER
@@ -18,6 +18,10 @@ usage: tools/play.sh [--real] [--opponent self|idle|none|DIR] [--noise SEED] [--
                        ../shared/rcssserver/; its game record (.rcg: open it with a soccer
                        monitor or log player to watch the match) and text log (.rcl) stay
                        in the match's folder
+  --record             (with --real) our team talks to the server through a relay
+                       (tools/relay/) that keeps every datagram of each of our programs,
+                       both ways, with its time and cycle: record/TEAM_N.tsv,
+                       record/TEAM_coach.tsv in the match's folder
   HOST [PORT]          against a running server (default port 6000)
   --opponent self      a second instance of the team plays the other side (the default)
   --opponent idle      the stand-in's team of idle players plays the other side (stand-in only)
@@ -55,6 +59,7 @@ refuse() {
 }
 
 real=
+record=
 opponent=self
 noise=
 penalties=
@@ -66,6 +71,7 @@ positional=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --real) real=1; shift ;;
+    --record) record=1; shift ;;
     --opponent)
       [ $# -ge 2 ] || refuse "--opponent needs a value: self, idle, none or a team's folder"
       opponent=$2; shift 2
@@ -121,6 +127,7 @@ if [ -n "$real" ]; then
     exit 2
   fi
 fi
+[ -z "$record" ] || [ -n "$real" ] || refuse "--record records a match on the real server: it goes with --real"
 if [ "$opponent" = idle ] && [ -n "$host" ]; then
   refuse "the idle team is the stand-in's own: --opponent idle needs the stand-in"
 fi
@@ -128,8 +135,10 @@ fi
 work=$(mktemp -d /tmp/zorv_play_XXXXXX)
 server_pid=
 opponent_pid=
+relay_pid=
 pids=()
 cleanup() {
+  if [ -n "$relay_pid" ]; then kill -TERM "$relay_pid" 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
   if [ -n "$opponent_pid" ]; then
@@ -144,7 +153,7 @@ trap 'exit 130' INT TERM
 
 if [ -z "$no_build" ]; then
   echo "== build ($build; its output in $work/build.log)"
-  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report; } \
+  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report ${record:+relay}; } \
     >"$work/build.log" 2>&1 &
   build_pid=$!
   shown=
@@ -159,7 +168,7 @@ if [ -z "$no_build" ]; then
   done
   wait "$build_pid" || { echo "build failed: run cmake --build $build to see why (or read $work/build.log)"; exit 1; }
 fi
-for program in "$build/player" "$build/tools/report/match_report" "$build/tools/realserver/realserver_report"; do
+for program in "$build/player" "$build/tools/report/match_report" "$build/tools/realserver/realserver_report" ${record:+"$build/tools/relay/relay"}; do
   [ -x "$program" ] || { echo "no $program: build first (without --no-build)"; exit 1; }
 done
 
@@ -250,8 +259,33 @@ else
   echo "== server $host:$port: $team$against"
 fi
 
+relay_port=
+if [ -n "$record" ]; then
+  # Our team (the first) talks to the relay's ports, the relay to the server's.
+  mkdir -p "$work/record"
+  "$build/tools/relay/relay" --server-port "$port" --server-coach-port "$coach_port" --record "$work/record" \
+    >"$work/relay.out" 2>"$work/relay.err" &
+  relay_pid=$!
+  ports=
+  for _ in $(seq 100); do
+    ports=$(grep -m 1 '^player_port=' "$work/relay.out" 2>/dev/null) && break
+    kill -0 "$relay_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  relay_port=${ports#player_port=}
+  relay_port=${relay_port%% *}
+  relay_coach_port=${ports##*coach_port=}
+  if [ -z "$ports" ] || [ -z "$relay_port" ]; then
+    echo "the relay did not start"; cat "$work/relay.err"; exit 1
+  fi
+  echo "== recording: our team through the relay on 127.0.0.1:$relay_port (coach $relay_coach_port), into $work/record"
+fi
 for t in "${teams[@]}"; do
-  start_team "$t" "$port" "$coach_port"
+  if [ -n "$relay_port" ] && [ "$t" = "$team" ]; then
+    start_team "$t" "$relay_port" "$relay_coach_port"
+  else
+    start_team "$t" "$port" "$coach_port"
+  fi
   pids+=("$team_pid")
   sleep 1.5  # the first team to connect takes the left side
 done
@@ -277,6 +311,13 @@ if [ -n "$opponent_pid" ]; then
   kill -0 "$opponent_pid" 2>/dev/null && kill -TERM -- "-$opponent_pid" 2>/dev/null
   wait "$opponent_pid"
   opponent_status=$?
+fi
+if [ -n "$relay_pid" ]; then
+  # It ends by itself a few seconds after the match; its files are written on SIGTERM too.
+  for _ in $(seq 50); do kill -0 "$relay_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -TERM "$relay_pid" 2>/dev/null || true
+  wait "$relay_pid" 2>/dev/null
+  relay_pid=
 fi
 
 echo "== what happened (files in $work)"

@@ -18,7 +18,8 @@ Each match is tools/play.sh --real --opponent DIR, with its whole report in the 
 folder. As each ends its score is printed (ours first: our team plays on the left); at
 the end every score, the goals for and against, and their mean per 3000 cycles (a match
 of two halves of 1500 cycles, the default here, is 3000 cycles) with their spread (the
-standard deviation from match to match).
+standard deviation from match to match), and the sums of the report's on-ball rows
+over the matches (ours and theirs; each share over the summed counts).
 Environment: ZORV_HALF_CYCLES (default here 1500: halves of 150 s), ZORV_HALVES (default
 2), and the others of tools/play.sh. Exit status 0 when every match gave a score.
 EOF

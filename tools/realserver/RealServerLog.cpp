@@ -125,6 +125,49 @@ bool EachLine(std::string_view text, std::string* error, F f) {
   return true;
 }
 
+// What the record holds of a player after his place, read when it is there:
+// "((l 6) 13 0x1 12.1 -14.8 0.14 0.09 -152.8 -59.5 [POINT_X POINT_Y] (v h 180) ...
+// (c KICK DASH TURN CATCH MOVE TURN_NECK CHANGE_VIEW SAY TACKLE POINTTO ATTENTIONTO ...))".
+void ReadPlayerRest(std::string_view entry, const std::vector<std::string_view>& w, SShowPlayer* p) {
+  long type = 0;
+  if (ReadWhole(w[2], 99, &type))
+    p->type = static_cast<int>(type);
+  double vx = 0, vy = 0, body = 0;
+  if (w.size() >= 9 && ReadReal(w[6], &vx) && ReadReal(w[7], &vy) && ReadReal(w[8], &body)) {
+    p->vx = vx;
+    p->vy = vy;
+    p->body = body;
+  }
+  std::size_t counts = entry.find("(c ");
+  if (counts == std::string_view::npos)
+    return;
+  std::string_view rest = entry.substr(counts);
+  std::vector<std::string_view> c = Words(rest.substr(0, rest.find(')')));
+  long kick = 0, turn = 0, tackle = 0;
+  if (c.size() >= 10 && c[0] == "c" && ReadWhole(c[1], kMaxTime * 10, &kick) &&
+      ReadWhole(c[3], kMaxTime * 10, &turn) && ReadWhole(c[9], kMaxTime * 10, &tackle)) {
+    p->has_counts = true;
+    p->kick_count = kick;
+    p->turn_count = turn;
+    p->tackle_count = tackle;
+  }
+}
+
+// "(name value)" pairs of a parameter line, the numbers among them: calls f(name, value).
+template <typename F>
+void EachNumber(std::string_view line, F f) {
+  for (std::size_t at = line.find('(', 1); at != std::string_view::npos; at = line.find('(', at + 1)) {
+    std::size_t close = line.find(')', at);
+    if (close == std::string_view::npos)
+      return;
+    std::string_view pair = line.substr(at + 1, close - at - 1);
+    std::size_t blank = pair.find(' ');
+    double v = 0;
+    if (blank != std::string_view::npos && ReadReal(pair.substr(blank + 1), &v))
+      f(pair.substr(0, blank), v);
+  }
+}
+
 // "(show TIME ((b) ...) ((l 1) TYPE STATE X Y ...) ...)" into *out.
 bool ParseShow(std::string_view line, SShow* out) {
   SShow show;
@@ -144,7 +187,9 @@ bool ParseShow(std::string_view line, SShow* out) {
   for (std::size_t at = line.find("(("); at != std::string_view::npos; at = line.find("((", at + 2)) {
     if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ')
       continue;
-    std::vector<std::string_view> w = Words(line.substr(at, 96));
+    std::size_t end = line.find("((", at + 2);
+    std::string_view entry = line.substr(at, end == std::string_view::npos ? end : end - at);
+    std::vector<std::string_view> w = Words(entry.substr(0, std::min<std::size_t>(entry.size(), 160)));
     SShowPlayer p;
     long unum = 0;
     if (w.size() < 6 || !ReadWhole(w[1], 11, &unum) || unum < 1 || !ReadState(w[3], &p.state) ||
@@ -154,6 +199,7 @@ bool ParseShow(std::string_view line, SShow* out) {
       return false;
     p.side = w[0][0];
     p.unum = static_cast<int>(unum);
+    ReadPlayerRest(entry, w, &p);
     show.players.push_back(p);
   }
   *out = std::move(show);
@@ -337,9 +383,36 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
       record.score[1] = static_cast<int>(sr);
       return true;
     }
-    // Parameters, player types and messages (team graphics) are not needed here.
-    return line.starts_with("(server_param ") || line.starts_with("(player_param ") ||
-           line.starts_with("(player_type ") || line.starts_with("(msg ");
+    if (line.starts_with("(server_param ")) {
+      EachNumber(line, [&](std::string_view name, double v) {
+        if (name == "ball_size" && v >= 0 && v < 10)
+          record.ball_size = v;
+        else if (name == "ball_decay" && v >= 0 && v < 1)
+          record.ball_decay = v;
+      });
+      return true;
+    }
+    if (line.starts_with("(player_type ")) {
+      SPlayerTypeRecord type;
+      bool has_id = false;
+      EachNumber(line, [&](std::string_view name, double v) {
+        if (name == "id" && v >= 0 && v < 100 && v == std::floor(v)) {
+          type.id = static_cast<int>(v);
+          has_id = true;
+        } else if (name == "player_speed_max" && v >= 0 && v < 10) {
+          type.player_speed_max = v;
+        } else if (name == "player_size" && v >= 0 && v < 10) {
+          type.player_size = v;
+        } else if (name == "kickable_margin" && v >= 0 && v < 10) {
+          type.kickable_margin = v;
+        }
+      });
+      if (has_id && record.player_types.size() < 100)
+        record.player_types.push_back(type);
+      return true;
+    }
+    // The player parameters and messages (team graphics) are not needed here.
+    return line.starts_with("(player_param ") || line.starts_with("(msg ");
   });
   if (!ok)
     return false;

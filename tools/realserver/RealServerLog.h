@@ -46,6 +46,26 @@ struct SShowPlayer {
   unsigned state = 0;  // the server's flags of the step (see the k... bits below)
   double x = 0;
   double y = 0;
+  // The rest of the record's player, when it holds them: the player type, the velocity
+  // (metres a cycle), the body's direction (degrees, global) and, when has_counts, the
+  // server's running counts of the commands it executed for him (kick, turn, tackle).
+  int type = 0;
+  double vx = 0;
+  double vy = 0;
+  double body = 0;
+  bool has_counts = false;
+  long kick_count = 0;
+  long turn_count = 0;
+  long tackle_count = 0;
+};
+
+// A heterogeneous player type of the game record, "(player_type (id 3)(player_speed_max
+// 1.05)...(player_size 0.3)(kickable_margin 0.66)...)": what the reports use of it.
+struct SPlayerTypeRecord {
+  int id = 0;
+  double player_speed_max = 1.05;
+  double player_size = 0.3;
+  double kickable_margin = 0.7;
 };
 
 // The state flags of a player in the game record that the reports use: a kick or a
@@ -84,6 +104,11 @@ struct SGameRecord {
   int score[2] = {0, 0};
   std::vector<SModeChange> modes;
   std::vector<SShow> shows;
+  // From "(server_param ...)" (the server's defaults when it lacks them) and the
+  // "(player_type ...)" lines, in the record's order.
+  double ball_size = 0.085;
+  double ball_decay = 0.94;
+  std::vector<SPlayerTypeRecord> player_types;
 };
 
 // A whole number of the text, 0 to max, the whole word of at most 9 digits.

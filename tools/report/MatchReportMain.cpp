@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/report/MatchReport.h"
+#include "tools/report/MatchReportOnBall.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "(each program's) for each team, and the server's files (the stand-in's summary.txt and\n"
     "record.tsv, the real server's match.rcl, match.rcg, server.out and server.err). Exit status\n"
     "0 for a healthy match, 1 for one that is not, 2 for a wrong command line.\n"
-    "The second prints each play's score and the goals for and against per 3000 cycles.\n";
+    "The second prints each play's score and the goals for and against per 3000 cycles, and\n"
+    "the sums of the on-ball rows of the plays that printed them (ours: the left side).\n";
 
 // Files larger than this are not read (a stand-in record of a long match stays below).
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
@@ -57,18 +59,23 @@ int Series(int argc, char** argv) {
   if (argc < 4 || !ReadCount(argv[2], 100000000, &cycles))
     return Usage("--series takes the cycles of a match and the plays' outputs");
   report::SSeries series;
+  std::vector<report::SOnBall> on_ball;
   int missing = 0;
   for (int i = 3; i < argc; ++i) {
     std::string text;
     std::pair<int, int> score;
     if (ReadFile(argv[i], &text) && report::ReadSeriesScore(text, &score)) {
       series.scores.push_back(score);
+      report::SOnBall figures;
+      if (report::ReadOnBallLines(text, &figures))
+        on_ball.push_back(figures);
     } else {
       std::printf("%s: no score (the match did not end; see that file)\n", argv[i]);
       ++missing;
     }
   }
   std::fputs(report::SeriesLines(series, cycles).c_str(), stdout);
+  std::fputs(report::SeriesOnBallLines(on_ball).c_str(), stdout);
   return missing == 0 ? 0 : 1;
 }
 
@@ -101,7 +108,7 @@ void ReadStandin(const fs::path& work, report::SMatch* match) {
     report::TakeRecordLine(line, &match->standin_cycles);
 }
 
-void ReadReal(const fs::path& work, report::SMatch* match) {
+void ReadReal(const fs::path& work, report::SMatch* match, std::string* on_ball) {
   std::vector<realserver::STextLine> log;
   realserver::SGameRecord record;
   std::string error;
@@ -109,6 +116,7 @@ void ReadReal(const fs::path& work, report::SMatch* match) {
       realserver::ReadGameRecord((work / "match.rcg").string(), &record, &error)) {
     match->real = realserver::JudgeMatch(log, record);
     match->has_real = true;
+    *on_ball = report::OnBallLines(report::OnBallFigures(record, log));
   } else {
     std::printf("the real server's logs cannot be read: %s\n", error.c_str());
   }
@@ -169,13 +177,15 @@ int main(int argc, char** argv) {
   std::vector<report::SProgram> programs;
   for (const std::string& team : match.teams)
     ReadTeam(work, team, &programs);
+  std::string on_ball;
   if (match.server == report::EServer::kStandin)
     ReadStandin(work, &match);
-  else if (match.server == report::EServer::kReal)
-    ReadReal(work, &match);
+  if (match.server == report::EServer::kReal)
+    ReadReal(work, &match, &on_ball);
   if (match.server == report::EServer::kStandin && !match.has_summary)
     std::printf("the stand-in's summary cannot be read: %s\n", (fs::path(work) / "summary.txt").c_str());
   std::fputs(report::FullReport(match, programs).c_str(), stdout);
+  std::fputs(on_ball.c_str(), stdout);
   const bool read = match.server == report::EServer::kRunning || match.has_summary || match.has_real;
   return read && report::HealthProblems(match, programs).empty() ? 0 : 1;
 }

@@ -30,6 +30,8 @@ expect "--opponent without its value" 2 "--opponent needs a value" -- "$p" --opp
 expect "a seed that is no number" 2 "--noise 1x: the seed is a whole number" -- "$p" --noise 1x
 expect "a missing script" 2 "--script /no/such: no such file" -- "$p" --script /no/such
 expect "three positional arguments" 2 "too many arguments" -- "$p" a 1 2
+expect "a recording without the real server" 2 "--record records a match on the real server: it goes with --real" -- "$p" --record
+expect "a recording against a running server" 2 "it goes with --real" -- "$p" --record 127.0.0.1 6000
 expect "the idle team on the real server" 2 "--opponent idle does not go with --real" -- "$p" --real --opponent idle
 ZORV_HALF_CYCLES=15 expect "a half of no whole seconds" 2 "ZORV_HALF_CYCLES a multiple of 10" -- "$p" --real
 ZORV_RCSSSERVER=/no/server expect "a server that is no program" 2 "ZORV_RCSSSERVER is /no/server, which is no program" -- "$p" --real
