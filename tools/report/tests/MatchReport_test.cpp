@@ -120,6 +120,17 @@ TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
   for (std::size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at))
     joined.replace(at, 5, " ");
   EXPECT_NE(joined.find("\nplay modes:" + modes + "\n"), std::string::npos) << lines;
+
+  // The whole report but the table's header and rows (a row a program, as wide as its
+  // columns).
+  std::istringstream full(FullReport(m, QuietPrograms()));
+  std::string header;
+  std::getline(full, header);
+  for (std::string line; std::getline(full, line);) {
+    if (!line.starts_with("Zorv")) {
+      EXPECT_LE(line.size(), kReportWidth) << line;
+    }
+  }
 }
 
 // Which matches are healthy and the reasons of the others, one case a row.
