@@ -129,9 +129,8 @@ std::string RealKickOffs(const realserver::SMatchReport& r) {
 std::string RealGoalRows(const realserver::SMatchReport& r) {
   if (r.goals.empty())
     return "";
-  std::string out = WrapLine(
-      "goals at the shot (the scorer's last kick or tackle before the goal; the ball at the end of that "
-      "step):");
+  std::string out =
+      "goals at the shot (the scorer's last kick or tackle before the goal; the ball after that step):\n";
   char line[256];
   std::snprintf(line, sizeof line, "  %-16s %5s %-6s %7s %6s %5s %7s %10s %6s %6s\n", "goal", "shot",
                 "scorer", "ball_x", "ball_y", "speed", "to_goal", "goalie_off", "near_3", "near_6");
@@ -374,10 +373,11 @@ std::string FullReport(const SMatch& match, const std::vector<SProgram>& program
   std::string out = ProgramTable(match, programs);
   const std::vector<std::string> problems = HealthProblems(match, programs);
   if (problems.empty()) {
-    out += WrapLine(match.server == EServer::kRunning
-                        ? "healthy as far as the programs tell: each ended with status 0 and refused nothing"
-                        : "healthy: every program ended with status 0 and refused nothing, play_on in every "
-                          "half, every kick-off taken");
+    // The verdict stays one line, to be found whole.
+    out += match.server == EServer::kRunning
+               ? "healthy as far as the programs tell: each ended with status 0 and refused nothing\n"
+               : "healthy: every program ended with status 0 and refused nothing, play_on in every half, "
+                 "every kick-off taken\n";
   } else {
     out += "not healthy:\n";
     for (const std::string& p : problems)

@@ -122,12 +122,12 @@ TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
   EXPECT_NE(joined.find("\nplay modes:" + modes + "\n"), std::string::npos) << lines;
 
   // The whole report but the table's header and rows (a row a program, as wide as its
-  // columns).
+  // columns) and the verdict, which stays one line.
   std::istringstream full(FullReport(m, QuietPrograms()));
   std::string header;
   std::getline(full, header);
   for (std::string line; std::getline(full, line);) {
-    if (!line.starts_with("Zorv")) {
+    if (!line.starts_with("Zorv") && !line.starts_with("healthy: ")) {
       EXPECT_LE(line.size(), kReportWidth) << line;
     }
   }
