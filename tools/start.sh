@@ -143,7 +143,7 @@ stop_all() {
 }
 trap stop_all INT TERM
 
-echo "team $team against $host:$port, outputs in $logs"
+echo "team $team against $host:$port, programs of $build, outputs in $logs"
 for ((i = 1; i <= players; i++)); do
   args=(-team_name "$team" -server_ip "$host" -player_port "$port")
   name="player$i"

@@ -113,7 +113,8 @@ expected="3 players and the coach: exit 1, their last lines:
   Error to initiate connection with server.
   No answer from 127.0.0.1:$silent in 5 s."
 check "no server" "$expected" "$out"
-check "no server: the team and server named" "team Zorv_T against 127.0.0.1:$silent, outputs in $logs" "$out"
+check "no server: the team, server and programs named" \
+  "team Zorv_T against 127.0.0.1:$silent, programs of $build, outputs in $logs" "$out"
 checks=$((checks + 1))
 if [ "$(grep -c 'exit' <<<"$out")" -ne 1 ]; then
   echo "FAIL: no server: more than one line of exit statuses:"

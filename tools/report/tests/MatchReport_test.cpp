@@ -168,7 +168,7 @@ TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
   std::vector<SProgram> programs = QuietPrograms();
   // The team script's statuses: a number, and a failed program's last lines below it.
   ReadExitStatuses(
-      "team Zorv against 127.0.0.1:6000, outputs in /tmp/x\nplayer1_goalie: exit 0\n"
+      "team Zorv against 127.0.0.1:6000, programs of /x/build, outputs in /tmp/x\nplayer1_goalie: exit 0\n"
       "player2: exit 1, its last lines:\n  Error to initiate connection with server.\n  bye\ncoach: exit 0\n"
       "stopped on request\n",
       "Zorv", &programs);
