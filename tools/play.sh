@@ -272,6 +272,8 @@ else
   echo "== server $host:$port: $team$against"
 fi
 
+# Microseconds from the header on: a progress line at each 10 s mark.
+started=${EPOCHREALTIME/[.,]/}
 for t in "${teams[@]}"; do
   start_team "$t" "$port" "$coach_port"
   pids+=("$team_pid")
@@ -298,13 +300,16 @@ progress() {
   fi
 }
 opponent_status=
-ticks=0
+marks=1
 while :; do
   running=
   for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
   [ -n "$running" ] || break
-  sleep 1
-  [ "$mode" = real ] && [ $((++ticks % 10)) -eq 0 ] && progress
+  sleep 0.5
+  if [ "$mode" = real ] && [ $((${EPOCHREALTIME/[.,]/} - started)) -ge $((marks * 10000000)) ]; then
+    progress
+    marks=$((marks + 1))
+  fi
   # An opponent's script that failed (one that only starts its programs ends with 0).
   if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ] && ! kill -0 "$opponent_pid" 2>/dev/null; then
     wait "$opponent_pid"
