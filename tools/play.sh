@@ -237,8 +237,11 @@ if [ -n "$real" ]; then
   fi
   # The server's clock: 100 ms a cycle, whatever the players do.
   play_seconds=$((halves * half_cycles / 10))
+  length="$((play_seconds / 60)) min"
+  [ $((play_seconds % 60)) -eq 0 ] || length+=" $((play_seconds % 60)) s"
+  [ "$play_seconds" -ge 60 ] || length="$play_seconds s"
   echo "== real server ($server) on 127.0.0.1:$port, a match of $halves x $half_cycles cycles" \
-    "($((play_seconds / 60)) min $((play_seconds % 60)) s of play; the cycle and score every 10 s): $team$against"
+    "($length of play; the cycle and score every 10 s): $team$against"
 elif [ -z "$host" ]; then
   mode=standin
   host=127.0.0.1
