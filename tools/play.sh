@@ -28,7 +28,12 @@ usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--nois
   --opponent none      the team plays alone
   --opponent DIR       the team in DIR plays the other side: a folder with a start.sh taking
                        -t NAME -h HOST -p PORT -P COACH_PORT (the bundled opponent:
-                       ../shared/opponents/base); its programs are stopped with the match
+                       ../shared/opponents/base), named after the folder; its programs are
+                       stopped with the match. Another Zorv checkout: DIR is its tools/
+                       (named after the checkout); that start.sh runs the programs of its
+                       own checkout's build/, so build there first (cmake -S CHECKOUT -B
+                       CHECKOUT/build -G Ninja && cmake --build CHECKOUT/build --target
+                       player coach)
   --noise SEED         the stand-in's noise, seeded with SEED (stand-in only; the real
                        server always has its noise)
   --penalties          a penalty shoot-out when the score is level at the end
@@ -44,8 +49,10 @@ of the programs (its columns are explained under it), whether the match was heal
 kick-off taken) with the reasons when it was not, the score, the goals with their
 scorers, the play modes in order; on the stand-in the goals per half, the goalies'
 catches and who touched the ball in each set piece (the takers); on the real server the
-kick-offs and a row per goal at its shot. Exit status 0 for a healthy match, 1 for one
-that is not, 2 for a wrong command line.
+kick-offs and a row per goal at its shot. On the real server, which keeps the clock of
+100 ms a cycle, the header says how long the match plays and a line every 10 s gives
+the cycle and the score. Exit status 0 for a healthy match, 1 for one that is not, 2
+for a wrong command line.
 Environment: ZORV_TEAM (default Zorv), ZORV_OPPONENT_TEAM (default Zorv2, or the
 opponent's folder name), ZORV_HALF_CYCLES (default 100, a multiple of 10 on the real
 server), ZORV_HALVES (default 2), ZORV_BUILD (default build/), ZORV_RCSSSERVER.
@@ -77,8 +84,11 @@ while [ $# -gt 0 ]; do
       opponent=$2; shift 2
       case "$opponent" in
         self|idle|none) ;;
-        *) [ -f "$opponent/start.sh" ] ||
-             refuse "--opponent $opponent: neither self, idle nor none, and no folder with a start.sh" ;;
+        *)
+          [ -e "$opponent" ] || refuse "--opponent $opponent: no such folder (nor self, idle or none)"
+          [ -d "$opponent" ] || refuse "--opponent $opponent: not a folder (nor self, idle or none)"
+          [ -f "$opponent/start.sh" ] || refuse "--opponent $opponent: the folder holds no start.sh"
+          [ -x "$opponent/start.sh" ] || refuse "--opponent $opponent: its start.sh is not executable" ;;
       esac ;;
     --noise)
       [ $# -ge 2 ] || refuse "--noise needs a seed"
@@ -104,7 +114,10 @@ opponent_dir=
 case "$opponent" in self|idle|none) ;; *) opponent_dir=$(cd "$opponent" && pwd) ;; esac
 other="${ZORV_OPPONENT_TEAM:-Zorv2}"
 if [ -n "$opponent_dir" ] && [ -z "${ZORV_OPPONENT_TEAM:-}" ]; then
-  other=$(basename "$opponent_dir" | tr -cd 'A-Za-z0-9_-' | cut -c1-15)
+  # Named after its folder; a checkout's tools/ after the checkout.
+  named=$opponent_dir
+  [ "$(basename "$named")" = tools ] && named=$(dirname "$named")
+  other=$(basename "$named" | tr -cd 'A-Za-z0-9_-' | cut -c1-15)
   [ -n "$other" ] && [ "$other" != "$team" ] || other=Opponent
 fi
 server=
@@ -133,6 +146,10 @@ if [ "$opponent" = idle ] && [ -n "$host" ]; then
 fi
 
 work=$(mktemp -d /tmp/zorv_play_XXXXXX)
+# The real server runs in a folder of its own: it writes its configuration files to
+# "~/.rcssserver/" without expanding the "~" (a folder of that name where it runs);
+# the folder goes when the server ends. Its logs go to the match's folder.
+server_home="$work/server_home"
 server_pid=
 opponent_pid=
 relay_pid=
@@ -141,6 +158,7 @@ cleanup() {
   if [ -n "$relay_pid" ]; then kill -TERM "$relay_pid" 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$server_home"
   if [ -n "$opponent_pid" ]; then
     # The opponent's script and its programs form a process group of their own.
     kill -TERM -- "-$opponent_pid" 2>/dev/null || true
@@ -175,7 +193,7 @@ done
 # Starts one of our teams in the background (its outputs in $work/TEAM/); its pid in team_pid.
 start_team() {
   mkdir -p "$work/$1"
-  "$root/tools/start.sh" -t "$1" -b "$build" -l "$work/$1" ${3:+-c "$3"} "$host" "$2" >"$work/$1.start" &
+  "$root/tools/start.sh" -t "$1" -b "$build" -l "$work/$1" ${3:+-P "$3"} -h "$host" -p "$2" >"$work/$1.start" &
   team_pid=$!
 }
 
@@ -198,19 +216,20 @@ if [ -n "$real" ]; then
   # after the connect wait.
   connect_wait=50
   [ -n "$both" ] && connect_wait=300
-  mkdir -p "$work/home"
+  mkdir -p "$server_home"
   # Another program may take the free ports before the server does: then it ends at
   # once, and the next attempt takes other ports.
   for _ in 1 2 3; do
     port=$("$build/tools/realserver/realserver_report" --free-ports) || { echo "no three free ports in a row"; exit 1; }
     coach_port=$((port + 2))
-    (cd "$work" && RCSS_HOME="$work/home" exec "$server" server::port="$port" server::coach_port=$((port + 1)) \
+    (cd "$server_home" && RCSS_HOME="$server_home" exec "$server" server::port="$port" server::coach_port=$((port + 1)) \
       server::olcoach_port="$coach_port" server::auto_mode=true server::half_time=$((half_cycles / 10)) \
       server::nr_normal_halfs="$halves" server::nr_extra_halfs=0 \
       server::penalty_shoot_outs=$([ -n "$penalties" ] && echo true || echo false) \
       server::kick_off_wait=30 server::connect_wait="$connect_wait" server::game_over_wait=20 \
       server::game_log_dated=false server::text_log_dated=false server::game_log_fixed=true \
       server::text_log_fixed=true server::game_log_fixed_name=match server::text_log_fixed_name=match \
+      server::game_log_dir="$work/" server::text_log_dir="$work/" \
       >"$work/server.out" 2>"$work/server.err") &
     server_pid=$!
     for _ in $(seq 100); do
@@ -225,7 +244,13 @@ if [ -n "$real" ]; then
   if [ -z "$server_pid" ]; then
     echo "the real server ($server) did not start"; cat "$work/server.err"; exit 1
   fi
-  echo "== real server ($server) on 127.0.0.1:$port, a match of $halves x $half_cycles cycles: $team$against"
+  # The server's clock: 100 ms a cycle, whatever the players do.
+  play_seconds=$((halves * half_cycles / 10))
+  length="$((play_seconds / 60)) min"
+  [ $((play_seconds % 60)) -eq 0 ] || length+=" $((play_seconds % 60)) s"
+  [ "$play_seconds" -ge 60 ] || length="$play_seconds s"
+  echo "== real server ($server) on 127.0.0.1:$port, a match of $halves x $half_cycles cycles" \
+    "($length of play; the cycle and score every 10 s): $team$against"
 elif [ -z "$host" ]; then
   mode=standin
   host=127.0.0.1
@@ -280,6 +305,8 @@ if [ -n "$record" ]; then
   fi
   echo "== recording: our team through the relay on 127.0.0.1:$relay_port (coach $relay_coach_port), into $work/record"
 fi
+# Microseconds from the header on: a progress line at each 10 s mark.
+started=${EPOCHREALTIME/[.,]/}
 for t in "${teams[@]}"; do
   if [ -n "$relay_port" ] && [ "$t" = "$team" ]; then
     start_team "$t" "$relay_port" "$relay_coach_port"
@@ -295,6 +322,41 @@ if [ -n "$opponent_dir" ]; then
     >"$work/$other.opponent" 2>&1 </dev/null &
   opponent_pid=$!
 fi
+# The cycle and the score so far, from the real server's text log: its last cycle
+# ("CYCLE,STEP<tab>...") and the referee's goals ("(referee goal_l_2)" is the left's 2nd).
+progress() {
+  local log="$work/match.rcl" cycle goals left right
+  cycle=$(tail -n 100 "$log" 2>/dev/null | grep -ao '^[0-9]*,[0-9]*'$'\t' | tail -n 1 | cut -d, -f1)
+  goals=$(grep -ao '(referee goal_[lr]_[0-9]*)' "$log" 2>/dev/null)
+  left=$(grep -o 'goal_l_[0-9]*' <<<"$goals" | tail -n 1 | cut -d_ -f3)
+  right=$(grep -o 'goal_r_[0-9]*' <<<"$goals" | tail -n 1 | cut -d_ -f3)
+  if [ -z "$cycle" ]; then
+    echo "   waiting for the kick-off"
+  else
+    echo "   cycle $cycle of $((halves * half_cycles)), score ${left:-0}-${right:-0}"
+  fi
+}
+opponent_status=
+marks=1
+while :; do
+  running=
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
+  [ -n "$running" ] || break
+  sleep 0.5
+  if [ "$mode" = real ] && [ $((${EPOCHREALTIME/[.,]/} - started)) -ge $((marks * 10000000)) ]; then
+    progress
+    marks=$((marks + 1))
+  fi
+  # An opponent's script that failed (one that only starts its programs ends with 0).
+  if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ] && ! kill -0 "$opponent_pid" 2>/dev/null; then
+    wait "$opponent_pid"
+    opponent_status=$?
+    if [ "$opponent_status" -ne 0 ]; then
+      echo "   the opponent's team script ended with status $opponent_status; its last lines:"
+      grep -v '^[[:space:]]*$' "$work/$other.opponent" | tail -n 3 | sed 's/^/     /'
+    fi
+  fi
+done
 for pid in "${pids[@]}"; do wait "$pid"; done
 pids=()
 if [ -n "$server_pid" ]; then
@@ -303,9 +365,9 @@ if [ -n "$server_pid" ]; then
   kill -TERM "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null
   server_pid=
+  rm -rf "$server_home"
 fi
-opponent_status=
-if [ -n "$opponent_pid" ]; then
+if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ]; then
   # Its programs leave a few seconds after the server.
   for _ in $(seq 100); do kill -0 "$opponent_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$opponent_pid" 2>/dev/null && kill -TERM -- "-$opponent_pid" 2>/dev/null

@@ -8,19 +8,26 @@ Starts the team against a server: the goalie (-goalie), ten field players and
 the online coach. Waits for all of them, or stops them on Ctrl-C / SIGTERM,
 then prints how each one ended.
 
+  tools/start.sh [-h HOST] [-p PORT] [-P COACH_PORT] [-t NAME] [options]
   tools/start.sh [options] [HOST [PORT]]
-    HOST                 the server (default 127.0.0.1): a dotted address or a
-                         host name that resolves, at most 15 characters
-    PORT                 its player port, 1 to 65535 (default 6000); the coach
-                         uses PORT + 2
+    -h, --host HOST      the server (default 127.0.0.1): a dotted address or a
+                         host name that resolves, at most 15 characters (not a
+                         bare number: a port goes with -p)
+    -p, --port PORT      its player port, 1 to 65535 (default 6000)
+    -P, -c, --coach-port N
+                         the online coach's port (default PORT + 2)
     -t, --team NAME      team name (default Zorv): 1 to 15 letters, digits, '_'
                          and '-'
+    HOST [PORT]          the same host and port without -h and -p
     -n, --players N      how many players, the goalie first (default 11)
-    -c, --coach-port N   the online coach's port (default PORT + 2)
     --no-coach           do not start the coach
-    -b, --build DIR      where the programs are (default build/)
+    -b, --build DIR      where the programs are (default: build/ of the checkout
+                         this script is in, whatever the folder it is run from)
     -l, --logs DIR       one output file per program (default: a new folder in /tmp)
-    -h, --help           this text
+    --help               this text
+
+The first form is the one the teams of this field take: a match script starts
+another team's start.sh with -t NAME -h HOST -p PORT -P COACH_PORT.
 
 Port, team name and host are checked before any program starts: a value the
 programs would refuse is named once, with exit status 2.
@@ -34,8 +41,8 @@ program.
 EOF
 }
 root="$(cd "$(dirname "$0")/.." && pwd)"
-host=127.0.0.1
-port=6000
+# Unset until given: -h and -p, or the positional HOST and PORT, not both.
+unset host port
 team=Zorv
 players=11
 coach_port=
@@ -57,20 +64,30 @@ refuse() {
 }
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h|--host) host=$(value_of "$@") || exit 2; shift 2 ;;
+    -p|--port) port=$(value_of "$@") || exit 2; shift 2 ;;
     -t|--team) team=$(value_of "$@") || exit 2; shift 2 ;;
     -n|--players) players=$(value_of "$@") || exit 2; shift 2 ;;
-    -c|--coach-port) coach_port=$(value_of "$@") || exit 2; shift 2 ;;
+    -P|-c|--coach-port) coach_port=$(value_of "$@") || exit 2; shift 2 ;;
     --no-coach) with_coach=0; shift ;;
     -b|--build) build=$(value_of "$@") || exit 2; shift 2 ;;
     -l|--logs) logs=$(value_of "$@") || exit 2; shift 2 ;;
-    -h|--help) usage; exit 0 ;;
+    --help) usage; exit 0 ;;
     -*) echo "start.sh: unknown option $1" >&2; echo "start.sh --help lists the options" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
 done
-[ ${#positional[@]} -ge 1 ] && host=${positional[0]}
-[ ${#positional[@]} -ge 2 ] && port=${positional[1]}
 if [ ${#positional[@]} -gt 2 ]; then refuse "too many arguments: ${positional[*]:2}"; fi
+if [ ${#positional[@]} -ge 1 ]; then
+  [ -z "${host+set}" ] || refuse "the host given twice: -h $host and ${positional[0]}"
+  host=${positional[0]}
+fi
+if [ ${#positional[@]} -ge 2 ]; then
+  [ -z "${port+set}" ] || refuse "the port given twice: -p $port and ${positional[1]}"
+  port=${positional[1]}
+fi
+host=${host-127.0.0.1}
+port=${port-6000}
 
 # What every program would refuse alike is refused here once, before any starts.
 # A port: the whole word a number from 1 to 65535 (leading zeros allowed, as the
@@ -80,7 +97,7 @@ is_port "$port" || refuse "refused port $port: a port is a whole number from 1 t
 if [ -z "$coach_port" ]; then
   coach_port=$((10#$port + 2))
   if [ "$with_coach" -eq 1 ] && ! is_port "$coach_port"; then
-    refuse "refused port $port: the coach's port, PORT + 2, would be $coach_port (give -c or --no-coach)"
+    refuse "refused port $port: the coach's port, PORT + 2, would be $coach_port (give -P or --no-coach)"
   fi
 elif [ "$with_coach" -eq 1 ] && ! is_port "$coach_port"; then
   refuse "refused coach port $coach_port: a port is a whole number from 1 to 65535"
@@ -91,7 +108,13 @@ players=$((10#$players))
 # The server's rule for a team name (at most 15 characters; these are the safe ones).
 [[ $team =~ ^[A-Za-z0-9_-]{1,15}$ ]] ||
   refuse "refused team name '$team': a team name is 1 to 15 letters, digits, '_' and '-'"
+[ -n "$host" ] || refuse "refused host '': a host is a dotted address or a name"
 [ ${#host} -le 15 ] || refuse "refused host $host: longer than 15 characters"
+# A bare number would be read as an address ("70000" as 0.1.17.112): it is a port
+# given in the host's place.
+if [[ $host =~ ^[0-9]+$ ]]; then
+  refuse "refused host $host: a host is a dotted address or a name, not a bare number (a port goes with -p)"
+fi
 # A dotted address is taken as it stands; a name must resolve to an IPv4 address.
 if ! [[ $host =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}$ ]]; then
   getent ahostsv4 "$host" >/dev/null 2>&1 || refuse "refused host $host: it does not resolve"
@@ -120,7 +143,7 @@ stop_all() {
 }
 trap stop_all INT TERM
 
-echo "team $team against $host:$port, outputs in $logs"
+echo "team $team against $host:$port, programs of $build, outputs in $logs"
 for ((i = 1; i <= players; i++)); do
   args=(-team_name "$team" -server_ip "$host" -player_port "$port")
   name="player$i"

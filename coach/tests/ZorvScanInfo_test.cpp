@@ -49,7 +49,7 @@ class GlobalView : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GlobalView, EveryRecordedMessageOfTheCoachIsReadAsSpecified) {
+TEST_F(GlobalView, EveryRecordedCoachMessageIsReadAsItsKindOrDropped) {
   int see_globals = 0;
   int referee = 0;
   int types = 0;

@@ -77,6 +77,13 @@ struct SMatch {
 // The clients' cycles from the stand-in's record, one line at a time.
 void TakeRecordLine(std::string_view line, std::map<std::string, SMatch::SCycles>* cycles);
 
+// A line of the report cut at blanks into lines of at most `width` characters, each
+// after the first indented by four blanks (so that no piece reads as a row of the
+// goals' table, which is indented by two); a word longer than a line stands alone.
+// Every line it gives ends with a newline.
+constexpr std::size_t kReportWidth = 100;
+std::string WrapLine(std::string_view line, std::size_t width = kReportWidth);
+
 // The programs' table with its column notes.
 std::string ProgramTable(const SMatch& match, const std::vector<SProgram>& programs);
 

@@ -60,8 +60,8 @@ std::string StandinGoals(const standin::SMatchSummary& s) {
     }
     line += " " + m.name + "@" + std::to_string(m.time) + ":" + scorer;
   }
-  return "goals (scorer: the last of the scoring side to kick or tackle the ball):" + JoinOr(line, "none") +
-         "\n";
+  return WrapLine("goals (scorer: the last of the scoring side to kick or tackle the ball):" +
+                  JoinOr(line, "none"));
 }
 
 std::string StandinCatches(const standin::SMatchSummary& s) {
@@ -79,7 +79,7 @@ std::string StandinCatches(const standin::SMatchSummary& s) {
   std::string line;
   for (const auto& [who, n] : sorted)
     line += " " + who + " " + std::to_string(n);
-  return "catches:" + JoinOr(line, "none") + "\n";
+  return WrapLine("catches:" + JoinOr(line, "none"));
 }
 
 // Who touched the ball in each kick-off, set piece and shoot-out kick of a side, from
@@ -102,7 +102,7 @@ std::string StandinTakers(const standin::SMatchSummary& s) {
       list += (list.empty() ? "" : ",") + w;
     line += " " + m.name + "@" + std::to_string(m.time) + ":" + (list.empty() ? "-" : list);
   }
-  return "takers:" + JoinOr(line, "none") + "\n";
+  return WrapLine("takers:" + JoinOr(line, "none"));
 }
 
 std::string RealKickOffs(const realserver::SMatchReport& r) {
@@ -122,7 +122,7 @@ std::string RealKickOffs(const realserver::SMatchReport& r) {
     if (!k.unknown.empty())
       line += " no move before it: " + list(k.unknown);
   }
-  return "kick-offs (taker):" + line + "\n";
+  return WrapLine("kick-offs (taker):" + line);
 }
 
 // A row per goal from the game record: the shot and the defence around it.
@@ -130,8 +130,7 @@ std::string RealGoalRows(const realserver::SMatchReport& r) {
   if (r.goals.empty())
     return "";
   std::string out =
-      "goals at the shot (the scorer's last kick or tackle before the goal; the ball at the end of that "
-      "step):\n";
+      "goals at the shot (the scorer's last kick or tackle before the goal; the ball after that step):\n";
   char line[256];
   std::snprintf(line, sizeof line, "  %-16s %5s %-6s %7s %6s %5s %7s %10s %6s %6s\n", "goal", "shot",
                 "scorer", "ball_x", "ball_y", "speed", "to_goal", "goalie_off", "near_3", "near_6");
@@ -180,7 +179,7 @@ std::string ParseErrors(const std::string& errors) {
       break;
     out += " " + std::to_string(n) + " " + line + ";";
   }
-  return out + "\n";
+  return WrapLine(out);
 }
 
 // Lines that several programs printed alike are named once, with how many printed them.
@@ -252,6 +251,34 @@ void RealMatchProblems(const SMatch& match, std::vector<std::string>* problems) 
 
 }  // namespace
 
+std::string WrapLine(std::string_view line, std::size_t width) {
+  constexpr std::string_view kIndent = "    ";
+  std::string out;
+  std::string_view rest = line.substr(0, line.find_last_not_of(' ') + 1);
+  std::size_t room = std::max<std::size_t>(width, 1);  // the first line has no indent
+  while (rest.size() > room) {
+    const std::size_t text = rest.find_first_not_of(' ');
+    if (text == std::string_view::npos)
+      break;
+    // The last blank that keeps the piece in its room; past a word longer than the
+    // room, the first blank after it.
+    std::size_t cut = rest.rfind(' ', room);
+    if (cut == std::string_view::npos || cut <= text)
+      cut = rest.find(' ', std::max(room, text));
+    if (cut == std::string_view::npos)
+      break;
+    out.append(rest.substr(0, cut)).push_back('\n');
+    rest.remove_prefix(cut);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (rest.empty())
+      return out;
+    out.append(kIndent);
+    room = std::max<std::size_t>(width, kIndent.size() + 1) - kIndent.size();
+  }
+  out.append(rest).push_back('\n');
+  return out;
+}
+
 std::string StandinLines(const SMatch& match) {
   const standin::SMatchSummary& s = match.summary;
   std::string out = "score " + std::to_string(s.score[0]) + "-" + std::to_string(s.score[1]);
@@ -262,7 +289,7 @@ std::string StandinLines(const SMatch& match) {
   std::string modes;
   for (const standin::SModeChange& m : s.modes)
     modes += (modes.empty() ? "" : " ") + m.name + "@" + std::to_string(m.time);
-  out += "play modes: " + modes + "\n";
+  out += WrapLine("play modes: " + modes);
   const std::vector<int> left = standin::test::GoalsPerHalf(s, 0, match.half_cycles, match.halves);
   const std::vector<int> right = standin::test::GoalsPerHalf(s, 1, match.half_cycles, match.halves);
   out += "goals per half (left-right):";
@@ -283,15 +310,15 @@ std::string RealLines(const SMatch& match) {
   std::string goals;
   for (const realserver::SGoal& g : r.goals)
     goals += std::string(" goal_") + g.side + "@" + Moment(g.at) + ":" + (g.scorer.empty() ? "-" : g.scorer);
-  out += "goals (scorer: the last of the scoring side to kick or tackle the ball):" + JoinOr(goals, "none") +
-         "\n";
+  out += WrapLine("goals (scorer: the last of the scoring side to kick or tackle the ball):" +
+                  JoinOr(goals, "none"));
   std::string modes;
   for (const auto& [at, word] : r.modes)
     modes += (modes.empty() ? "" : " ") + word + "@" + Moment(at);
-  out += "play modes: " + modes + "\n";
+  out += WrapLine("play modes: " + modes);
   out += RealKickOffs(r) + RealGoalRows(r);
   if (!match.files_note.empty())
-    out += match.files_note + "\n";
+    out += WrapLine(match.files_note);
   return out + ParseErrors(match.server_errors);
 }
 
@@ -346,6 +373,7 @@ std::string FullReport(const SMatch& match, const std::vector<SProgram>& program
   std::string out = ProgramTable(match, programs);
   const std::vector<std::string> problems = HealthProblems(match, programs);
   if (problems.empty()) {
+    // The verdict stays one line, to be found whole.
     out += match.server == EServer::kRunning
                ? "healthy as far as the programs tell: each ended with status 0 and refused nothing\n"
                : "healthy: every program ended with status 0 and refused nothing, play_on in every half, "

@@ -284,8 +284,8 @@ std::string ProgramTable(const SMatch& match, const std::vector<SProgram>& progr
       "  cycle they were sent for; stand-in only), refused (commands the server refused; on the real\n"
       "  server: datagrams it could not parse), empty datagrams, twice (cycles with a command of a kind\n"
       "  twice or two body commands), views (cycles with two change_view), on_body (real server only:\n"
-      "  share of its play_on cycles not frozen by its own tackle with a body command), busy (its \"Busy..\" "
-      "lines) and its exit status.\n";
+      "  share of its play_on cycles not frozen by its own tackle with a body command), busy (its\n"
+      "  \"Busy..\" lines) and its exit status.\n";
   if (match.server == EServer::kRunning)
     out +=
         "against a running server only connected (from the program's own output), busy and exit are\n"

@@ -25,7 +25,19 @@ p="$tools/play.sh"
 v="$tools/versus.sh"
 expect "play.sh --help" 0 "usage: tools/play.sh" -- "$p" --help
 expect "an unknown option" 2 "play.sh: unknown option --bogus" -- "$p" --bogus
-expect "an opponent that is no team" 2 "--opponent foo: neither self, idle nor none, and no folder with a start.sh" -- "$p" --opponent foo
+# Team folders: a missing one (../shared beside a checkout that has none) named as
+# missing, a file, a folder without a start.sh or with one that cannot run; a second
+# checkout's tools/ (here our own) is a team's folder.
+teams=$(mktemp -d)
+trap 'rm -rf "$teams"' EXIT
+mkdir -p "$teams/empty" "$teams/stuck"
+echo 'exit 0' >"$teams/stuck/start.sh"
+expect "an opponent that is no team" 2 "--opponent foo: no such folder (nor self, idle or none)" -- "$p" --opponent foo
+expect "a missing opponent folder" 2 "--opponent $teams/no/base: no such folder" -- "$p" --opponent "$teams/no/base"
+expect "an opponent that is a file" 2 "--opponent $p: not a folder" -- "$p" --opponent "$p"
+expect "an opponent folder without start.sh" 2 "--opponent $teams/empty: the folder holds no start.sh" -- "$p" --opponent "$teams/empty"
+expect "an opponent start.sh that cannot run" 2 "--opponent $teams/stuck: its start.sh is not executable" -- "$p" --opponent "$teams/stuck"
+ZORV_RCSSSERVER=/no/server expect "a checkout's tools/ as the opponent" 2 "ZORV_RCSSSERVER is /no/server, which is no program" -- "$p" --real --opponent "$tools"
 expect "--opponent without its value" 2 "--opponent needs a value" -- "$p" --opponent
 expect "a seed that is no number" 2 "--noise 1x: the seed is a whole number" -- "$p" --noise 1x
 expect "a missing script" 2 "--script /no/such: no such file" -- "$p" --script /no/such

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tools/start.sh when it cannot start the team: what every program would refuse
 # alike (an option without its value, an unknown option, a port out of range, a
-# team name the server refuses, a host that does not resolve) is named once, with
-# exit status 2, before any program starts; programs that fail alike share one
-# line with their reason below it.
+# team name the server refuses, a host that is a bare number or does not resolve,
+# a host or port given both as an option and in place) is named once, with exit
+# status 2, before any program starts; programs that fail alike share one line
+# with their reason below it.
 #   start_test.sh PATH/TO/start.sh BUILD_DIR
 set -uo pipefail
 script=$1
@@ -30,7 +31,7 @@ check_status() {
   fi
 }
 
-for option in -t -n -c -b -l; do
+for option in -h -p -P -t -n -c -b -l; do
   out=$(bash "$script" "$option" 2>&1)
   status=$?
   check "$option without a value" "start.sh: $option needs a value" "$out"
@@ -62,8 +63,15 @@ done <<'EOF'
 127.0.0.1 70000|start.sh: refused port 70000: a port is a whole number from 1 to 65535
 127.0.0.1 0|start.sh: refused port 0: a port is a whole number from 1 to 65535
 127.0.0.1 60x0|start.sh: refused port 60x0: a port is a whole number from 1 to 65535
-127.0.0.1 65535|start.sh: refused port 65535: the coach's port, PORT + 2, would be 65537 (give -c or --no-coach)
+127.0.0.1 65535|start.sh: refused port 65535: the coach's port, PORT + 2, would be 65537 (give -P or --no-coach)
 -c 99999|start.sh: refused coach port 99999: a port is a whole number from 1 to 65535
+-h 127.0.0.1 -p 70000|start.sh: refused port 70000: a port is a whole number from 1 to 65535
+-p 6000 -P 0|start.sh: refused coach port 0: a port is a whole number from 1 to 65535
+70000|start.sh: refused host 70000: a host is a dotted address or a name, not a bare number (a port goes with -p)
+-h 6000 -p 6000|start.sh: refused host 6000: a host is a dotted address or a name, not a bare number (a port goes with -p)
+-h 127.0.0.1 127.0.0.2|start.sh: the host given twice: -h 127.0.0.1 and 127.0.0.2
+-p 6000 127.0.0.1 6001|start.sh: the port given twice: -p 6000 and 6001
+-h nohost.invalid|start.sh: refused host nohost.invalid: it does not resolve
 -n 12|start.sh: refused player count 12: a number from 0 to 11
 -t Zorv_Team-16char|start.sh: refused team name 'Zorv_Team-16char': a team name is 1 to 15 letters, digits, '_' and '-'
 -t a(b)|start.sh: refused team name 'a(b)': a team name is 1 to 15 letters, digits, '_' and '-'
@@ -72,12 +80,21 @@ a.host.name.longer.than.15|start.sh: refused host a.host.name.longer.than.15: lo
 127.0.0.1 6000 extra|start.sh: too many arguments: extra
 EOF
 
+# An empty host (which the loop above cannot give) is refused, not taken for the default.
+rm -rf "${logs:?}"/*
+out=$(bash "$script" -b "$build" -l "$logs" -h "" 2>&1)
+status=$?
+check_status "an empty host" 2 "$status"
+check "an empty host" "start.sh: refused host '': a host is a dotted address or a name" "$out"
+
 out=$(bash "$script" --help 2>&1)
 status=$?
 check_status "--help" 0 "$status"
+check "--help" "tools/start.sh [-h HOST] [-p PORT] [-P COACH_PORT] [-t NAME] [options]" "$out"
 check "--help" "tools/start.sh [options] [HOST [PORT]]" "$out"
 
-# No server on the port: the three players and the coach fail alike, and say so once.
+# No server on the port: the three players and the coach fail alike, and say so once;
+# the host and ports given as other teams' scripts take them reach every program.
 # A port where nothing listens: not among the UDP sockets the system holds.
 silent=
 for _ in $(seq 50); do
@@ -89,13 +106,15 @@ for _ in $(seq 50); do
 done
 [ -n "$silent" ] || { echo "FAIL: no free UDP port found"; exit 1; }
 rm -rf "${logs:?}"/*
-out=$(timeout 60 bash "$script" -b "$build" -l "$logs" -n 3 -c "$silent" 127.0.0.1 "$silent" 2>&1)
+out=$(timeout 60 bash "$script" -b "$build" -l "$logs" -n 3 -t Zorv_T -h 127.0.0.1 -p "$silent" -P "$silent" 2>&1)
 status=$?
 check_status "no server" 1 "$status"
 expected="3 players and the coach: exit 1, their last lines:
   Error to initiate connection with server.
   No answer from 127.0.0.1:$silent in 5 s."
 check "no server" "$expected" "$out"
+check "no server: the team, server and programs named" \
+  "team Zorv_T against 127.0.0.1:$silent, programs of $build, outputs in $logs" "$out"
 checks=$((checks + 1))
 if [ "$(grep -c 'exit' <<<"$out")" -ne 1 ]; then
   echo "FAIL: no server: more than one line of exit statuses:"

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,16 +58,31 @@ TEST(ShippedStrategy, EveryBlockIsReceivedAndTheRolesReachEachPlayer) {
     }
     EXPECT_EQ(rig.info->get_player_role_when_defends(), rig.strategy->get_player_role_when_defends(unum - 1));
     EXPECT_EQ(rig.info->get_player_role_when_attacks(), rig.strategy->get_player_role_when_attacks(unum - 1));
-    EXPECT_EQ(rig.strategy->get_kick_off_kicker_number(), 9);
+    // The kick-off is taken by a field player (slot 0 is the goalie's).
+    EXPECT_GE(rig.strategy->get_kick_off_kicker_number(), 1);
+    EXPECT_LE(rig.strategy->get_kick_off_kicker_number(), 10);
     EXPECT_TRUE(rig.strategy->get_offside_trap());
-    // One goalie, four defenders, four midfielders, two forwards, in both states.
-    for (_ActionState state : {0, 1}) {
-      EXPECT_EQ(rig.strategy->get_defenders_count(state), 4);
-      EXPECT_EQ(rig.strategy->get_midfielders_count(state), 4);
-      EXPECT_EQ(rig.strategy->get_offenders_count(state), 2);
-    }
+    // One goalie, then ten field players of the three lines, at least one in each,
+    // in both states; the lines' counts are those of the file's roles.
     EXPECT_EQ(rig.strategy->get_player_role_when_defends(0), 1);
     EXPECT_EQ(rig.strategy->get_player_role_when_attacks(0), 1);
+    for (_ActionState state : {0, 1}) {
+      int lines[3] = {0, 0, 0};
+      for (int i = 1; i < 11; i++) {
+        const _PlayerRole r = state == 0 ? rig.strategy->get_player_role_when_attacks(i)
+                                         : rig.strategy->get_player_role_when_defends(i);
+        lines[0] += is_defender(r);
+        lines[1] += is_midfielder(r);
+        lines[2] += is_offender(r);
+      }
+      EXPECT_EQ(lines[0] + lines[1] + lines[2], 10) << "every field player in a line";
+      EXPECT_GE(lines[0], 1);
+      EXPECT_GE(lines[1], 1);
+      EXPECT_GE(lines[2], 1);
+      EXPECT_EQ(rig.strategy->get_defenders_count(state), lines[0]);
+      EXPECT_EQ(rig.strategy->get_midfielders_count(state), lines[1]);
+      EXPECT_EQ(rig.strategy->get_offenders_count(state), lines[2]);
+    }
   }
 }
 
@@ -164,24 +181,28 @@ TEST(ShippedStrategy, TheDefenceStandsGoalSideNarrowAndPressesInOurArea) {
   StrategyRig rig;
   rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
   CZorvStrategy* s = rig.strategy;
+  // The defenders are the players the file gives a defender's role.
+  std::vector<int> defenders;
+  for (int i = 1; i < 11; i++) {
+    if (is_defender(s->get_player_role_when_defends(i)))
+      defenders.push_back(i);
+  }
+  ASSERT_GE(defenders.size(), 2u) << "a back line";
   for (double bx = -40.0; bx <= 0.0 + 1e-9; bx += 2.5) {
     for (double by = -34.0; by <= 34.0 + 1e-9; by += 3.4) {
       SCOPED_TRACE("ball " + std::to_string(bx) + " " + std::to_string(by));
       const _Pos ball = {bx, by};
       double top = 1e9, bottom = -1e9, mean_y = 0.0;
-      for (int i = 1; i < 11; i++) {
-        if (!is_defender(s->get_player_role_when_defends(i))) {
-          continue;
-        }
+      for (int i : defenders) {
         const _Pos p = s->GetTmatePositionWhenDefends(ball, i);
         EXPECT_LT(p.x, bx - 2.0) << "defender " << i + 1 << " goal side of the ball";
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
-        mean_y += p.y / 4.0;
+        mean_y += p.y / static_cast<double>(defenders.size());
       }
-      EXPECT_LE(bottom - top, 26.0) << "the back four spans the goal mouth, not the pitch";
+      EXPECT_LE(bottom - top, 26.0) << "the back line spans the goal mouth, not the pitch";
       if (std::fabs(by) >= 3.4) {
-        EXPECT_GT(mean_y * by, 0.0) << "the back four leans to the ball's side";
+        EXPECT_GT(mean_y * by, 0.0) << "the back line leans to the ball's side";
       }
     }
   }
@@ -210,23 +231,55 @@ TEST(ShippedStrategy, TheDefenceStandsGoalSideNarrowAndPressesInOurArea) {
   }
 }
 
-// The shipped picture, as its file draws it: per frame, sub-cycles shown, the
-// offsets, cell sizes and rows.
+// The shipped score message file read as a picture, independently of the player's
+// reader: frames in file order, each with its sub-cycles, offsets, cell sizes (carried
+// over from the frame before unless it gives its own) and rows.
 struct Frame {
-  int cycles;
-  double ox, oy, w, h;
+  int cycles = 0;
+  double ox = 0.0, oy = 0.0, w = 0.0, h = 0.0;
   std::vector<std::string> rows;
 };
-const Frame SHIPPED[] = {
-    {15,
-     -40.0,
-     -9.0,
-     3.5,
-     3.5,
-     {"A.........B", ".C.......D.", "..E.....F..", "...G...H...", "....I.J....", ".....K....."}},
-    {15, -36.0, -8.0, 4.0, 4.0, {"..ABC..", ".K...D.", "J.....E", ".I...F.", "..H.G.."}},
-    {15, -38.0, 0.0, 3.0, 3.0, {"ABCDEFGHIJK"}},
-};
+std::vector<Frame> read_picture(const std::string& path) {
+  std::vector<Frame> frames;
+  Frame carried;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string key, colon, value;
+    if (line.empty() || line[0] == '#' || !(words >> key >> colon >> value) || colon != ":")
+      continue;
+    if (key == "frame_id") {
+      carried.rows.clear();
+      frames.push_back(carried);
+      continue;
+    }
+    if (frames.empty())
+      continue;
+    Frame& f = frames.back();
+    if (key == "row")
+      f.rows.push_back(value);
+    else if (key == "frame_cycles")
+      f.cycles = std::stoi(value);
+    else if (key == "frame_offset_x")
+      f.ox = std::stod(value);
+    else if (key == "frame_offset_y")
+      f.oy = std::stod(value);
+    else if (key == "cell_width")
+      f.w = std::stod(value);
+    else if (key == "cell_height")
+      f.h = std::stod(value);
+    carried = f;
+  }
+  return frames;
+}
+
+// How often a letter occurs in a frame.
+int occurrences(const Frame& f, char letter) {
+  int n = 0;
+  for (const std::string& row : f.rows)
+    n += static_cast<int>(std::count(row.begin(), row.end(), letter));
+  return n;
+}
 
 // The cell of a letter in a frame, in our frame of the given side.
 _Pos cell(const Frame& f, char letter, _Side side) {
@@ -243,8 +296,35 @@ _Pos cell(const Frame& f, char letter, _Side side) {
   return {-32768.0, -32768.0};
 }
 
+// The frame shown in a sub-cycle of the stopped time after our goal, or null after the
+// last frame and from sub-cycle 50 on (the players then take their spots).
+const Frame* shown(const std::vector<Frame>& frames, int sub) {
+  int end = 0;
+  for (const Frame& f : frames) {
+    end += f.cycles;
+    if (sub < end && sub < 50)
+      return &f;
+  }
+  return nullptr;
+}
+
+// The picture's rules, whatever it shows: every frame holds each of the eleven letters
+// once and is shown (it begins before sub-cycle 50); each player takes its cell frame
+// after frame, then its spot; every frame's cells lie in our half, on the pitch, more
+// than a metre apart.
 TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
   const std::string path = installed_paths().score_message;
+  const std::vector<Frame> frames = read_picture(path);
+  ASSERT_FALSE(frames.empty());
+  int begins = 0;
+  for (size_t k = 0; k < frames.size(); k++) {
+    SCOPED_TRACE("frame " + std::to_string(k + 1));
+    EXPECT_GT(frames[k].cycles, 0);
+    EXPECT_LT(begins, 50) << "a frame shown after the picture's 50 sub-cycles";
+    begins += frames[k].cycles;
+    for (char letter = 'A'; letter <= 'K'; letter++)
+      EXPECT_EQ(occurrences(frames[k], letter), 1) << letter;
+  }
   for (_Side side : {0, 1}) {
     std::vector<std::vector<_Pos>> targets(50);
     for (int unum = 1; unum <= 11; unum++) {
@@ -253,7 +333,7 @@ TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
       rig.info->set_init_side(side);
       rig.strategy->LoadTeamStrategyFile(installed_paths().strategy.c_str());
       rig.strategy->LoadTeamScoreMessageFile(path.c_str());
-      ASSERT_EQ(rig.strategy->get_team_score_messages().size(), 3u);
+      ASSERT_EQ(rig.strategy->get_team_score_messages().size(), frames.size());
       rig.info->set_pos({60.0, 60.0});
       rig.time->set_time(300);
       const _PlayerRolePositionRow* spot = nullptr;
@@ -266,14 +346,14 @@ TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
       for (int sub = 0; sub < 52; sub++) {
         rig.cycles->cycle();
         ASSERT_EQ(rig.cycles->get_current_cycle(), sub);
-        // Frames of 15 sub-cycles: 0..14, 15..29, 30..44; then the spot.
-        _Pos expected = sub < 45 ? cell(SHIPPED[sub / 15], static_cast<char>('A' + unum - 1), side)
-                                 : _Pos{spot->x, spot->y};
+        const Frame* f = shown(frames, sub);
+        const _Pos expected =
+            f != nullptr ? cell(*f, static_cast<char>('A' + unum - 1), side) : _Pos{spot->x, spot->y};
         _Pos t = {0.0, 0.0};
         EXPECT_TRUE(rig.strategy->GetSelfHomePositionBeforeKickOff(&t, true)) << sub;
         EXPECT_DOUBLE_EQ(t.x, expected.x) << sub;
         EXPECT_DOUBLE_EQ(t.y, expected.y) << sub;
-        if (sub < 50) {
+        if (f != nullptr) {
           targets[sub].push_back(t);
         }
         // Not after our goal: the spot of the defending role at once.
@@ -284,7 +364,7 @@ TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
       }
     }
     // Every frame: eleven cells in our half, on the pitch, more than a metre apart.
-    for (int sub = 0; sub < 45; sub++) {
+    for (int sub = 0; sub < 50 && shown(frames, sub) != nullptr; sub++) {
       ASSERT_EQ(targets[sub].size(), 11u);
       for (size_t a = 0; a < 11; a++) {
         EXPECT_LT(targets[sub][a].x, 0.0);

@@ -237,7 +237,11 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
   played->dir = dir;
   std::error_code ec;
   fs::remove_all(dir, ec);
-  fs::create_directories(dir / "home");
+  // The server runs in a folder of its own, removed when the match is over: it writes
+  // its configuration files to "~/.rcssserver/" without expanding the "~". Its logs go
+  // to the match's folder.
+  const fs::path server_home = dir / "server_home";
+  fs::create_directories(server_home);
 
   CMatchProcesses processes;
   int port = 0;
@@ -245,8 +249,8 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
   for (int attempt = 0; attempt < 5 && server < 0; ++attempt) {
     port = FreePortBase();
     ASSERT_GT(port, 0) << "no three free ports in a row";
-    pid_t pid = Spawn(ServerArgs(port, step_ms, setup.half_cycles, dir), dir, dir / "server.out",
-                      dir / "server.err", {{"RCSS_HOME", (dir / "home").string()}});
+    pid_t pid = Spawn(ServerArgs(port, step_ms, setup.half_cycles, dir), server_home, dir / "server.out",
+                      dir / "server.err", {{"RCSS_HOME", server_home.string()}});
     ASSERT_GT(pid, 0);
     processes.Add(pid);
     // Up when it holds its player port; a server that lost the port to another
@@ -272,8 +276,9 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
               "-t",        team,
               "-b",        ZORV_BINARY_DIR,
               "-l",        (dir / team).string(),
-              "-c",        std::to_string(port + 2),
-              "127.0.0.1", std::to_string(port)};
+              "-h",        "127.0.0.1",
+              "-p",        std::to_string(port),
+              "-P",        std::to_string(port + 2)};
     } else {
       args = {"/bin/bash", setup.opponent_dir + "/start.sh",
               "-t",        team,
@@ -294,8 +299,9 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
   const auto deadline =
       started + std::chrono::milliseconds(3LL * cycles * step_ms) + std::chrono::seconds(60);
   std::map<pid_t, int> statuses;
-  ASSERT_TRUE(processes.WaitAll(deadline, &statuses))
-      << "the match did not end in time; the server and the teams are stopped";
+  const bool ended = processes.WaitAll(deadline, &statuses);
+  fs::remove_all(server_home, ec);
+  ASSERT_TRUE(ended) << "the match did not end in time; the server and the teams are stopped";
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
   // Every program of ours ended with status 0.

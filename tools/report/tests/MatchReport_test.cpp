@@ -53,16 +53,17 @@ const std::string kHealthy =
 
 TEST(MatchReport, StandinLinesFromTheSummary) {
   const std::string lines = StandinLines(StandinMatch(kHealthy));
-  EXPECT_EQ(lines,
-            "score 1-0\n"
-            // The scorer: l9's tackle is the side's last touch before the goal's step 45.
-            "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_l@40:l9\n"
-            "play modes: kick_off_l@0 play_on@0 goal_l@40 kick_off_r@40 play_on@40 half_time@100 "
-            "kick_off_r@100 play_on@100 goal_kick_l@150 play_on@150 time_over@200\n"
-            "goals per half (left-right): 1-0 0-0\n"
-            "catches: l1 2 r1 1\n"
-            // Each of a side's touches from the set piece's step to the next mode's, once.
-            "takers: kick_off_l@0:l10 kick_off_r@40:r9 kick_off_r@100:r10 goal_kick_l@150:l1,l2\n");
+  EXPECT_EQ(
+      lines,
+      "score 1-0\n"
+      // The scorer: l9's tackle is the side's last touch before the goal's step 45.
+      "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_l@40:l9\n"
+      "play modes: kick_off_l@0 play_on@0 goal_l@40 kick_off_r@40 play_on@40 half_time@100 kick_off_r@100\n"
+      "    play_on@100 goal_kick_l@150 play_on@150 time_over@200\n"
+      "goals per half (left-right): 1-0 0-0\n"
+      "catches: l1 2 r1 1\n"
+      // Each of a side's touches from the set piece's step to the next mode's, once.
+      "takers: kick_off_l@0:l10 kick_off_r@40:r9 kick_off_r@100:r10 goal_kick_l@150:l1,l2\n");
 
   const std::string shoot_out = StandinLines(StandinMatch(
       "score 0 0\npenalties 3 2\nmode 0 kick_off_l 0\nmode 0 play_on 2\nmode 200 penalty_setup_l 230\n"
@@ -74,6 +75,62 @@ TEST(MatchReport, StandinLinesFromTheSummary) {
   // The last mode's span runs to the end of the match.
   EXPECT_NE(shoot_out.find("takers: kick_off_l@0:- penalty_ready_l@200:l9\n"), std::string::npos)
       << shoot_out;
+}
+
+// The report's long lines cut at blanks, the pieces after the first indented by four.
+TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
+  struct SCase {
+    const char* line;
+    std::size_t width;
+    const char* wrapped;
+  };
+  const SCase cases[] = {
+      {"", 10, "\n"},
+      {"short line", 20, "short line\n"},
+      {"aaaa bbbb", 9, "aaaa bbbb\n"},
+      {"aaaa bbbb cccc", 9, "aaaa bbbb\n    cccc\n"},
+      // The later pieces have four characters less room.
+      {"aa bb cc dd ee ff", 8, "aa bb cc\n    dd\n    ee\n    ff\n"},
+      {"aaaa bbbb cccc dddd", 13, "aaaa bbbb\n    cccc dddd\n"},
+      // A word longer than its line stands alone; nothing is cut inside a word.
+      {"x averyveryverylongword y", 10, "x\n    averyveryverylongword\n    y\n"},
+      {"abcdefghijkl", 5, "abcdefghijkl\n"},
+      // Blanks at a cut and at the end give no empty piece.
+      {"aaaa bbbb   cccc ", 9, "aaaa bbbb\n    cccc\n"},
+      {"aaaa bbbb ", 9, "aaaa bbbb\n"},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(WrapLine(c.line, c.width), c.wrapped) << c.line << " in " << c.width;
+
+  // A long match's lines: none past the width, and the pieces joined give the line.
+  std::string summary = "score 0 0\npenalties 0 0\n";
+  std::string modes;
+  for (int t = 0; t < 2000; t += 50) {
+    summary += "mode " + std::to_string(t) + " kick_in_l " + std::to_string(t) + "\nmode " +
+               std::to_string(t) + " play_on " + std::to_string(t + 1) + "\n";
+    modes += " kick_in_l@" + std::to_string(t) + " play_on@" + std::to_string(t);
+  }
+  SMatch m = StandinMatch(summary);
+  m.half_cycles = 1000;
+  const std::string lines = StandinLines(m);
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);)
+    EXPECT_LE(line.size(), kReportWidth) << line;
+  std::string joined = lines;
+  for (std::size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at))
+    joined.replace(at, 5, " ");
+  EXPECT_NE(joined.find("\nplay modes:" + modes + "\n"), std::string::npos) << lines;
+
+  // The whole report but the table's header and rows (a row a program, as wide as its
+  // columns) and the verdict, which stays one line.
+  std::istringstream full(FullReport(m, QuietPrograms()));
+  std::string header;
+  std::getline(full, header);
+  for (std::string line; std::getline(full, line);) {
+    if (!line.starts_with("Zorv") && !line.starts_with("healthy: ")) {
+      EXPECT_LE(line.size(), kReportWidth) << line;
+    }
+  }
 }
 
 // Which matches are healthy and the reasons of the others, one case a row.
@@ -111,7 +168,7 @@ TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
   std::vector<SProgram> programs = QuietPrograms();
   // The team script's statuses: a number, and a failed program's last lines below it.
   ReadExitStatuses(
-      "team Zorv against 127.0.0.1:6000, outputs in /tmp/x\nplayer1_goalie: exit 0\n"
+      "team Zorv against 127.0.0.1:6000, programs of /x/build, outputs in /tmp/x\nplayer1_goalie: exit 0\n"
       "player2: exit 1, its last lines:\n  Error to initiate connection with server.\n  bye\ncoach: exit 0\n"
       "stopped on request\n",
       "Zorv", &programs);
@@ -173,6 +230,10 @@ TEST(MatchReport, StandinTableRowsFromTheSummaryAndTheRecord) {
   std::vector<SProgram> programs{{"Zorv", "player1_goalie", true, 0, {}, "Busy..\nBusy..\n"},
                                  {"Zorv2", "player2", true, 1, {}, {}}};
   const std::string table = ProgramTable(m, programs);
+  // The notes under the rows keep to the report's width.
+  std::istringstream notes(table.substr(table.find("\ncolumns:") + 1));
+  for (std::string line; std::getline(notes, line);)
+    EXPECT_LE(line.size(), kReportWidth) << line;
   EXPECT_NE(
       table.find("Zorv/player1_goalie    yes            2     1       410       190       188       1     0"
                  "     0     0       -     2 0\n"),
@@ -205,9 +266,9 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
   EXPECT_NE(
       lines.find("score 0-1 (the server printed no score)\n"
                  "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_r@143,0:r11\n"
-                 "play modes: kick_off_l@0,134 play_on@0,134 goal_r_1@143,0 kick_off_l@143,51 play_on@144,0 "
-                 "half_time@300,0 before_kick_off@300,0 kick_off_r@300,29 play_on@300,29 time_up@600,0 "
-                 "time_over@600,0\n"
+                 "play modes: kick_off_l@0,134 play_on@0,134 goal_r_1@143,0 kick_off_l@143,51 play_on@144,0\n"
+                 "    half_time@300,0 before_kick_off@300,0 kick_off_r@300,29 play_on@300,29 time_up@600,0\n"
+                 "    time_over@600,0\n"
                  "kick-offs (taker): kick_off_l@0,134:l10 kick_off_l@143,51:l10 kick_off_r@300,29:r10\n"),
       std::string::npos)
       << lines;

@@ -3,7 +3,9 @@
 // (our players, the other team and the ball), each ball released at the recorded shot
 // with its recorded velocity or at once on our touch before it (or, in the second
 // test, only on our goalie's). Prints the goals conceded and the goalie's distance
-// from each shot's line.
+// from each shot's line, and holds the goals conceded to a bound: every one of these
+// shots scored in the recorded match, so a defence or a goalie that stops nothing
+// concedes all 22.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +38,8 @@ bool Near(SVector a, SVector b, double d) {
 }
 
 // Plays the attacks and checks the rig's soundness; goalie_only: only our goalie's touch
-// releases the ball before a shot.
-void PlayAttacks(bool goalie_only) {
+// releases the ball before a shot. At most max_conceded goals.
+void PlayAttacks(bool goalie_only, int max_conceded) {
   const std::string truth = std::string(ZORV_RECORDED_DIR) + "/strong_opponent/truth.tsv";
   const std::string file = std::string(ZORV_SOURCE_DIR) + "/tools/standin/attacks/strong_opponent.attacks";
   if (!std::filesystem::exists(truth))
@@ -134,15 +136,19 @@ void PlayAttacks(bool goalie_only) {
                                            : (lines[lines.size() / 2 - 1] + lines[lines.size() / 2]) / 2;
   std::printf("goals conceded: %d of %zu; the goalie from the shot's line: median %.1f m\n", goals,
               attacks.plans.size(), median);
+  EXPECT_LE(goals, max_conceded);
 }
 
+// Our eleven stop at least half of them (5 to 7 of 22 went in in the runs that set the
+// bound): a team that lets 12 in has lost ground.
 TEST(StandinAttacksMatch, TheRecordedGoalsPlayedFromTheirRecordedPlaces) {
-  PlayAttacks(false);
+  PlayAttacks(false, 11);
 }
 
-// Every attack comes to its recorded shot unless our goalie takes the ball first.
+// Every attack comes to its recorded shot unless our goalie takes the ball first: he
+// alone stops at least 4 of the 22 (15 went in in the runs that set the bound).
 TEST(StandinAttacksMatch, TheRecordedGoalsWithOnlyOurGoaliesTouchReleasingTheBall) {
-  PlayAttacks(true);
+  PlayAttacks(true, 18);
 }
 
 }  // namespace
