@@ -144,12 +144,26 @@ bool ParseShow(std::string_view line, SShow* out) {
   for (std::size_t at = line.find("(("); at != std::string_view::npos; at = line.find("((", at + 2)) {
     if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ')
       continue;
-    std::vector<std::string_view> w = Words(line.substr(at, 96));
+    const std::size_t next = line.find("((", at + 2);
+    const std::string_view entry =
+        line.substr(at, next == std::string_view::npos ? line.size() - at : next - at);
+    std::vector<std::string_view> w = Words(entry.substr(0, 160));
     SShowPlayer p;
     long unum = 0;
     if (w.size() < 6 || !ReadWhole(w[1], 11, &unum) || unum < 1 || !ReadState(w[3], &p.state) ||
         !ReadReal(w[4], &p.x) || !ReadReal(w[5], &p.y))
       return false;
+    long type = 0;
+    if (ReadWhole(w[2], 99, &type))
+      p.type = static_cast<int>(type);
+    if (w.size() >= 10 && ReadReal(w[6], &p.vx) && ReadReal(w[7], &p.vy) && ReadReal(w[8], &p.body))
+      ReadReal(w[9], &p.neck);
+    const std::size_t stamina = entry.find("(s ");
+    if (stamina != std::string_view::npos) {
+      std::vector<std::string_view> s = Words(entry.substr(stamina, 96));
+      p.has_stamina = s.size() >= 4 && s[0] == "s" && ReadReal(s[1], &p.stamina) &&
+                      ReadReal(s[2], &p.effort) && ReadReal(s[3], &p.recovery);
+    }
     if (show.players.size() >= kMaxPlayersInShow)
       return false;
     p.side = w[0][0];

@@ -46,6 +46,13 @@ struct SShowPlayer {
   unsigned state = 0;  // the server's flags of the step (see the k... bits below)
   double x = 0;
   double y = 0;
+  // The rest of the entry when the record has it (a whole record always does): the
+  // player type, the velocity, the body's direction and the neck relative to it
+  // (degrees), and the "(s STAMINA EFFORT RECOVERY ...)" block.
+  int type = 0;
+  double vx = 0, vy = 0, body = 0, neck = 0;
+  bool has_stamina = false;
+  double stamina = 0, effort = 0, recovery = 0;
 };
 
 // The state flags of a player in the game record that the reports use: a kick or a
