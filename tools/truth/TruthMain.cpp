@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "                    [--strategy FILE] [--score-messages FILE]\n"
     "  RECORDING  one program's recording: record/TEAM_N.tsv of a recorded match\n"
     "             (MS DIR CYCLE TEXT), or an older two-column one (MS TEXT)\n"
-    "  TRUTH      the match's game record (match.rcg) or a truth table (truth.tsv)\n"
+    "  TRUTH      the match's game record (match.rcg) or a truth table (truth.tsv); \"-\"\n"
+    "             for none (only the commands are compared)\n"
     "  COMMANDS   the match's text log (match.rcl) or a command table (commands.tsv):\n"
     "             the commands the player sent, where the recording lacks them\n"
     "  --trace FROM-TO  every cycle of those times in full: truth, model, choice, commands\n"
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
   std::vector<truth::SRecordedDatagram> datagrams;
   truth::STruth record;
   truth::SRecordedProgram program;
-  if (!truth::ReadRecording(files[0], &datagrams, &error) || !truth::ReadTruth(files[1], &record, &error)) {
+  if (!truth::ReadRecording(files[0], &datagrams, &error) ||
+      (files[1] != "-" && !truth::ReadTruth(files[1], &record, &error))) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
