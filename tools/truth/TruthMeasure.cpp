@@ -375,6 +375,61 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
   for (const auto& [why, n] : unplayed_by_cause) {
     std::fprintf(out, "  %5d  %s\n", n, why.c_str());
   }
+  for (std::size_t i = 0; i < unplayed_lines.size() && static_cast<int>(i) < 10 * worst_lines; ++i) {
+    std::fprintf(out, "    %s\n", unplayed_lines[i].c_str());
+  }
+}
+
+void SMatchFigures::print_summary(std::FILE* out, const std::string& who) const {
+  std::fprintf(out, "%-10s %-96s %7d %8s %8s %7d %5.1f%%\n", who.c_str(),
+               "commands: the replay's differing in body or neck from the recorded", compared, "", "",
+               compared - body_equal, compared > 0 ? 100.0 * (compared - body_equal) / compared : 0.0);
+  std::vector<const SFigure*> sorted;
+  for (const SFigure& f : figures) {
+    sorted.push_back(&f);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](const SFigure* a, const SFigure* b) {
+    return a->name.substr(0, 2) < b->name.substr(0, 2);
+  });
+  for (const SFigure* f : sorted) {
+    std::fprintf(out, "%-10s %-96.96s %7d %8.3f %8.3f %7d %5.1f%%\n", who.c_str(), f->name.c_str(),
+                 f->samples, percentile(f->values, 0.5), percentile(f->values, 0.95), f->outside,
+                 f->samples > 0 ? 100.0 * f->outside / f->samples : 0.0);
+  }
+  std::fprintf(out, "%-10s %-96s %7d %8s %8s %7d %5.1f%%\n", who.c_str(),
+               "e. ball kickable (truth), no kick or tackle sent", kickable_cycles, "", "", unplayed,
+               kickable_cycles > 0 ? 100.0 * unplayed / kickable_cycles : 0.0);
+}
+
+void SMatchFigures::merge(const SMatchFigures& other, const std::string& prefix) {
+  cycles += other.cycles;
+  decided += other.decided;
+  compared += other.compared;
+  equal += other.equal;
+  body_equal += other.body_equal;
+  for (const auto& [why, n] : other.differences) {
+    differences[why] += n;
+  }
+  for (const std::string& l : other.difference_lines) {
+    difference_lines.push_back(prefix + " " + l);
+  }
+  kickable_cycles += other.kickable_cycles;
+  unplayed += other.unplayed;
+  for (const auto& [why, n] : other.unplayed_by_cause) {
+    unplayed_by_cause[why] += n;
+  }
+  for (const std::string& l : other.unplayed_lines) {
+    unplayed_lines.push_back(prefix + " " + l);
+  }
+  for (const SFigure& f : other.figures) {
+    SFigure& mine = figure(f.name, f.bound);
+    mine.samples += f.samples;
+    mine.outside += f.outside;
+    mine.values.insert(mine.values.end(), f.values.begin(), f.values.end());
+    for (const auto& w : f.worst) {
+      mine.worst.emplace_back(w.first, prefix + " " + w.second);
+    }
+  }
 }
 
 namespace {
@@ -648,8 +703,20 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
             ((0.5 + 0.25 * (dir_diff / kPi + dist_ball / margin)) + (0.5 + 0.5 * v_ball / (3.0 * 0.94)));
         const double bound = m_kick + b.ball_rand * std::hypot(f.kick_vel.x, f.kick_vel.y);
         const bool reach = ball_dist <= truth.params.kickable_area(me->type);
+        // Another player with the ball in his reach (a tackle reaches 2 m ahead) may have
+        // kicked or tackled it in the same step (a game record says who; a truth table does not).
+        bool contested = false;
+        for (const STruthPlayer& t : s->players) {
+          if (!(t.side == side && t.unum == o.unum) &&
+              (std::hypot(t.x - s->ball_x, t.y - s->ball_y) <= 2.5 || t.kicked || t.tackled)) {
+            contested = true;
+          }
+        }
         out.figure(
-               "c. kick: chosen ball velocity against the next step (in kick noise bounds)",
+               contested
+                   ? "c. kick, another player at the ball: chosen ball velocity against the next step (in "
+                     "kick noise bounds)"
+                   : "c. kick: chosen ball velocity against the next step (in kick noise bounds)",
                "1: kick_rand(type) x power/100 x (position and speed factors, the record's) plus ball_rand x "
                "speed; the ball's move from this step to the next is its velocity after the kick")
             .add(dist(f.kick_vel, moved) / std::max(bound, 1e-3), 1.0,
@@ -743,6 +810,13 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
                   CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice));
         }
         out.unplayed_by_cause[cause]++;
+        out.unplayed_lines.push_back(
+            line_base +
+            format(" | model d%.2f area %.2f visible%d with_ball%d choice %s | sent %s | recorded %s | %s",
+                   model_dist, f.kickable_area, f.ball_visible ? 1 : 0, f.with_ball ? 1 : 0,
+                   CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice)),
+                   BodyCommandOf(joined(f.cycle.sent)).c_str(), BodyCommandOf(joined(recorded)).c_str(),
+                   cause.c_str()));
         out.figure("e. kickable (truth), no kick or tackle: model distance to the ball - true distance (m)",
                    "the ball's position bound at its distance")
             .add(

@@ -107,7 +107,12 @@ struct SMatchFigures {
   // Kickable cycles without a kick or tackle, by what the model and the decision did.
   int kickable_cycles = 0, unplayed = 0;
   std::map<std::string, int> unplayed_by_cause;
+  std::vector<std::string> unplayed_lines;  // each such cycle, in match order
   void print(std::FILE* out, int worst) const;
+  // One line a figure: samples, median, 95th percentile, outside and its share.
+  void print_summary(std::FILE* out, const std::string& who) const;
+  // Adds another player's figures (their worst cycles named by prefix).
+  void merge(const SMatchFigures& other, const std::string& prefix);
 };
 
 struct SMeasureOptions {

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -130,8 +132,10 @@ int CReplay::QueueCommands(CZorvClassPointers* p, const std::string& datagram) {
     double a = 0.0;
     double b = 0.0;
     char word[16] = {};
-    if (std::sscanf(c.c_str(), "(dash %lf", &a) == 1) {
-      queued += list->Dash(a);
+    const int dash = std::sscanf(c.c_str(), "(dash %lf %lf", &a, &b);
+    if (dash >= 1) {
+      // The queue sends a negative power as the power backward, "(dash P 180)".
+      queued += list->Dash(dash == 2 && std::fabs(b) > 90.0 ? -a : a);
     } else if (std::sscanf(c.c_str(), "(turn_neck %lf", &a) == 1) {
       queued += list->Turn_Neck(a);
     } else if (std::sscanf(c.c_str(), "(turn %lf", &a) == 1) {
@@ -343,10 +347,22 @@ void CReplay::try_close() {
   }
   if (m_Follow) {
     drain_sent();
-    const std::vector<std::string> recorded = m_Follow(m_Open.time, m_Open.sub);
+    // A command the replay sent as the recording has it is on the record already,
+    // with its exact values (the text has them to a tenth): only the others are
+    // queued.
+    std::vector<std::string> own;
+    for (const std::string& datagram : m_Pending) {
+      for (const std::string& c : split_commands(datagram)) {
+        own.push_back(c);
+      }
+    }
     int queued = 0;
-    for (const std::string& datagram : recorded) {
-      queued += QueueCommands(&m_Registry, datagram);
+    for (const std::string& datagram : m_Follow(m_Open.time, m_Open.sub)) {
+      for (const std::string& c : split_commands(datagram)) {
+        if (std::find(own.begin(), own.end(), c) == own.end()) {
+          queued += QueueCommands(&m_Registry, c);
+        }
+      }
     }
     if (queued > 0) {
       int time = 0;
