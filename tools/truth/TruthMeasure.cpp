@@ -795,6 +795,10 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
         std::string cause;
         if (!f.cycle.decided) {
           cause = "no decision in the replay (the cycle did not close in time)";
+        } else if (!model_kickable && f.self_known && f.ball_known &&
+                   model_dist <= truth.params.kickable_area(me->type)) {
+          cause = "the model held the ball beyond its own kickable area but within the type's true one (the area "
+                  "rounded down)";
         } else if (!model_kickable) {
           cause = "the model held the ball out of reach";
         } else if (!f.with_ball && !f.ball_visible) {
@@ -806,8 +810,13 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
               "a "
               "second touch)";
         } else {
+          static const char* const kResults[] = {"shoot", "pass", "dribble", "clear", "none"};
+          const std::string result =
+              f.with_ball_result >= 0 && f.with_ball_result <= 4 ? kResults[f.with_ball_result] : "-";
+          const std::string body = BodyCommandOf(joined(f.cycle.sent));
           cause = std::string("with the ball, the decision chose ") +
-                  CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice));
+                  CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice)) + " (" + result +
+                  ") and sent " + (body.empty() ? std::string("no body command") : body.substr(1, body.find(' ') - 1));
         }
         out.unplayed_by_cause[cause]++;
         out.unplayed_lines.push_back(
