@@ -353,7 +353,7 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
     sorted.push_back(&f);
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const SFigure* a, const SFigure* b) {
-    return a->name.substr(0, 2) < b->name.substr(0, 2);
+    return a->name < b->name;
   });
   for (const SFigure* fp : sorted) {
     const SFigure& f = *fp;
@@ -389,7 +389,7 @@ void SMatchFigures::print_summary(std::FILE* out, const std::string& who) const 
     sorted.push_back(&f);
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const SFigure* a, const SFigure* b) {
-    return a->name.substr(0, 2) < b->name.substr(0, 2);
+    return a->name < b->name;
   });
   for (const SFigure* f : sorted) {
     std::fprintf(out, "%-10s %-96.96s %7d %8.3f %8.3f %7d %5.1f%%\n", who.c_str(), f->name.c_str(),
@@ -602,15 +602,15 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       const SModelPlayer& m = ours ? f.tmates[t.unum - 1] : f.opps[t.unum - 1];
       const SXY tp = OwnFrame(side, t.x, t.y);
       const double d = dist(tp, true_self);
-      if (m.known && m.seen != UNKNOWN_TIME && f.self_known) {
+      if (m.known && m.seen != UNKNOWN_TIME && f.self_known && f.play_on) {
         const int age = f.cycle.time - m.seen;
         const std::string bucket = age <= 0    ? "0"
                                    : age <= 2  ? "1-2"
                                    : age <= 5  ? "3-5"
                                    : age <= 10 ? "6-10"
                                                : "11+";
-        out.figure(std::string("a. ") + (ours ? "teammate" : "opponent") + " position (m), seen " + bucket +
-                       " cycles ago",
+        out.figure(std::string("a. ") + (ours ? "teammate" : "opponent") + " position (m, play_on), seen " +
+                       bucket + " cycles ago",
                    "the see's quantisation at his distance d (as the ball's), plus player_speed_max (1.05) a "
                    "cycle "
                    "since the see")
@@ -638,7 +638,7 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
     }
     // Side or number wrong: a record seen this cycle with its number whose nearest
     // true player is another.
-    for (int sideix = 0; sideix < 2 && f.self_known; ++sideix) {
+    for (int sideix = 0; sideix < 2 && f.self_known && f.play_on; ++sideix) {
       for (int k = 0; k < 11; ++k) {
         const SModelPlayer& m = sideix == 0 ? f.tmates[k] : f.opps[k];
         if (!m.known || m.seen != f.cycle.time || (sideix == 0 && k == o.unum - 1)) {
@@ -655,7 +655,7 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
         }
         const char want = sideix == 0 ? side : their;
         const bool wrong = nearest != nullptr && (nearest->side != want || nearest->unum != k + 1);
-        out.figure("a. players seen this cycle whose side or number is wrong",
+        out.figure("a. players seen this cycle whose side or number is wrong (play_on)",
                    "0: the nearest true player to a record seen this cycle is the one it names")
             .add(wrong ? 1.0 : 0.0, 0.5,
                  line_base + format(" | record %c%d vis%d at (%.1f %.1f), nearest %c%d", want, k + 1,
@@ -797,8 +797,9 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
           cause = "no decision in the replay (the cycle did not close in time)";
         } else if (!model_kickable && f.self_known && f.ball_known &&
                    model_dist <= truth.params.kickable_area(me->type)) {
-          cause = "the model held the ball beyond its own kickable area but within the type's true one (the area "
-                  "rounded down)";
+          cause =
+              "the model held the ball beyond its own kickable area but within the type's true one (the area "
+              "rounded down)";
         } else if (!model_kickable) {
           cause = "the model held the ball out of reach";
         } else if (!f.with_ball && !f.ball_visible) {
@@ -816,7 +817,8 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
           const std::string body = BodyCommandOf(joined(f.cycle.sent));
           cause = std::string("with the ball, the decision chose ") +
                   CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice)) + " (" + result +
-                  ") and sent " + (body.empty() ? std::string("no body command") : body.substr(1, body.find(' ') - 1));
+                  ") and sent " +
+                  (body.empty() ? std::string("no body command") : body.substr(1, body.find(' ') - 1));
         }
         out.unplayed_by_cause[cause]++;
         out.unplayed_lines.push_back(
