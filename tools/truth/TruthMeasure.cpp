@@ -352,9 +352,8 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
   for (const SFigure& f : figures) {
     sorted.push_back(&f);
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const SFigure* a, const SFigure* b) {
-    return a->name < b->name;
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const SFigure* a, const SFigure* b) { return a->name < b->name; });
   for (const SFigure* fp : sorted) {
     const SFigure& f = *fp;
     std::fprintf(out,
@@ -388,9 +387,8 @@ void SMatchFigures::print_summary(std::FILE* out, const std::string& who) const 
   for (const SFigure& f : figures) {
     sorted.push_back(&f);
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const SFigure* a, const SFigure* b) {
-    return a->name < b->name;
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const SFigure* a, const SFigure* b) { return a->name < b->name; });
   for (const SFigure* f : sorted) {
     std::fprintf(out, "%-10s %-96.96s %7d %8.3f %8.3f %7d %5.1f%%\n", who.c_str(), f->name.c_str(),
                  f->samples, percentile(f->values, 0.5), percentile(f->values, 0.95), f->outside,
@@ -778,6 +776,21 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
         } else if (pred_side == r.side) {
           out.figure("d. interception: the first of the side is another player", "0").add(1.0, 0.5, l);
         }
+      }
+    }
+
+    // c. A kick the server got with the ball out of the kicker's reach: a kick at
+    // a ball the model held at its feet.
+    {
+      const std::vector<std::string>& got = recorded.empty() ? f.cycle.sent : recorded;
+      if (s->mode == "play_on" && has_command(got, "kick")) {
+        const double area = truth.params.kickable_area(me->type);
+        out.figure("c. kicks sent with the ball out of the kickable area (truth)",
+                   "0: the server ignores a kick at a ball beyond player_size + ball_size + "
+                   "kickable_margin(type)")
+            .add(ball_dist > area ? 1.0 : 0.0, 0.5,
+                 line_base + format(" | true distance %.2f, area %.3f, model distance %.2f | %s", ball_dist,
+                                    area, dist(f.self, f.ball), BodyCommandOf(joined(got)).c_str()));
       }
     }
 
