@@ -497,6 +497,7 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       "rounded to 0.1 m, directions rounded to 1 degree",
       b.self_at_see(), b.q_flag);
   bool last_differed = false;
+  double turned_since_see = 0.0;  // degrees the own body was turned since the last see
   for (const SCycleFacts& f : cycles) {
     ++out.cycles;
     out.decided += f.cycle.decided ? 1 : 0;
@@ -563,11 +564,15 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       const double bound = b.self_at_see() + age * b.player_rand * std::max(speed, 0.1);
       out.figure("a. self position (m)", see_self + ", plus player_rand x speed a cycle since the see")
           .add(dist(f.self, true_self), bound, line_base);
-      out.figure("a. self body direction (degrees)",
-                 "1 degree: flag directions rounded to the degree (the turn's noise of 10 % of a turn since "
-                 "the see "
-                 "not included)")
-          .add(std::fabs(AngleDiff(f.body, true_body)), 1.0 + (age > 0 ? 2.0 : 0.0), line_base);
+      if (f.self_seen == f.cycle.time) {
+        turned_since_see = 0.0;
+      }
+      out.figure(
+             "a. self body direction (degrees)",
+             "1 degree (flag directions rounded to the degree), plus 10 % of every turn since the see (the "
+             "server's turn noise)")
+          .add(std::fabs(AngleDiff(f.body, true_body)), 1.0 + 0.1 * turned_since_see,
+               line_base + format(" | turned %.0f since the see", turned_since_see));
     }
     if (f.ball_known && f.self_known) {
       const int age = f.ball_seen == UNKNOWN_TIME ? 99 : f.cycle.time - f.ball_seen;
@@ -746,6 +751,10 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
                                       want, true_turn, f.dir));
         }
       }
+    }
+
+    if (f.cycle.decided && f.body_command == COMMAND_TURN) {
+      turned_since_see += std::fabs(AngleDiff(f.next_body, f.body));
     }
 
     // d. Who goes for the ball: the estimates against who reached it first.
