@@ -518,6 +518,8 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
         std::string why;
         if (last_differed) {
           why = "follows a cycle that differed (the model's own commands differ)";
+        } else if (f.cycle.arrived_before_recorded_send > 0) {
+          why = "a datagram arrived while the recorded decision ran (its receive thread filed it meanwhile)";
         } else if (f.cycle.recorded_send_after_ms > 90.0) {
           why = "the recorded decision sent after the kick search's budget (90 ms): the clock cut its search";
         } else if (BodyCommandOf(joined(f.cycle.sent)).substr(0, 5) !=

@@ -324,6 +324,12 @@ void CReplay::finish_cycle(bool decided) {
   drain_sent();
   m_Open.closed_ms = ms_of(g_now);
   m_Open.decided = decided;
+  if (m_pDatagrams != nullptr && m_Open.recorded_send_after_ms >= 0.0) {
+    const double send = m_Open.opened_ms + m_Open.recorded_send_after_ms;
+    for (std::size_t k = m_iNext; k < m_pDatagrams->size() && (*m_pDatagrams)[k].ms < send; ++k) {
+      m_Open.arrived_before_recorded_send += (*m_pDatagrams)[k].received ? 1 : 0;
+    }
+  }
   m_Open.sent = std::move(m_Pending);
   m_Pending.clear();
   m_bOpen = false;
@@ -417,11 +423,26 @@ bool CReplay::Run(const std::vector<SRecordedDatagram>& datagrams, const Observe
     return false;
   }
   m_Registry.GetPlayPointer()->SetSemaphoreState(0);
+  // The receive loop starts once the threads run, a few hundred milliseconds after
+  // the init reply; what came before waits in the socket and is read in one pass,
+  // its cycles too late for a decision but the last. With the program's own sends
+  // recorded, the loop began just before its first decision sent.
+  for (std::size_t k = i; k < datagrams.size(); ++k) {
+    if (!datagrams[k].received) {
+      const int64_t start = us_of(datagrams[k].ms) - 1000;
+      if (start > g_now) {
+        g_now = start;
+      }
+      break;
+    }
+  }
   const SentByCycle recorded = sent_by_cycle(datagrams);
   CZorvPlay* play = m_Registry.GetPlayPointer();
   const _PlayMode time_over = CZorvStatics::play_mode_value("time_over");
+  m_pDatagrams = &datagrams;
   for (; i < datagrams.size(); ++i) {
     const SRecordedDatagram& d = datagrams[i];
+    m_iNext = i;
     if (!d.received) {
       continue;
     }
@@ -452,6 +473,7 @@ bool CReplay::Run(const std::vector<SRecordedDatagram>& datagrams, const Observe
     std::vector<char> text(d.text.begin(), d.text.end());
     text.push_back('\0');
     play->HandleMessage(text.data(), age);
+    m_iNext = i + 1;
     drain_sent();
     // The pass drains what came together, then tries the close.
     const bool more_now =

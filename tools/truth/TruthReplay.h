@@ -33,6 +33,10 @@ struct SReplayCycle {
   // The recorded program's first datagram after the sense_body, in milliseconds
   // after it; negative when none was recorded.
   double recorded_send_after_ms = -1.0;
+  // Datagrams that arrived between the replay's close of the cycle and the recorded
+  // program's first send after it: what its receive thread filed while its decision
+  // ran (the replay's decision runs at the close, before them).
+  int arrived_before_recorded_send = 0;
 };
 
 class CReplay {
@@ -85,6 +89,8 @@ class CReplay {
   std::unique_ptr<SLoopback> m_pLoopback;
   const Observer* m_pObserver = nullptr;
   RecordedCommands m_Follow;
+  const std::vector<SRecordedDatagram>* m_pDatagrams = nullptr;
+  std::size_t m_iNext = 0;             // the next datagram to be handled
   std::vector<std::string> m_Pending;  // sent since the open cycle began
   SReplayCycle m_Open;
   bool m_bOpen = false;
