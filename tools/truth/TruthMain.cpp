@@ -93,26 +93,17 @@ bool ReplayOne(const std::string& recording, const truth::STruth& truth_in, cons
   truth::CReplay replay(program, team, o.strategy, o.messages);
   if (o.follow) {
     // The recording's own sent datagrams, else the server's log of them.
-    std::map<std::pair<int, int>, std::vector<std::string>> own;
-    int last = -32768, sub = 0;
-    bool any = false;
-    for (const truth::SRecordedDatagram& d : datagrams) {
-      if (d.received && d.text.starts_with("(sense_body ")) {
-        int t = -1;
-        std::sscanf(d.text.c_str(), "(sense_body %d", &t);
-        sub = t == last ? sub + 1 : 0;
-        last = t;
-        any = true;
-      } else if (!d.received && any) {
-        own[{last, sub}].push_back(d.text);
-      }
+    const bool has_own = std::any_of(
+        datagrams.begin(), datagrams.end(),
+        [](const truth::SRecordedDatagram& d) { return !d.received && !d.text.starts_with("(init "); });
+    if (has_own) {
+      replay.FollowRecordedCommands();
+    } else {
+      replay.FollowRecordedCommands([&options](int time, int s) {
+        const auto it = options.server_commands.find({time, s});
+        return it != options.server_commands.end() ? it->second : std::vector<std::string>();
+      });
     }
-    const bool has_own = !own.empty();
-    replay.FollowRecordedCommands([own, has_own, &options](int time, int s) {
-      const auto& from = has_own ? own : options.server_commands;
-      const auto it = from.find({time, s});
-      return it != from.end() ? it->second : std::vector<std::string>();
-    });
   }
   if (!replay.Run(
           datagrams,

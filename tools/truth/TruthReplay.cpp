@@ -351,7 +351,7 @@ void CReplay::try_close() {
     play->Play();
     play->SetSemaphoreState(0);
   }
-  if (m_Follow) {
+  if (m_bFollow) {
     drain_sent();
     // A command the replay sent as the recording has it is on the record already,
     // with its exact values (the text has them to a tenth): only the others are
@@ -363,7 +363,7 @@ void CReplay::try_close() {
       }
     }
     int queued = 0;
-    for (const std::string& datagram : m_Follow(m_Open.time, m_Open.sub)) {
+    for (const std::string& datagram : m_Follow ? m_Follow(m_Open.time, m_Open.sub) : m_Open.recorded) {
       for (const std::string& c : split_commands(datagram)) {
         if (std::find(own.begin(), own.end(), c) == own.end()) {
           queued += QueueCommands(&m_Registry, c);

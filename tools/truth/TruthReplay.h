@@ -64,8 +64,12 @@ class CReplay {
   // that the next cycle's prediction applies what the server really executed.
   // Without it a replay whose decision differs once drifts from what the recorded
   // program believed.
+  // Without a function the recording's own sent datagrams are the recorded ones.
   using RecordedCommands = std::function<std::vector<std::string>(int time, int sub)>;
-  void FollowRecordedCommands(RecordedCommands commands) { m_Follow = std::move(commands); }
+  void FollowRecordedCommands(RecordedCommands commands = {}) {
+    m_bFollow = true;
+    m_Follow = std::move(commands);
+  }
 
   // The commands of a datagram the world model reckons with, queued on the
   // program's command list for the current cycle; returns how many were queued.
@@ -89,6 +93,7 @@ class CReplay {
   std::unique_ptr<SLoopback> m_pLoopback;
   const Observer* m_pObserver = nullptr;
   RecordedCommands m_Follow;
+  bool m_bFollow = false;
   const std::vector<SRecordedDatagram>* m_pDatagrams = nullptr;
   std::size_t m_iNext = 0;             // the next datagram to be handled
   std::vector<std::string> m_Pending;  // sent since the open cycle began

@@ -284,33 +284,52 @@ TEST(TruthMeasure, FramesAndAngles) {
   EXPECT_EQ(truth::BodyCommandOf("(attentionto l 2)(say \"a\")"), "");
 }
 
-// A recording of our player 7 on the stand-in (its record converted once into the
-// recording form): the replay through the player's own code sends what the
-// player sent.
+// Recordings of our player 7 on the stand-in (its record converted once into the
+// recording form), and of our goalie in the first 250 cycles of a real match
+// against the bundled opponent as the relay recorded them (he dashes backward a
+// lot). The replay through the player's own code
+// sends what the player sent; on the real server, where the model follows the
+// recorded commands, in body and neck nearly always (what differs is a datagram
+// the recorded receive thread filed while its decision ran).
 TEST(TruthReplay, AReplayGivesTheRecordedCommands) {
-  std::vector<SRecordedDatagram> d;
-  std::string error;
-  ASSERT_TRUE(truth::ReadRecording(std::string(TRUTH_FIXTURES) + "/standin_l7.tsv", &d, &error)) << error;
-  truth::SRecordedProgram p;
-  ASSERT_TRUE(truth::IdentifyProgram(d, &p));
-  truth::CReplay replay(p, "Zorv", std::string(ZORV_SOURCE_DIR) + "/team/zorvstrategy.conf",
-                        std::string(ZORV_SOURCE_DIR) + "/team/zorvscoremessage.conf");
-  int cycles = 0, compared = 0, equal = 0;
-  ASSERT_TRUE(replay.Run(
-      d,
-      [&](const truth::SReplayCycle& c, CZorvClassPointers*) {
-        ++cycles;
-        if (c.decided && !c.recorded.empty()) {
-          ++compared;
-          equal += c.sent == c.recorded ? 1 : 0;
-        }
-      },
-      &error))
-      << error;
-  EXPECT_GE(cycles, 200);
-  EXPECT_GE(compared, 200);
-  // The few that differ differ by a tenth of a degree, a cycle's model apart.
-  EXPECT_GE(equal, compared * 9 / 10);
+  struct Case {
+    const char* file;
+    bool follow;
+    int unum;
+    int min_cycles;
+    double min_share;  // of the compared cycles, equal in body and neck
+  };
+  const Case cases[] = {{"standin_l7.tsv", false, 7, 200, 0.9}, {"real_goalie_to250.tsv", true, 1, 240, 0.99}};
+  for (const Case& c : cases) {
+    std::vector<SRecordedDatagram> d;
+    std::string error;
+    ASSERT_TRUE(truth::ReadRecording(std::string(TRUTH_FIXTURES) + "/" + c.file, &d, &error)) << error;
+    truth::SRecordedProgram p;
+    ASSERT_TRUE(truth::IdentifyProgram(d, &p));
+    EXPECT_EQ(p.unum, c.unum);
+    truth::CReplay replay(p, "Zorv", std::string(ZORV_SOURCE_DIR) + "/team/zorvstrategy.conf",
+                          std::string(ZORV_SOURCE_DIR) + "/team/zorvscoremessage.conf");
+    if (c.follow) {
+      replay.FollowRecordedCommands();
+    }
+    std::vector<SCycleFacts> cycles;
+    ASSERT_TRUE(replay.Run(
+        d,
+        [&](const truth::SReplayCycle& r, CZorvClassPointers* registry) {
+          cycles.push_back(truth::ReadFacts(r, registry));
+        },
+        &error))
+        << error;
+    truth::SMeasureOptions o;
+    o.unum = c.unum;
+    const truth::SMatchFigures m = truth::Measure(cycles, STruth(), o);
+    EXPECT_GE(m.cycles, c.min_cycles) << c.file;
+    EXPECT_GE(m.compared, c.min_cycles) << c.file;
+    EXPECT_GE(m.body_equal, c.min_share * m.compared) << c.file;
+    EXPECT_EQ(
+        m.differences.count("the replay made no decision where the recorded program sent a body command"), 0u)
+        << c.file;
+  }
 }
 
 // The recorded real match as our centre back received it: his model follows the
