@@ -147,6 +147,50 @@ class CZorvPlay {
     int tmate_cycles = NO_LIMIT_VALUE;  // T: our first teammate to the ball
     int opp_cycles = NO_LIMIT_VALUE;    // O: the first opponent to the ball
   };
+  // Which step of the last decision chose the cycle's body command (or chose
+  // none), and the interception figures it read: an account for the tools that
+  // replay a recorded match beside the server's record. Play writes it, nothing
+  // in the decision reads it.
+  enum _PlayChoice : int {
+    PLAY_CHOICE_NONE = 0,               // Play has not run, or decided nothing
+    PLAY_CHOICE_FROZEN_BY_TACKLE,       // our tackle's freeze: no decision
+    PLAY_CHOICE_KICK_OFF_MOVE,          // the move of before_kick_off or after a goal
+    PLAY_CHOICE_PENALTY_POSITIONS,      // the shoot-out's places
+    PLAY_CHOICE_MODE_WITHOUT_DECISION,  // a play mode that decides nothing
+    PLAY_CHOICE_WAIT_THEIR_SET_PIECE,   // the first cycles of their set piece
+    PLAY_CHOICE_LOOK_FOR_BALL,          // our set piece, the ball not seen since it began
+    PLAY_CHOICE_OLD_INFORMATION,        // own or ball information too old
+    PLAY_CHOICE_SIT_OUT_PENALTY,        // not this player's penalty phase
+    PLAY_CHOICE_GOALIE_CATCH,
+    PLAY_CHOICE_GOALIE_HOLD,
+    PLAY_CHOICE_TACKLE,
+    PLAY_CHOICE_WAIT_FOR_STAMINA,   // with the ball at our set piece, resting
+    PLAY_CHOICE_WITH_BALL_KICK,     // the kick decision's kick (with_ball_result says which)
+    PLAY_CHOICE_WITH_BALL_FORCED,   // the forced kick late in our set piece
+    PLAY_CHOICE_WITH_BALL_CONTROL,  // no kick chosen: hide, put or stop the ball
+    PLAY_CHOICE_WITH_BALL_NOTHING,  // with the ball and nothing appended
+    PLAY_CHOICE_PENALTY_TAKER_RUN,
+    PLAY_CHOICE_GOALIE_POSITION,
+    PLAY_CHOICE_BLOCK,
+    PLAY_CHOICE_KEEP_BALL,  // the run to intercept the ball
+    PLAY_CHOICE_PRESS,
+    PLAY_CHOICE_MOVE_DEFENDING,  // the formation move while the opponents have the ball
+    PLAY_CHOICE_MOVE_ATTACKING,  // the formation move while we have it
+    PLAY_CHOICE_COUNT
+  };
+  struct _PlayNote {
+    _PlayChoice choice = PLAY_CHOICE_NONE;
+    // The move appended no body command and the body was held toward the ball.
+    bool faced_ball = false;
+    // The ball was the player's to play (the with-ball test held).
+    bool with_ball = false;
+    int with_ball_result = UNKNOWN_VALUE;  // DoActionWithBall's KICK_*; UNKNOWN_VALUE when not asked
+    int tmate_cycles = NO_LIMIT_VALUE;     // T and O of the cycle's preparation
+    int opp_cycles = NO_LIMIT_VALUE;
+  };
+  const _PlayNote& GetPlayNote() const { return m_PlayNote; }
+  // The name of a choice, for reports.
+  static const char* play_choice_name(_PlayChoice choice);
   const _PlayState& GetPlayState() const { return m_PlayState; }
   _PlayState* GetPlayStatePointer() { return &m_PlayState; }
 
@@ -323,6 +367,7 @@ class CZorvPlay {
   // change_view goes out in a datagram of its own.
   std::mutex m_SendMutex;
   _PlayState m_PlayState;
+  _PlayNote m_PlayNote;
   // The receive thread's pending choice of width (3: none) and whether this
   // cycle's change_view went out.
   _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;

@@ -90,6 +90,34 @@ constexpr double ABOUT_TURN = 150.0;
 
 }  // namespace
 
+const char* CZorvPlay::play_choice_name(_PlayChoice choice) {
+  static constexpr const char* kNames[PLAY_CHOICE_COUNT] = {"none",
+                                                            "frozen_by_tackle",
+                                                            "kick_off_move",
+                                                            "penalty_positions",
+                                                            "mode_without_decision",
+                                                            "wait_set_piece",
+                                                            "look_for_ball",
+                                                            "old_information",
+                                                            "sit_out_penalty",
+                                                            "goalie_catch",
+                                                            "goalie_hold",
+                                                            "tackle",
+                                                            "wait_for_stamina",
+                                                            "with_ball_kick",
+                                                            "with_ball_forced",
+                                                            "with_ball_control",
+                                                            "with_ball_nothing",
+                                                            "penalty_taker_run",
+                                                            "goalie_position",
+                                                            "block",
+                                                            "keep_ball",
+                                                            "press",
+                                                            "move_defending",
+                                                            "move_attacking"};
+  return choice >= 0 && choice < PLAY_CHOICE_COUNT ? kNames[choice] : "?";
+}
+
 CZorvPlay::_PlayBranch CZorvPlay::play_mode_branch(_PlayMode m) {
   static constexpr const char* kKickOffMove[] = {"before_kick_off", "goal_l", "goal_r"};
   static constexpr const char* kPenaltyPositions[] = {
@@ -145,6 +173,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
 
   switch (play_mode_branch(m)) {
     case PLAY_BRANCH_KICK_OFF_MOVE: {
+      m_PlayNote.choice = PLAY_CHOICE_KICK_OFF_MOVE;
       const bool we_scored =
           (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
       // Our kick-off kicker waits at the ball rather than at its formation
@@ -173,6 +202,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       return;
     }
     case PLAY_BRANCH_PENALTY_POSITIONS: {
+      m_PlayNote.choice = PLAY_CHOICE_PENALTY_POSITIONS;
       _Pos target;
       // Our taker runs to his place behind the ball: walking at the
       // sustainable pace from far up the pitch he is not there before the
@@ -223,6 +253,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       decide_with_goalie_view(cycle);
       return;
     case PLAY_BRANCH_NOTHING:
+      m_PlayNote.choice = PLAY_CHOICE_MODE_WITHOUT_DECISION;
       return;
   }
 }
@@ -249,13 +280,19 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // cycle without a body command is a cycle given away, and so is the step in which
   // their set piece is taken, which the player learns of only in the next cycle.
   const bool hold_in_open_play = m == mode_of("play_on") && !info->get_penalty_play_mode();
-  if (waits_at_their_set_piece() || looks_for_ball_at_our_set_piece()) {
+  if (waits_at_their_set_piece()) {
+    m_PlayNote.choice = PLAY_CHOICE_WAIT_THEIR_SET_PIECE;
+    return;
+  }
+  if (looks_for_ball_at_our_set_piece()) {
+    m_PlayNote.choice = PLAY_CHOICE_LOOK_FOR_BALL;
     return;
   }
   // Own or ball information too old: nothing is decided.
   const _PlayerModel& self = wm->tmates[i];
   const long long oldest = static_cast<long long>(wm->time) - DECISION_INFORMATION_AGE;
   if (self.visibility.time < oldest || wm->ball_visibility.time < oldest) {
+    m_PlayNote.choice = PLAY_CHOICE_OLD_INFORMATION;
     if (hold_in_open_play) {
       skills->DoFaceBall(&m_Commands);
     }
@@ -263,18 +300,26 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   }
   const int taker = current_penalty_taker();
   if (sits_out_penalty_phase(goalie, taker, i)) {
+    m_PlayNote.choice = PLAY_CHOICE_SIT_OUT_PENALTY;
     return;
   }
-  if (goalie && (goalie_catches(touches_allow_catch) || goalie_holds_ball())) {
+  if (goalie && goalie_catches(touches_allow_catch)) {
+    m_PlayNote.choice = PLAY_CHOICE_GOALIE_CATCH;
+    return;
+  }
+  if (goalie && goalie_holds_ball()) {
+    m_PlayNote.choice = PLAY_CHOICE_GOALIE_HOLD;
     return;
   }
   // After our set-piece kick, no second touch before another player's.
   const _SecondTouchFacts touch = second_touch_facts(i);
   const bool second_touch = second_touch_banned(&m_PlayState, touch);
   if (touch.play_on && !second_touch && tackles()) {
+    m_PlayNote.choice = PLAY_CHOICE_TACKLE;
     return;
   }
   if (plays_the_ball(i, second_touch)) {
+    m_PlayNote.with_ball = true;
     act_with_ball(touch);
     return;
   }
@@ -492,22 +537,29 @@ void CZorvPlay::act_with_ball(const _SecondTouchFacts& touch) {
     const long long set_piece_age = static_cast<long long>(wm->time) - wm->play_mode_info.time;
     if (self.stamina.time != UNKNOWN_VALUE && self.stamina.value < params->get_stamina_max() &&
         set_piece_age < SET_PIECE_STAMINA_WAIT_CYCLES) {
+      m_PlayNote.choice = PLAY_CHOICE_WAIT_FOR_STAMINA;
       return;  // a set piece waits for full stamina, for a while
     }
   }
   const int r = skills->DoActionWithBall(&m_Commands);
+  m_PlayNote.with_ball_result = r;
+  m_PlayNote.choice = r != KICK_NONE ? PLAY_CHOICE_WITH_BALL_KICK : PLAY_CHOICE_WITH_BALL_NOTHING;
   if (r == KICK_NONE && touch.set_piece &&
       static_cast<long long>(wm->time) - wm->play_mode_info.time >= SET_PIECE_FORCED_KICK_CYCLES) {
-    skills->DoForceSetPieceKick(&m_Commands);
+    if (skills->DoForceSetPieceKick(&m_Commands)) {
+      m_PlayNote.choice = PLAY_CHOICE_WITH_BALL_FORCED;
+    }
   }
   const _Command* kick = kick_of(m_Commands);
   note_set_piece_kick(
       &m_PlayState, touch, kick != nullptr,
       kick != nullptr ? p->GetUtilityPointer()->add_dir(self.body_angle.value, kick->dir) : 0.0);
   if (r == KICK_NONE && !cache->get_now_or_later_our_kick()) {
-    skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
+    if (skills->DoHideBall(&m_Commands, false) || skills->DoPutBall(&m_Commands, false) ||
         skills->DoStopBall(&m_Commands, false) || skills->DoHideBall(&m_Commands, true) ||
-        skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true);
+        skills->DoPutBall(&m_Commands, true) || skills->DoStopBall(&m_Commands, true)) {
+      m_PlayNote.choice = PLAY_CHOICE_WITH_BALL_CONTROL;
+    }
   }
 }
 
@@ -517,10 +569,12 @@ void CZorvPlay::act_without_ball(const _PlayCycle& cycle, bool goalie, bool own_
   CZorvSkills* skills = p->GetSkillsPointer();
   CZorvConditions* conditions = p->GetConditionsPointer();
   if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS && own_penalty_taker) {
+    m_PlayNote.choice = PLAY_CHOICE_PENALTY_TAKER_RUN;
     skills->DoKeepBall(&m_Commands, &m_WatchWeights, true);
     return;
   }
   if (goalie) {
+    m_PlayNote.choice = PLAY_CHOICE_GOALIE_POSITION;
     if (!conditions->is_our_goalie_catch_ball()) {
       SetViewAngle(0.0);
       skills->DoCatchBall(&m_Commands);
@@ -539,6 +593,7 @@ void CZorvPlay::act_without_ball(const _PlayCycle& cycle, bool goalie, bool own_
   // all was every tenth of a defender's in open play.
   move_without_ball(cycle);
   if (!conditions->is_one_main_command_this_cycle(&m_Commands)) {
+    m_PlayNote.faced_ball = true;
     skills->DoFaceBall(&m_Commands);
   }
 }
@@ -571,20 +626,25 @@ void CZorvPlay::move_without_ball(const _PlayCycle& cycle) {
     block = false;
   }
   if (block && skills->DoBlockOpp(&m_Commands, &m_WatchWeights, false)) {
+    m_PlayNote.choice = PLAY_CHOICE_BLOCK;
     return;
   }
   if (cache->get_action_state() == ACTION_STATE_ATTACK || attracted) {
     if (skills->DoKeepBall(&m_Commands, &m_WatchWeights, attracted)) {
+      m_PlayNote.choice = PLAY_CHOICE_KEEP_BALL;
       return;
     }
   }
   auto defend = [&]() {
     if (cache->get_ball_in_pressing_region() && skills->DoPressing(&m_Commands, &m_WatchWeights)) {
+      m_PlayNote.choice = PLAY_CHOICE_PRESS;
       return;
     }
+    m_PlayNote.choice = PLAY_CHOICE_MOVE_DEFENDING;
     skills->DoMoveWhenDefends(&m_Commands, &m_WatchWeights);
   };
   if (cache->get_now_or_later_our_kick()) {
+    m_PlayNote.choice = PLAY_CHOICE_MOVE_ATTACKING;
     skills->DoMoveWhenAttacks(&m_Commands, &m_WatchWeights);
     return;
   }
@@ -598,6 +658,7 @@ void CZorvPlay::move_without_ball(const _PlayCycle& cycle) {
   if (defending) {
     defend();
   } else {
+    m_PlayNote.choice = PLAY_CHOICE_MOVE_ATTACKING;
     skills->DoMoveWhenAttacks(&m_Commands, &m_WatchWeights);
   }
 }

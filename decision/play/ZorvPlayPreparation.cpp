@@ -54,14 +54,19 @@ _Command CZorvPlay::make_command(_CommandName name, int importance) {
 
 void CZorvPlay::Play() {
   _PlayCycle cycle;
+  m_PlayNote = _PlayNote();
   prepare_margins_and_penalties(&cycle);
   prepare_roles_and_cache();
   prepare_interception(&cycle);
+  m_PlayNote.tmate_cycles = cycle.tmate_cycles;
+  m_PlayNote.opp_cycles = cycle.opp_cycles;
   prepare_weights_and_first_commands();
   prepare_attention();
   const _TackleInfo tackle = m_pClassPointers->GetInfoPointer()->get_tackle_info();
   if (tackle == 0) {
     decide_by_play_mode(cycle);
+  } else {
+    m_PlayNote.choice = PLAY_CHOICE_FROZEN_BY_TACKLE;
   }
   look();
   say_and_point();

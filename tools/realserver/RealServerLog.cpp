@@ -137,6 +137,14 @@ void ReadPlayerRest(std::string_view entry, const std::vector<std::string_view>&
     p->vx = vx;
     p->vy = vy;
     p->body = body;
+    if (w.size() >= 10)
+      ReadReal(w[9], &p->neck);
+  }
+  const std::size_t stamina = entry.find("(s ");
+  if (stamina != std::string_view::npos) {
+    std::vector<std::string_view> s = Words(entry.substr(stamina, 96));
+    p->has_stamina = s.size() >= 4 && s[0] == "s" && ReadReal(s[1], &p->stamina) &&
+                     ReadReal(s[2], &p->effort) && ReadReal(s[3], &p->recovery);
   }
   std::size_t counts = entry.find("(c ");
   if (counts == std::string_view::npos)

@@ -57,6 +57,11 @@ struct SShowPlayer {
   long kick_count = 0;
   long turn_count = 0;
   long tackle_count = 0;
+  // The neck relative to the body (degrees) and the "(s STAMINA EFFORT RECOVERY ...)"
+  // block, when has_stamina.
+  double neck = 0;
+  bool has_stamina = false;
+  double stamina = 0, effort = 0, recovery = 0;
 };
 
 // A heterogeneous player type of the game record, "(player_type (id 3)(player_speed_max

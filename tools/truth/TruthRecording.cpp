@@ -1,0 +1,588 @@
+// Reading a program's recording, the server's record of the steps and its log of commands.
+#include "tools/truth/TruthRecording.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tools/realserver/RealServerLog.h"
+
+namespace truth {
+
+namespace {
+
+// A recording of a whole match is some tens of megabytes; a line is one datagram.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
+constexpr std::size_t kMaxLineBytes = 1 << 16;
+constexpr long kMaxTime = 1000000;
+
+bool ReadFile(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::size_t>(size) > kMaxFileBytes) {
+    *error = path + ": not a file of a readable size";
+    return false;
+  }
+  in.seekg(0);
+  text->resize(static_cast<std::size_t>(size));
+  in.read(text->data(), size);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+bool ends_with(const std::string& s, const char* tail) {
+  const std::size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A finite real, the whole word.
+bool ReadReal(std::string_view word, double* out) {
+  if (word.empty() || word.size() > 40) {
+    return false;
+  }
+  const std::string copy(word);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(copy.c_str(), &end);
+  if (end == copy.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+// A whole number, optionally negative, the whole word.
+bool ReadInt(std::string_view word, long* out) {
+  bool negative = false;
+  if (!word.empty() && word[0] == '-') {
+    negative = true;
+    word.remove_prefix(1);
+  }
+  long v = 0;
+  if (!realserver::ReadWhole(word, kMaxTime, &v)) {
+    return false;
+  }
+  *out = negative ? -v : v;
+  return true;
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> cells;
+  while (true) {
+    const std::size_t tab = line.find('\t');
+    cells.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) {
+      break;
+    }
+    line.remove_prefix(tab + 1);
+  }
+  return cells;
+}
+
+// Calls f(line, number) for each line, its carriage return cut; false at the first
+// refused or overlong line, with *error naming it.
+template <typename F>
+bool EachLine(std::string_view text, std::string* error, F f) {
+  std::size_t number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (line.size() > kMaxLineBytes) {
+      *error = "line " + std::to_string(number) + " is too long";
+      return false;
+    }
+    if (!f(line)) {
+      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The value after "(NAME " in a parameter line; false when absent or not a number.
+bool ParamValue(std::string_view line, const char* name, double* out) {
+  const std::string key = std::string("(") + name + " ";
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  std::string_view rest = line.substr(at + key.size());
+  const std::size_t close = rest.find(')');
+  return close != std::string_view::npos && ReadReal(rest.substr(0, close), out);
+}
+
+// The blank-separated words of s, parentheses taken as blanks.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '(' || s[i] == ')')) {
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < s.size() && s[i] != ' ' && s[i] != '(' && s[i] != ')') {
+      ++i;
+    }
+    if (i > start) {
+      words.push_back(s.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+// The play mode in force at each recorded step, from the record's mode changes.
+void AssignModes(const std::vector<realserver::SModeChange>& modes, std::vector<STruthStep>* steps) {
+  std::size_t next = 0;
+  std::string mode = "before_kick_off";
+  for (std::size_t i = 0; i < steps->size(); ++i) {
+    while (next < modes.size() && modes[next].shows_before <= i) {
+      mode = modes[next].mode;
+      ++next;
+    }
+    (*steps)[i].mode = mode;
+  }
+}
+
+// The game record's player states of the flags the figures use.
+constexpr unsigned kStateCatch = 0x10;
+constexpr unsigned kStateCatchFault = 0x20;
+
+bool ParseGameRecordTruth(std::string_view text, STruth* out, std::string* error) {
+  realserver::SGameRecord record;
+  if (!realserver::ParseGameRecord(text, &record, error)) {
+    return false;
+  }
+  STruth truth;
+  int last_time = -1;
+  int step = 0;
+  for (const realserver::SShow& show : record.shows) {
+    STruthStep s;
+    s.time = show.time;
+    step = show.time == last_time ? step + 1 : 0;
+    last_time = show.time;
+    s.step = step;
+    s.has_ball = show.has_ball;
+    s.ball_x = show.ball_x;
+    s.ball_y = show.ball_y;
+    s.ball_vx = show.ball_vx;
+    s.ball_vy = show.ball_vy;
+    for (const realserver::SShowPlayer& p : show.players) {
+      STruthPlayer t;
+      t.side = p.side;
+      t.unum = p.unum;
+      t.type = p.type;
+      t.goalie = (p.state & realserver::kStateGoalie) != 0;
+      t.x = p.x;
+      t.y = p.y;
+      t.vx = p.vx;
+      t.vy = p.vy;
+      t.body = p.body;
+      t.neck = p.neck;
+      t.has_stamina = p.has_stamina;
+      t.stamina = p.stamina;
+      t.effort = p.effort;
+      t.recovery = p.recovery;
+      t.kicked = (p.state & realserver::kStateKick) != 0 && (p.state & realserver::kStateKickFault) == 0;
+      t.tackled = (p.state & realserver::kStateTackle) != 0 && (p.state & realserver::kStateTackleFault) == 0;
+      t.caught = (p.state & kStateCatch) != 0 && (p.state & kStateCatchFault) == 0;
+      s.players.push_back(t);
+    }
+    truth.steps.push_back(std::move(s));
+  }
+  AssignModes(record.modes, &truth.steps);
+  // The parameters are the record's own lines.
+  EachLine(text, error, [&](std::string_view line) {
+    if (line.starts_with("(server_param ") || line.starts_with("(player_type ")) {
+      ReadParamLine(line, &truth.params);
+      truth.has_params = true;
+    }
+    return !line.starts_with("(show ");  // the parameters come before the first step
+  });
+  error->clear();
+  truth.index();
+  *out = std::move(truth);
+  return true;
+}
+
+}  // namespace
+
+bool Unescape(std::string_view escaped, std::string* out) {
+  std::string text;
+  text.reserve(escaped.size());
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const char c = escaped[i];
+    if (c != '\\') {
+      text.push_back(c);
+      continue;
+    }
+    if (i + 1 >= escaped.size()) {
+      return false;
+    }
+    const char e = escaped[++i];
+    switch (e) {
+      case '\\':
+        text.push_back('\\');
+        break;
+      case 't':
+        text.push_back('\t');
+        break;
+      case 'n':
+        text.push_back('\n');
+        break;
+      case 'r':
+        text.push_back('\r');
+        break;
+      case 'x': {
+        if (i + 2 >= escaped.size()) {
+          return false;
+        }
+        int v = 0;
+        for (int k = 1; k <= 2; ++k) {
+          const char h = escaped[i + k];
+          int d = 0;
+          if (h >= '0' && h <= '9') {
+            d = h - '0';
+          } else if (h >= 'a' && h <= 'f') {
+            d = h - 'a' + 10;
+          } else if (h >= 'A' && h <= 'F') {
+            d = h - 'A' + 10;
+          } else {
+            return false;
+          }
+          v = v * 16 + d;
+        }
+        text.push_back(static_cast<char>(v));
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  *out = std::move(text);
+  return true;
+}
+
+bool ParseRecordingLine(std::string_view line, SRecordedDatagram* out) {
+  const std::vector<std::string_view> cells = SplitTabs(line);
+  SRecordedDatagram d;
+  if (cells.size() < 2 || !ReadReal(cells[0], &d.ms) || d.ms < 0.0) {
+    return false;
+  }
+  if (cells.size() == 2) {
+    // The older form: a received datagram, its text as it came (no escapes).
+    d.text = std::string(cells[1]);
+    *out = std::move(d);
+    return true;
+  }
+  if (cells.size() != 4 || (cells[1] != "r" && cells[1] != "s")) {
+    return false;
+  }
+  long cycle = 0;
+  if (!ReadInt(cells[2], &cycle) || cycle < -1) {
+    return false;
+  }
+  d.received = cells[1] == "r";
+  d.cycle = static_cast<int>(cycle);
+  if (!Unescape(cells[3], &d.text)) {
+    return false;
+  }
+  *out = std::move(d);
+  return true;
+}
+
+bool ParseRecording(std::string_view text, std::vector<SRecordedDatagram>* out, std::string* error) {
+  std::vector<SRecordedDatagram> datagrams;
+  const bool ok = EachLine(text, error, [&](std::string_view line) {
+    if (line.empty()) {
+      return true;
+    }
+    SRecordedDatagram d;
+    if (!ParseRecordingLine(line, &d)) {
+      return false;
+    }
+    datagrams.push_back(std::move(d));
+    return true;
+  });
+  if (!ok) {
+    return false;
+  }
+  *out = std::move(datagrams);
+  return true;
+}
+
+bool ReadRecording(const std::string& path, std::vector<SRecordedDatagram>* out, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text, error)) {
+    return false;
+  }
+  if (!ParseRecording(text, out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+bool IdentifyProgram(const std::vector<SRecordedDatagram>& datagrams, SRecordedProgram* out) {
+  SRecordedProgram program;
+  bool found = false;
+  bool sent_init = false;
+  for (const SRecordedDatagram& d : datagrams) {
+    if (!d.received && !sent_init && d.text.starts_with("(init ")) {
+      sent_init = true;
+      program.goalie = d.text.find("(goalie)") != std::string::npos;
+      const std::vector<std::string_view> w = Words(d.text);
+      if (w.size() >= 2) {
+        program.team = std::string(w[1]);
+      }
+    }
+    if (d.received && d.text.starts_with("(init ")) {
+      const std::vector<std::string_view> w = Words(d.text);
+      long unum = 0;
+      if (w.size() >= 3 && (w[1] == "l" || w[1] == "r") && realserver::ReadWhole(w[2], 11, &unum) &&
+          unum >= 1) {
+        program.side = w[1][0];
+        program.unum = static_cast<int>(unum);
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    return false;
+  }
+  if (!sent_init) {
+    program.goalie = program.unum == 1;
+  }
+  *out = program;
+  return true;
+}
+
+const STruthPlayer* STruthStep::find(char side, int unum) const {
+  for (const STruthPlayer& p : players) {
+    if (p.side == side && p.unum == unum) {
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+double STruthParams::kickable_area(int type) const {
+  const auto m = type_kickable_margin.find(type);
+  const auto s = type_player_size.find(type);
+  return (s != type_player_size.end() ? s->second : player_size) + ball_size +
+         (m != type_kickable_margin.end() ? m->second : kickable_margin);
+}
+
+double STruthParams::type_kick_rand_of(int type) const {
+  const auto r = type_kick_rand.find(type);
+  return r != type_kick_rand.end() ? r->second : kick_rand;
+}
+
+void ReadParamLine(std::string_view line, STruthParams* params) {
+  if (line.starts_with("(server_param ")) {
+    ParamValue(line, "ball_rand", &params->ball_rand);
+    ParamValue(line, "player_rand", &params->player_rand);
+    ParamValue(line, "kick_rand", &params->kick_rand);
+    ParamValue(line, "quantize_step", &params->quantize_step);
+    ParamValue(line, "quantize_step_l", &params->quantize_step_l);
+    ParamValue(line, "ball_decay", &params->ball_decay);
+    ParamValue(line, "ball_speed_max", &params->ball_speed_max);
+    ParamValue(line, "kickable_margin", &params->kickable_margin);
+    ParamValue(line, "player_size", &params->player_size);
+    ParamValue(line, "ball_size", &params->ball_size);
+    ParamValue(line, "kick_power_rate", &params->kick_power_rate);
+    ParamValue(line, "maxpower", &params->max_power);
+    ParamValue(line, "stamina_max", &params->stamina_max);
+    return;
+  }
+  if (line.starts_with("(player_type ")) {
+    double id = -1;
+    if (!ParamValue(line, "id", &id) || id < 0 || id > 64) {
+      return;
+    }
+    const int type = static_cast<int>(id);
+    double v = 0;
+    if (ParamValue(line, "kickable_margin", &v)) {
+      params->type_kickable_margin[type] = v;
+    }
+    if (ParamValue(line, "kick_rand", &v)) {
+      params->type_kick_rand[type] = v;
+    }
+    if (ParamValue(line, "player_size", &v)) {
+      params->type_player_size[type] = v;
+    }
+    if (ParamValue(line, "player_decay", &v)) {
+      params->type_decay[type] = v;
+    }
+    if (ParamValue(line, "inertia_moment", &v)) {
+      params->type_inertia[type] = v;
+    }
+  }
+}
+
+const STruthStep* STruth::at(int time, int sub) const {
+  const auto it = by_time.find(time);
+  if (it == by_time.end() || sub < 0 || sub >= static_cast<int>(it->second.size())) {
+    return nullptr;
+  }
+  return &steps[it->second[static_cast<std::size_t>(sub)]];
+}
+
+const STruthStep* STruth::after(int time, int sub) const {
+  const auto it = by_time.find(time);
+  if (it == by_time.end() || sub < 0 || sub >= static_cast<int>(it->second.size())) {
+    return nullptr;
+  }
+  const std::size_t i = it->second[static_cast<std::size_t>(sub)] + 1;
+  return i < steps.size() ? &steps[i] : nullptr;
+}
+
+void STruth::index() {
+  by_time.clear();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    by_time[steps[i].time].push_back(i);
+  }
+}
+
+bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
+  STruth truth;
+  std::string mode = "before_kick_off";
+  int last_time = -1;
+  int step = 0;
+  const bool ok = EachLine(text, error, [&](std::string_view line) {
+    if (line.starts_with("# playmode ")) {
+      const std::vector<std::string_view> w = Words(line.substr(11));
+      if (w.size() == 2) {
+        mode = std::string(w[1]);
+      }
+      return true;
+    }
+    if (line.empty() || line[0] == '#') {
+      return true;
+    }
+    const std::vector<std::string_view> f = SplitTabs(line);
+    if (f.size() < 5 || (f.size() - 5) % 9 != 0 || f.size() > 5 + 9 * 22) {
+      return false;
+    }
+    STruthStep s;
+    long time = 0;
+    if (!realserver::ReadWhole(f[0], kMaxTime, &time) || !ReadReal(f[1], &s.ball_x) ||
+        !ReadReal(f[2], &s.ball_y) || !ReadReal(f[3], &s.ball_vx) || !ReadReal(f[4], &s.ball_vy)) {
+      return false;
+    }
+    s.time = static_cast<int>(time);
+    step = s.time == last_time ? step + 1 : 0;
+    last_time = s.time;
+    s.step = step;
+    s.mode = mode;
+    s.has_ball = true;
+    for (std::size_t i = 5; i + 8 < f.size(); i += 9) {
+      STruthPlayer p;
+      long unum = 0;
+      if ((f[i] != "l" && f[i] != "r") || !realserver::ReadWhole(f[i + 1], 11, &unum) || unum < 1) {
+        return false;
+      }
+      p.side = f[i][0];
+      p.unum = static_cast<int>(unum);
+      long type = 0;
+      if (!realserver::ReadWhole(f[i + 2], 64, &type) || !ReadReal(f[i + 3], &p.x) ||
+          !ReadReal(f[i + 4], &p.y) || !ReadReal(f[i + 5], &p.vx) || !ReadReal(f[i + 6], &p.vy) ||
+          !ReadReal(f[i + 7], &p.body) || !ReadReal(f[i + 8], &p.neck)) {
+        return false;
+      }
+      p.type = static_cast<int>(type);
+      p.goalie = p.unum == 1;
+      s.players.push_back(p);
+    }
+    truth.steps.push_back(std::move(s));
+    return true;
+  });
+  if (!ok) {
+    return false;
+  }
+  // The tables mark no touch: a kick or tackle is the ball's velocity changed by
+  // more than its decay with a player in reach (the measures read the commands
+  // beside it instead; see the replay's touches).
+  truth.index();
+  *out = std::move(truth);
+  return true;
+}
+
+bool ReadTruth(const std::string& path, STruth* out, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text, error)) {
+    return false;
+  }
+  const bool ok =
+      text.starts_with("ULG") ? ParseGameRecordTruth(text, out, error) : ParseTruthTable(text, out, error);
+  if (!ok) {
+    *error = path + ": " + *error;
+  }
+  return ok;
+}
+
+bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
+                        std::vector<SServerCommand>* out, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text, error)) {
+    return false;
+  }
+  std::vector<SServerCommand> commands;
+  if (!ends_with(path, ".tsv")) {
+    std::vector<realserver::STextLine> lines;
+    if (!realserver::ParseTextLog(text, &lines, error)) {
+      *error = path + ": " + *error;
+      return false;
+    }
+    for (const realserver::STextLine& l : lines) {
+      std::string t;
+      int n = 0;
+      if (l.kind == realserver::STextLine::kDatagram && realserver::SplitClientName(l.client, &t, &n) &&
+          t == team && n == unum) {
+        commands.push_back({l.at.time, l.at.step, l.text});
+      }
+    }
+    *out = std::move(commands);
+    return true;
+  }
+  const bool ok = EachLine(text, error, [&](std::string_view line) {
+    if (line.empty() || line[0] == '#') {
+      return true;
+    }
+    const std::vector<std::string_view> f = SplitTabs(line);
+    long time = 0, step = 0, n = 0;
+    if (f.size() != 5 || !realserver::ReadWhole(f[0], kMaxTime, &time) ||
+        !realserver::ReadWhole(f[1], kMaxTime, &step) || !realserver::ReadWhole(f[3], 11, &n)) {
+      return false;
+    }
+    if (f[2] == team && n == unum) {
+      commands.push_back({static_cast<int>(time), static_cast<int>(step), std::string(f[4])});
+    }
+    return true;
+  });
+  if (!ok) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  *out = std::move(commands);
+  return true;
+}
+
+}  // namespace truth
