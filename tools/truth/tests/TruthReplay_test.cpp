@@ -299,7 +299,8 @@ TEST(TruthReplay, AReplayGivesTheRecordedCommands) {
     int min_cycles;
     double min_share;  // of the compared cycles, equal in body and neck
   };
-  const Case cases[] = {{"standin_l7.tsv", false, 7, 200, 0.9}, {"real_goalie_to250.tsv", true, 1, 240, 0.99}};
+  const Case cases[] = {{"standin_l7.tsv", false, 7, 200, 0.9},
+                        {"real_goalie_to250.tsv", true, 1, 240, 0.99}};
   for (const Case& c : cases) {
     std::vector<SRecordedDatagram> d;
     std::string error;
