@@ -371,6 +371,10 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
       std::fprintf(out, "    x%-6.1f %s\n", w[i].first, w[i].second.c_str());
     }
   }
+  std::fprintf(out, "\noffside lines outside their bound, by the record that set the model's line:\n");
+  for (const auto& [why, n] : offside_by_cause) {
+    std::fprintf(out, "  %6d  %s\n", n, why.c_str());
+  }
   std::fprintf(out, "\nball velocities outside their bound, by what the model did:\n");
   for (const auto& [why, n] : ball_velocity_by_cause) {
     std::fprintf(out, "  %6d  %s\n", n, why.c_str());
@@ -427,6 +431,9 @@ void SMatchFigures::merge(const SMatchFigures& other, const std::string& prefix)
   unplayed += other.unplayed;
   for (const auto& [why, n] : other.unplayed_by_cause) {
     unplayed_by_cause[why] += n;
+  }
+  for (const auto& [why, n] : other.offside_by_cause) {
+    offside_by_cause[why] += n;
   }
   for (const auto& [why, n] : other.ball_velocity_by_cause) {
     ball_velocity_by_cause[why] += n;
@@ -935,11 +942,28 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       if (xs.size() >= 2) {
         std::sort(xs.rbegin(), xs.rend());
         const double line = std::max({xs[1], true_ball.x, 0.0});
+        // The record that sets the model's line, when one lies on it.
+        int setter = -1;
+        for (int k = 0; k < 11; ++k) {
+          if (f.opps[k].known && std::fabs(f.opps[k].pos.x - f.opp_offside_line) < 1e-6) {
+            setter = k;
+          }
+        }
+        const int setter_age =
+            setter >= 0 && f.opps[setter].seen != UNKNOWN_TIME ? f.cycle.time - f.opps[setter].seen : -1;
+        const double bound = b.seen_at(std::fabs(line - true_self.x)) + 0.5;
+        const double error = std::fabs(f.opp_offside_line - line);
         out.figure("f. offside line (m)",
                    "the see's quantisation at the line's distance from us, as a player's position seen this "
                    "cycle")
-            .add(std::fabs(f.opp_offside_line - line), b.seen_at(std::fabs(line - true_self.x)) + 0.5,
-                 line_base + format(" | line m%.2f t%.2f", f.opp_offside_line, line));
+            .add(error, bound,
+                 line_base + format(" | line m%.2f t%.2f, set by O%d seen %d cycles ago", f.opp_offside_line,
+                                    line, setter + 1, setter_age));
+        if (error > bound) {
+          out.offside_by_cause[setter < 0        ? "the line at the ball or the halfway line"
+                               : setter_age > 10 ? "set by an opponent last seen more than 10 cycles ago"
+                                                 : "set by an opponent seen within 10 cycles"]++;
+        }
       }
     }
   }

@@ -112,6 +112,7 @@ struct SMatchFigures {
   std::vector<std::string> unplayed_lines;  // each such cycle, in match order
   // The ball velocities outside their bound, by what the model did.
   std::map<std::string, int> ball_velocity_by_cause;
+  std::map<std::string, int> offside_by_cause;
   std::map<std::string, std::vector<std::string>>
       ball_velocity_examples;  // the first of each cause, in play_on
   void print(std::FILE* out, int worst) const;
