@@ -238,6 +238,8 @@ SCycleFacts ReadFacts(const SReplayCycle& cycle, CZorvClassPointers* p) {
   f.ball_seen = wm->ball_view_cone.time;
   f.ball_vel_time = wm->ball_vel.time;
   f.ball_visible = p->GetConditionsPointer()->is_ball_visible();
+  f.ball_at_opponent =
+      f.ball_known && p->GetConditionsPointer()->is_pos_in_opp_kickable_area(wm->ball_pos.value, true);
   for (int side = 0; side < 2; ++side) {
     for (int k = 0; k < 11; ++k) {
       const _PlayerModel& m = side == 0 ? wm->tmates[k] : wm->opps[k];
@@ -369,6 +371,20 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
       std::fprintf(out, "    x%-6.1f %s\n", w[i].first, w[i].second.c_str());
     }
   }
+  std::fprintf(out, "\noffside lines outside their bound, by the record that set the model's line:\n");
+  for (const auto& [why, n] : offside_by_cause) {
+    std::fprintf(out, "  %6d  %s\n", n, why.c_str());
+  }
+  std::fprintf(out, "\nball velocities outside their bound, by what the model did:\n");
+  for (const auto& [why, n] : ball_velocity_by_cause) {
+    std::fprintf(out, "  %6d  %s\n", n, why.c_str());
+    const auto e = ball_velocity_examples.find(why);
+    for (std::size_t k = 0;
+         e != ball_velocity_examples.end() && k < e->second.size() && static_cast<int>(k) < worst_lines;
+         ++k) {
+      std::fprintf(out, "      %s\n", e->second[k].c_str());
+    }
+  }
   std::fprintf(out, "\nball in the kickable area (truth), no kick or tackle sent: %d of %d cycles\n",
                unplayed, kickable_cycles);
   for (const auto& [why, n] : unplayed_by_cause) {
@@ -415,6 +431,17 @@ void SMatchFigures::merge(const SMatchFigures& other, const std::string& prefix)
   unplayed += other.unplayed;
   for (const auto& [why, n] : other.unplayed_by_cause) {
     unplayed_by_cause[why] += n;
+  }
+  for (const auto& [why, n] : other.offside_by_cause) {
+    offside_by_cause[why] += n;
+  }
+  for (const auto& [why, n] : other.ball_velocity_by_cause) {
+    ball_velocity_by_cause[why] += n;
+  }
+  for (const auto& [why, lines] : other.ball_velocity_examples) {
+    for (const std::string& l : lines) {
+      ball_velocity_examples[why].push_back(prefix + " " + l);
+    }
   }
   for (const std::string& l : other.unplayed_lines) {
     unplayed_lines.push_back(prefix + " " + l);
@@ -590,11 +617,34 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
              "bound and ball_rand x speed")
           .add(dist(f.ball, true_ball), bound, line_base);
       if (f.ball_vel_time != UNKNOWN_TIME) {
+        const double vel_error = dist(f.ball_vel, true_ball_vel);
+        const double vel_limit = vel_bound + (age > 0 ? age * b.ball_rand * speed : 0.0);
         out.figure("a. ball velocity (m/cycle)",
                    "distChg quantised to 0.02 x d and dirChg to 0.1 degree: 0.011 x d + 0.02, plus ball_rand "
                    "x speed")
-            .add(dist(f.ball_vel, true_ball_vel), vel_bound + (age > 0 ? age * b.ball_rand * speed : 0.0),
-                 line_base);
+            .add(vel_error, vel_limit, line_base);
+        if (vel_error > vel_limit) {
+          std::string cause;
+          const bool still = f.ball_vel.x == 0.0 && f.ball_vel.y == 0.0;
+          if (still && f.ball_at_opponent) {
+            cause = "held still: the model's ball in an opponent's kickable area";
+          } else if (still) {
+            cause = "held still otherwise (a set piece's ball, a catch, never seen moving)";
+          } else if (f.ball_vel_time == f.cycle.time && f.ball_seen == f.cycle.time) {
+            cause = "from this cycle's see";
+          } else if (f.ball_seen == f.cycle.time) {
+            cause =
+                "seen this cycle without its velocity (a close ball out of the view cone): the prediction "
+                "kept";
+          } else {
+            cause = "predicted since the last see (a touch the model did not know of)";
+          }
+          out.ball_velocity_by_cause[cause]++;
+          std::vector<std::string>& examples = out.ball_velocity_examples[cause];
+          if (f.play_on && examples.size() < 6) {
+            examples.push_back(line_base);
+          }
+        }
       }
     }
     // Players of the model against the record.
@@ -728,6 +778,21 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
                  line_base + format(" | %s chosen v(%.2f %.2f) moved (%.2f %.2f)%s", sent.c_str(),
                                     f.kick_vel.x, f.kick_vel.y, moved.x, moved.y,
                                     reach ? "" : " BALL NOT IN REACH"));
+        if (!contested && reach) {
+          // The push alone, without the ball's own velocity: the decision's (its
+          // chosen velocity less the model's ball velocity) against the record's
+          // (the move less the true velocity before the step's decay). A fault of
+          // the kick's rate, frame or direction shows here; a belief of the ball's
+          // velocity does not.
+          const SXY v = {true_ball_vel.x, true_ball_vel.y};
+          const SXY push_true = {moved.x - v.x, moved.y - v.y};
+          const SXY push_model = {f.kick_vel.x - f.ball_vel.x, f.kick_vel.y - f.ball_vel.y};
+          out.figure("c. kick: the decision's push against the record's (in kick noise bounds)",
+                     "1: as the kick's velocity, the ball's own velocity taken out of both")
+              .add(dist(push_model, push_true) / std::max(bound, 1e-3), 1.0,
+                   line_base + format(" | %s push chosen (%.2f %.2f) done (%.2f %.2f)", sent.c_str(),
+                                      push_model.x, push_model.y, push_true.x, push_true.y));
+        }
       }
       if (f.predicted && me_next != nullptr && s->mode == next->mode) {
         const SXY tn = OwnFrame(side, me_next->x, me_next->y);
@@ -877,11 +942,28 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       if (xs.size() >= 2) {
         std::sort(xs.rbegin(), xs.rend());
         const double line = std::max({xs[1], true_ball.x, 0.0});
+        // The record that sets the model's line, when one lies on it.
+        int setter = -1;
+        for (int k = 0; k < 11; ++k) {
+          if (f.opps[k].known && std::fabs(f.opps[k].pos.x - f.opp_offside_line) < 1e-6) {
+            setter = k;
+          }
+        }
+        const int setter_age =
+            setter >= 0 && f.opps[setter].seen != UNKNOWN_TIME ? f.cycle.time - f.opps[setter].seen : -1;
+        const double bound = b.seen_at(std::fabs(line - true_self.x)) + 0.5;
+        const double error = std::fabs(f.opp_offside_line - line);
         out.figure("f. offside line (m)",
                    "the see's quantisation at the line's distance from us, as a player's position seen this "
                    "cycle")
-            .add(std::fabs(f.opp_offside_line - line), b.seen_at(std::fabs(line - true_self.x)) + 0.5,
-                 line_base + format(" | line m%.2f t%.2f", f.opp_offside_line, line));
+            .add(error, bound,
+                 line_base + format(" | line m%.2f t%.2f, set by O%d seen %d cycles ago", f.opp_offside_line,
+                                    line, setter + 1, setter_age));
+        if (error > bound) {
+          out.offside_by_cause[setter < 0        ? "the line at the ball or the halfway line"
+                               : setter_age > 10 ? "set by an opponent last seen more than 10 cycles ago"
+                                                 : "set by an opponent seen within 10 cycles"]++;
+        }
       }
     }
   }
@@ -916,6 +998,20 @@ void PrintTrace(std::FILE* out, const std::vector<SCycleFacts>& cycles, const ST
         }
       }
       std::fprintf(out, "  near the ball:%s\n", near.c_str());
+      std::string theirs;
+      for (const STruthPlayer& t : s->players) {
+        if (t.side == side) {
+          continue;
+        }
+        const SXY tp = OwnFrame(side, t.x, t.y);
+        const SModelPlayer& m = f.opps[t.unum - 1];
+        theirs += format(" O%d t(%.1f %.1f)%s", t.unum, tp.x, tp.y,
+                         m.known ? format(" m(%.1f %.1f s%d v%d)", m.pos.x, m.pos.y,
+                                          m.seen == UNKNOWN_TIME ? -1 : f.cycle.time - m.seen, m.visibility)
+                                       .c_str()
+                                 : " m-");
+      }
+      std::fprintf(out, "  opponents:%s\n", theirs.c_str());
     }
     std::fprintf(out, "  model %s vel(%.2f %.2f) visible%d area %.3f type %d stamina %.0f\n",
                  model_line(f).c_str(), f.self_vel.x, f.self_vel.y, f.ball_visible ? 1 : 0, f.kickable_area,

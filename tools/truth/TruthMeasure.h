@@ -54,6 +54,8 @@ struct SCycleFacts {
   int ball_seen = -32768;
   int ball_vel_time = -32768;
   bool ball_visible = false;  // the with-ball test's visibility
+  // The model's ball in an opponent's kickable area (where the model holds it still).
+  bool ball_at_opponent = false;
   SModelPlayer tmates[11], opps[11];
   // The decision.
   int choice = 0;
@@ -108,6 +110,11 @@ struct SMatchFigures {
   int kickable_cycles = 0, unplayed = 0;
   std::map<std::string, int> unplayed_by_cause;
   std::vector<std::string> unplayed_lines;  // each such cycle, in match order
+  // The ball velocities outside their bound, by what the model did.
+  std::map<std::string, int> ball_velocity_by_cause;
+  std::map<std::string, int> offside_by_cause;
+  std::map<std::string, std::vector<std::string>>
+      ball_velocity_examples;  // the first of each cause, in play_on
   void print(std::FILE* out, int worst) const;
   // One line a figure: samples, median, 95th percentile, outside and its share.
   void print_summary(std::FILE* out, const std::string& who) const;
