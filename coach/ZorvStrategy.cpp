@@ -49,29 +49,23 @@ bool is_colour_definition(const char* text) {
   bool want_colour = false;  // a context was read and its colour not yet
   bool first = true;
   for (const char* c = text;;) {
-    while (*c == ' ' || *c == '\t') {
+    while (*c == ' ') {
       c++;
     }
     if (*c == '\0') {
       break;
     }
     const char* word = c;
-    while (*c != '\0' && *c != ' ' && *c != '\t') {
+    while (*c != '\0' && *c != ' ') {
       c++;
     }
     const bool context = is_colour_context(word, static_cast<int>(c - word));
-    if (first && !context) {
+    // The line opens with a context, and no context follows one without its colour.
+    if (context ? want_colour : first) {
       return false;
     }
-    if (context && !first && want_colour) {
-      return false;  // a context without its colour
-    }
-    if (context) {
-      want_colour = true;
-    } else {
-      want_colour = false;
-      any_pair = true;
-    }
+    want_colour = context;
+    any_pair = any_pair || !context;
     first = false;
   }
   return any_pair && !want_colour;
@@ -157,7 +151,7 @@ bool CZorvStrategy::store_text(int index, const char* text, int length) {
   }
   if (index <= xpm.colours) {
     const int cpp = xpm.chars_per_pixel;
-    if (length <= cpp || (text[cpp] != ' ' && text[cpp] != '\t') || !is_colour_definition(text + cpp)) {
+    if (length <= cpp || text[cpp] != ' ' || !is_colour_definition(text + cpp)) {
       return refuse_text(index, "is not the characters of a pixel, a blank and a colour");
     }
     const int key = pixel_key(text, cpp);
