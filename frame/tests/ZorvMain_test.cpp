@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -394,7 +395,8 @@ TEST(ServerVersion, TheVersionSentIsTheVersionChecked) {
     EXPECT_STREQ(text, c.sent);
   }
   // A caller's own version goes through the same check of what is sent.
-  for (double refused : {19.999, 12.999, 20.0, 0.5, -1e308, 0.0 / 0.0, 1.0 / 0.0}) {
+  for (double refused : {19.999, 12.999, 20.0, 0.5, -1e308, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
     char text[16] = "unchanged";
     EXPECT_FALSE(CZorvStartup::format_server_version(refused, text, sizeof(text))) << refused;
     EXPECT_STREQ(text, "") << refused;
