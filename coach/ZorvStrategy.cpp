@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "coach/ZorvBasicCommands.h"
 #include "frame/ZorvTextFile.h"
@@ -28,6 +29,57 @@ bool read_xpm_values(const char* text, int values[4]) {
   return *p == '\0';
 }
 
+// A character a tile may carry: printable, and neither a quote, a parenthesis
+// nor a backslash, any of which could end the text or the command early.
+bool is_tile_character(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x7f && c != '"' && c != '(' && c != ')' && c != '\\';
+}
+
+bool is_colour_context(const char* word, int length) {
+  return (length == 1 && (word[0] == 'c' || word[0] == 'm' || word[0] == 's' || word[0] == 'g')) ||
+         (length == 2 && word[0] == 'g' && word[1] == '4');
+}
+
+// After a pixel's characters and a blank, a colour line holds pairs of a context
+// ("c", "m", "s", "g" or "g4") and a colour of one word or more:
+//   "a c #1f3a93", "b c None", "c s background c light blue"
+bool is_colour_definition(const char* text) {
+  bool any_pair = false;
+  bool want_colour = false;  // a context was read and its colour not yet
+  bool first = true;
+  for (const char* c = text;;) {
+    while (*c == ' ') {
+      c++;
+    }
+    if (*c == '\0') {
+      break;
+    }
+    const char* word = c;
+    while (*c != '\0' && *c != ' ') {
+      c++;
+    }
+    const bool context = is_colour_context(word, static_cast<int>(c - word));
+    // The line opens with a context, and no context follows one without its colour.
+    if (context ? want_colour : first) {
+      return false;
+    }
+    want_colour = context;
+    any_pair = any_pair || !context;
+    first = false;
+  }
+  return any_pair && !want_colour;
+}
+
+// The index of a pixel's characters in the table of defined colours.
+int pixel_key(const char* pixel, int chars_per_pixel) {
+  int key = static_cast<unsigned char>(pixel[0]);
+  if (chars_per_pixel == 2) {
+    key = key * 256 + static_cast<unsigned char>(pixel[1]);
+  }
+  return key;
+}
+
 char* copy_text(const char* text, int length) {
   char* copy = new char[length + 1];
   std::memcpy(copy, text, length);
@@ -50,6 +102,7 @@ void CZorvStrategy::init_strategy() {
 }
 
 void CZorvStrategy::clean_xpm() {
+  m_DefinedColours.clear();
   if (m_XpmInfo.colour_lines != nullptr) {
     for (int i = 0; i < m_XpmInfo.colours; i++) {
       delete[] m_XpmInfo.colour_lines[i];
@@ -71,11 +124,14 @@ bool CZorvStrategy::store_text(int index, const char* text, int length) {
   if (index == 0) {
     int v[4];
     if (!read_xpm_values(text, v)) {
+      m_strXpmRefusal = "its values are not 8..256 by 8..64 pixels of 1..256 colours";
       return false;
     }
     if (v[0] < 8 || v[0] > 256 || v[1] < 8 || v[1] > 64 || v[2] < 1 || v[2] > 256 || v[3] < 1 || v[3] > 2) {
+      m_strXpmRefusal = "its values are not 8..256 by 8..64 pixels of 1..256 colours";
       return false;
     }
+    m_DefinedColours.assign(v[3] == 1 ? 256 : 256 * 256, false);
     xpm.width = v[0];
     xpm.height = v[1];
     xpm.colours = v[2];
@@ -84,21 +140,62 @@ bool CZorvStrategy::store_text(int index, const char* text, int length) {
     xpm.pixel_rows = new char*[xpm.height]();
     return true;
   }
+  // Every text goes into the tiles as it stands: nothing in it may end the
+  // command early.
+  for (int i = 0; i < length; i++) {
+    if (!is_tile_character(text[i])) {
+      return refuse_text(index,
+                         "holds a character a tile cannot carry (a quote, a parenthesis, a backslash "
+                         "or one that is not printable)");
+    }
+  }
   if (index <= xpm.colours) {
+    const int cpp = xpm.chars_per_pixel;
+    if (length <= cpp || text[cpp] != ' ' || !is_colour_definition(text + cpp)) {
+      return refuse_text(index, "is not the characters of a pixel, a blank and a colour");
+    }
+    const int key = pixel_key(text, cpp);
+    if (m_DefinedColours[key]) {
+      return refuse_text(index, "defines the characters of a pixel a second time");
+    }
+    m_DefinedColours[key] = true;
     xpm.colour_lines[index - 1] = copy_text(text, length);
     return true;
   }
   int row = index - 1 - xpm.colours;
   if (row >= xpm.height) {
+    std::snprintf(m_strXpmRefusalText, sizeof(m_strXpmRefusalText),
+                  "it has more than the %d rows of its values", xpm.height);
+    m_strXpmRefusal = m_strXpmRefusalText;
     return false;
   }
   // A tile takes 8 * chars_per_pixel characters from each of its rows: a row
-  // shorter than the picture's width would leave a tile without its pixels.
-  if (length < xpm.width * xpm.chars_per_pixel) {
-    return false;
+  // of another length is not the picture its values describe.
+  if (length != xpm.width * xpm.chars_per_pixel) {
+    char reason[64];
+    std::snprintf(reason, sizeof(reason), "is not %d pixels of %d character%s", xpm.width,
+                  xpm.chars_per_pixel, xpm.chars_per_pixel == 1 ? "" : "s");
+    return refuse_text(index, reason);
+  }
+  for (int x = 0; x < length; x += xpm.chars_per_pixel) {
+    if (!m_DefinedColours[pixel_key(text + x, xpm.chars_per_pixel)]) {
+      return refuse_text(index, "has a pixel of a colour it does not define");
+    }
   }
   xpm.pixel_rows[row] = copy_text(text, length);
   return true;
+}
+
+// "colour line 2 is not ...", "row 5 has ...": the text by its place in the picture.
+bool CZorvStrategy::refuse_text(int index, const char* reason) {
+  const _XpmInfo& xpm = m_XpmInfo;
+  if (index <= xpm.colours) {
+    std::snprintf(m_strXpmRefusalText, sizeof(m_strXpmRefusalText), "colour line %d %s", index, reason);
+  } else {
+    std::snprintf(m_strXpmRefusalText, sizeof(m_strXpmRefusalText), "row %d %s", index - xpm.colours, reason);
+  }
+  m_strXpmRefusal = m_strXpmRefusalText;
+  return false;
 }
 
 bool CZorvStrategy::read_xpm_file(const char* path) {
@@ -116,15 +213,16 @@ bool CZorvStrategy::read_xpm_file(const char* path) {
   int count = 0;
   bool ok = true;
   while (ok && file.next_line(line)) {
+    // A discarded line leaves the texts after it out of place: its reason is
+    // the picture's.
+    if (file.refusals() > 0) {
+      break;
+    }
     for (const char* c = line; ok && *c != '\0'; c++) {
       if (*c == '"') {
         if (inside) {
           text[length] = '\0';
           ok = store_text(count, text, length);
-          if (!ok) {
-            m_strXpmRefusal = count == 0 ? "its values are not 8..256 by 8..64 pixels of 1..256 colours"
-                                         : "a row is shorter than the picture or there are too many rows";
-          }
           count++;
           length = 0;
         }
@@ -150,7 +248,8 @@ bool CZorvStrategy::read_xpm_file(const char* path) {
     ok = false;
   }
   if (ok && file.refusals() > 0) {
-    m_strXpmRefusal = "a line is longer than a picture's row can be";
+    m_strXpmRefusal =
+        file.discarded_nul() ? "a line holds a NUL byte" : "a line is longer than a picture's row can be";
     ok = false;
   }
   if (ok && (count == 0 || count != 1 + m_XpmInfo.colours + m_XpmInfo.height)) {

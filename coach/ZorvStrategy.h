@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class CZorvClassPointers;
 
 // Our team graphic as read from its XPM file.
@@ -35,11 +37,14 @@ class CZorvStrategy {
   //   static char* zorv[] = { "16 8 2 1", "a c #ffffff", "b c #000000",
   //                           "aaaaaaaabbbbbbbb", ... };
   // True when the whole picture was read; on false the caller frees what was
-  // built with clean_xpm(). A row shorter than width * chars_per_pixel, or a
-  // picture whose tile command would not fit the command buffer, is refused;
-  // so is a quoted text that does not end on its line, and a file that is not a
-  // regular file or passes the bounds of CZorvTextFile. get_xpm_refusal() then
-  // says why.
+  // built with clean_xpm(). What the tiles carry is checked: a colour line is a
+  // pixel's characters (defined once), a blank and a colour; a row is exactly
+  // width pixels, each of a defined colour; no text holds a character that could
+  // end the tile's text or the command early (a quote, a parenthesis, a
+  // backslash, one that is not printable). A picture whose tile command would
+  // not fit the command buffer is refused; so is a quoted text that does not
+  // end on its line, a line discarded by CZorvTextFile, and a file that is not
+  // a regular file or passes its bounds. get_xpm_refusal() then says why.
   bool read_xpm_file(const char* path);
   const char* get_xpm_refusal() const { return m_strXpmRefusal; }
 
@@ -62,9 +67,14 @@ class CZorvStrategy {
 
  private:
   bool store_text(int index, const char* text, int length);
+  bool refuse_text(int index, const char* reason);
   bool tile_commands_fit() const;
 
   [[maybe_unused]] CZorvClassPointers* m_pClassPointers;
   _XpmInfo m_XpmInfo;
   const char* m_strXpmRefusal = "";
+  char m_strXpmRefusalText[160] = "";
+  // While a picture is read: the pixels' characters its colour lines define, by
+  // pixel_key (256 entries for one character a pixel, 65536 for two).
+  std::vector<bool> m_DefinedColours;
 };

@@ -52,6 +52,28 @@ bool take_value(const char* option, const char* value, char* buffer, int size) {
   return true;
 }
 
+bool is_option_word(const char* word, std::span<const _StartupOption> options) {
+  for (const _StartupOption& option : options) {
+    if (strcmp(word, option.name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Digits only: no sign, no blank, no base prefix.
+bool is_digits(const char* text) {
+  if (text == nullptr || text[0] == '\0') {
+    return false;
+  }
+  for (const char* c = text; *c != '\0'; c++) {
+    if (!isdigit(static_cast<unsigned char>(*c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int directory_size,
@@ -84,6 +106,16 @@ bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int
         // An option in last place has the empty value: left as it stands, the
         // default would be used in its place without a word.
         const bool last = i + 1 >= argc || argv[i + 1] == nullptr;
+        if (!last && is_option_word(argv[i + 1], options)) {
+          // "-team_name -goalie": the value was forgotten, as with an option in
+          // last place; the next word stays an option of its own.
+          char reason[96];
+          snprintf(reason, sizeof(reason), "%.*s after it is an option of its own", SHOWN_VALUE_LENGTH,
+                   argv[i + 1]);
+          refuse_value(option.name, "", reason);
+          accepted = false;
+          break;
+        }
         const char* value = last ? "" : argv[++i];
         if (!check_value(option, value) || !take_value(option.name, value, option.buffer, option.size)) {
           accepted = false;
@@ -126,7 +158,8 @@ void CZorvStartup::fill_default_configuration_path(char* path, int size, const c
 
 int CZorvStartup::read_port(const char* text) {
   int port = 0;
-  return ZorvTextFile::read_integer(text, 1, 65535, &port) ? port : 0;
+  // strtol alone would take "+1" and " 6000".
+  return is_digits(text) && ZorvTextFile::read_integer(text, 1, 65535, &port) ? port : 0;
 }
 
 bool CZorvStartup::is_valid_team_name(const char* name) {
@@ -215,6 +248,12 @@ bool CZorvStartup::accept_server_version(const char* option, const char* value) 
   if (!format_server_version(version, sent, sizeof(sent))) {
     snprintf(sent, sizeof(sent), "%3.2f", version);
     snprintf(reason, sizeof(reason), "it would be sent as %s; a version has at most two decimals", sent);
+    refuse_value(option, value, reason);
+    return false;
+  }
+  // "012.10" would go out as 12.10: the version is sent as it was given.
+  if (value[0] == '0' && isdigit(static_cast<unsigned char>(value[1]))) {
+    snprintf(reason, sizeof(reason), "it would be sent as %s; a version has no leading zero", sent);
     refuse_value(option, value, reason);
     return false;
   }

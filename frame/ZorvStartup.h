@@ -46,6 +46,9 @@ class CZorvStartup {
   // ("Refused -team_name with no value: ..." for an empty one): then the result
   // is false, and the program does not start (it would join another team or
   // server than the one asked for, or with a default in place of the value).
+  // An option followed by one of the program's own option words has no value
+  // either ("-team_name -goalie" forgot the name): it is refused so, and the
+  // word after it stays an option.
   static bool read_command_line(int argc, char** argv, char* directory, int directory_size,
                                 std::span<const _StartupOption> options);
   // Clears the buffer and the flag of every option.
@@ -56,7 +59,7 @@ class CZorvStartup {
   // directory is cut so that the file name is always whole.
   static void fill_default_configuration_path(char* path, int size, const char* directory);
 
-  // A port: the whole word a number from 1 to 65535; else 0.
+  // A port: the whole word digits only, a number from 1 to 65535; else 0.
   static int read_port(const char* text);
 
   // The checks of the command-line values both programs share. Each prints
@@ -68,7 +71,8 @@ class CZorvStartup {
   // A version the server knows, sent as it was given: a plain decimal number
   // (digits, optionally a point and digits) from MIN_SERVER_VERSION up to, not
   // including, MAX_SERVER_VERSION (the server takes the integer part) that the
-  // init command's two decimals carry exactly ("12.1", "12.10", "12.100").
+  // init command's two decimals carry exactly ("12.1", "12.10", "12.100"),
+  // without a leading zero ("012.10" would be sent as 12.10).
   static bool accept_server_version(const char* option, const char* value);
   // Digits, optionally followed by a point and digits: "12", "12.10"; not "0x13",
   // "1e1", "+12", " 12", "12." or ".5".

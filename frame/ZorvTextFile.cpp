@@ -90,10 +90,12 @@ bool CZorvTextFile::next_line(char* line) {
     // Every reader takes a line as a C string: a NUL would cut it without a word,
     // and a path cut so would name another file.
     if (holds_nul) {
+      m_bDiscardedNul = true;
       refuse("holds a NUL byte, discarded");
       continue;
     }
     if (overlong) {
+      m_bDiscardedOverlong = true;
       refuse("longer than %d characters, discarded", m_iLineSize - 1);
       continue;
     }
@@ -151,7 +153,8 @@ void CZorvTextFile::say_unusable(const char* what_file, const char* path, const 
 namespace ZorvTextFile {
 
 bool read_real(const char* word, double min, double max, double* value) {
-  if (word == nullptr || word[0] == '\0') {
+  // A decimal number only: strtod alone would also take "0x1p-3" and " 0.5".
+  if (word == nullptr || word[0] == '\0' || word[std::strspn(word, "0123456789+-.eE")] != '\0') {
     return false;
   }
   char* end = nullptr;
@@ -165,7 +168,8 @@ bool read_real(const char* word, double min, double max, double* value) {
 }
 
 bool read_integer(const char* word, int min, int max, int* value) {
-  if (word == nullptr || word[0] == '\0') {
+  // Digits after an optional sign: strtol alone would also take " 12".
+  if (word == nullptr || word[0] == '\0' || word[std::strspn(word, "0123456789+-")] != '\0') {
     return false;
   }
   char* end = nullptr;

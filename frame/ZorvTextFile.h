@@ -45,6 +45,9 @@ class CZorvTextFile {
   bool passed_bound() const { return m_bPassedBound; }
   int line_number() const { return m_iLine; }
   int refusals() const { return m_iRefusals; }
+  // Whether a line was discarded for a NUL byte, and for its length.
+  bool discarded_nul() const { return m_bDiscardedNul; }
+  bool discarded_overlong() const { return m_bDiscardedOverlong; }
 
   // Prints "<what file> <path> line N: <text>" (the text formatted as printf
   // does) while fewer than MAX_NOTICES were printed, and counts the refusal.
@@ -66,12 +69,15 @@ class CZorvTextFile {
   int m_iLine = 0;
   int m_iRefusals = 0;
   bool m_bPassedBound = false;
+  bool m_bDiscardedNul = false;
+  bool m_bDiscardedOverlong = false;
 };
 
 namespace ZorvTextFile {
 
-// A whole word as a number within [min, max]: "12abc", "1e308" beyond the
-// bounds, "nan" and "inf" are refused (false, *value unchanged).
+// A whole word as a decimal number within [min, max]: "12abc", "1e308" beyond
+// the bounds, "nan", "inf", "0x1p-3" and a word with a blank are refused
+// (false, *value unchanged).
 bool read_real(const char* word, double min, double max, double* value);
 bool read_integer(const char* word, int min, int max, int* value);
 

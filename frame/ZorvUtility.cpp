@@ -54,6 +54,11 @@ namespace {
 
 _Pos scaled_to_limit(_Pos v, double dLimit) {
   double dLength = std::sqrt(v.x * v.x + v.y * v.y);
+  // The parameters refuse a negative limit, and a caller's factor is not
+  // negative: a still velocity is never scaled (0 / 0), a limit below 0 stops it.
+  if (dLimit <= 0.0) {
+    return {0.0, 0.0};
+  }
   if (dLength > dLimit) {
     double k = dLimit / dLength;
     return {v.x * k, v.y * k};

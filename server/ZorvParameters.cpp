@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
@@ -22,44 +24,123 @@ namespace {
 using zorv_scan::read_double;
 using zorv_scan::read_int;
 
-// A string value comes in double quotes, which are not stored. A value without
-// its quotes or longer than the key's capacity is not stored.
-bool store_quoted(const char* pText, int iCapacity, char* pTarget) {
+// The value as a refusal shows it: cut, so that a hostile message cannot flood
+// the output.
+constexpr int SHOWN_VALUE_LENGTH = 40;
+
+// A value the player cannot use keeps what its key held, and says so once:
+//   Refused server_param (simulator_step 5): a step is a whole number of milliseconds from 10 to
+//   1000; simulator_step keeps 100.
+void refuse_value(const char* pMessage, const char* pKey, const char* pValue, const char* pReason,
+                  const char* pKept) {
+  std::printf("Refused %s (%s %.*s%s): %s; %s keeps %s.\n", pMessage, pKey, SHOWN_VALUE_LENGTH, pValue,
+              std::strlen(pValue) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", pReason, pKey,
+              pKept);
+}
+
+// A string value comes in double quotes, which are not stored. False, with the
+// reason in pWhy, when the value is not stored.
+bool store_quoted(const char* pText, int iCapacity, char* pTarget, char* pWhy, size_t iWhySize) {
   size_t n = std::strlen(pText);
-  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"')
+  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"') {
+    std::snprintf(pWhy, iWhySize, "a text is between double quotes");
     return false;
+  }
   n -= 2;
-  if (n > static_cast<size_t>(iCapacity))
+  if (n > static_cast<size_t>(iCapacity)) {
+    std::snprintf(pWhy, iWhySize, "the text is longer than %d characters", iCapacity);
     return false;
+  }
   std::memcpy(pTarget, pText + 1, n);
   pTarget[n] = '\0';
   return true;
 }
 
+bool same_key(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
+
 // Values that later code divides by, loops on or waits for must stay usable:
-// the timing parameters within their sane ranges.
-bool is_usable_server_int(const char* pKey, int iValue) {
-  if (std::strcmp(pKey, "simulator_step") == 0 || std::strcmp(pKey, "send_step") == 0 ||
-      std::strcmp(pKey, "sense_body_step") == 0 || std::strcmp(pKey, "send_vi_step") == 0)
-    return iValue >= CZorvParameters::MIN_TIMING_STEP && iValue <= CZorvParameters::MAX_TIMING_STEP;
-  if (std::strcmp(pKey, "recv_step") == 0)
-    return iValue >= 1 && iValue <= CZorvParameters::MAX_TIMING_STEP;
-  if (std::strcmp(pKey, "slow_down_factor") == 0)
-    return iValue >= 1 && iValue <= CZorvParameters::MAX_SLOW_DOWN_FACTOR;
-  return true;
+// the timing parameters within their sane ranges. The reason a value is
+// refused, or null.
+const char* server_int_refusal(const char* pKey, int iValue) {
+  if (same_key(pKey, "simulator_step") || same_key(pKey, "send_step") || same_key(pKey, "sense_body_step") ||
+      same_key(pKey, "send_vi_step")) {
+    if (iValue < CZorvParameters::MIN_TIMING_STEP || iValue > CZorvParameters::MAX_TIMING_STEP)
+      return "a step is a whole number of milliseconds from 10 to 1000";
+  } else if (same_key(pKey, "recv_step")) {
+    if (iValue < 1 || iValue > CZorvParameters::MAX_TIMING_STEP)
+      return "a step is a whole number of milliseconds from 1 to 1000";
+  } else if (same_key(pKey, "slow_down_factor")) {
+    if (iValue < 1 || iValue > CZorvParameters::MAX_SLOW_DOWN_FACTOR)
+      return "the factor is a whole number from 1 to 10";
+  }
+  return nullptr;
 }
 
-bool is_usable_decay(const char* pKey, double dValue) {
-  if (std::strcmp(pKey, "ball_decay") == 0 || std::strcmp(pKey, "player_decay") == 0)
-    return dValue < 1.0;
-  return true;
+// A decay outside 0..1 (1 excluded) and a negative speed limit turn the
+// model's predictions and clamps upside down (a negative limit divides by
+// zero in the speed clamp).
+const char* double_refusal(const char* pKey, double dValue) {
+  if (same_key(pKey, "ball_decay") || same_key(pKey, "player_decay")) {
+    if (dValue < 0.0 || dValue >= 1.0)
+      return "a decay is a number from 0 up to, not including, 1";
+  } else if (same_key(pKey, "ball_speed_max") || same_key(pKey, "player_speed_max")) {
+    if (dValue < 0.0)
+      return "a speed limit is a number not below 0";
+  }
+  return nullptr;
 }
 
-// A reader of the doubles of pKey that refuses a decay it could not use.
-auto read_usable_decay(const char* pKey) {
-  return [pKey](const char* pText, double* pValue) {
-    return read_double(pText, pValue) && is_usable_decay(pKey, *pValue);
-  };
+// The readers of the three kinds of numbers: the reason a text is not a value
+// of pKey, or null with *pValue set.
+const char* read_int_value(const char* pKey, const char* pText, int* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return "not a whole number";
+  const char* pWhy = server_int_refusal(pKey, iValue);
+  if (pWhy == nullptr)
+    *pValue = iValue;
+  return pWhy;
+}
+
+const char* read_double_value(const char* pKey, const char* pText, double* pValue) {
+  double dValue = 0.0;
+  if (!read_double(pText, &dValue))
+    return "not a finite number";
+  const char* pWhy = double_refusal(pKey, dValue);
+  if (pWhy == nullptr)
+    *pValue = dValue;
+  return pWhy;
+}
+
+// The server's flags are set by any number but 0; the player flags only by 1.
+const char* read_server_flag(const char*, const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return "not a whole number";
+  *pValue = iValue != 0;
+  return nullptr;
+}
+
+const char* read_player_flag(const char*, const char* pText, bool* pValue) {
+  int iValue = 0;
+  if (!read_int(pText, &iValue))
+    return "not a whole number";
+  *pValue = iValue == 1;
+  return nullptr;
+}
+
+void show_kept(bool bValue, char* pText, size_t iSize) {
+  std::snprintf(pText, iSize, "%d", bValue ? 1 : 0);
+}
+
+void show_kept(int iValue, char* pText, size_t iSize) {
+  std::snprintf(pText, iSize, "%d", iValue);
+}
+
+void show_kept(double dValue, char* pText, size_t iSize) {
+  std::snprintf(pText, iSize, "%g", dValue);
 }
 
 int saturated_product(int a, int b) {
@@ -89,15 +170,19 @@ void set_defaults(const Row (&table)[N], T (&values)[N]) {
 
 // Stores the value of a parameter pair into the entry of its key: true when the
 // table holds the key, whether or not read accepted the value (the entry keeps
-// what it held when read refuses it).
+// what it held when read refuses it, and the refusal is printed).
 template <typename Row, size_t N, typename T, typename Read>
-bool store_value(const Row (&table)[N], T (&values)[N], const char* pKey, const char* pValue, Read read) {
+bool store_value(const char* pMessage, const Row (&table)[N], T (&values)[N], const char* pKey,
+                 const char* pValue, Read read) {
   int i = find_key(table, pKey);
   if (i < 0)
     return false;
-  T value{};
-  if (read(pValue, &value))
-    values[i] = value;
+  const char* pWhy = read(pKey, pValue, &values[i]);
+  if (pWhy != nullptr) {
+    char strKept[32];
+    show_kept(values[i], strKept, sizeof(strKept));
+    refuse_value(pMessage, pKey, pValue, pWhy, strKept);
+  }
   return true;
 }
 
@@ -108,23 +193,6 @@ bool copy_value(const Row (&table)[N], const T (&values)[N], const char* pKey, T
   if (i < 0)
     return false;
   *pValue = values[i];
-  return true;
-}
-
-// The server's flags are set by any number but 0; the player flags only by 1.
-bool read_server_flag(const char* pText, bool* pValue) {
-  int iValue = 0;
-  if (!read_int(pText, &iValue))
-    return false;
-  *pValue = iValue != 0;
-  return true;
-}
-
-bool read_player_flag(const char* pText, bool* pValue) {
-  int iValue = 0;
-  if (!read_int(pText, &iValue))
-    return false;
-  *pValue = iValue == 1;
   return true;
 }
 
@@ -172,33 +240,41 @@ void CZorvParameters::SetDefaultPlayerTypes() {
 }
 
 bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
-  auto read_usable_int = [pKey](const char* pText, int* pInt) {
-    return read_int(pText, pInt) && is_usable_server_int(pKey, *pInt);
-  };
-  if (store_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue, read_server_flag))
+  constexpr const char* MESSAGE = "server_param";
+  if (store_value(MESSAGE, SERVER_BOOL_KEYS, m_bServer, pKey, pValue, read_server_flag))
     return true;
   int i = find_key(SERVER_STRING_KEYS, pKey);
   if (i >= 0) {
-    store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i]);
+    char strWhy[64];
+    if (!store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i], strWhy, sizeof(strWhy))) {
+      char strKept[SHOWN_VALUE_LENGTH + 8];
+      std::snprintf(strKept, sizeof(strKept), "\"%.*s\"", SHOWN_VALUE_LENGTH, m_strServer[i]);
+      refuse_value(MESSAGE, pKey, pValue, strWhy, strKept);
+    }
     return true;
   }
-  return store_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue, read_usable_decay(pKey)) ||
-         store_value(SERVER_INT_KEYS, m_iServer, pKey, pValue, read_usable_int);
+  return store_value(MESSAGE, SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue, read_double_value) ||
+         store_value(MESSAGE, SERVER_INT_KEYS, m_iServer, pKey, pValue, read_int_value);
 }
 
 bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
-  return store_value(PLAYER_BOOL_KEYS, m_bPlayer, pKey, pValue, read_player_flag) ||
-         store_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue, read_double) ||
-         store_value(PLAYER_INT_KEYS, m_iPlayer, pKey, pValue, read_int);
+  constexpr const char* MESSAGE = "player_param";
+  return store_value(MESSAGE, PLAYER_BOOL_KEYS, m_bPlayer, pKey, pValue, read_player_flag) ||
+         store_value(MESSAGE, PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue, read_double_value) ||
+         store_value(MESSAGE, PLAYER_INT_KEYS, m_iPlayer, pKey, pValue, read_int_value);
 }
 
 bool CZorvParameters::store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow) {
-  if (store_value(PLAYER_TYPE_DOUBLE_KEYS, pRow->value, pKey, pValue, read_usable_decay(pKey)))
+  constexpr const char* MESSAGE = "player_type";
+  if (store_value(MESSAGE, PLAYER_TYPE_DOUBLE_KEYS, pRow->value, pKey, pValue, read_double_value))
     return true;
   if (std::strcmp(pKey, "id") == 0) {
-    int iValue = 0;
-    if (read_int(pValue, &iValue))
-      pRow->id = iValue;
+    const char* pWhy = read_int_value(pKey, pValue, &pRow->id);
+    if (pWhy != nullptr) {
+      char strKept[32];
+      show_kept(pRow->id, strKept, sizeof(strKept));
+      refuse_value(MESSAGE, pKey, pValue, pWhy, strKept);
+    }
     return true;
   }
   return false;
@@ -206,11 +282,24 @@ bool CZorvParameters::store_player_type_value(const char* pKey, const char* pVal
 
 namespace {
 
+// "key value" as a refusal shows it, each cut to SHOWN_VALUE_LENGTH characters.
+std::string shown_pair(const char* pKey, const char* pValue) {
+  auto cut = [](const char* p) {
+    std::string text(p, strnlen(p, SHOWN_VALUE_LENGTH + 1));
+    if (text.size() > static_cast<size_t>(SHOWN_VALUE_LENGTH))
+      text.replace(SHOWN_VALUE_LENGTH, std::string::npos, "...");
+    return text;
+  };
+  return pValue == nullptr ? cut(pKey) : cut(pKey) + " " + cut(pValue);
+}
+
 // The walk shared by the three parameter messages:
 //   (server_param (audio_cut_dist 50)(auto_mode 1)...(wind_random 0))
 // Calls store(key, value) per pair; stops at the first key store does not know
 // (printing "<name> : parameter (key value) is new") or at a pair that is not
-// closed. Returns the number of pairs stored.
+// closed (printing "Refused <name> (key ...): ..."; a quote that is not closed
+// takes the rest of the message into the value). Returns the number of pairs
+// stored.
 template <typename Store>
 int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
   if (pMessage == nullptr || pMessage[0] != '(')
@@ -224,6 +313,10 @@ int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
     pRest = pValue != nullptr ? CZorvScanInfo::next_token(pValue, const_cast<char*>(")")) : nullptr;
     if (pRest == nullptr) {
       --iCount;
+      std::printf(
+          "Refused %s (%s): the pair is not closed (a text in its value may lack its closing quote); "
+          "the rest of the message is not read.\n",
+          pName, shown_pair(pKey, pValue).c_str());
       break;
     }
     if (!store(pKey, pValue)) {
@@ -333,6 +426,10 @@ bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const 
 namespace {
 
 constexpr int RECEIVE_SIZE = 4096;
+// Datagrams are received whole, whatever their length (a UDP datagram holds at
+// most 65507 bytes), so that one too long for its kept copy is named, not
+// dropped without a word.
+constexpr int DATAGRAM_SIZE = 65536;
 constexpr int KEPT_PLAYER_SIZE = 1024;  // at most 1023 characters
 constexpr int KEPT_TYPE_SIZE = 512;     // at most 511 characters
 
@@ -358,10 +455,17 @@ bool whole_block(const char* pBlock, int iCount, int iExpected) {
   return false;
 }
 
-bool keep(char* pTarget, int iSize, const char* pMessage) {
+// Keeps a copy of a parameter datagram; one too long for its copy is refused
+// (once per kind, bRefused tells), as in
+//   Refused server_param: a datagram over 4096 bytes (5123); it is not read.
+bool keep(char* pTarget, int iSize, const char* pMessage, const char* pName, bool* pRefused) {
   size_t n = std::strlen(pMessage);
-  if (n + 1 > static_cast<size_t>(iSize))
+  if (n + 1 > static_cast<size_t>(iSize)) {
+    if (!*pRefused)
+      std::printf("Refused %s: a datagram over %d bytes (%zu); it is not read.\n", pName, iSize - 1, n);
+    *pRefused = true;
     return false;
+  }
   std::memcpy(pTarget, pMessage, n + 1);
   return true;
 }
@@ -374,13 +478,17 @@ bool keep(char* pTarget, int iSize, const char* pMessage) {
 // have come or after (simulator_step / 10) * 50 passes without one. Each block
 // that did not come whole falls back to its defaults.
 bool CZorvParameters::GetParameters(const _ParameterSource& source) {
-  char strReceive[RECEIVE_SIZE + 1];
+  const std::unique_ptr<char[]> pReceive(new char[DATAGRAM_SIZE + 1]);
+  char* strReceive = pReceive.get();
   char strServer[RECEIVE_SIZE + 1];
   char strPlayer[KEPT_PLAYER_SIZE];
   char strTypes[SERVER_PLAYER_TYPES][KEPT_TYPE_SIZE];
   bool bServer = false;
   bool bPlayer = false;
   int iTypes = 0;
+  bool bServerRefused = false;
+  bool bPlayerRefused = false;
+  bool bTypeRefused = false;
   int iIdle = 0;
   const int iIdleLimit = get_idle_limit_passes();
 
@@ -389,17 +497,18 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
       break;
     if (bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES)
       break;
-    while (source.receive(source.pContext, strReceive, RECEIVE_SIZE)) {
-      strReceive[RECEIVE_SIZE] = '\0';
+    while (source.receive(source.pContext, strReceive, DATAGRAM_SIZE)) {
+      strReceive[DATAGRAM_SIZE] = '\0';
       bool bAccepted = false;
       if (std::strncmp(strReceive, "(server_param ", 14) == 0) {
-        bAccepted = keep(strServer, sizeof(strServer), strReceive);
+        bAccepted = keep(strServer, sizeof(strServer), strReceive, "server_param", &bServerRefused);
         bServer = bServer || bAccepted;
       } else if (std::strncmp(strReceive, "(player_param ", 14) == 0) {
-        bAccepted = keep(strPlayer, sizeof(strPlayer), strReceive);
+        bAccepted = keep(strPlayer, sizeof(strPlayer), strReceive, "player_param", &bPlayerRefused);
         bPlayer = bPlayer || bAccepted;
       } else if (std::strncmp(strReceive, "(player_type ", 13) == 0 && iTypes < SERVER_PLAYER_TYPES) {
-        bAccepted = keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive);
+        bAccepted =
+            keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive, "player_type", &bTypeRefused);
         if (bAccepted)
           ++iTypes;
       }

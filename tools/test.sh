@@ -10,11 +10,12 @@ Builds and runs every test of the project, in four passes:
   1. the formatting check (clang-format --dry-run -Werror over every source), then
      a plain build (warnings are errors), every test (the whole matches, label
      "matches", included: ZORV_MATCHES=0 leaves them out);
-  2. address and undefined-behaviour sanitizers, every test but the whole matches
+  2. address and undefined-behaviour sanitizers (with the floating-point division by
+     zero and out-of-range conversion checks), every test but the whole matches
      (label "matches": 24 programs in real time each, whose verdicts a sanitizer's
      slowdown would turn into timing faults);
   3. ThreadSanitizer, the threaded and process tests (label "threads");
-  4. clang libFuzzer targets under address/undefined sanitizers: each runs its kept
+  4. clang libFuzzer targets under the same sanitizers as pass 2: each runs its kept
      regression inputs and its seeds with a fixed seed (and ZORV_FUZZ_RUNS mutated
      inputs after them, default 0), so a commit's result never changes from run to
      run. ZORV_FUZZ_RANDOM=1 explores with a random seed for ZORV_FUZZ_SECONDS
@@ -165,16 +166,19 @@ check_format() {
   fi
 }
 
+# GCC's "undefined" leaves out the two floating-point checks: a division by zero
+# and a conversion of a float out of its integer type's range.
+address_undefined=address,undefined,float-divide-by-zero,float-cast-overflow
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "-DZORV_TEST_FLAGS=-O0;-g1")
 
 build_pass() {
   case "$1" in
     plain) build plain build all -DZORV_WERROR=ON "-DZORV_TEST_FLAGS=-O1;-g1" ;;
-    asan) build asan build-asan zorv_tests -DZORV_SANITIZE=address,undefined "${sanitizer_flags[@]}" ;;
+    asan) build asan build-asan zorv_tests -DZORV_SANITIZE="$address_undefined" "${sanitizer_flags[@]}" ;;
     tsan) build tsan build-tsan zorv_thread_tests -DZORV_SANITIZE=thread "${sanitizer_flags[@]}" ;;
     fuzz)
       build fuzz build-fuzz zorv_fuzzers -DCMAKE_CXX_COMPILER=clang++ -DZORV_FUZZ=ON -DZORV_TESTS=OFF \
-        -DZORV_SANITIZE=address,undefined -DZORV_FUZZ_SECONDS="$fuzz_seconds" -DZORV_FUZZ_RUNS="$fuzz_runs" ;;
+        -DZORV_SANITIZE="$address_undefined" -DZORV_FUZZ_SECONDS="$fuzz_seconds" -DZORV_FUZZ_RUNS="$fuzz_runs" ;;
     *) echo "unknown pass $1"; exit 2 ;;
   esac
 }

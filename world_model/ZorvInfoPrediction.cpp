@@ -586,7 +586,8 @@ double CZorvInfo::get_secure_dir(_Pos from, _Pos to, double dir, double radius, 
     return 180.0;
   }
   double r = utility->sub_dir(utility->pp_dir(from, to), dir);
-  double s = asin_deg(radius / d) + extra;
+  // A negative radius at the target itself reads as the sine's lower end.
+  double s = asin_deg(d > 0.0 ? radius / d : -1.0) + extra;
   if (s <= 5.0) {
     s = 5.0;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -63,7 +64,7 @@ TEST(CoachCommands, TextsAreExactAndBoundedAndRefusedWhenTheyDoNotFit) {
       {init("Zorv", 12.999), "<refused>"},
       {init("Zorv", 12.125), "<refused>"},
       {init("Zorv", 19.99), "(init Zorv (version 19.99))"},
-      {init("Zorv", 0.0 / 0.0), "<refused>"},
+      {init("Zorv", std::numeric_limits<double>::quiet_NaN()), "<refused>"},
       {init("Zorv", 12.1, 20), "<refused>"},
       {say("D0(a)"), "(say (freeform \"D0(a)\"))"},
       {say(say128.c_str()), "(say (freeform \"" + say128 + "\"))"},

@@ -183,6 +183,14 @@ TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
       {{"-coach_port", "6002x"}, "Refused -coach_port 6002x: a port is a whole number from 1 to 65535.\n"},
       {{"-server_ip", "a.host.name.longer.than.15"},
        "Refused -server_ip a.host.name.longer.than.15: longer than 15 characters.\n"},
+      // An option followed by another of the coach's options forgot its value.
+      {{"-team_name", "-server_version", "13.00"},
+       "Refused -team_name with no value: -server_version after it is an option of its own.\n"},
+      {{"-zorv_soccer_path", "-coach_port", "6002"},
+       "Refused -zorv_soccer_path with no value: -coach_port after it is an option of its own.\n"},
+      {{"-coach_port", "+1"}, "Refused -coach_port +1: a port is a whole number from 1 to 65535.\n"},
+      {{"-server_version", "012.10"},
+       "Refused -server_version 012.10: it would be sent as 12.10; a version has no leading zero.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());

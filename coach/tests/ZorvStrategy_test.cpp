@@ -65,9 +65,10 @@ TEST(TeamGraphicReader, ReadsValidPicturesInTheirForms) {
 TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
   auto rows = [](int width) { return [width](int) { return plain_row(width); }; };
   const std::string many_colours = [] {
+    const std::string keys = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
     std::string s;
-    for (int i = 0; i < 40; i++)
-      s += "\"" + std::string(100, 'c') + "\"";
+    for (char k : keys)
+      s += "\"" + std::string(1, k) + " c " + std::string(96, 'c') + "\"";
     return s;
   }();
   struct Case {
@@ -133,19 +134,21 @@ TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {
       s[8] = 'c';
     return s;
   };
-  std::string path = write_temp_file("xpm_tile.xpm", make_xpm("16 16 2 1", {"a c red", "b c blue"}, 16, row));
+  std::string path =
+      write_temp_file("xpm_tile.xpm", make_xpm("16 16 3 1", {"a c red", "b c blue", "c c green"}, 16, row));
   CZorvStrategy strategy(nullptr);
   ASSERT_TRUE(strategy.read_xpm_file(path.c_str()));
   char text[4096];
   ASSERT_TRUE(strategy.get_tile_text(1, 1, text, sizeof(text)));
-  std::string expected = "\"8 8 2 1\"\"a c red\"\"b c blue\"";
+  const std::string head = "\"8 8 3 1\"\"a c red\"\"b c blue\"\"c c green\"";
+  std::string expected = head;
   for (int y = 8; y < 16; y++)
     expected += "\"" + row(y).substr(8, 8) + "\"";
   EXPECT_EQ(std::string(text), expected);
-  EXPECT_EQ(std::string(text).substr(28, 10), "\"cbababab\"");
+  EXPECT_EQ(std::string(text).substr(head.size(), 10), "\"cbababab\"");
 
   ASSERT_TRUE(strategy.get_tile_text(0, 0, text, sizeof(text)));
-  EXPECT_EQ(std::string(text).substr(28, 10), "\"abababab\"");
+  EXPECT_EQ(std::string(text).substr(head.size(), 10), "\"abababab\"");
 
   // Outside the picture, or a buffer too small: refused, text empty.
   for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 0}, std::pair{0, -1}}) {
@@ -167,4 +170,84 @@ TEST(TeamGraphicReader, RestOfFewerThanEightPixelsIsNoTile) {
   EXPECT_TRUE(strategy.get_tile_text(1, 0, text, sizeof(text)));
   EXPECT_FALSE(strategy.get_tile_text(2, 0, text, sizeof(text)));
   EXPECT_FALSE(strategy.get_tile_text(0, 1, text, sizeof(text)));
+}
+
+// A tile goes to the server as the file's texts stand: each holds only the
+// picture's own characters and colours, and nothing in it can end the text or
+// the command early. Each refusal says which text and why.
+TEST(TeamGraphicReader, TilesCarryOnlyThePicturesOwnTexts) {
+  auto rows = [](char pixel) { return [pixel](int) { return std::string(8, pixel); }; };
+  const std::string cannot_carry =
+      "holds a character a tile cannot carry (a quote, a parenthesis, a backslash or one that is not "
+      "printable)";
+  const std::string not_colour = "is not the characters of a pixel, a blank and a colour";
+  std::string with_nul = make_xpm("8 8 1 1", {"a c red"}, 8, rows('a'));
+  with_nul.insert(with_nul.find("\"aaaaaaaa\"") + 5, 1, '\0');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // (team_graphic (0 0 "8 8 1 1"". c #1f3a93)(bye"...: a tile that closes
+      // the command and opens another.
+      {"a colour that closes the command", make_xpm("8 8 1 1", {". c #1f3a93)(bye"}, 8, rows('.')),
+       "colour line 1 " + cannot_carry},
+      // The line "a c "red", ends the text after "a c ".
+      {"a stray double quote in a colour line", make_xpm("8 8 1 1", {"a c \"red"}, 8, rows('a')),
+       "colour line 1 " + not_colour},
+      {"an empty colour", make_xpm("8 8 1 1", {"a c "}, 8, rows('a')), "colour line 1 " + not_colour},
+      {"an empty colour line", make_xpm("8 8 2 1", {"a c red", ""}, 8, rows('a')),
+       "colour line 2 " + not_colour},
+      {"a colour without its context", make_xpm("8 8 1 1", {"a red"}, 8, rows('a')),
+       "colour line 1 " + not_colour},
+      {"a context without its colour", make_xpm("8 8 1 1", {"a c red m"}, 8, rows('a')),
+       "colour line 1 " + not_colour},
+      {"a pixel key of the wrong width",
+       make_xpm("8 8 1 2", {"a c red"}, 8, [](int) { return std::string(16, 'a'); }),
+       "colour line 1 " + not_colour},
+      {"a colour defined twice", make_xpm("8 8 2 1", {"a c red", "a c blue"}, 8, rows('a')),
+       "colour line 2 defines the characters of a pixel a second time"},
+      {"a backslash as a pixel", make_xpm("8 8 1 1", {"\\ c red"}, 8, rows('\\')),
+       "colour line 1 " + cannot_carry},
+      {"pixels of a colour never defined",
+       make_xpm("8 8 1 1", {"a c red"}, 8, [](int y) { return std::string(8, y == 4 ? 'b' : 'a'); }),
+       "row 5 has a pixel of a colour it does not define"},
+      {"a byte 0xFF as a pixel",
+       make_xpm("8 8 1 1", {"a c red"}, 8,
+                [](int y) { return y == 2 ? std::string(7, 'a') + "\xff" : std::string(8, 'a'); }),
+       "row 3 " + cannot_carry},
+      {"a tab in a row",
+       make_xpm("8 8 1 1", {"a c red"}, 8,
+                [](int y) { return y == 0 ? std::string("aaaa\taaa") : std::string(8, 'a'); }),
+       "row 1 " + cannot_carry},
+      {"a row longer than the width",
+       make_xpm("8 8 1 1", {"a c red"}, 8, [](int y) { return std::string(y == 0 ? 9 : 8, 'a'); }),
+       "row 1 is not 8 pixels of 1 character"},
+      {"a row shorter than the width",
+       make_xpm("8 8 1 1", {"a c red"}, 8, [](int y) { return std::string(y == 7 ? 7 : 8, 'a'); }),
+       "row 8 is not 8 pixels of 1 character"},
+      {"one text too many", make_xpm("8 8 1 1", {"a c red"}, 9, rows('a')),
+       "it has more than the 8 rows of its values"},
+      // A NUL byte discards its line: the picture is refused for it, not for a
+      // line's length.
+      {"a line with a NUL byte", with_nul, "a line holds a NUL byte"},
+  };
+  CZorvStrategy strategy(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write_temp_file("xpm_texts.xpm", c.text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(strategy.read_xpm_file(path.c_str()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(strategy.get_xpm_refusal()), c.reason);
+    strategy.clean_xpm();
+  }
+  // What a picture may hold: colours of several contexts and of several words,
+  // two characters a pixel, a blank among them.
+  const std::string path =
+      write_temp_file("xpm_colours.xpm",
+                      make_xpm("8 8 3 2", {"a  c red", " b s background c light blue", "#. m white g4 None"},
+                               8, [](int) { return std::string("a  b#.a  b#.a  b"); }));
+  EXPECT_TRUE(strategy.read_xpm_file(path.c_str())) << strategy.get_xpm_refusal();
 }

@@ -39,6 +39,9 @@ TEST(TeamGraphic, InstalledGraphicLoadsWithinTheCoachsLimits) {
   // Whole tiles only: nothing of the picture is left unsent.
   EXPECT_EQ(xpm->width % 8, 0);
   EXPECT_EQ(xpm->height % 8, 0);
+  // The loop below proves nothing without tiles to walk.
+  ASSERT_GT(strategy.get_tile_rows(), 0);
+  ASSERT_GT(strategy.get_tile_columns(), 0);
   char text[1024];
   for (int row = 0; row < strategy.get_tile_rows(); row++) {
     for (int column = 0; column < strategy.get_tile_columns(); column++) {

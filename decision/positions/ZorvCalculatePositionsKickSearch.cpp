@@ -48,7 +48,12 @@ int clamp_count(int count) {
 }  // namespace
 
 int CZorvCalculatePositions::kick_direction_count(double kickable_area, double speed, double travel_factor) {
-  double ratio = kickable_area / (speed * travel_factor);
+  const double reach = speed * travel_factor;
+  // A ball that travels nothing has one direction.
+  if (reach == 0.0) {
+    return 1;
+  }
+  double ratio = kickable_area / reach;
   if (!(ratio < 1.0) || !(ratio > 0.0)) {
     return 1;
   }

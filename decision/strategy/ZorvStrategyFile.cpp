@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "decision/strategy/ZorvStrategyText.h"
 #include "frame/ZorvClassPointers.h"
+#include "frame/ZorvStatics.h"
 #include "world_model/ZorvInfo.h"
 
 using ZorvStrategyText::LINE_SIZE;
@@ -94,7 +96,22 @@ bool read_real_value(const char* value_part, double* value, double min = -ZorvSt
 // What a block key's value must be, for its refusal.
 const char* block_key_reason(int key) {
   if (key == KEY_ROLE_WHEN_DEFENDS || key == KEY_ROLE_WHEN_ATTACKS) {
-    return "a role name after a colon";
+    // "a role name after a colon: GK, LSB, ... or RF", from the table of roles.
+    static const std::string reason = [] {
+      std::string names;
+      for (int i = 0; CZorvStatics::playerRoleTable[i].name != nullptr; i++) {
+        if (CZorvStatics::playerRoleTable[i].role != ROLE_UNKNOWN) {
+          names += names.empty() ? "" : ", ";
+          names += CZorvStatics::playerRoleTable[i].name;
+        }
+      }
+      const size_t last = names.rfind(", ");
+      if (last != std::string::npos) {
+        names.replace(last, 2, " or ");
+      }
+      return "a role name after a colon: " + names;
+    }();
+    return reason.c_str();
   }
   if (key == KEY_BALL_PRESSING_REGION || key == KEY_PLAYER_PRESSING_REGION) {
     return "left, right, top and bottom, each a fraction of the pitch from 0 to 1";
@@ -114,7 +131,12 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
     if (!ZorvStrategyText::read_word(value_part, word, LINE_SIZE)) {
       return false;
     }
+    // A name outside the table ("XX", or "gk" for "GK") is no role: the player
+    // would play without one.
     _PlayerRole role = GetPlayerRole(word);
+    if (role == ROLE_UNKNOWN) {
+      return false;
+    }
     if (key == KEY_ROLE_WHEN_DEFENDS) {
       m_PlayerRoleWhenDefends[slot] = role;
       if (own_block && info != nullptr) {

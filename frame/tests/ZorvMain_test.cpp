@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
   Settings named;
   named.team = "Alpha";
   Settings odd_name;
-  odd_name.team = "-goalie";
+  odd_name.team = "-Alpha";
   Settings address;
   address.ip = "10.0.0.7";
   address.port = 6100;
@@ -109,7 +110,7 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
          return s;
        }()},
       {"team name", {"-team_name", "Alpha"}, nullptr, named},
-      {"a value may start with '-'", {"-team_name", "-goalie"}, nullptr, odd_name},
+      {"a value may start with '-'", {"-team_name", "-Alpha"}, nullptr, odd_name},
       {"address, port and version",
        {"-server_ip", "10.0.0.7", "-player_port", "6100", "-server_version", "9"},
        nullptr,
@@ -247,6 +248,9 @@ TEST_F(MainSettings, RefusedCommandLineValuesStopThePlayer) {
       {{"-player_port", "70000"}, port_rule},
       {{"-player_port", "655350"}, port_rule},
       {{"-player_port", "61x"}, port_rule},
+      {{"-player_port", "+1"}, port_rule},
+      {{"-player_port", " 6000"}, port_rule},
+      {{"-player_port", "6000 "}, port_rule},
       {{"-server_ip", "a.host.name.longer.than.15"}, "longer than 15 characters."},
   };
   for (const Case& c : cases) {
@@ -292,6 +296,21 @@ TEST_F(MainSettings, AnOptionWithoutItsValueIsRefused) {
       {{"-server_ip", ""}, "Refused -server_ip with no value: this option takes a value.\n"},
       {{"-zorv_soccer_path"}, "Refused -zorv_soccer_path with no value: this option takes a value.\n"},
       {{"-zorv_soccer_path", ""}, "Refused -zorv_soccer_path with no value: this option takes a value.\n"},
+      // A value that is one of the player's own option words is a forgotten
+      // value: "-team_name -goalie" would join as team "-goalie", not as a
+      // goalie. The word after it stays an option.
+      {{"-team_name", "-goalie"},
+       "Refused -team_name with no value: -goalie after it is an option of its own.\n"},
+      {{"-team_name", "-server_version", "13.00"},
+       "Refused -team_name with no value: -server_version after it is an option of its own.\n"},
+      {{"-server_ip", "-team_name", "Alpha"},
+       "Refused -server_ip with no value: -team_name after it is an option of its own.\n"},
+      {{"-player_port", "-player_port", "6001"},
+       "Refused -player_port with no value: -player_port after it is an option of its own.\n"},
+      {{"-server_version", "-zorv_soccer_path", "x.conf"},
+       "Refused -server_version with no value: -zorv_soccer_path after it is an option of its own.\n"},
+      {{"-zorv_soccer_path", "-server_ip", "127.0.0.1"},
+       "Refused -zorv_soccer_path with no value: -server_ip after it is an option of its own.\n"},
       // Each refusal is named, the earlier one too.
       {{"-team_name", "a b", "-server_ip"},
        "Refused -team_name a b: a team name is 1 to 15 letters, digits, '_' and '-'.\n"
@@ -313,6 +332,13 @@ TEST_F(MainSettings, AnOptionWithoutItsValueIsRefused) {
   EXPECT_TRUE(CZorvMain::m_bIsGoalie);
   EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_our_team_name(), "Alpha");
   CZorvMain::ExitZorvPlayer();
+  // A value that only begins with "-" is a value.
+  testing::internal::CaptureStdout();
+  run({"-team_name", "-Alpha", "-zorv_soccer_path", "-x.conf"});
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_our_team_name(), "-Alpha");
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_zorv_soccer_path(), "-x.conf");
+  CZorvMain::ExitZorvPlayer();
 }
 
 // The init command carries the version with two decimals: a version that
@@ -330,7 +356,9 @@ TEST(ServerVersion, TheVersionSentIsTheVersionChecked) {
       {"12.1", "12.10", nullptr},
       {"12", "12.00", nullptr},
       {"12.100", "12.10", nullptr},
-      {"019", "19.00", nullptr},
+      {"019", nullptr, "it would be sent as 19.00; a version has no leading zero"},
+      {"012.10", nullptr, "it would be sent as 12.10; a version has no leading zero"},
+      {"10.05", "10.05", nullptr},
       {"1", "1.00", nullptr},
       {"19.99", "19.99", nullptr},
       {"19.9999", nullptr, "it would be sent as 20.00; a version has at most two decimals"},
@@ -367,7 +395,8 @@ TEST(ServerVersion, TheVersionSentIsTheVersionChecked) {
     EXPECT_STREQ(text, c.sent);
   }
   // A caller's own version goes through the same check of what is sent.
-  for (double refused : {19.999, 12.999, 20.0, 0.5, -1e308, 0.0 / 0.0, 1.0 / 0.0}) {
+  for (double refused : {19.999, 12.999, 20.0, 0.5, -1e308, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
     char text[16] = "unchanged";
     EXPECT_FALSE(CZorvStartup::format_server_version(refused, text, sizeof(text))) << refused;
     EXPECT_STREQ(text, "") << refused;

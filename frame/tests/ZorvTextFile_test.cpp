@@ -197,9 +197,23 @@ TEST(TextFileNumbers, ANumberIsTheWholeWordWithinItsRange) {
     double value;
   };
   const Case reals[] = {
-      {"12", true, 12},    {"-3.5", true, -3.5}, {"1e2", true, 100}, {"12abc", false, 0},
-      {"1e308", false, 0}, {"nan", false, 0},    {"inf", false, 0},  {"", false, 0},
-      {"1 2", false, 0},   {"101", false, 0},    {"-101", false, 0}, {"1e-400", false, 0},
+      {"12", true, 12},
+      {"-3.5", true, -3.5},
+      {"1e2", true, 100},
+      {"12abc", false, 0},
+      {"1e308", false, 0},
+      {"nan", false, 0},
+      {"inf", false, 0},
+      {"", false, 0},
+      {"1 2", false, 0},
+      {"101", false, 0},
+      {"-101", false, 0},
+      {"1e-400", false, 0},
+      // Decimal only, as written: strtod alone takes these.
+      {"0x1p-3", false, 0},
+      {"0X10", false, 0},
+      {" 0.5", false, 0},
+      {"0.125", true, 0.125},
   };
   for (const Case& c : reals) {
     double v = -7;
@@ -209,6 +223,7 @@ TEST(TextFileNumbers, ANumberIsTheWholeWordWithinItsRange) {
   const Case integers[] = {
       {"11", true, 11},    {"1", true, 1},    {"0", false, 0},           {"12", false, 0},
       {"12abc", false, 0}, {"1.0", false, 0}, {"99999999999", false, 0}, {"", false, 0},
+      {" 7", false, 0},    {"0x7", false, 0}, {"+7", true, 7},
   };
   for (const Case& c : integers) {
     int v = -7;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,7 +176,7 @@ TEST(InitHandshake, TeamNameTheServerCannotTakeIsNotSent) {
 // Two decimals are sent: a version they would round (19.9999 as 20.00, 12.999
 // as 13.00) is not sent at all, and one they carry is sent as it is.
 TEST(InitHandshake, AVersionTheInitWouldRoundIsNotSent) {
-  for (double version : {19.9999, 12.999, 12.125, 20.0, 0.0 / 0.0}) {
+  for (double version : {19.9999, 12.999, 12.125, 20.0, std::numeric_limits<double>::quiet_NaN()}) {
     Server server;
     Player player(server.well_known.port());
     expect_failed(player.commands_list.Init("Zorv", version, false));

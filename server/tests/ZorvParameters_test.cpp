@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/ZorvUtility.h"
 #include "server/tests/ZorvScanInfo_support.h"
 #include "tests/ZorvPlayerObjects_support.h"
 
@@ -245,6 +246,70 @@ TEST(ParameterReception, IncompleteBlocksFallBackToTheirDefaults) {
   }
 }
 
+// A server_param that cannot be read names what stopped it: the key whose pair
+// is not closed, or a datagram too long for its kept copy.
+TEST(ParameterReception, AnUnreadableBlockNamesWhatStoppedIt) {
+  struct Case {
+    const char* name;
+    void (*edit)(std::vector<std::string>&);
+    const char* output;
+  };
+  const Case cases[] = {
+      {"an unterminated string",
+       [](std::vector<std::string>& m) {
+         const size_t at = m[0].find("(landmark_file \"");
+         ASSERT_NE(at, std::string::npos);
+         m[0].erase(m[0].find('"', at + 16), 1);
+       },
+       nullptr},
+      {"a server_param over 4096 bytes",
+       [](std::vector<std::string>& m) {
+         m[0].insert(m[0].size() - 1, "(module_dir \"" + std::string(4096, 'm') + "\")");
+       },
+       nullptr},
+      {"a player_param over 1023 bytes",
+       [](std::vector<std::string>& m) { m[1].insert(m[1].size() - 1, std::string(1024, ' ')); }, nullptr},
+  };
+  std::vector<std::string> expected;
+  {
+    std::vector<std::string> m = recorded_parameters();
+    cases[0].edit(m);
+    const size_t at = m[0].find("(landmark_file \"");
+    const std::string value = m[0].substr(at + 15, 40);
+    int pairs = 0;
+    for (size_t i = 0; i < at; i++)
+      pairs += m[0][i] == '(' ? 1 : 0;
+    expected.push_back(
+        "Refused server_param (landmark_file " + value +
+        "...): the pair is not closed (a text in its value may lack its closing quote); the rest "
+        "of the message is not read.\n"
+        "Incorrect receiving <server_param> from server.Receiving " +
+        std::to_string(pairs - 1) + " from 173 parameters\n");
+    m = recorded_parameters();
+    cases[1].edit(m);
+    expected.push_back("Refused server_param: a datagram over 4096 bytes (" + std::to_string(m[0].size()) +
+                       "); it is not read.\n");
+    m = recorded_parameters();
+    cases[2].edit(m);
+    expected.push_back("Refused player_param: a datagram over 1023 bytes (" + std::to_string(m[1].size()) +
+                       "); it is not read.\n");
+  }
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    ParserRig rig;
+    std::vector<std::string> messages = recorded_parameters();
+    cases[k].edit(messages);
+    // Sent twice: the refusal is printed once.
+    messages.push_back(messages[0]);
+    messages.push_back(messages[1]);
+    FakeServer server{messages};
+    Reception r = receive_parameters(rig, server);
+    EXPECT_FALSE(r.result);
+    EXPECT_EQ(r.output, expected[k]);
+    EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), k == 2 ? 8000 : 4000);
+  }
+}
+
 TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
   ParserRig rig;
   FakeServer server;
@@ -258,51 +323,75 @@ TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
   EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 4000);
 }
 
+// A value the player could not use keeps what its key held, and one line names
+// the key, the value, the reason and what is kept.
 TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
   struct Case {
-    const char* pair;
     const char* key;
-    double expected;
+    const char* value;
+    double expected;     // afterwards
+    const char* reason;  // null: taken without a word
+    const char* kept;
   };
+  const char* step = "a step is a whole number of milliseconds from 10 to 1000";
+  const char* decay = "a decay is a number from 0 up to, not including, 1";
+  const char* speed = "a speed limit is a number not below 0";
   const Case cases[] = {
-      {"(simulator_step 0)", "simulator_step", 100},
-      {"(send_step -5)", "send_step", 150},
-      {"(slow_down_factor 0)", "slow_down_factor", 1},
-      {"(ball_decay 1)", "ball_decay", 0.94},
-      {"(player_decay 1.5)", "player_decay", 0.4},
-      {"(stamina_max nan)", "stamina_max", 4000},
-      {"(stamina_max 12abc)", "stamina_max", 4000},
-      {"(half_time 99999999999)", "half_time", 300},
+      {"simulator_step", "0", 100, step, "100"},
+      {"send_step", "-5", 150, step, "150"},
+      {"slow_down_factor", "0", 1, "the factor is a whole number from 1 to 10", "1"},
+      {"ball_decay", "1", 0.94, decay, "0.94"},
+      {"player_decay", "1.5", 0.4, decay, "0.4"},
+      {"stamina_max", "nan", 4000, "not a finite number", "4000"},
+      {"stamina_max", "12abc", 4000, "not a finite number", "4000"},
+      {"half_time", "99999999999", 300, "not a whole number", "300"},
       // Timing parameters outside their sane ranges (a hostile server's values).
-      {"(simulator_step 2147483647)", "simulator_step", 100},
-      {"(simulator_step 100000)", "simulator_step", 100},
-      {"(simulator_step 9)", "simulator_step", 100},
-      {"(simulator_step 1001)", "simulator_step", 100},
-      {"(send_step 5)", "send_step", 150},
-      {"(sense_body_step 0)", "sense_body_step", 100},
-      {"(send_vi_step 2000)", "send_vi_step", 100},
-      {"(recv_step 0)", "recv_step", 10},
-      {"(recv_step 5000)", "recv_step", 10},
-      {"(slow_down_factor 11)", "slow_down_factor", 1},
-      // The range's ends are kept.
-      {"(simulator_step 10)", "simulator_step", 10},
-      {"(simulator_step 1000)", "simulator_step", 1000},
-      {"(recv_step 1)", "recv_step", 1},
+      {"simulator_step", "2147483647", 100, step, "100"},
+      {"simulator_step", "100000", 100, step, "100"},
+      {"simulator_step", "-5", 100, step, "100"},
+      {"simulator_step", "nan", 100, "not a whole number", "100"},
+      {"simulator_step", "1", 100, step, "100"},
+      {"simulator_step", "9", 100, step, "100"},
+      {"simulator_step", "1001", 100, step, "100"},
+      {"send_step", "5", 150, step, "150"},
+      {"sense_body_step", "0", 100, step, "100"},
+      {"send_vi_step", "2000", 100, step, "100"},
+      {"recv_step", "0", 10, "a step is a whole number of milliseconds from 1 to 1000", "10"},
+      {"recv_step", "5000", 10, "a step is a whole number of milliseconds from 1 to 1000", "10"},
+      {"slow_down_factor", "11", 1, "the factor is a whole number from 1 to 10", "1"},
+      // A negative decay or speed limit turns the model's predictions around.
+      {"ball_decay", "-0.5", 0.94, decay, "0.94"},
+      {"player_decay", "-0.1", 0.4, decay, "0.4"},
+      {"ball_speed_max", "-3", 3, speed, "3"},
+      {"player_speed_max", "-1.2", 1.2, speed, "1.2"},
+      // The range's ends are kept, and so is what a server may send.
+      {"simulator_step", "10", 10, nullptr, nullptr},
+      {"simulator_step", "1000", 1000, nullptr, nullptr},
+      {"recv_step", "1", 1, nullptr, nullptr},
+      {"ball_decay", "0", 0, nullptr, nullptr},
+      {"ball_speed_max", "0", 0, nullptr, nullptr},
+      {"player_speed_max", "1.05", 1.05, nullptr, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
     CZorvPlayerObjects objects_p;
     CZorvParameters& p = *objects_p.registry().GetParametersPointer();
-    std::string message = std::string("(server_param ") + c.pair + ")";
+    std::string message = std::string("(server_param (") + c.key + " " + c.value + "))";
     std::vector<char> text(message.begin(), message.end());
     text.push_back('\0');
-    EXPECT_EQ(p.GetServerParameters(text.data()), 1) << c.pair;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(p.GetServerParameters(text.data()), 1);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, c.reason == nullptr ? std::string()
+                                          : std::string("Refused server_param (") + c.key + " " + c.value +
+                                                "): " + c.reason + "; " + c.key + " keeps " + c.kept + ".\n");
     double d = 0;
     int i = 0;
     if (p.get_server_double(c.key, &d)) {
-      EXPECT_DOUBLE_EQ(d, c.expected) << c.pair;
+      EXPECT_DOUBLE_EQ(d, c.expected);
     } else {
       ASSERT_TRUE(p.get_server_int(c.key, &i)) << c.key;
-      EXPECT_EQ(i, c.expected) << c.pair;
+      EXPECT_EQ(i, c.expected);
     }
   }
   // The slow-down product: steps multiplied, recv_step not.
@@ -322,9 +411,49 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
                          "\")(landmark_file unquoted)(team_l_start \")";
   std::vector<char> t(longName.begin(), longName.end());
   t.push_back('\0');
+  testing::internal::CaptureStdout();
   EXPECT_EQ(q.GetServerParameters(t.data()), 2) << "the last pair is not closed";
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "Refused server_param (game_log_fixed_name \"" + std::string(33, 'x') +
+          "\"): the text is longer than 32 characters; game_log_fixed_name keeps \"rcssserver\".\n"
+          "Refused server_param (landmark_file unquoted): a text is between double quotes; landmark_file "
+          "keeps "
+          "\"~/.rcssserver-landmark.xml\".\n"
+          "Refused server_param (team_l_start \")): the pair is not closed (a text in its value may lack its "
+          "closing quote); the rest of the message is not read.\n");
   EXPECT_STREQ(q.get_server_string("game_log_fixed_name"), "rcssserver");
   EXPECT_STREQ(q.get_server_string("landmark_file"), "~/.rcssserver-landmark.xml");
+}
+
+// A negative limit reached the speed clamp, which divided by it (a division by
+// zero for a still ball) and turned every predicted speed around.
+TEST(ParameterReception, NegativeDecaysAndSpeedLimitsLeaveTheClampsFinite) {
+  for (const char* pair : {"(ball_decay -0.5)", "(ball_speed_max -3)", "(player_speed_max -1.2)"}) {
+    SCOPED_TRACE(pair);
+    CZorvPlayerObjects objects_p;
+    CZorvParameters& p = *objects_p.registry().GetParametersPointer();
+    std::string message = std::string("(server_param ") + pair + ")";
+    std::vector<char> text(message.begin(), message.end());
+    text.push_back('\0');
+    testing::internal::CaptureStdout();
+    p.GetServerParameters(text.data());
+    testing::internal::GetCapturedStdout();
+    // A still ball and a still player, as the interception set-up and the merge
+    // of a seen player clamp them.
+    const CZorvUtility& u = *objects_p.registry().GetUtilityPointer();
+    const _Pos ball = u.normalized_ball_speed(_Pos{0.0, 0.0}, 1.0);
+    const _Pos player = u.normalized_player_speed(_Pos{0.0, 0.0}, 1.0);
+    EXPECT_EQ(ball.x, 0.0);
+    EXPECT_EQ(ball.y, 0.0);
+    EXPECT_EQ(player.x, 0.0);
+    EXPECT_EQ(player.y, 0.0);
+    const _Pos fast = u.normalized_ball_speed(_Pos{6.0, 0.0}, 1.0);
+    EXPECT_DOUBLE_EQ(fast.x, 3.0);
+    EXPECT_DOUBLE_EQ(p.get_ball_decay(), 0.94);
+    EXPECT_DOUBLE_EQ(p.get_ball_speed_max(), 3.0);
+    EXPECT_DOUBLE_EQ(p.get_player_speed_max(), 1.2);
+  }
 }
 
 TEST(ParameterReception, OldProtocolVersionsStartWithFullEffort) {

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -154,8 +155,10 @@ Bound bound_with_flags(const _SeeInfo& see, const CZorvPositions& positions, dou
   }
   const _SeeObject& a = see.objects[first];
   const _SeeObject& b = see.objects[second];
+  // Two flags in one direction bound nothing.
+  const double sine = std::fabs(std::sin((b.dir - a.dir) * DEG_TO_RAD));
   const double pos =
-      (delta(a.dist, q) + delta(b.dist, q)) / std::fabs(std::sin((b.dir - a.dir) * DEG_TO_RAD));
+      sine > 0.0 ? (delta(a.dist, q) + delta(b.dist, q)) / sine : std::numeric_limits<double>::infinity();
   return {pos, 0.5 + pos / std::min(a.dist, b.dist) / DEG_TO_RAD};
 }
 

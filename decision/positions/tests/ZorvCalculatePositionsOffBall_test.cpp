@@ -238,7 +238,9 @@ double waiting_y(_Pos o, double x) {
   const double to_top = CZorvUtility::pp_dist(o, top);
   const double share = to_top / (to_top + CZorvUtility::pp_dist(o, bottom));
   const _Pos goal = {top.x, top.y + share * (bottom.y - top.y)};
-  const double along = std::min(1.0, std::fabs(o.x - x) / (o.x - goal.x));
+  // An opponent on our goal line is already there.
+  const double span = o.x - goal.x;
+  const double along = span == 0.0 ? 1.0 : std::min(1.0, std::fabs(o.x - x) / span);
   return o.y + along * (goal.y - o.y);
 }
 

@@ -130,6 +130,17 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
       {"a number with trailing junk", "player_number : 7\nx_min_limit_when_defends : 0.5x\n",
        "x_min_limit_when_defends \": 0.5x\" refused: a fraction of the pitch from 0 to 1"},
       {"an unknown key", full + "offside_trapp : ON\n", "offside_trapp \": ON\" refused: unknown key"},
+      // A role outside the table would leave the player without one.
+      {"an unknown role", block(7, "XX", "CF", 0.5),
+       "line 2: player_role_when_defends \": XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "
+       "RB, RSB, LSM, LM, CM, RM, RSM, LF, CF or RF.\n"},
+      {"a role in lower case", block(7, "CF", "gk", 0.5),
+       "line 3: player_role_when_attacks \": gk\" refused: a role name after a colon: GK, LSB"},
+      {"the table's own Unknown", block(7, "Unknown", "CF", 0.5),
+       "player_role_when_defends \": Unknown\" refused: a role name"},
+      // A number is the whole word in decimal: strtod alone takes hexadecimal.
+      {"a hexadecimal fraction", "player_number : 7\nx_min_limit_when_defends : 0x1p-3\n",
+       "x_min_limit_when_defends \": 0x1p-3\" refused: a fraction of the pitch from 0 to 1"},
       {"no block for the player", block(3, "CF", "CF", 0.5),
        "Cannot use the team strategy file @: no complete block for player 7"},
   };
@@ -145,6 +156,25 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
       expected.replace(expected.find('@'), 1, path);
     }
     EXPECT_NE(notices.find(expected), std::string::npos) << notices;
+  }
+  // A refused role is not counted: the block is not whole, the player keeps the
+  // role CM and is told so.
+  {
+    StrategyRig rig(7);
+    rig.info->set_player_role_when_defends(512);
+    const std::string path = write_temporary_file("role", block(7, "XX", "CF", 0.5));
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(path.c_str());
+    const std::string notices = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(rig.strategy->get_player_strategy_received(6));
+    EXPECT_EQ(rig.info->get_player_role_when_defends(), 512);
+    EXPECT_EQ(rig.info->get_player_role_when_attacks(), 8192);
+    EXPECT_NE(
+        notices.find("Cannot use the team strategy file " + path +
+                     ": no complete block for player 7; what its block gives is used, the rest keeps its "
+                     "default (role CM).\n"),
+        std::string::npos)
+        << notices;
   }
   // A player number with junk leaves no block: the keys after it go nowhere.
   {
@@ -218,7 +248,8 @@ TEST(StrategyFile, PlayerBlocks) {
     text += "x_min_limit_when_attacks : 0.0625\n";
   }
   // 7 is our own block: its roles reach the agent store. A role not in the table
-  // is Unknown. Last block of the file, marked without a following number.
+  // is refused and not counted, so the block is not whole. Last block of the
+  // file.
   text += block(7, "CF", "NotARole", 0.625);
   rig.strategy->LoadTeamStrategyFile(write_temporary_file("blocks", text).c_str());
   CZorvStrategy* s = rig.strategy;
@@ -245,11 +276,11 @@ TEST(StrategyFile, PlayerBlocks) {
   EXPECT_EQ(s->get_limits_when_attacks(4).y_top_third, 0.0);
   EXPECT_EQ(s->get_player_role_when_defends(4), 256);
 
-  EXPECT_TRUE(s->get_player_strategy_received(6));
+  EXPECT_FALSE(s->get_player_strategy_received(6)) << "22 keys: the refused role is not counted";
   EXPECT_EQ(s->get_player_role_when_defends(6), 8192);
-  EXPECT_EQ(s->get_player_role_when_attacks(6), 65536);
+  EXPECT_EQ(s->get_player_role_when_attacks(6), 65536) << "nothing was stored";
   EXPECT_EQ(rig.info->get_player_role_when_defends(), 8192);
-  EXPECT_EQ(rig.info->get_player_role_when_attacks(), 65536);
+  EXPECT_EQ(rig.info->get_player_role_when_attacks(), 512) << "the role CM it had before the file";
 
   for (int i : {5, 7, 8, 9, 10}) {
     EXPECT_FALSE(s->get_player_strategy_received(i)) << i;
