@@ -68,29 +68,6 @@ bool ReadAndParse(const std::string& path, T* out, std::string* error,
   return true;
 }
 
-// Calls f(line) for each line; false as soon as f refuses one or a line is too long.
-template <typename F>
-bool EachLine(std::string_view text, std::string* error, F f) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (line.size() > kMaxLineBytes) {
-      *error = "line " + std::to_string(number) + " is too long";
-      return false;
-    }
-    if (!f(line)) {
-      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
-      return false;
-    }
-  }
-  return true;
-}
-
 // What the record holds of a player after his place, read when it is there:
 // "((l 6) 13 0x1 12.1 -14.8 0.14 0.09 -152.8 -59.5 [POINT_X POINT_Y] (v h 180) ...
 // (c KICK DASH TURN CATCH MOVE TURN_NECK CHANGE_VIEW SAY TACKLE POINTTO ATTENTIONTO ...))".
@@ -284,7 +261,7 @@ bool TouchedBall(unsigned state) {
 
 bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::string* error) {
   std::vector<STextLine> lines;
-  bool ok = EachLine(text, error, [&](std::string_view line) {
+  bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty())
       return true;
     STextLine parsed;
@@ -306,7 +283,7 @@ bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::stri
 bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error) {
   SGameRecord record;
   bool first = true;
-  bool ok = EachLine(text, error, [&](std::string_view line) {
+  bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (first) {
       first = false;
       return line == "ULG6";

@@ -41,31 +41,6 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   return cells;
 }
 
-// Calls f(line, number) for each line, its carriage return cut; false at the first
-// refused or overlong line, with *error naming it.
-template <typename F>
-bool EachLine(std::string_view text, std::string* error, F f) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    if (line.size() > kMaxLineBytes) {
-      *error = "line " + std::to_string(number) + " is too long";
-      return false;
-    }
-    if (!f(line)) {
-      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
-      return false;
-    }
-  }
-  return true;
-}
-
 // The value after "(NAME " in a parameter line; false when absent or not a number.
 bool ParamValue(std::string_view line, const char* name, double* out) {
   const std::string key = std::string("(") + name + " ";
@@ -158,7 +133,7 @@ bool ParseGameRecordTruth(std::string_view text, STruth* out, std::string* error
   }
   AssignModes(record.modes, &truth.steps);
   // The parameters are the record's own lines.
-  EachLine(text, error, [&](std::string_view line) {
+  toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.starts_with("(server_param ") || line.starts_with("(player_type ")) {
       ReadParamLine(line, &truth.params);
       truth.has_params = true;
@@ -260,7 +235,7 @@ bool ParseRecordingLine(std::string_view line, SRecordedDatagram* out) {
 
 bool ParseRecording(std::string_view text, std::vector<SRecordedDatagram>* out, std::string* error) {
   std::vector<SRecordedDatagram> datagrams;
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty()) {
       return true;
     }
@@ -416,7 +391,7 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
   std::string mode = "before_kick_off";
   int last_time = -1;
   int step = 0;
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.starts_with("# playmode ")) {
       const std::vector<std::string_view> w = Words(line.substr(11));
       if (w.size() == 2) {
@@ -512,7 +487,7 @@ bool ReadServerCommands(const std::string& path, const std::string& team, int un
     *out = std::move(commands);
     return true;
   }
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty() || line[0] == '#') {
       return true;
     }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace toolstext {
 namespace {
@@ -75,6 +76,21 @@ TEST(ToolsText, AFileIsReadWholeWithinItsBound) {
   EXPECT_EQ(error, path + ": not a file of a readable size");
   EXPECT_FALSE(ReadFile(path + ".missing", 4, &text, &error));
   EXPECT_EQ(error, "cannot open " + path + ".missing");
+}
+
+TEST(ToolsText, EachLineCutsCarriageReturnsAndNamesTheLineItStopsAt) {
+  std::vector<std::string> lines;
+  std::string error;
+  auto keep = [&](std::string_view line) {
+    lines.emplace_back(line);
+    return line != "bad";
+  };
+  ASSERT_TRUE(EachLine("a\r\n\nb", 4, &error, keep));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_FALSE(EachLine("a\nbad\nc", 4, &error, keep));
+  EXPECT_EQ(error, "line 2 cannot be read: bad");
+  EXPECT_FALSE(EachLine("a\nlonger\n", 4, &error, keep));
+  EXPECT_EQ(error, "line 2 is too long");
 }
 
 }  // namespace
