@@ -1,6 +1,8 @@
-// The include directions between the product folders, against ZorvIncludeDirections.txt.
+// The include directions between the product folders and the tools, against
+// ZorvIncludeDirections.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,8 +54,18 @@ bool within_folder(const Include& include) {
          folder_of(include.header) == folder_of(include.file);
 }
 
-// True when the include stays in its folder or follows one of the directions.
+// A header of a tests/ folder (the source root's or a folder's): only tests include it.
+bool test_header(const std::string& header) {
+  return starts_with(header, "tests/") || header.find("/tests/") != std::string::npos;
+}
+
+// A product file never includes a tool's header, and no shipped file a test's, whatever
+// the list says; otherwise the include stays in its folder or follows a direction.
 bool allowed(const Include& include, const std::vector<Direction>& directions) {
+  if (test_header(include.header) ||
+      (!starts_with(include.file, "tools/") && starts_with(include.header, "tools/"))) {
+    return false;
+  }
   if (within_folder(include)) {
     return true;
   }
@@ -65,10 +77,11 @@ bool allowed(const Include& include, const std::vector<Direction>& directions) {
   return false;
 }
 
-// The quoted includes of every product source file (no tests/ folder).
-std::vector<Include> product_includes(const std::filesystem::path& root) {
+// The quoted includes of every shipped source file: the product's and the tools' (no
+// tests/ folder).
+std::vector<Include> shipped_includes(const std::filesystem::path& root) {
   std::vector<Include> includes;
-  for (const char* folder : {"frame", "server", "world_model", "decision", "coach"}) {
+  for (const char* folder : {"frame", "server", "world_model", "decision", "coach", "tools"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       const std::string file = std::filesystem::relative(entry.path(), root).generic_string();
       const std::string ext = entry.path().extension().string();
@@ -92,9 +105,10 @@ std::vector<Include> product_includes(const std::filesystem::path& root) {
 
 TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
   std::istringstream list(
-      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/strategy/ZorvStrategy.h\n");
+      "# comment\nserver/ frame/\nframe/ZorvMain *\nworld_model/ decision/strategy/ZorvStrategy.h\n"
+      "tools/ world_model/\ntools/report/ tools/standin/\n");
   const std::vector<Direction> directions = read_directions(list);
-  ASSERT_EQ(directions.size(), 3u);
+  ASSERT_EQ(directions.size(), 5u);
   const struct {
     Include include;
     bool allowed;
@@ -106,23 +120,38 @@ TEST(IncludeDirections, TheRulesAllowTheirArrowsAndNothingElse) {
       {{"world_model/ZorvMessage.cpp", "decision/play/ZorvPlay.h"}, false},         // another header there
       {{"frame/ZorvUtility.cpp", "server/ZorvParameters.h"}, false},  // the arrow runs the other way
       {{"coach/overlay/frame/ZorvClassPointers.h", "coach/ZorvInfo.h"}, false},
+      {{"tools/truth/TruthReplay.cpp", "world_model/ZorvInfo.h"}, true},  // a tool takes a product header
+      {{"tools/report/MatchReportMatch.cpp", "tools/standin/StandinGame.h"}, true},  // another tool's
+      {{"tools/relay/Relay.cpp", "tools/standin/StandinGame.h"}, false},             // with no arrow
+      {{"world_model/ZorvInfo.cpp", "tools/standin/StandinGame.h"}, false},  // a product file, a tool's
+      {{"frame/ZorvMain.cpp", "tools/standin/StandinGame.h"}, false},        // even where any header may be
+      // A test's header, from a shipped file: even under an arrow to its folder or to any header.
+      {{"tools/report/MatchReportMatch.cpp", "tools/standin/tests/StandinMatchEvents_support.h"}, false},
+      {{"frame/ZorvMainLogFiles.cpp", "tests/ZorvPlayerObjects_support.h"}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(allowed(c.include, directions), c.allowed) << c.include.file << " -> " << c.include.header;
   }
 }
 
-TEST(IncludeDirections, EveryProductIncludeFollowsAnAllowedDirection) {
+TEST(IncludeDirections, EveryShippedIncludeFollowsAnAllowedDirection) {
   const std::filesystem::path root = ZORV_SOURCE_DIR;
   std::ifstream list(root / "tests" / "ZorvIncludeDirections.txt");
   ASSERT_TRUE(list.good());
   const std::vector<Direction> directions = read_directions(list);
-  const std::vector<Include> includes = product_includes(root);
+  const std::vector<Include> includes = shipped_includes(root);
   ASSERT_GT(includes.size(), 100u);
+  const auto from_tools = std::count_if(includes.begin(), includes.end(),
+                                        [](const Include& i) { return starts_with(i.file, "tools/"); });
+  EXPECT_GT(from_tools, 50);
   for (const Include& include : includes) {
+    const bool product_to_tools =
+        !starts_with(include.file, "tools/") && starts_with(include.header, "tools/");
+    const char* why = test_header(include.header) ? "a test's header in a shipped file"
+                      : product_to_tools          ? "a tool's header in a product file"
+                                                  : "no such direction in tests/ZorvIncludeDirections.txt";
     EXPECT_TRUE(allowed(include, directions))
-        << include.file << " includes \"" << include.header << "\": no such direction in "
-        << "tests/ZorvIncludeDirections.txt";
+        << include.file << " includes \"" << include.header << "\": " << why;
   }
 }
 
@@ -132,13 +161,13 @@ TEST(IncludeDirections, EveryAllowedDirectionIsUsed) {
   const std::filesystem::path root = ZORV_SOURCE_DIR;
   std::ifstream list(root / "tests" / "ZorvIncludeDirections.txt");
   ASSERT_TRUE(list.good());
-  const std::vector<Include> includes = product_includes(root);
+  const std::vector<Include> includes = shipped_includes(root);
   for (const Direction& d : read_directions(list)) {
     bool used = false;
     for (const Include& include : includes) {
       used = used || (!within_folder(include) && follows(include, d));
     }
-    EXPECT_TRUE(used) << d.from << " " << d.to << ": no product file includes in this direction";
+    EXPECT_TRUE(used) << d.from << " " << d.to << ": no shipped file includes in this direction";
   }
 }
 

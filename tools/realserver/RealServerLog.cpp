@@ -1,10 +1,9 @@
 // Reading the real server's text log and game record.
 #include "tools/realserver/RealServerLog.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
+
+#include "tools/text/ToolsText.h"
 
 namespace realserver {
 
@@ -17,19 +16,8 @@ constexpr std::size_t kMaxLineBytes = 1 << 16;
 constexpr std::size_t kMaxPlayersInShow = 22;
 constexpr long kMaxTime = 1000000;
 
-// A finite real of the text, the whole word.
-bool ReadReal(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 32)
-    return false;
-  std::string copy(word);
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(copy.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v))
-    return false;
-  *out = v;
-  return true;
-}
+using toolstext::ReadReal;
+using toolstext::ReadWhole;
 
 // A state word "0x..." of the game record.
 bool ReadState(std::string_view word, unsigned* out) {
@@ -66,61 +54,16 @@ std::vector<std::string_view> Words(std::string_view s) {
   return words;
 }
 
-bool ReadFile(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxFileBytes) {
-    *error = path + ": not a file of a readable size";
-    return false;
-  }
-  in.seekg(0);
-  text->resize(static_cast<std::size_t>(size));
-  in.read(text->data(), size);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
-
 // Reads the file and parses its text; an error names the file.
 template <typename T>
 bool ReadAndParse(const std::string& path, T* out, std::string* error,
                   bool (*parse)(std::string_view, T*, std::string*)) {
   std::string text;
-  if (!ReadFile(path, &text, error))
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error))
     return false;
   if (!parse(text, out, error)) {
     *error = path + ": " + *error;
     return false;
-  }
-  return true;
-}
-
-// Calls f(line) for each line; false as soon as f refuses one or a line is too long.
-template <typename F>
-bool EachLine(std::string_view text, std::string* error, F f) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (line.size() > kMaxLineBytes) {
-      *error = "line " + std::to_string(number) + " is too long";
-      return false;
-    }
-    if (!f(line)) {
-      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
-      return false;
-    }
   }
   return true;
 }
@@ -215,22 +158,6 @@ bool ParseShow(std::string_view line, SShow* out) {
 }
 
 }  // namespace
-
-// A whole number of the text, 0 to max, the whole word.
-bool ReadWhole(std::string_view word, long max, long* out) {
-  if (word.empty() || word.size() > 9)
-    return false;
-  long v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v > max)
-    return false;
-  *out = v;
-  return true;
-}
 
 bool SplitClientName(std::string_view client, std::string* team, int* unum) {
   std::size_t cut = client.rfind('_');
@@ -334,7 +261,7 @@ bool TouchedBall(unsigned state) {
 
 bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::string* error) {
   std::vector<STextLine> lines;
-  bool ok = EachLine(text, error, [&](std::string_view line) {
+  bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty())
       return true;
     STextLine parsed;
@@ -356,7 +283,7 @@ bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::stri
 bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error) {
   SGameRecord record;
   bool first = true;
-  bool ok = EachLine(text, error, [&](std::string_view line) {
+  bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (first) {
       first = false;
       return line == "ULG6";

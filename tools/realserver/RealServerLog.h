@@ -116,9 +116,6 @@ struct SGameRecord {
   std::vector<SPlayerTypeRecord> player_types;
 };
 
-// A whole number of the text, 0 to max, the whole word of at most 9 digits.
-bool ReadWhole(std::string_view word, long max, long* out);
-
 // Reads a whole text log; false with *error naming the file or the first line that is
 // neither a datagram nor a referee line.
 bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::string* error);

@@ -4,38 +4,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/text/ToolsText.h"
+
 namespace relay {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+// The record's whole numbers: at most 9 digits.
+constexpr long kMaxWhole = 999999999;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// A whole number of at most 9 digits, with an optional leading '-' when allowed.
+// A whole number, with an optional leading '-' when allowed.
 bool ReadInt(std::string_view word, bool negative_allowed, int* out) {
-  bool negative = false;
-  if (negative_allowed && !word.empty() && word[0] == '-') {
-    negative = true;
-    word.remove_prefix(1);
-  }
-  if (word.empty() || word.size() > 9)
+  long v = 0;
+  if (!(negative_allowed ? toolstext::ReadSignedWhole(word, kMaxWhole, &v)
+                         : toolstext::ReadWhole(word, kMaxWhole, &v)))
     return false;
-  int v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9')
-      return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = negative ? -v : v;
+  *out = static_cast<int>(v);
   return true;
 }
 
@@ -80,79 +64,11 @@ std::string_view WordAt(std::string_view text, std::size_t pos) {
 std::string EscapeDatagram(std::string_view bytes) {
   if (!bytes.empty() && bytes.back() == '\0')
     bytes.remove_suffix(1);
-  std::string out;
-  out.reserve(bytes.size() + 16);
-  for (char ch : bytes) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out;
+  return toolstext::EscapeLine(bytes, false);
 }
 
 bool UnescapeText(std::string_view text, std::string* out) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\t' || c == '\n' || c == '\r')
-      return false;
-    if (c != '\\') {
-      bytes += c;
-      continue;
-    }
-    if (++i >= text.size())
-      return false;
-    switch (text[i]) {
-      case '\\':
-        bytes += '\\';
-        break;
-      case 't':
-        bytes += '\t';
-        break;
-      case 'n':
-        bytes += '\n';
-        break;
-      case 'r':
-        bytes += '\r';
-        break;
-      case 'x': {
-        if (i + 2 >= text.size())
-          return false;
-        int hi = HexValue(text[i + 1]);
-        int lo = HexValue(text[i + 2]);
-        if (hi < 0 || lo < 0)
-          return false;
-        bytes += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  *out = std::move(bytes);
-  return true;
+  return toolstext::UnescapeLine(text, out);
 }
 
 std::string FormatRecordLine(double ms, char dir, int cycle, std::string_view datagram) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "tools/standin/tests/StandinMatchEvents_support.h"
+#include "tools/standin/StandinMatchEvents.h"
 
 namespace report {
 
@@ -74,7 +74,7 @@ std::string StandinCatches(const standin::SMatchSummary& s) {
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
     if (a.first[0] != b.first[0])
       return a.first[0] < b.first[0];
-    return standin::test::UnumOfClient(a.first) < standin::test::UnumOfClient(b.first);
+    return standin::UnumOfClient(a.first) < standin::UnumOfClient(b.first);
   });
   std::string line;
   for (const auto& [who, n] : sorted)
@@ -86,13 +86,13 @@ std::string StandinCatches(const standin::SMatchSummary& s) {
 // its beginning to the next mode's (the last: to the end).
 std::string StandinTakers(const standin::SMatchSummary& s) {
   std::string line;
-  const std::vector<standin::test::SModeSpan> spans = standin::test::ModeSpans(s);
-  for (const standin::test::SModeSpan& m : spans) {
+  const std::vector<standin::SModeSpan> spans = standin::ModeSpans(s);
+  for (const standin::SModeSpan& m : spans) {
     if (!IsSetPiece(m.name))
       continue;
     const long to = m.next.empty() ? std::numeric_limits<long>::max() : m.end_step;
     std::vector<std::string> who;
-    for (const standin::SMatchEvent& e : standin::test::EventsBetween(s, "", m.step, to)) {
+    for (const standin::SMatchEvent& e : standin::EventsBetween(s, "", m.step, to)) {
       if ((e.kind == "kick" || e.kind == "tackle" || e.kind == "idle_kick") && !e.client.empty() &&
           e.client[0] == m.name.back() && std::find(who.begin(), who.end(), e.client) == who.end())
         who.push_back(e.client);
@@ -220,7 +220,7 @@ void PlayOnProblems(const SMatch& match, const std::vector<long>& play_on_times,
 void StandinMatchProblems(const SMatch& match, std::vector<std::string>* problems) {
   std::vector<long> play_on;
   std::string previous;
-  for (const standin::test::SModeSpan& m : standin::test::ModeSpans(match.summary)) {
+  for (const standin::SModeSpan& m : standin::ModeSpans(match.summary)) {
     if (m.name == "play_on")
       play_on.push_back(m.time);
     const bool after_goal = previous.starts_with("goal_");
@@ -290,8 +290,8 @@ std::string StandinLines(const SMatch& match) {
   for (const standin::SModeChange& m : s.modes)
     modes += (modes.empty() ? "" : " ") + m.name + "@" + std::to_string(m.time);
   out += WrapLine("play modes: " + modes);
-  const std::vector<int> left = standin::test::GoalsPerHalf(s, 0, match.half_cycles, match.halves);
-  const std::vector<int> right = standin::test::GoalsPerHalf(s, 1, match.half_cycles, match.halves);
+  const std::vector<int> left = standin::GoalsPerHalf(s, 0, match.half_cycles, match.halves);
+  const std::vector<int> right = standin::GoalsPerHalf(s, 1, match.half_cycles, match.halves);
   out += "goals per half (left-right):";
   for (std::size_t h = 0; h < left.size(); ++h)
     out += " " + std::to_string(left[h]) + "-" + std::to_string(right[h]);

@@ -9,6 +9,7 @@
 
 #include "tools/realserver/RealServerLog.h"
 #include "tools/standin/StandinRecorder.h"
+#include "tools/text/ToolsText.h"
 
 namespace report {
 
@@ -29,7 +30,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // A whole number of the text, the whole word, at most 9 digits.
 bool ReadNumber(std::string_view word, long* out) {
-  return realserver::ReadWhole(word, 999999999, out);
+  return toolstext::ReadWhole(word, 999999999, out);
 }
 
 // The number in a program's name ("player11" gives 11, "player1_goalie" 1), 0 for the coach.

@@ -32,7 +32,8 @@ double NormalizeDeg(double deg);
 // Escapes a datagram for one line of a record file: backslash, tab, newline, carriage
 // return and every other byte outside printable ASCII become \\, \t, \n, \r, \xHH.
 std::string EscapeForRecord(std::string_view text);
-// The inverse of EscapeForRecord; false for a malformed escape.
+// The inverse of EscapeForRecord; false for a malformed escape or a raw tab, newline or
+// carriage return.
 bool UnescapeRecord(std::string_view text, std::string& out);
 
 }  // namespace standin

@@ -56,28 +56,21 @@ std::string joined(const std::vector<std::string>& texts) {
   return out.empty() ? "-" : out;
 }
 
-const char* kind_name(int name) {
-  switch (name) {
-    case COMMAND_CATCH:
-      return "catch";
-    case COMMAND_DASH:
-      return "dash";
-    case COMMAND_KICK:
-      return "kick";
-    case COMMAND_MOVE:
-      return "move";
-    case COMMAND_TACKLE:
-      return "tackle";
-    case COMMAND_TURN:
-      return "turn";
-    default:
-      return "-";
-  }
-}
-
 bool is_body(int name) {
   return name == COMMAND_CATCH || name == COMMAND_DASH || name == COMMAND_KICK || name == COMMAND_MOVE ||
          name == COMMAND_TACKLE || name == COMMAND_TURN;
+}
+
+// A body command's word as the server reads it, "-" for any other kind.
+const char* kind_name(int name) {
+  if (is_body(name)) {
+    for (const _CommandNameRow& row : CZorvStatics::commandNameTable) {
+      if (row.name != nullptr && row.value == name) {
+        return row.name;
+      }
+    }
+  }
+  return "-";
 }
 
 // The bounds, each from the server's parameters (the facts of the protocol):
@@ -138,34 +131,10 @@ bool has_command(const std::vector<std::string>& texts, const char* name) {
 std::string body_and_neck(const std::vector<std::string>& texts) {
   std::string out;
   for (const std::string& t : texts) {
-    std::size_t i = 0;
-    while (i < t.size()) {
-      if (t[i] != '(') {
-        ++i;
-        continue;
-      }
-      // One top-level command, quotes respected.
-      int depth = 0;
-      bool quoted = false;
-      std::size_t j = i;
-      for (; j < t.size(); ++j) {
-        if (quoted) {
-          quoted = t[j] != '"';
-          continue;
-        }
-        if (t[j] == '"') {
-          quoted = true;
-        } else if (t[j] == '(') {
-          ++depth;
-        } else if (t[j] == ')' && --depth == 0) {
-          break;
-        }
-      }
-      const std::string c = t.substr(i, j + 1 - i);
+    for (const std::string& c : SplitCommands(t)) {
       if (!c.starts_with("(say ") && !c.starts_with("(attentionto ") && !c.starts_with("(pointto ")) {
         out += c;
       }
-      i = j + 1;
     }
   }
   return out;

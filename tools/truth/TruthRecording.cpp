@@ -1,14 +1,10 @@
 // Reading a program's recording, the server's record of the steps and its log of commands.
 #include "tools/truth/TruthRecording.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "tools/realserver/RealServerLog.h"
+#include "tools/text/ToolsText.h"
 
 namespace truth {
 
@@ -19,62 +15,17 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
 constexpr std::size_t kMaxLineBytes = 1 << 16;
 constexpr long kMaxTime = 1000000;
 
-bool ReadFile(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxFileBytes) {
-    *error = path + ": not a file of a readable size";
-    return false;
-  }
-  in.seekg(0);
-  text->resize(static_cast<std::size_t>(size));
-  in.read(text->data(), size);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
-
 bool ends_with(const std::string& s, const char* tail) {
   const std::size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// A finite real, the whole word.
-bool ReadReal(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 40) {
-    return false;
-  }
-  const std::string copy(word);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-    return false;
-  }
-  *out = v;
-  return true;
-}
+using toolstext::ReadReal;
+using toolstext::ReadWhole;
 
 // A whole number, optionally negative, the whole word.
 bool ReadInt(std::string_view word, long* out) {
-  bool negative = false;
-  if (!word.empty() && word[0] == '-') {
-    negative = true;
-    word.remove_prefix(1);
-  }
-  long v = 0;
-  if (!realserver::ReadWhole(word, kMaxTime, &v)) {
-    return false;
-  }
-  *out = negative ? -v : v;
-  return true;
+  return toolstext::ReadSignedWhole(word, kMaxTime, out);
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
@@ -88,31 +39,6 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
     line.remove_prefix(tab + 1);
   }
   return cells;
-}
-
-// Calls f(line, number) for each line, its carriage return cut; false at the first
-// refused or overlong line, with *error naming it.
-template <typename F>
-bool EachLine(std::string_view text, std::string* error, F f) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    if (line.size() > kMaxLineBytes) {
-      *error = "line " + std::to_string(number) + " is too long";
-      return false;
-    }
-    if (!f(line)) {
-      *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
-      return false;
-    }
-  }
-  return true;
 }
 
 // The value after "(NAME " in a parameter line; false when absent or not a number.
@@ -207,7 +133,7 @@ bool ParseGameRecordTruth(std::string_view text, STruth* out, std::string* error
   }
   AssignModes(record.modes, &truth.steps);
   // The parameters are the record's own lines.
-  EachLine(text, error, [&](std::string_view line) {
+  toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.starts_with("(server_param ") || line.starts_with("(player_type ")) {
       ReadParamLine(line, &truth.params);
       truth.has_params = true;
@@ -309,7 +235,7 @@ bool ParseRecordingLine(std::string_view line, SRecordedDatagram* out) {
 
 bool ParseRecording(std::string_view text, std::vector<SRecordedDatagram>* out, std::string* error) {
   std::vector<SRecordedDatagram> datagrams;
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty()) {
       return true;
     }
@@ -329,7 +255,7 @@ bool ParseRecording(std::string_view text, std::vector<SRecordedDatagram>* out, 
 
 bool ReadRecording(const std::string& path, std::vector<SRecordedDatagram>* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text, error)) {
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
     return false;
   }
   if (!ParseRecording(text, out, error)) {
@@ -355,8 +281,7 @@ bool IdentifyProgram(const std::vector<SRecordedDatagram>& datagrams, SRecordedP
     if (d.received && d.text.starts_with("(init ")) {
       const std::vector<std::string_view> w = Words(d.text);
       long unum = 0;
-      if (w.size() >= 3 && (w[1] == "l" || w[1] == "r") && realserver::ReadWhole(w[2], 11, &unum) &&
-          unum >= 1) {
+      if (w.size() >= 3 && (w[1] == "l" || w[1] == "r") && ReadWhole(w[2], 11, &unum) && unum >= 1) {
         program.side = w[1][0];
         program.unum = static_cast<int>(unum);
         found = true;
@@ -466,7 +391,7 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
   std::string mode = "before_kick_off";
   int last_time = -1;
   int step = 0;
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.starts_with("# playmode ")) {
       const std::vector<std::string_view> w = Words(line.substr(11));
       if (w.size() == 2) {
@@ -483,8 +408,8 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
     }
     STruthStep s;
     long time = 0;
-    if (!realserver::ReadWhole(f[0], kMaxTime, &time) || !ReadReal(f[1], &s.ball_x) ||
-        !ReadReal(f[2], &s.ball_y) || !ReadReal(f[3], &s.ball_vx) || !ReadReal(f[4], &s.ball_vy)) {
+    if (!ReadWhole(f[0], kMaxTime, &time) || !ReadReal(f[1], &s.ball_x) || !ReadReal(f[2], &s.ball_y) ||
+        !ReadReal(f[3], &s.ball_vx) || !ReadReal(f[4], &s.ball_vy)) {
       return false;
     }
     s.time = static_cast<int>(time);
@@ -496,15 +421,15 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
     for (std::size_t i = 5; i + 8 < f.size(); i += 9) {
       STruthPlayer p;
       long unum = 0;
-      if ((f[i] != "l" && f[i] != "r") || !realserver::ReadWhole(f[i + 1], 11, &unum) || unum < 1) {
+      if ((f[i] != "l" && f[i] != "r") || !ReadWhole(f[i + 1], 11, &unum) || unum < 1) {
         return false;
       }
       p.side = f[i][0];
       p.unum = static_cast<int>(unum);
       long type = 0;
-      if (!realserver::ReadWhole(f[i + 2], 64, &type) || !ReadReal(f[i + 3], &p.x) ||
-          !ReadReal(f[i + 4], &p.y) || !ReadReal(f[i + 5], &p.vx) || !ReadReal(f[i + 6], &p.vy) ||
-          !ReadReal(f[i + 7], &p.body) || !ReadReal(f[i + 8], &p.neck)) {
+      if (!ReadWhole(f[i + 2], 64, &type) || !ReadReal(f[i + 3], &p.x) || !ReadReal(f[i + 4], &p.y) ||
+          !ReadReal(f[i + 5], &p.vx) || !ReadReal(f[i + 6], &p.vy) || !ReadReal(f[i + 7], &p.body) ||
+          !ReadReal(f[i + 8], &p.neck)) {
         return false;
       }
       p.type = static_cast<int>(type);
@@ -527,7 +452,7 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
 
 bool ReadTruth(const std::string& path, STruth* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text, error)) {
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
     return false;
   }
   const bool ok =
@@ -541,7 +466,7 @@ bool ReadTruth(const std::string& path, STruth* out, std::string* error) {
 bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
                         std::vector<SServerCommand>* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text, error)) {
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
     return false;
   }
   std::vector<SServerCommand> commands;
@@ -562,14 +487,14 @@ bool ReadServerCommands(const std::string& path, const std::string& team, int un
     *out = std::move(commands);
     return true;
   }
-  const bool ok = EachLine(text, error, [&](std::string_view line) {
+  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty() || line[0] == '#') {
       return true;
     }
     const std::vector<std::string_view> f = SplitTabs(line);
     long time = 0, step = 0, n = 0;
-    if (f.size() != 5 || !realserver::ReadWhole(f[0], kMaxTime, &time) ||
-        !realserver::ReadWhole(f[1], kMaxTime, &step) || !realserver::ReadWhole(f[3], 11, &n)) {
+    if (f.size() != 5 || !ReadWhole(f[0], kMaxTime, &time) || !ReadWhole(f[1], kMaxTime, &step) ||
+        !ReadWhole(f[3], 11, &n)) {
       return false;
     }
     if (f[2] == team && n == unum) {

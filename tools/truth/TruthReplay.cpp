@@ -90,9 +90,9 @@ SentByCycle sent_by_cycle(const std::vector<SRecordedDatagram>& datagrams) {
   return out;
 }
 
-// The top-level commands of a datagram: "(dash 50)(say "a(b")" gives "(dash 50)"
-// and "(say "a(b")".
-std::vector<std::string> split_commands(const std::string& t) {
+}  // namespace
+
+std::vector<std::string> SplitCommands(const std::string& t) {
   std::vector<std::string> out;
   std::size_t i = 0;
   while (i < t.size()) {
@@ -122,13 +122,11 @@ std::vector<std::string> split_commands(const std::string& t) {
   return out;
 }
 
-}  // namespace
-
 int CReplay::QueueCommands(CZorvClassPointers* p, const std::string& datagram) {
   CZorvCommandsList* list = p->GetCommandsListPointer();
   const CZorvInfo* info = p->GetInfoPointer();
   int queued = 0;
-  for (const std::string& c : split_commands(datagram)) {
+  for (const std::string& c : SplitCommands(datagram)) {
     double a = 0.0;
     double b = 0.0;
     char word[16] = {};
@@ -358,13 +356,13 @@ void CReplay::try_close() {
     // queued.
     std::vector<std::string> own;
     for (const std::string& datagram : m_Pending) {
-      for (const std::string& c : split_commands(datagram)) {
+      for (const std::string& c : SplitCommands(datagram)) {
         own.push_back(c);
       }
     }
     int queued = 0;
     for (const std::string& datagram : m_Follow ? m_Follow(m_Open.time, m_Open.sub) : m_Open.recorded) {
-      for (const std::string& c : split_commands(datagram)) {
+      for (const std::string& c : SplitCommands(datagram)) {
         if (std::find(own.begin(), own.end(), c) == own.end()) {
           queued += QueueCommands(&m_Registry, c);
         }

@@ -103,6 +103,11 @@ class CReplay {
   int m_iSub = 0;
 };
 
+// The top-level commands of a datagram, in order: "(dash 50)(say "a(b")" gives
+// "(dash 50)" and "(say "a(b")" (parentheses inside a quoted text do not count); an
+// unclosed last command runs to the end of the text.
+std::vector<std::string> SplitCommands(const std::string& datagram);
+
 // The clock of the replay, in microseconds (one replay at a time per process).
 int64_t ReplayClock();
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <utility>
 
-#include "tools/standin/tests/StandinMatchEvents_support.h"
+#include "tools/standin/StandinMatchEvents.h"
 #include "tools/standin/tests/StandinUdpClient_support.h"
 
 namespace standin::test {

@@ -24,8 +24,8 @@
 #include "decision/strategy/ZorvStrategy.h"
 #include "frame/ZorvStatics.h"
 #include "tests/ZorvPlayerObjects_support.h"
+#include "tools/standin/StandinMatchEvents.h"
 #include "tools/standin/StandinParams.h"
-#include "tools/standin/tests/StandinMatchEvents_support.h"
 #include "tools/standin/tests/StandinTeams_support.h"
 #include "world_model/ZorvInfo.h"
 

@@ -284,6 +284,21 @@ TEST(TruthMeasure, FramesAndAngles) {
   EXPECT_EQ(truth::BodyCommandOf("(attentionto l 2)(say \"a\")"), "");
 }
 
+TEST(TruthReplay, ADatagramSplitsIntoItsTopLevelCommands) {
+  const struct {
+    const char* datagram;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"(dash 50)(say \"a(b\")", {"(dash 50)", "(say \"a(b\")"}},
+      {"(change_view (normal high))(turn_neck 3)", {"(change_view (normal high))", "(turn_neck 3)"}},
+      {"x (kick 10 0) (turn", {"(kick 10 0)", "(turn"}},  // an unclosed last one runs to the end
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(truth::SplitCommands(c.datagram), c.commands) << c.datagram;
+  }
+}
+
 // Recordings of our player 7 on the stand-in (its record converted once into the
 // recording form), and of our goalie in the first 250 cycles of a real match
 // against the bundled opponent as the relay recorded them (he dashes backward a

@@ -1,8 +1,9 @@
-#include "tools/standin/tests/StandinMatchEvents_support.h"
+// Reading a whole match back from the stand-in's summary: play-mode spans, events, goals per half.
+#include "tools/standin/StandinMatchEvents.h"
 
 #include <algorithm>
 
-namespace standin::test {
+namespace standin {
 
 std::vector<SModeSpan> ModeSpans(const SMatchSummary& s) {
   std::vector<SModeSpan> spans;
@@ -78,4 +79,4 @@ std::vector<int> GoalsPerHalf(const SMatchSummary& s, int side, int half_cycles,
   return goals;
 }
 
-}  // namespace standin::test
+}  // namespace standin

@@ -7,7 +7,7 @@
 
 #include "tools/standin/StandinGame.h"
 
-namespace standin::test {
+namespace standin {
 
 // A play mode from its beginning to the next one's.
 struct SModeSpan {
@@ -34,4 +34,4 @@ std::vector<SMatchEvent> PlacesAt(const SMatchSummary& s, long step);
 // Goals of a side (0 left) per half: entry h for the half h + 1.
 std::vector<int> GoalsPerHalf(const SMatchSummary& s, int side, int half_cycles, int halves);
 
-}  // namespace standin::test
+}  // namespace standin
