@@ -736,6 +736,35 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
             contested = true;
           }
         }
+        // The sent kick on the true ball, body and distance, as the server pushes it: what
+        // is left beyond the noise is the kick's own model (rate, frame, the type's
+        // figures), apart from what the belief about the ball adds.
+        if (reach && !contested) {
+          const double rate =
+              truth.params.kick_power_rate *
+              (1.0 - 0.25 * dir_diff / kPi - 0.25 * dist_ball / truth.params.kickable_margin_of(me->type));
+          const double push =
+              std::min(rate * std::clamp(f.power, truth.params.min_power, truth.params.max_power),
+                       truth.params.ball_accel_max);
+          const SXY along = OwnFrame(side, std::cos((me->body + f.dir) * kPi / 180.0),
+                                     std::sin((me->body + f.dir) * kPi / 180.0));
+          const SXY true_vel = OwnFrame(side, s->ball_vx, s->ball_vy);
+          SXY pushed = {true_vel.x + push * along.x, true_vel.y + push * along.y};
+          const double speed = std::hypot(pushed.x, pushed.y);
+          if (speed > truth.params.ball_speed_max) {
+            pushed = {pushed.x * truth.params.ball_speed_max / speed,
+                      pushed.y * truth.params.ball_speed_max / speed};
+          }
+          out.figure(
+                 "c. kick, the sent command on the true ball and body against the next step (in kick noise "
+                 "bounds)",
+                 "1: as the chosen ball velocity's bound; the push kick_power_rate x power x (1 - 0.25 x "
+                 "direction/180 - 0.25 x distance/kickable_margin(type)) onto the true ball, at most "
+                 "ball_accel_max, the speed at most ball_speed_max")
+              .add(dist(pushed, moved) / std::max(bound, 1e-3), 1.0,
+                   line_base + format(" | %s pushed v(%.2f %.2f) moved (%.2f %.2f)", sent.c_str(), pushed.x,
+                                      pushed.y, moved.x, moved.y));
+        }
         out.figure(
                contested
                    ? "c. kick, another player at the ball: chosen ball velocity against the next step (in "

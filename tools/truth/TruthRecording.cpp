@@ -315,6 +315,11 @@ double STruthParams::kickable_area(int type) const {
          (m != type_kickable_margin.end() ? m->second : kickable_margin);
 }
 
+double STruthParams::kickable_margin_of(int type) const {
+  const auto m = type_kickable_margin.find(type);
+  return m != type_kickable_margin.end() ? m->second : kickable_margin;
+}
+
 double STruthParams::type_kick_rand_of(int type) const {
   const auto r = type_kick_rand.find(type);
   return r != type_kick_rand.end() ? r->second : kick_rand;
@@ -334,6 +339,8 @@ void ReadParamLine(std::string_view line, STruthParams* params) {
     ParamValue(line, "ball_size", &params->ball_size);
     ParamValue(line, "kick_power_rate", &params->kick_power_rate);
     ParamValue(line, "maxpower", &params->max_power);
+    ParamValue(line, "minpower", &params->min_power);
+    ParamValue(line, "ball_accel_max", &params->ball_accel_max);
     ParamValue(line, "stamina_max", &params->stamina_max);
     return;
   }

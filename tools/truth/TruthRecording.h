@@ -75,11 +75,12 @@ struct STruthParams {
   double ball_rand = 0.05, player_rand = 0.1, kick_rand = 0.1;
   double quantize_step = 0.1, quantize_step_l = 0.01;
   double ball_decay = 0.94, ball_speed_max = 3.0, kickable_margin = 0.7, player_size = 0.3, ball_size = 0.085;
-  double kick_power_rate = 0.027, max_power = 100.0;
+  double kick_power_rate = 0.027, max_power = 100.0, min_power = -100.0, ball_accel_max = 2.7;
   double stamina_max = 8000.0;
   // Per player type: kickable margin, kick_rand, player_size, player_decay, inertia_moment.
   std::map<int, double> type_kickable_margin, type_kick_rand, type_player_size, type_decay, type_inertia;
   double kickable_area(int type) const;
+  double kickable_margin_of(int type) const;
   double type_kick_rand_of(int type) const;
 };
 // Reads the parameter lines "(server_param ...)", "(player_type (id N) ...)" into *params.
