@@ -29,6 +29,27 @@ double sign_of(double v) {
   return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
 
+// Whether a turn of `moment` carries on the way the last cycle's turn went: that
+// turn, cut short by the speed the player had (his speed now over one cycle's
+// decay, a turn adds none), turned him less than a half turn, and the new one goes
+// the same way. A half turn made in full turns back whichever its sign.
+bool is_turn_carrying_on_last_turn(CZorvClassPointers* p, double moment) {
+  const CZorvInfo* info = p->GetInfoPointer();
+  const CZorvParameters* params = p->GetParametersPointer();
+  const CZorvCyclesInfo* cycles = p->GetCyclesInfoPointer();
+  _Command last = {};
+  if (!p->GetCommandsListPointer()->was_command(cycles->get_last_time(), cycles->get_last_cycle(),
+                                                COMMAND_TURN, &last)) {
+    return false;
+  }
+  const _PlayerType t = info->get_player_type();
+  const double decay = params->get_h_player_decay(t);
+  const double speed_then = decay > 0.0 ? info->get_speed_value() / decay : info->get_speed_value();
+  const double turned = last.dir / (1.0 + params->get_h_inertia_moment(t) * speed_then);
+  return std::isfinite(turned) && std::fabs(turned) < CZorvStatics::HALF_TURN && sign_of(turned) != 0.0 &&
+         sign_of(turned) == sign_of(moment);
+}
+
 }  // namespace
 
 bool CZorvSkills::append_turn(_CommandsArray* commands, double moment, _CommandImportance importance) {
@@ -336,14 +357,25 @@ bool CZorvSkills::DoGoToBall(_CommandsArray* commands, _KeepBall* record, _Comma
     // formation move had just turned him away from the ball, and the race for it
     // turned him straight back. The goalie too: running out, he turned toward
     // his spot and back to the ball every other cycle.
+    //
+    // A turn that carries on the way a half turn cut short went is no turn back:
+    // he stops first only where the turn would fall short again at his speed, and
+    // never steps backward for it (the ball's point lies round the turn, not
+    // behind him). A stopped player whose half turn went 80 degrees of 180 was
+    // asked for 100 more the same way, stepped backward at full power, 80 degrees
+    // off the ball's line, and his new speed cut the next turn short again.
     if (is_turn_undoing_last_turn(record->turn_angle)) {
+      const bool onward = is_turn_carrying_on_last_turn(p, record->turn_angle);
+      const bool falls_short =
+          std::fabs(record->turn_angle) > info->get_max_turn_dir(info->get_speed_value(), t);
       const CZorvConditions* conditions = p->GetConditionsPointer();
       const double power = dash_power_for_speed(
           keep_stamina_safe(info->get_speed_dash_to_obtain_speed_value(vel, body, 0.0)), t);
-      if (conditions->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
+      if ((!onward || falls_short) &&
+          conditions->is_dash_have_effect(power, CZorvStatics::SECURE_DASH_POWER_THRESHOLD)) {
         return append_dash(commands, power, importance);
       }
-      if (step_backward(commands, params->get_h_speed_dash_max(record->player_type), importance)) {
+      if (!onward && step_backward(commands, params->get_h_speed_dash_max(record->player_type), importance)) {
         return true;
       }
     }

@@ -527,8 +527,9 @@ TEST(ZorvSkillsMove, GoToPositionRunsBackwardRatherThanUndoingTheLastTurn) {
 // backward toward the ball's point, which lies behind him, and turns in the
 // next cycle (a formation move had turned him away from the ball and the race
 // for it turned him straight back, three times in ten of a match's turns
-// back). After no turn, a small one or a turn the same way he turns. The
-// goalie alike.
+// back). After no turn, a small one or a turn the same way he turns, and so
+// does one carrying on a half turn his speed cut short, where the turn now goes
+// round in full. The goalie alike.
 TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
   enum Want { TURNS, STOPS, STEPS_BACK };
   struct Case {
@@ -546,6 +547,9 @@ TEST(ZorvSkillsMove, GoToBallStopsRatherThanTurningStraightBack) {
       {"a small turn the other way", 60.0, {0.2, 0.0}, 0, TURNS},
       {"standing still", 120.0, {0.0, 0.0}, 0, STEPS_BACK},
       {"a half turn standing still", 180.0, {0.0, 0.0}, 0, STEPS_BACK},
+      // Cut to 103 degrees by his speed then, and carried on the same way: no turn
+      // back, and at his speed now the turn goes round in full.
+      {"a half turn cut short, carried on", -180.0, {0.06, 0.0}, 0, TURNS},
       {"the goalie", -180.0, {0.2, 0.0}, PLAYER_TYPE_GOALIE, STOPS},
       {"the goalie standing still", 120.0, {0.0, 0.0}, PLAYER_TYPE_GOALIE, STEPS_BACK},
       {"the goalie after a turn the same way", -120.0, {0.08, 0.0}, PLAYER_TYPE_GOALIE, TURNS},
