@@ -131,6 +131,9 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
   if (!m_pClassPointers->GetSensorInfoPointer()->is_received_see_info_this_cycle()) {
     if ((sense_body->collision & COLLISION_BALL) != 0 && is_known_time(cur->ball_vel.time)) {
       cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
+      // The ball speed the decision reads takes the rebound too, as in the see
+      // merge: the kick skills would otherwise plan on the velocity before it.
+      set_ball_speed_info(cur->ball_vel.value);
     }
     if ((sense_body->collision & COLLISION_PLAYER) != 0 && is_known_time(self.pos.time)) {
       int tmate = UNKNOWN_VALUE;
