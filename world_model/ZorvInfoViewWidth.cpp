@@ -116,7 +116,9 @@ bool CZorvInfo::is_synch_see_due_this_cycle() {
 }
 
 _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
-  if (facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
+  // With synchronous sees a wide view next to our ball leaves it unseen one cycle
+  // in three; the ball near is watched by the see timing as any other.
+  if (!facts.synch_see && facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
     return VIEW_WIDTH_WIDE;
   }
   _ViewWidth width =
@@ -126,11 +128,19 @@ _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
     return width;
   }
   const _ViewWidth c = width == VIEW_WIDTH_WIDE ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
-  if (facts.ball_distance >= 40.0) {
+  // Without synchronous sees nothing of this is sent: no hysteresis.
+  const bool steady = facts.synch_see;
+  const auto widens = [&](_ViewWidth to) { return steady && facts.width_in_force < to; };
+  const auto beyond = [&](double threshold, _ViewWidth to) {
+    return facts.ball_distance >= threshold + (widens(to) ? VIEW_WIDEN_MARGIN : 0.0);
+  };
+  const int contest = widens(c) ? 2 : 1;
+  if (beyond(40.0, VIEW_WIDTH_WIDE)) {
     width = VIEW_WIDTH_WIDE;
-  } else if (facts.ball_distance >= 20.0) {
+  } else if (beyond(20.0, c)) {
     width = c;
-  } else if (facts.first_opp_cycles > 1 && facts.first_tmate_cycles > 1 && facts.ball_distance > 5.0) {
+  } else if (facts.first_opp_cycles > contest && facts.first_tmate_cycles > contest &&
+             facts.ball_distance > 5.0 + (widens(c) ? VIEW_WIDEN_MARGIN : 0.0)) {
     width = c;
   }
   return width;
@@ -146,6 +156,10 @@ void CZorvInfo::select_view_width_for_next_cycle() {
   facts.first_opp_cycles = pCache->get_first_opp_to_keep_ball_cycles();
   facts.first_tmate_cycles = pCache->get_first_tmate_to_keep_ball_cycles();
   facts.see_timing_width = get_view_width_to_receive_see_info_next_cycle();
+  facts.synch_see = m_pClassPointers->GetSignalPointer()->IsSynchSee();
+  _SenseBodyInfo sense_body;
+  m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+  facts.width_in_force = sense_body.view_width;
   const int unum = m_iUnum;
   if (unum >= 1 && unum <= 11) {
     const _PlayerModel& self = wm->tmates[unum - 1];
