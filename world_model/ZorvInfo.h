@@ -309,6 +309,7 @@ class CZorvInfo {
   // sense_body.
   int get_view_width_to_optimize_see_info_this_cycle();
   // The next cycle's width from the current world model (decision thread).
+  // With synchronous sees the decision sends it (CZorvPlay).
   void select_view_width_for_next_cycle();
 
   // The choices on given figures (milliseconds; see_time relative to the
@@ -326,7 +327,28 @@ class CZorvInfo {
     int first_opp_cycles;
     int first_tmate_cycles;
     int see_timing_width;  // get_view_width_to_receive_see_info_next_cycle
+    // The server sends its sees right behind the sense_body; the width the last
+    // sense_body shows (the one in force) and the decisions since it last changed.
+    bool synch_see;
+    _ViewWidth width_in_force;
+    int cycles_in_force;
   };
+  // With synchronous sees the width chosen here is sent and brings the next
+  // sees: a see comes right behind a sense_body once 1, 2 or 3 cycles (narrow,
+  // normal, wide) have passed since the last one, and a change does not move
+  // that count. The see-timing width is then the widest whose see comes next
+  // cycle (narrow right after a see, normal a cycle later, wide after two), so
+  // near the ball the view settles on narrow and a see every cycle, also when
+  // the ball is ours: a wide view would leave the ball unseen one cycle in three.
+  // Steadily: the see-timing width is no wider than the width in force (a
+  // narrower one brings the next see as soon); a wider view by the ball's
+  // distance needs the width in force held VIEW_WIDEN_DWELL decisions, the ball
+  // beyond its distance by VIEW_WIDEN_SHARE of it (VIEW_WIDEN_MARGIN metres at
+  // least: a far ball's seen distance steps by some 10 %), and a contest for the
+  // ball one cycle more on both sides. A narrower view comes at once.
+  static constexpr double VIEW_WIDEN_MARGIN = 2.0;
+  static constexpr double VIEW_WIDEN_SHARE = 0.1;
+  static constexpr int VIEW_WIDEN_DWELL = 3;
   static _ViewWidth next_cycle_view_width(const _NextViewWidthFacts& facts);
   // With synchronous sees the server sends a see only right behind a sense_body,
   // at the width that sense_body shows, one see period after the last one; a
@@ -509,6 +531,10 @@ class CZorvInfo {
   _FocusInfo m_FocusInfo;
   std::atomic<_ViewWidth> m_ViewWidth{1};
   std::atomic<_ViewWidth> m_ViewWidthWithSeeInfo{1};
+  // The decision's own record of the width in force and of the decisions since it
+  // last changed (decision thread only).
+  _ViewWidth m_iDecidedWidthInForce = VIEW_WIDTH_NO_CHOICE;
+  int m_iDecisionsWithWidthInForce = 0;
   std::atomic<_ViewQuality> m_ViewQuality{1};
   std::atomic<_ViewCone> m_BallViewCone{2};
   std::atomic<_Visibility> m_BallVisibility{5};

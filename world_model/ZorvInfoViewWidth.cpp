@@ -1,6 +1,7 @@
 // The view-width choice: view cones and see periods, see timing, the next cycle's width.
 #include "world_model/ZorvInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -116,21 +117,42 @@ bool CZorvInfo::is_synch_see_due_this_cycle() {
 }
 
 _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
-  if (facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
+  // With synchronous sees a wide view next to our ball leaves it unseen one cycle
+  // in three; the ball near is watched by the see timing as any other.
+  if (!facts.synch_see && facts.now_or_later_our_kick && facts.ball_distance <= facts.visible_distance) {
     return VIEW_WIDTH_WIDE;
   }
   _ViewWidth width =
       facts.see_timing_width == VIEW_WIDTH_NO_CHOICE ? VIEW_WIDTH_NARROW : facts.see_timing_width;
+  // Without synchronous sees nothing of this is sent: no hysteresis.
+  const bool steady =
+      facts.synch_see && facts.width_in_force >= VIEW_WIDTH_NARROW && facts.width_in_force <= VIEW_WIDTH_WIDE;
+  if (steady && width > facts.width_in_force) {
+    width = facts.width_in_force;
+  }
   const bool keeps_see_timing = facts.goalie && !facts.now_or_later_our_kick;
   if (keeps_see_timing || !facts.recent) {
     return width;
   }
   const _ViewWidth c = width == VIEW_WIDTH_WIDE ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
-  if (facts.ball_distance >= 40.0) {
+  const bool widens_to_c = steady && facts.width_in_force < c;
+  const bool held = facts.cycles_in_force >= VIEW_WIDEN_DWELL;
+  // Whether the view may go to a width wider than the one in force, the ball
+  // being threshold metres away or more.
+  const auto may_widen = [&](_ViewWidth to, double threshold) {
+    if (!steady || facts.width_in_force >= to) {
+      return true;
+    }
+    return held &&
+           facts.ball_distance >= threshold + std::max(VIEW_WIDEN_MARGIN, VIEW_WIDEN_SHARE * threshold);
+  };
+  const int contest = widens_to_c ? 2 : 1;
+  if (facts.ball_distance >= 40.0 && may_widen(VIEW_WIDTH_WIDE, 40.0)) {
     width = VIEW_WIDTH_WIDE;
-  } else if (facts.ball_distance >= 20.0) {
+  } else if (facts.ball_distance >= 20.0 && may_widen(c, 20.0)) {
     width = c;
-  } else if (facts.first_opp_cycles > 1 && facts.first_tmate_cycles > 1 && facts.ball_distance > 5.0) {
+  } else if (facts.first_opp_cycles > contest && facts.first_tmate_cycles > contest &&
+             facts.ball_distance > 5.0 && may_widen(c, 5.0)) {
     width = c;
   }
   return width;
@@ -146,6 +168,16 @@ void CZorvInfo::select_view_width_for_next_cycle() {
   facts.first_opp_cycles = pCache->get_first_opp_to_keep_ball_cycles();
   facts.first_tmate_cycles = pCache->get_first_tmate_to_keep_ball_cycles();
   facts.see_timing_width = get_view_width_to_receive_see_info_next_cycle();
+  facts.synch_see = m_pClassPointers->GetSignalPointer()->IsSynchSee();
+  _SenseBodyInfo sense_body;
+  m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+  facts.width_in_force = sense_body.view_width;
+  if (sense_body.view_width != m_iDecidedWidthInForce) {
+    m_iDecidedWidthInForce = sense_body.view_width;
+    m_iDecisionsWithWidthInForce = 0;
+  }
+  ++m_iDecisionsWithWidthInForce;
+  facts.cycles_in_force = m_iDecisionsWithWidthInForce;
   const int unum = m_iUnum;
   if (unum >= 1 && unum <= 11) {
     const _PlayerModel& self = wm->tmates[unum - 1];

@@ -36,7 +36,7 @@ class CZorvPlay {
     int woken_decisions;  // cycles whose decision thread was woken
     int busy_cycles;      // cycles skipped because the decision was busy
     int decisions;        // Play calls completed
-    int change_views;     // change_view datagrams sent by the receive thread
+    int change_views;     // change_view datagrams sent (the see timing's and the decision's)
     int late_cycles;      // cycles without a decision: their sense_body was read too late
     // CPU time of the receive thread over its whole loop, once the loop ended.
     int64_t receive_cpu_microseconds;
@@ -70,10 +70,20 @@ class CZorvPlay {
   // cycle's place.
   bool CloseCycle();
   // The see-timing choices of the view width, sent as a change_view of its own
-  // when the width differs from the last sense_body's.
+  // when the width differs from the last sense_body's. With synchronous sees
+  // they send nothing: a cycle's see comes with its sense_body or not at all,
+  // and the sees to come are the decision's choice.
   void SenseBodyInfoReceived();
   void SeeInfoReceived();
   void SeeInfoWaitingIsUp();
+  // With synchronous sees, the decision's width for the next cycle
+  // (CZorvInfo::get_view_width after select_view_width_for_next_cycle) goes
+  // out as the cycle's change_view, in a datagram of its own, when it differs
+  // from the width in force. When the cycle already had its change, the width
+  // the server will have is written back instead, so that the next see's
+  // prediction and the looking hold. Decision thread; without synchronous sees
+  // it does nothing.
+  void SendViewWidthForNextCycle();
 
   // The decision thread's loop: wait for the cycle's event, run Play, until the
   // server is no longer alive.
@@ -313,6 +323,10 @@ class CZorvPlay {
   // change_view went out in this cycle yet; the width is then written into the
   // last sense_body's record.
   void send_decided_view_width();
+  void send_decided_view_width_locked();
+  // The change_view of the cycle, in a datagram of its own; count_to_show: the
+  // server's change_view count of the sense_body that shows it.
+  void send_change_view_locked(_ViewWidth width, int count_to_show);
   void append_command(const _Command& command);
   // A command of the cycle with no time or cycle yet and no arguments.
   static _Command make_command(_CommandName name, int importance);
@@ -368,20 +382,25 @@ class CZorvPlay {
   std::mutex m_SendMutex;
   _PlayState m_PlayState;
   _PlayNote m_PlayNote;
+  // Held by either thread over the view-change state below: the receive
+  // thread's see timing and the decision's width both send change_views, at
+  // most one a cycle. Taken before m_SendMutex.
+  std::mutex m_ViewMutex;
   // The receive thread's pending choice of width (3: none) and whether this
   // cycle's change_view went out.
   _ViewWidth m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   bool m_bChangeViewSentThisCycle = false;
-  // The last change_view sent until a sense_body shows it: the server's
-  // change_view count that shows it, and the sense_bodies read since it went
-  // out. One that reached the server after its step is taken in the cycle whose
-  // sense_body still shows the old width; that cycle sends no second one.
+  // The last change_view sent until a sense_body shows it: its width, the
+  // server's change_view count that shows it, and the sense_bodies read since it
+  // went out. One that reached the server after its step is taken in the cycle
+  // whose sense_body still shows the old width; that cycle sends no second one.
+  bool m_bChangeViewUnconfirmed = false;
+  _ViewWidth m_iChangeViewUnconfirmedWidth = VIEW_WIDTH_NO_CHOICE;
+  int m_iChangeViewCountToShow = 0;
+  int m_iSenseBodiesSinceChangeView = 0;
   // The open cycle's sense_body was read later than the see deadline after it
   // arrived: the cycle gets no decision.
   bool m_bSenseBodyReadLate = false;
-  bool m_bChangeViewUnconfirmed = false;
-  int m_iChangeViewCountToShow = 0;
-  int m_iSenseBodiesSinceChangeView = 0;
   _ObjectsImportance m_SayWeights = {};
   _ObjectsImportance m_WatchWeights = {};
 

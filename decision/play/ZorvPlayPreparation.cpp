@@ -315,6 +315,7 @@ void CZorvPlay::prepare_weights_and_first_commands() {
   }
   m_Commands.count = 0;
   info->select_view_width_for_next_cycle();
+  SendViewWidthForNextCycle();
   SetViewAngle(info->get_view_angle(info->get_view_width()) - 10.0);
   if (!m_PlayState.bSynchSeeEnabled) {
     append_command(make_command(COMMAND_SYNCH_SEE, 2));

@@ -264,28 +264,32 @@ bool CZorvPlay::CloseCycle() {
 void CZorvPlay::SenseBodyInfoReceived() {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
-  // A new cycle: a choice left from the last one is superseded.
-  m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
-  m_bChangeViewSentThisCycle = false;
-  if (m_bChangeViewUnconfirmed) {
-    _SenseBodyInfo sense_body;
-    m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
-    ++m_iSenseBodiesSinceChangeView;
-    if (sense_body.counts.change_view >= m_iChangeViewCountToShow || m_iSenseBodiesSinceChangeView >= 2) {
-      // Shown, or not shown by the second sense_body after it either: lost.
-      m_bChangeViewUnconfirmed = false;
-    } else {
-      // It reached the server after the step: the server takes it in this
-      // cycle, which must not get a second one.
-      m_bChangeViewSentThisCycle = true;
+  {
+    std::lock_guard<std::mutex> lock(m_ViewMutex);
+    // A new cycle: a choice left from the last one is superseded.
+    m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+    m_bChangeViewSentThisCycle = false;
+    if (m_bChangeViewUnconfirmed) {
+      _SenseBodyInfo sense_body;
+      m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+      ++m_iSenseBodiesSinceChangeView;
+      if (sense_body.counts.change_view >= m_iChangeViewCountToShow || m_iSenseBodiesSinceChangeView >= 2) {
+        // Shown, or not shown by the second sense_body after it either: lost.
+        m_bChangeViewUnconfirmed = false;
+      } else {
+        // It reached the server after the step: the server takes it in this
+        // cycle, which must not get a second one.
+        m_bChangeViewSentThisCycle = true;
+      }
     }
   }
-  const bool synch_see = pSignal->IsSynchSee();
-  if (synch_see) {
+  if (pSignal->IsSynchSee()) {
     // This cycle's see, if any, came right behind the sense_body at the width it
-    // shows: wait only for a see due at that width, and do not narrow the view
-    // for a see that no change can bring any more.
+    // shows: wait only for a see due at that width. No change made now can bring
+    // it any more; the width of the sees to come is the decision's choice, sent
+    // by the decision.
     pSignal->SetWaitingSeeInfo(pInfo->is_synch_see_due_this_cycle());
+    return;
   }
   bool now = false;
   int width;
@@ -293,7 +297,7 @@ void CZorvPlay::SenseBodyInfoReceived() {
     width = pInfo->get_view_width();  // the width in force brings the see in time
   } else {
     width = pInfo->get_view_width_to_optimize_see_info_this_cycle();
-    if (width == VIEW_WIDTH_NO_CHOICE && !synch_see) {
+    if (width == VIEW_WIDTH_NO_CHOICE) {
       width = pInfo->get_view_width_to_receive_see_info_this_cycle();
       if (width != VIEW_WIDTH_NO_CHOICE) {
         pSignal->SetWaitingSeeInfo(true);
@@ -308,6 +312,9 @@ void CZorvPlay::SenseBodyInfoReceived() {
 }
 
 void CZorvPlay::SeeInfoReceived() {
+  if (m_pClassPointers->GetSignalPointer()->IsSynchSee()) {
+    return;  // the next see is the decision's choice
+  }
   int width = m_pClassPointers->GetInfoPointer()->get_view_width_to_optimize_see_info_this_cycle();
   if (width == VIEW_WIDTH_NO_CHOICE) {
     width = VIEW_WIDTH_WIDE;
@@ -320,33 +327,43 @@ void CZorvPlay::SeeInfoWaitingIsUp() {
 }
 
 void CZorvPlay::apply_view_width(_ViewWidth width, bool now) {
+  std::lock_guard<std::mutex> lock(m_ViewMutex);
   m_iDecidedViewWidth = width;
   if (now || !m_pClassPointers->GetSignalPointer()->IsReceivedSenseBodyInfo()) {
-    send_decided_view_width();
+    send_decided_view_width_locked();
   }
 }
 
 void CZorvPlay::send_decided_view_width() {
+  std::lock_guard<std::mutex> lock(m_ViewMutex);
+  send_decided_view_width_locked();
+}
+
+void CZorvPlay::send_decided_view_width_locked() {
   const _ViewWidth width = m_iDecidedViewWidth;
   if (width == VIEW_WIDTH_NO_CHOICE || m_bChangeViewSentThisCycle) {
     return;
   }
+  m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
   CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
   _SenseBodyInfo sense_body;
   pSensor->copy_sensebody_info(&sense_body);
   // Before the first sense_body no width is known to be in force.
   if (sense_body.time == UNKNOWN_VALUE || width == sense_body.view_width) {
-    m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
     return;
   }
   // Recorded as done, so that later choices start from the new width.
   sense_body.view_width = width;
   sense_body.counts.change_view += 1;
   pSensor->set_sense_body_info(sense_body);
-  m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
+  send_change_view_locked(width, sense_body.counts.change_view);
+}
+
+void CZorvPlay::send_change_view_locked(_ViewWidth width, int count_to_show) {
   m_bChangeViewSentThisCycle = true;
   m_bChangeViewUnconfirmed = true;
-  m_iChangeViewCountToShow = sense_body.counts.change_view;
+  m_iChangeViewUnconfirmedWidth = width;
+  m_iChangeViewCountToShow = count_to_show;
   m_iSenseBodiesSinceChangeView = 0;
   int time = 0;
   int cycle = 0;
@@ -356,6 +373,33 @@ void CZorvPlay::send_decided_view_width() {
   pCommandsList->Change_View(width, VIEW_QUALITY_HIGH);
   pCommandsList->Send_Commands(time, cycle);
   ++m_iChangeViews;
+}
+
+void CZorvPlay::SendViewWidthForNextCycle() {
+  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  const _ViewWidth wanted = pInfo->get_view_width();
+  if (!m_pClassPointers->GetSignalPointer()->IsSynchSee()) {
+    return;  // without synchronous sees the see timing of the receive loop chooses
+  }
+  std::lock_guard<std::mutex> lock(m_ViewMutex);
+  _SenseBodyInfo sense_body;
+  m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
+  if (sense_body.time == UNKNOWN_VALUE || wanted < VIEW_WIDTH_NARROW || wanted > VIEW_WIDTH_WIDE) {
+    return;
+  }
+  _ViewWidth next = wanted;
+  if (m_bChangeViewSentThisCycle) {
+    // This cycle has its change already: the server keeps that one, or the
+    // width it shows.
+    next = m_bChangeViewUnconfirmed ? m_iChangeViewUnconfirmedWidth : sense_body.view_width;
+  } else if (wanted != sense_body.view_width) {
+    send_change_view_locked(wanted, sense_body.counts.change_view + 1);
+  }
+  if (next != wanted) {
+    // The next see's prediction and the looking follow the width the server
+    // will have.
+    pInfo->set_view_width(next);
+  }
 }
 
 CZorvPlay::_ReceiveCounts CZorvPlay::GetReceiveCounts() const {

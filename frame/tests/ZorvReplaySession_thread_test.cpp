@@ -84,7 +84,10 @@ TEST(ReplaySession, ARecordedMatchThroughTheReceiveLoopGivesTheRecordedWorld) {
   ASSERT_GT(expected.sense_bodies, 300);
 
   ZorvStandin standin;
-  ASSERT_TRUE(standin.start("", {"--replay", window, "--replay-exit-ms", "30000"}));
+  // The recording decision sends nothing, nor, with synchronous sees, does the
+  // receive loop: the stand-in must not drop the silent player.
+  ASSERT_TRUE(
+      standin.start("", {"--replay", window, "--replay-exit-ms", "30000", "--client-timeout-ms", "0"}));
   prepare_player({"-player_port", std::to_string(standin.player_port()), "-team_name", "Zorv",
                   "-zorv_soccer_path", "/nonexistent/zorvsoccer.conf"});
   CZorvClassPointers* p = CZorvMain::m_pClassPointers;

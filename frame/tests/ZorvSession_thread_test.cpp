@@ -110,8 +110,10 @@ TEST(Session, APlayerLivesThroughAMatchAgainstTheStandin) {
   // next one; not more often than load spikes explain.
   EXPECT_LE(steps_with_two, counts.sense_bodies / 10);
   EXPECT_LE(first_decision_step, 50);  // the player was in the match from its start
-  // The width rules' change_views all reached the stand-in.
-  EXPECT_GT(change_views, 0);
+  // The width rules' change_views all reached the stand-in. There may be none:
+  // with synchronous sees the width goes out only when the decision's differs
+  // from the one in force, and the normal width a player starts with may suit
+  // it throughout.
   EXPECT_EQ(counts.change_views, change_views);
   EXPECT_EQ(queued.change_view, change_views);
   EXPECT_EQ(queued.synch_see, 1);

@@ -15,6 +15,7 @@
 #include "server/ZorvCommandsList.h"
 #include "server/ZorvSensorInfo.h"
 #include "tests/ZorvPlayerRun_support.h"
+#include "tests/ZorvRecorded_support.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -489,14 +490,14 @@ TEST_F(ReceiveLoop, ADecisionThatOutlastsItsCycleSendsNoBodyCommand) {
   }
 }
 
-TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThatCannotCome) {
+TEST_F(ReceiveLoop, WithSynchronousSeesTheReceiveLoopLeavesTheWidthAndWaitsForNoSeeThatCannotCome) {
   // A server in synch_see mode: a see right behind the sense_body once 1, 2 or 3
   // cycles (narrow, normal, wide) have passed since the last see, at the width in
   // force when the sense_body goes out; the change_views the player sends count
   // from the next sense_body. The run opens with a see right behind the first
-  // sense_body. Two cycles after a see (see_time -200) the width used to flip to
-  // normal for a see that could not come any more, and back to wide at the end of
-  // the wait for it.
+  // sense_body. No decision runs: the see timing of the receive loop changes no
+  // width with synchronous sees (it used to widen every view to wide, for good,
+  // against the decision's choice); the decision's width is sent by the decision.
   struct Case {
     const char* name;
     const char* start_width;
@@ -507,7 +508,8 @@ TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThat
   const Case cases[] = {
       {"wide in force, margin 30", "wide", 30, -1, 0},
       {"wide in force, margin 10", "wide", 10, -1, 0},
-      {"normal in force: widened once, in the cycle after its see", "normal", 30, -1, 1},
+      {"normal in force: kept", "normal", 30, -1, 0},
+      {"narrow in force: kept", "narrow", 30, -1, 0},
       {"a lost see: no wait beyond the hear wait, the width stays", "wide", 30, 3, 0},
   };
   const char* names[] = {"narrow", "normal", "wide"};
@@ -518,7 +520,9 @@ TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThat
     CZorvSensorInfo* sensor = p_->GetSensorInfoPointer();
     CZorvCommandsList* commands = p_->GetCommandsListPointer();
     receive("(ok synch_see)");
-    int width = std::string(c.start_width) == "wide" ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
+    const std::string start = c.start_width;
+    int width = start == "wide" ? VIEW_WIDTH_WIDE : start == "normal" ? VIEW_WIDTH_NORMAL : VIEW_WIDTH_NARROW;
+    const int start_width = width;
     int server_count = 0;
     int last_see = -3;  // the first sense_body brings a see
     const int before = commands->GetCommandsCounter().change_view;
@@ -559,14 +563,16 @@ TEST_F(ReceiveLoop, WithSynchronousSeesTheWidthSettlesAndNoCycleWaitsForASeeThat
       EXPECT_LE(width, VIEW_WIDTH_WIDE);
     }
     EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views);
-    EXPECT_EQ(width, VIEW_WIDTH_WIDE);
+    EXPECT_EQ(width, start_width);
   }
 }
 
 // A change_view that reaches the server after its step (a cycle closed late) is
 // taken in the next cycle, whose sense_body, sent before it came, still shows the
 // old width: that cycle sends no second one. The sense_body after shows it, or,
-// when it does not either, the change was lost and may go out again.
+// when it does not either, the change was lost and may go out again. With
+// synchronous sees the change is the decision's; a blocked one leaves the width
+// the server will have for the next see's prediction.
 TEST_F(ReceiveLoop, AChangeViewNotYetShownBlocksASecondOneInTheServersCycle) {
   struct Case {
     const char* name;
@@ -596,16 +602,124 @@ TEST_F(ReceiveLoop, AChangeViewNotYetShownBlocksASecondOneInTheServersCycle) {
                                   sense_body(2, c.third_width, c.third_count)};
     for (int t = 0; t < 3; ++t) {
       SCOPED_TRACE("cycle " + std::to_string(t));
-      // No see comes: every choice of the cycle is wide.
-      p_->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
       const int before = commands->GetCommandsCounter().change_view;
       at(t * 100);
       receive(texts[t]);
       at(t * 100 + 20);
       ASSERT_TRUE(play()->CloseCycle());
       play()->SetSemaphoreState(0);
-      play()->SeeInfoWaitingIsUp();  // a choice after the close goes out at once
+      // The decision wants wide every cycle.
+      p_->GetInfoPointer()->set_view_width(VIEW_WIDTH_WIDE);
+      play()->SendViewWidthForNextCycle();
+      play()->SendViewWidthForNextCycle();  // a second try in the cycle sends nothing
       EXPECT_EQ(commands->GetCommandsCounter().change_view - before, c.change_views[t]);
+      // The server has wide next cycle, or keeps the change already taken.
+      EXPECT_EQ(p_->GetInfoPointer()->get_view_width(), VIEW_WIDTH_WIDE);
     }
+  }
+}
+
+// A server in synch_see mode, as the real one behaves: a see right behind the
+// sense_body once 1, 2 or 3 cycles (narrow, normal, wide) have passed since the
+// last see, at the width that sense_body shows; a change_view received in a
+// cycle is in force from the next sense_body and does not move the count. The
+// player's whole cycle runs: the receive loop, the close, the decision. The sees
+// are two of the recorded match's, the ball 1.1 m away and 54.6 m away.
+TEST_F(ReceiveLoop, WithSynchronousSeesTheDecisionsWidthIsSentAndBringsItsSees) {
+  std::string near_see;
+  std::string far_see;
+  for (const RecordedLine& line : recorded_file("match_player.tsv")) {
+    if (line.text.rfind("(see 209 ", 0) == 0) {
+      near_see = line.text.substr(9);
+    } else if (line.text.rfind("(see 451 ", 0) == 0) {
+      far_see = line.text.substr(9);
+    }
+  }
+  ASSERT_FALSE(near_see.empty());
+  ASSERT_FALSE(far_see.empty());
+  struct Case {
+    const char* name;
+    const char* start_width;
+    int near_from, near_to;  // the cycles with the ball near; the others far
+  };
+  const Case cases[] = {
+      {"near the ball from a wide view", "wide", 0, 12},
+      {"near the ball from a normal view", "normal", 0, 12},
+      {"far, then near, then far again", "wide", 10, 22},
+  };
+  const char* names[] = {"narrow", "normal", "wide"};
+  constexpr int CYCLES = 34;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    p_->GetInfoPointer()->set_unum(9);  // the recorded player
+    CZorvCommandsList* commands = p_->GetCommandsListPointer();
+    receive("(ok synch_see)");
+    receive("(hear 0 referee play_on)");
+    int width = std::string(c.start_width) == "wide" ? VIEW_WIDTH_WIDE : VIEW_WIDTH_NORMAL;
+    int server_count = 0;
+    int last_see = -3;
+    bool seen[CYCLES] = {};
+    int changes[CYCLES] = {};
+    int widths[CYCLES] = {};
+    for (int t = 0; t < CYCLES; ++t) {
+      SCOPED_TRACE("cycle " + std::to_string(t));
+      const bool near = t >= c.near_from && t < c.near_to;
+      at(t * 100);
+      std::string text = sense_body_text(t, names[width]);
+      text.replace(text.find("(change_view 0)"), 15, "(change_view " + std::to_string(server_count) + ")");
+      receive(text);
+      widths[t] = width;
+      if (t - last_see >= width + 1) {
+        last_see = t;
+        seen[t] = true;
+        receive("(see " + std::to_string(t) + " " + (near ? near_see : far_see));
+      }
+      at(t * 100 + 20);
+      ASSERT_TRUE(play()->CloseCycle());
+      ASSERT_TRUE(decision_woken());
+      const int before = commands->GetCommandsCounter().change_view;
+      play()->Play();
+      play()->SetSemaphoreState(0);
+      // The see timing of the receive loop sent nothing of its own: every change
+      // of the cycle is the decision's, one at most.
+      changes[t] = commands->GetCommandsCounter().change_view - before;
+      EXPECT_EQ(play()->GetReceiveCounts().change_views, commands->GetCommandsCounter().change_view);
+      ASSERT_LE(changes[t], 1);
+      if (changes[t] == 1) {
+        _Command sent;
+        ASSERT_TRUE(commands->was_command(t, 0, COMMAND_CHANGE_VIEW, &sent));
+        EXPECT_NE(sent.width, width);
+        width = sent.width;
+        ++server_count;
+      }
+      // What the decision predicts for the next cycle is what the server does.
+      EXPECT_EQ(p_->GetInfoPointer()->get_view_width(), width);
+    }
+    std::string timeline;
+    for (int t = 0; t < CYCLES; ++t) {
+      timeline +=
+          std::string(names[widths[t]]).substr(0, 2) + (seen[t] ? "*" : " ") + (changes[t] ? "^ " : "  ");
+    }
+    SCOPED_TRACE("width at each sense_body, * a see, ^ a change_view: " + timeline);
+    // Near the ball the view settles within three cycles on a see every cycle.
+    for (int t = c.near_from + 3; t < c.near_to; ++t) {
+      EXPECT_TRUE(seen[t]) << "cycle " << t;
+    }
+    // Far from it, on the wide view once the near cycles' sees are a few cycles
+    // behind; no change in between, nor any back and forth.
+    for (int t = 0; t < CYCLES; ++t) {
+      if ((t >= 4 && t < c.near_from) || t >= c.near_to + 4) {
+        EXPECT_EQ(widths[t], VIEW_WIDTH_WIDE) << "cycle " << t;
+        EXPECT_EQ(changes[t], 0) << "cycle " << t;
+      }
+    }
+    int total = 0;
+    for (int t = 0; t < CYCLES; ++t) {
+      total += changes[t];
+    }
+    // Each passage near or far takes two changes at most.
+    EXPECT_LE(total, c.near_from == 0 ? 4 : 6);
   }
 }
