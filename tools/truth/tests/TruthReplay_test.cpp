@@ -304,8 +304,8 @@ TEST(TruthReplay, ADatagramSplitsIntoItsTopLevelCommands) {
 // against the bundled opponent as the relay recorded them (he dashes backward a
 // lot). The replay through the player's own code
 // sends what the player sent; on the real server, where the model follows the
-// recorded commands, in body and neck nearly always (what differs is a datagram
-// the recorded receive thread filed while its decision ran).
+// recorded commands, in body and neck nearly always but where a datagram came
+// while the recorded decision ran, which the replay files before its decision.
 TEST(TruthReplay, AReplayGivesTheRecordedCommands) {
   struct Case {
     const char* file;
@@ -341,7 +341,12 @@ TEST(TruthReplay, AReplayGivesTheRecordedCommands) {
     const truth::SMatchFigures m = truth::Measure(cycles, STruth(), o);
     EXPECT_GE(m.cycles, c.min_cycles) << c.file;
     EXPECT_GE(m.compared, c.min_cycles) << c.file;
-    EXPECT_GE(m.body_equal, c.min_share * m.compared) << c.file;
+    // A datagram the recorded receive thread filed while its decision ran is not
+    // in the replay's cycle at the same moment: that difference is the replay's.
+    const auto race = m.differences.find(
+        "a datagram arrived while the recorded decision ran (its receive thread filed it meanwhile)");
+    const int raced = race == m.differences.end() ? 0 : race->second;
+    EXPECT_GE(m.body_equal + raced, c.min_share * m.compared) << c.file;
     EXPECT_EQ(
         m.differences.count("the replay made no decision where the recorded program sent a body command"), 0u)
         << c.file;
