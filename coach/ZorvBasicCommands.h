@@ -1,3 +1,4 @@
+// The coach's command texts and handshake, each formatted and sent at once.
 #pragma once
 
 #include "frame/ZorvStartup.h"

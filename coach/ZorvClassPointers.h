@@ -1,3 +1,4 @@
+// The coach's object registry: a get and a set operation per class of the coach.
 #pragma once
 
 class CZorvBasicCommands;

@@ -1,3 +1,4 @@
+// The coach's command front: every command sent at once, nothing queued.
 #pragma once
 
 class CZorvClassPointers;

@@ -1,3 +1,4 @@
+// The coach's information store: settings, our identity, the opponents' name, the match state.
 #pragma once
 
 #include "frame/ZorvTypes.h"

@@ -1,3 +1,4 @@
+// The coach program's frame: command line, configuration, objects, start-up, threads and exit.
 #pragma once
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// The coach's say: the opponents' player types that changed, for our players.
 #pragma once
 
 class CZorvClassPointers;

@@ -1,3 +1,4 @@
+// The coach's play: the receive loop, the per-cycle step, the team graphic's upload and the type inference.
 #pragma once
 
 #include <atomic>

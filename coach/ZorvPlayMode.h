@@ -1,3 +1,4 @@
+// The coach's play mode, followed from the referee's hear messages.
 #pragma once
 
 #include <atomic>

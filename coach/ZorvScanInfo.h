@@ -1,3 +1,4 @@
+// The coach's message parsers: see_global, hear and change_player_type.
 #pragma once
 
 #include "coach/ZorvSensorInfo.h"

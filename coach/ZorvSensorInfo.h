@@ -1,3 +1,4 @@
+// The coach's parsed messages (see_global, hear) and its sensor store.
 #pragma once
 
 #include "frame/ZorvTypes.h"

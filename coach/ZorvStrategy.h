@@ -1,3 +1,4 @@
+// The coach's strategy: the team graphic read from its XPM file, sent tile by tile.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The coach's records of the global view and its ring of world models.
 #pragma once
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The player's object registry: a get and a set operation per class of the player.
 #pragma once
 
 class CZorvBasicCommands;

@@ -1,3 +1,4 @@
+// A millisecond stopwatch.
 #pragma once
 
 #include <sys/time.h>

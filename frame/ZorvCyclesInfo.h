@@ -1,3 +1,4 @@
+// Cycle bookkeeping: the sense_body messages of one server time while the clock stands.
 #pragma once
 
 #include <atomic>

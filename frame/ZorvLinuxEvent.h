@@ -1,3 +1,4 @@
+// The event that wakes a waiting thread, auto-reset or manual-reset.
 #pragma once
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// The table of the open log files, shared by the player and the coach.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The player program's frame: command line, objects, configuration, start-up, threads and exit.
 #pragma once
 
 #include <pthread.h>

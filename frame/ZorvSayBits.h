@@ -1,3 +1,4 @@
+// The bit packing of the say messages, shared by the player and the coach.
 #pragma once
 
 // The bit packing of the say messages, shared by the player (teammate messages

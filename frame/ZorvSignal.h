@@ -1,3 +1,4 @@
+// The timing of sense_body and see within the cycle, for the receive loop's wait.
 #pragma once
 
 #include <atomic>

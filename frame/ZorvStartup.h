@@ -1,3 +1,4 @@
+// The command-line options and configuration keys of both programs, and their checks.
 #pragma once
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// Constants (field points and regions, margins and thresholds) and the name tables.
 #pragma once
 
 #include <atomic>

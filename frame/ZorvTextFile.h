@@ -1,3 +1,4 @@
+// A team text file read line by line within bounds, each refusal named.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The server time of the last sense_body.
 #pragma once
 
 #include <atomic>

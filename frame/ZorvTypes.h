@@ -1,3 +1,4 @@
+// Records, enumerations and marker values shared by every subsystem.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Geometry, direction wrapping, clamping to the server's limits, angle gaps and restricted runs.
 #pragma once
 
 #include "frame/ZorvTypes.h"

@@ -1,3 +1,4 @@
+// The text of every command the player sends, and the connection handshakes.
 #pragma once
 
 #include "frame/ZorvStartup.h"

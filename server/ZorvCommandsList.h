@@ -1,3 +1,4 @@
+// The command queue: checks, counts, keeps and sends each cycle's commands in one datagram.
 #pragma once
 
 #include <mutex>

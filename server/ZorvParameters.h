@@ -1,3 +1,4 @@
+// The server, player and player-type parameters: their reception, store and derived values.
 #pragma once
 
 #include "server/ZorvParametersKeys.h"

@@ -1,3 +1,4 @@
+// The key vocabularies of the parameter messages with their defaults, and their compile-time keys.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The current play mode and the analysis of the referee's messages.
 #pragma once
 
 #include <mutex>

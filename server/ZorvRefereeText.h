@@ -1,3 +1,4 @@
+// What a referee text tells the play mode, for the player and the coach.
 #pragma once
 
 #include "frame/ZorvTypes.h"

@@ -1,3 +1,4 @@
+// The message tokenizers, the dispatch and one parser per kind of server message.
 #pragma once
 
 #include "server/ZorvSensorRecords.h"

@@ -331,16 +331,22 @@ void mark_by_count(_SeePlayers& s) {
   }
 }
 
-// The forward pass: the smallest number each player may have, with the sides
-// that the numbers seen settle on the way.
-void bound_numbers_from_below(_SeePlayers& s) {
-  const bool bLeft = s.bLeft;
-  const int iOwn = s.iOwn;
-  int& O = s.O;
-  int& T = s.T;
-  int iOurs = 1;
-  int iTheirs = 1;
-  for (int k = s.F; k <= s.La; ++k) {
+// One pass over the players, from the first (iStep 1) or from the last (iStep
+// -1), with a counter per side of the number the next player of that side may
+// have at the least (forward) or at the most (backward): it starts at 1 or 11,
+// takes a number seen, steps over our own number for our side and moves by
+// iStep past each player. Each player's range gets its bound (bound: &_Range::min
+// forward, &_Range::max backward); an undecided one moves the counter of the
+// side listed first in the pass's direction. After the bound, on_theirs and
+// on_ours see a player of a known side with its side's counter, before it moves.
+template <typename OnTheirs, typename OnOurs>
+void count_numbers(_SeePlayers& s, int iStep, int _Range::*bound, OnTheirs on_theirs, OnOurs on_ours) {
+  const bool bOursFirst = (iStep > 0) == s.bLeft;
+  int iOurs = iStep > 0 ? 1 : 11;
+  int iTheirs = iOurs;
+  const int iFirst = iStep > 0 ? s.F : s.La;
+  const int iEnd = (iStep > 0 ? s.La : s.F) + iStep;
+  for (int k = iFirst; k != iEnd; k += iStep) {
     _SeeObject& p = s.o[k];
     if (p.kind != SEE_PLAYER)
       continue;
@@ -348,68 +354,83 @@ void bound_numbers_from_below(_SeePlayers& s) {
     if (p.id == 1) {
       if (bSeen)
         iTheirs = p.unum;
-      p.opp.min = iTheirs;
-      if (bLeft) {
-        if (k < T)
-          s.mark(k + 1, T, 1);
-        if (k <= T)
-          T = k - 1;
-        if (bSeen && k - iTheirs >= O) {
-          s.mark(O, k - iTheirs, 0);
-          O = k - iTheirs + 1;
-        }
-      } else {
-        if (T < k)
-          s.mark(T, k - 1, 1);
-        T = k + 1;
-        if (bSeen && k - iTheirs + 12 <= O) {
-          s.mark(k - iTheirs + 12, O, 0);
-          O = k - iTheirs + 11;
-        }
-      }
-      ++iTheirs;
+      p.opp.*bound = iTheirs;
+      on_theirs(k, p, bSeen, iTheirs);
+      iTheirs += iStep;
     } else if (p.id == 2) {
-      if (iOurs == iOwn)
-        ++iOurs;
-      p.our.min = iOurs;
-      p.opp.min = iTheirs;
-      if (bLeft) {
-        ++iOurs;
+      if (iOurs == s.iOwn)
+        iOurs += iStep;
+      p.our.*bound = iOurs;
+      p.opp.*bound = iTheirs;
+      if (bOursFirst) {
+        iOurs += iStep;
       } else {
-        ++iTheirs;
+        iTheirs += iStep;
       }
     } else if (p.id == 0) {
       if (!bSeen) {
-        if (iOurs == iOwn)
-          ++iOurs;
+        if (iOurs == s.iOwn)
+          iOurs += iStep;
       } else {
         iOurs = p.unum;
       }
-      p.our.min = iOurs;
-      if (bLeft) {
-        if (O < k)
-          s.mark(O, k - 1, 0);
-        O = k + 1;
-        if (bSeen) {
-          int t = k + 11 - iOurs + (iOurs >= iOwn ? 1 : 0);
-          if (t <= T) {
-            s.mark(t, T, 1);
-            T = t - 1;
-          }
-        }
-      } else {
-        if (k < O)
-          s.mark(k + 1, O, 0);
-        if (k <= O)
-          O = k - 1;
-        if (bSeen && k - iOurs >= T) {
-          s.mark(T, k - iOurs, 1);
-          T = k - iOurs + 1;
-        }
-      }
-      ++iOurs;
+      p.our.*bound = iOurs;
+      on_ours(k, p, bSeen, iOurs);
+      iOurs += iStep;
     }
   }
+}
+
+// A player at k of the side listed first, whose frontier is mine (its side
+// mine_id): the players between the frontier and k are of its side too. When its
+// number was seen, the other side (frontier other) cannot begin before t, the
+// place after the players of its side that may still follow it.
+void settle_first_listed(_SeePlayers& s, int k, bool bSeen, int t, int& mine, int mine_id, int& other,
+                         int other_id) {
+  if (mine < k)
+    s.mark(mine, k - 1, mine_id);
+  mine = k + 1;
+  if (bSeen && t <= other) {
+    s.mark(t, other, other_id);
+    other = t - 1;
+  }
+}
+
+// A player at k of the side listed second: the players between k and its side's
+// frontier mine are of its side too. When its number was seen, the places up to
+// last (before the players of its side that it follows) are the other side's.
+void settle_second_listed(_SeePlayers& s, int k, bool bSeen, int last, int& mine, int mine_id, int& other,
+                          int other_id) {
+  if (k < mine)
+    s.mark(k + 1, mine, mine_id);
+  if (k <= mine)
+    mine = k - 1;
+  if (bSeen && last >= other) {
+    s.mark(other, last, other_id);
+    other = last + 1;
+  }
+}
+
+// The forward pass: the smallest number each player may have, with the sides
+// that the numbers seen settle on the way. The left side is listed first; our
+// number is never listed.
+void bound_numbers_from_below(_SeePlayers& s) {
+  count_numbers(
+      s, 1, &_Range::min,
+      [&](int k, _SeeObject&, bool bSeen, int iTheirs) {
+        if (s.bLeft) {
+          settle_second_listed(s, k, bSeen, k - iTheirs, s.T, 1, s.O, 0);
+        } else {
+          settle_first_listed(s, k, bSeen, k - iTheirs + 12, s.T, 1, s.O, 0);
+        }
+      },
+      [&](int k, _SeeObject&, bool bSeen, int iOurs) {
+        if (s.bLeft) {
+          settle_first_listed(s, k, bSeen, k + 11 - iOurs + (iOurs >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
+        } else {
+          settle_second_listed(s, k, bSeen, k - iOurs, s.O, 0, s.T, 1);
+        }
+      });
 }
 
 // A player seen without a number whose range has closed to one number gets
@@ -426,41 +447,10 @@ void settle_number(CZorvClassPointers* pClassPointers, _SeeObject& p, const _Ran
 // The backward pass: the largest number each player may have, and the numbers
 // that the closed ranges settle.
 void bound_numbers_from_above(CZorvClassPointers* pClassPointers, _SeePlayers& s) {
-  int iOurs = 11;
-  int iTheirs = 11;
-  for (int k = s.La; k >= s.F; --k) {
-    _SeeObject& p = s.o[k];
-    if (p.kind != SEE_PLAYER)
-      continue;
-    const bool bSeen = p.unum != UNKNOWN_VALUE;
-    if (p.id == 1) {
-      if (bSeen)
-        iTheirs = p.unum;
-      p.opp.max = iTheirs;
-      settle_number(pClassPointers, p, p.opp, false);
-      --iTheirs;
-    } else if (p.id == 2) {
-      if (iOurs == s.iOwn)
-        --iOurs;
-      p.our.max = iOurs;
-      p.opp.max = iTheirs;
-      if (s.bLeft) {
-        --iTheirs;
-      } else {
-        --iOurs;
-      }
-    } else if (p.id == 0) {
-      if (!bSeen) {
-        if (iOurs == s.iOwn)
-          --iOurs;
-      } else {
-        iOurs = p.unum;
-      }
-      p.our.max = iOurs;
-      settle_number(pClassPointers, p, p.our, true);
-      --iOurs;
-    }
-  }
+  count_numbers(
+      s, -1, &_Range::max,
+      [&](int, _SeeObject& p, bool, int) { settle_number(pClassPointers, p, p.opp, false); },
+      [&](int, _SeeObject& p, bool, int) { settle_number(pClassPointers, p, p.our, true); });
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Small text helpers of the message parsers: whole numbers, quoted texts, lists.
 #pragma once
 
 #include <cerrno>

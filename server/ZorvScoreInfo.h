@@ -1,3 +1,4 @@
+// The score of both sides and the time each last changed.
 #pragma once
 
 #include <mutex>

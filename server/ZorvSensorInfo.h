@@ -1,3 +1,4 @@
+// The sensor store: the last parsed record of each sensor kind, with its flags.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The records the message parsers make of the server's sensor messages.
 #pragma once
 
 #include <cstdint>

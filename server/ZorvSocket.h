@@ -1,3 +1,4 @@
+// The server connection's endpoint record and its holder.
 #pragma once
 
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// The socket operations on an endpoint: open and bind, send, receive, close.
 #pragma once
 
 #include <cstdint>

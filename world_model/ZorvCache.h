@@ -1,3 +1,4 @@
+// The per-cycle cache: players ordered by distance to the ball, the first to it, next positions.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The agent's information store: settings, own state, view width, prediction, interception, situation.
 #pragma once
 
 #include <atomic>

@@ -65,6 +65,29 @@ void order_near_to_ball(const _PlayerModel* players, _Pos ball, double start_bes
   }
 }
 
+// Whether a player's last tackle is less than tackle_cycles cycles away from now.
+bool in_tackle(const _PlayerModel& p, int now, int tackle_cycles) {
+  return p.tackle_info.time != UNKNOWN_TIME &&
+         std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles;
+}
+
+// The two orders of the known players near the current model's ball (ours or
+// the opponents'); skip(player, now, tackle_cycles) passes over a player. Nothing
+// without out.
+template <typename Order, typename Skip>
+void order_known_near_to_ball(CZorvClassPointers* pointers, bool ours, double start_best, Skip skip,
+                              Order* out) {
+  if (out == nullptr) {
+    return;
+  }
+  const _WorldModel* wm = pointers->GetWorldModelPointer()->get_world_model();
+  const int tackle_cycles = pointers->GetParametersPointer()->get_tackle_cycles();
+  const int now = wm->time;
+  order_near_to_ball(
+      ours ? wm->tmates : wm->opps, wm->ball_pos.value, start_best,
+      [&](const _PlayerModel& p) { return skip(p, now, tackle_cycles); }, out);
+}
+
 // Whether a player's estimate is recent enough to judge who reaches the ball.
 bool recent_position(const _WorldModel* wm, const _KeepBall* first) {
   if (first->index == KEEP_BALL_NO_PLAYER) {
@@ -183,42 +206,24 @@ int CZorvInfo::get_count_of_unknown_opp_player_types() const {
 }
 
 void CZorvInfo::get_order_of_known_opps_near_to_ball(_OrderOfOppsArray* out) const {
-  if (out == nullptr) {
-    return;
-  }
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
-  const int now = wm->time;
-  const _Pos ball = wm->ball_pos.value;
-  order_near_to_ball(
-      wm->opps, ball, CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK,
-      [&](const _PlayerModel& p) {
+  order_known_near_to_ball(
+      m_pClassPointers, false, CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK,
+      [](const _PlayerModel& p, int now, int tackle_cycles) {
         // Lost for more than 100 cycles, tackling (and so standing still), or never
         // placed: not ordered.
         const bool long_lost = p.visibility.value == VISIBILITY_LOST &&
                                (p.visibility.time == UNKNOWN_TIME || p.visibility.time < now - 100);
-        const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
-                              std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles;
-        return long_lost || tackling || p.pos.time == UNKNOWN_TIME;
+        return long_lost || in_tackle(p, now, tackle_cycles) || p.pos.time == UNKNOWN_TIME;
       },
       out);
 }
 
 void CZorvInfo::get_order_of_known_tmates_near_to_ball(_OrderOfTmatesArray* out) const {
-  if (out == nullptr) {
-    return;
-  }
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
-  const int now = wm->time;
-  const _Pos ball = wm->ball_pos.value;
-  order_near_to_ball(
-      wm->tmates, ball, NO_LIMIT_VALUE,
-      [&](const _PlayerModel& p) {
-        const bool tackling = p.tackle_info.time != UNKNOWN_TIME &&
-                              std::labs(static_cast<long>(now) - p.tackle_info.time) < tackle_cycles &&
-                              p.tackle_info.value != 0;
-        return p.visibility.time == UNKNOWN_TIME || tackling;
+  order_known_near_to_ball(
+      m_pClassPointers, true, NO_LIMIT_VALUE,
+      [](const _PlayerModel& p, int now, int tackle_cycles) {
+        return p.visibility.time == UNKNOWN_TIME ||
+               (in_tackle(p, now, tackle_cycles) && p.tackle_info.value != 0);
       },
       out);
 }

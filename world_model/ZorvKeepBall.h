@@ -1,3 +1,4 @@
+// The interception work record and its motion models.
 #pragma once
 
 #include <cstdint>

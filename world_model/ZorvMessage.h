@@ -1,3 +1,4 @@
+// The say and hear messages between teammates, and the objects' weights for looking and saying.
 #pragma once
 
 #include <cstdint>

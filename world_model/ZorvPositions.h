@@ -1,3 +1,4 @@
+// Self-localisation from the landmarks of a see.
 #pragma once
 
 #include "frame/ZorvTypes.h"

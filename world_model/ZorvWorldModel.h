@@ -1,3 +1,4 @@
+// The ring of per-cycle world models and the operations that fill it.
 #pragma once
 
 #include <cstdint>

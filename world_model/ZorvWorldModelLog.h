@@ -1,3 +1,4 @@
+// The text of the world-model log.
 #pragma once
 
 #include <cstdio>

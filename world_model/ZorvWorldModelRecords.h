@@ -1,3 +1,4 @@
+// Records of the player's per-cycle world model.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Test helper: every object of the coach, registered without a connection.
 #pragma once
 
 #include <sys/types.h>

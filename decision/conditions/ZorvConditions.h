@@ -1,3 +1,4 @@
+// The situation predicates (CZorvConditions): play modes, commands, geometry, ranking, next cycle, safety.
 #pragma once
 
 #include <functional>
@@ -22,7 +23,7 @@ class CZorvConditions {
   explicit CZorvConditions(CZorvClassPointers* pClassPointers);
   virtual ~CZorvConditions();
 
-  // ---- Play modes (decision/ZorvConditionsPlayModes.cpp) ----
+  // ---- Play modes (decision/conditions/ZorvConditionsPlayModes.cpp) ----
   // Our side kicks off when play starts from before_kick_off: left while the
   // match state is not 1, right while it is.
   bool is_offence_start() const;
@@ -64,7 +65,7 @@ class CZorvConditions {
   static bool goalie_catch_ball(_Side side, const _PlayModeInfo* announcements, int count);
   // ---- end of play modes ----
 
-  // ---- Commands (decision/ZorvConditionsCommands.cpp) ----
+  // ---- Commands (decision/conditions/ZorvConditionsCommands.cpp) ----
   // They read the names of the array's first count records, at most ten.
   // True when some command of the array is a catch, a kick or a tackle.
   bool is_one_main_command_which_change_ball_state_this_cycle(const _CommandsArray* commands) const;
@@ -86,7 +87,7 @@ class CZorvConditions {
   bool is_possible_turn_neck_with_dir(double moment, double margin) const;
   // ---- end of commands ----
 
-  // ---- Areas, roles and proximity (decision/ZorvConditionsGeometry.cpp) ----
+  // ---- Areas, roles and proximity (decision/conditions/ZorvConditionsGeometry.cpp) ----
   // A ball touching the penalty area counts as in it.
   bool is_ball_in_our_penalty_area() const;
   bool is_ball_in_opp_penalty_area() const;
@@ -145,7 +146,7 @@ class CZorvConditions {
                                   bool goalie_allowed) const;
   // ---- end of areas, roles and proximity ----
 
-  // ---- Ranking (decision/ZorvConditionsRanking.cpp) ----
+  // ---- Ranking (decision/conditions/ZorvConditionsRanking.cpp) ----
   // 0 when the player is not among the first n candidates, else his rank (1
   // first); equal cycles and equal distances favour the player.
   bool is_reach_self_to_keep_ball(const std::vector<_KeepBall>* list, int* position) const;
@@ -179,7 +180,7 @@ class CZorvConditions {
                             double margin);
   // ---- end of ranking ----
 
-  // ---- Next cycle and visibility (decision/ZorvConditionsNextCycle.cpp) ----
+  // ---- Next cycle and visibility (decision/conditions/ZorvConditionsNextCycle.cpp) ----
   bool is_ball_in_self_kickable_area_without_dash_next_cycle(double margin) const;
   bool is_ball_in_self_collision_area_without_dash_next_cycle(double margin) const;
   // With the strongest forward dash that keeps stamina safe.
@@ -212,7 +213,7 @@ class CZorvConditions {
   static int opp_uncertainty_cycles(int age, double beyond_visible, double speed_max);
   // ---- end of next cycle and visibility ----
 
-  // ---- Tackle and dribble safety (decision/ZorvConditionsSafety.cpp) ----
+  // ---- Tackle and dribble safety (decision/conditions/ZorvConditionsSafety.cpp) ----
   // Whether to tackle this cycle; dir receives the tackle direction relative
   // to the body, or UNKNOWN_VALUE when there is none.
   bool is_tackle_safe(double* dir) const;

@@ -1,3 +1,4 @@
+// The feed-forward neural network and its weight file, which the decision does not use.
 #pragma once
 
 #include <cstdint>

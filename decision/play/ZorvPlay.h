@@ -1,3 +1,4 @@
+// The receive loop, the decision thread and the per-cycle decision (CZorvPlay).
 #pragma once
 
 #include <atomic>
@@ -88,7 +89,7 @@ class CZorvPlay {
   // The decision thread's loop: wait for the cycle's event, run Play, until the
   // server is no longer alive.
   void SimulationCycleControler();
-  // ---- World-model log (decision/ZorvPlayLog.cpp) ----
+  // ---- World-model log (decision/play/ZorvPlayLog.cpp) ----
   // The world-model-log thread's loop: at each wake-up of its event, one record
   // of the current world model and of this cycle's see into the world-model
   // log, until a wake-up finds the server no longer alive. As the player is
@@ -100,7 +101,7 @@ class CZorvPlay {
   // log is not open, or when the write failed.
   bool WriteWorldModelRecord();
   // ---- end of world-model log ----
-  // ---- Per-cycle decision (decision/ZorvPlayPreparation.cpp, ZorvPlayModes.cpp, ZorvPlayLooking.cpp) ----
+  // ---- Per-cycle decision (ZorvPlayPreparation.cpp, ZorvPlayModes.cpp, ZorvPlayLooking.cpp) ----
   // One decision: the preparation of the cache, roles, interception figures,
   // attention and offside lines; the play-mode dispatch and the behaviour; the
   // looking, the say and the timing margin; then the cycle's commands are sent.
@@ -313,7 +314,7 @@ class CZorvPlay {
   _ReceiveCounts GetReceiveCounts() const;
 
  private:
-  // Step 3 of the see-timing choices: the cycle's choice of width. At most one
+  // Where every see-timing choice ends: the cycle's choice of width. At most one
   // change_view goes out per cycle, the last width chosen and only when it
   // differs from the width in force: a choice waits for the close of the cycle,
   // unless now (the width that brings this cycle's see) or the cycle is

@@ -1,3 +1,4 @@
+// The position calculations: kick search, interception, keeping, off-ball, watch, offside lines.
 #pragma once
 
 #include <cstddef>
@@ -90,7 +91,7 @@ class CZorvCalculatePositions {
   explicit CZorvCalculatePositions(CZorvClassPointers* pClassPointers);
   virtual ~CZorvCalculatePositions();
 
-  // ---- Kick decision search (decision/ZorvCalculatePositionsKickSearch.cpp) ----
+  // ---- Kick decision search (decision/positions/ZorvCalculatePositionsKickSearch.cpp) ----
   // With the ball in the player's kickable area: shoot, pass, dribble or nothing.
   // On KICK_SHOOT out holds the shot record, on KICK_PASS the receiver's
   // interception record, on KICK_DRIBBLE our own; on KICK_NONE out is unchanged,
@@ -151,7 +152,7 @@ class CZorvCalculatePositions {
   };
   // ---- end of kick decision search ----
 
-  // ---- Interception estimates (decision/ZorvCalculatePositionsInterception.cpp) ----
+  // ---- Interception estimates (decision/positions/ZorvCalculatePositionsInterception.cpp) ----
   // Runs the record's motion model from its set-up state: dash counts are tested
   // upward from the record's dash cycles while the cycle total stays below max
   // cycles (never beyond the player type's dash table) and the ball stays inside
@@ -176,7 +177,7 @@ class CZorvCalculatePositions {
   int calc_max_opp_cycles(_Pos a, _Pos b, _Pos c, int n);
   // ---- end of interception estimates ----
 
-  // ---- Optimised keeping and blocking (decision/ZorvCalculatePositionsKeeping.cpp) ----
+  // ---- Optimised keeping and blocking (decision/positions/ZorvCalculatePositionsKeeping.cpp) ----
   // Replaces the player's own finished interception kb by a later meeting with a
   // ball rolling toward the opponent goal, still safe from the opponents. True only
   // when kb was replaced; kb is untouched otherwise.
@@ -187,7 +188,7 @@ class CZorvCalculatePositions {
   bool calc_optimized_blocking(_KeepBall* kb);
   // ---- end of optimised keeping and blocking ----
 
-  // ---- Off-ball positions (decision/ZorvCalculatePositionsOffBall.cpp) ----
+  // ---- Off-ball positions (decision/positions/ZorvCalculatePositionsOffBall.cpp) ----
   // Where to clear the ball: straight out over the nearer touch line, or over
   // our goal line beside the penalty area. Always true.
   bool calc_clearable_pos(_Pos* out);
@@ -217,7 +218,7 @@ class CZorvCalculatePositions {
   static bool longest_free_run(const bool blocked[360], int* start, int* length);
   // ---- end of off-ball positions ----
 
-  // ---- Angle to watch (decision/ZorvCalculatePositionsWatch.cpp) ----
+  // ---- Angle to watch (decision/positions/ZorvCalculatePositionsWatch.cpp) ----
   // The absolute direction (degrees) on which to centre the view so that it
   // covers the largest weight of objects after this cycle's commands; UNKNOWN_VALUE
   // when none can be chosen.
@@ -234,7 +235,7 @@ class CZorvCalculatePositions {
   double best_watch_window(const _WatchCell* cells, int count, double view_angle) const;
   // ---- end of angle to watch ----
 
-  // ---- Offside lines (decision/ZorvCalculatePositionsOffside.cpp) ----
+  // ---- Offside lines (decision/positions/ZorvCalculatePositionsOffside.cpp) ----
   // In our side's coordinates, from the newest world model; a player or the
   // ball counts unless it is lost and was last seen more than 10 cycles ago.
   // side names the half that the side whose line is computed defends: Play

@@ -1,3 +1,4 @@
+// The skills that turn decisions into commands: kicks, with the ball, moves, looks, keeping, goalie.
 #pragma once
 
 #include <functional>
@@ -14,7 +15,7 @@ class CZorvSkills {
   explicit CZorvSkills(CZorvClassPointers* pClassPointers);
   virtual ~CZorvSkills();
 
-  // ---- Kick skills (decision/ZorvSkillsKick.cpp) ----
+  // ---- Kick skills (decision/skills/ZorvSkillsKick.cpp) ----
   // Each appends at most one command through append_command and returns whether
   // it acted; a kick that cannot be made, would hit the kicker next cycle or
   // (for most kicks) could be touched by an opponent next cycle is not appended.
@@ -41,10 +42,10 @@ class CZorvSkills {
   bool DoHideBall(_CommandsArray* commands, bool force);
   // ---- end of kick skills ----
 
-  // ---- Action with the ball (decision/ZorvSkillsWithBall.cpp) ----
+  // ---- Action with the ball (decision/skills/ZorvSkillsWithBall.cpp) ----
   // With the ball in the kickable area: shoot, pass or dribble as the kick
   // decision says, or clear; returns KICK_SHOOT, KICK_PASS, KICK_DRIBBLE,
-  // KICK_CLEAR or KICK_NONE (decision/ZorvCalculatePositions.h).
+  // KICK_CLEAR or KICK_NONE (decision/positions/ZorvCalculatePositions.h).
   int DoActionWithBall(_CommandsArray* commands);
   // The same with the kick decision given (tests give a fixed answer).
   using _KickDecision = std::function<int(_KeepBall* out, _KickStrategy* strategy)>;
@@ -69,7 +70,7 @@ class CZorvSkills {
   bool DoShootBeforeTakenTimeIsUp(_CommandsArray* commands);
   // ---- end of action with the ball ----
 
-  // ---- Movement skills (decision/ZorvSkillsMove.cpp) ----
+  // ---- Movement skills (decision/skills/ZorvSkillsMove.cpp) ----
   // Every skill appends through append_command and returns whether it acted.
 
   // Moves toward target as toward a ball lying still there: forward (at most
@@ -117,7 +118,7 @@ class CZorvSkills {
   void DoFaceBall(_CommandsArray* commands);
   // ---- end of movement skills ----
 
-  // ---- Looking skills (decision/ZorvSkillsLook.cpp) ----
+  // ---- Looking skills (decision/skills/ZorvSkillsLook.cpp) ----
   // A body turn by the average of the last see's and the current view angle.
   void DoLookAround(_CommandsArray* commands, _CommandImportance importance, bool forced);
   // Turns the neck (and the body when needed) toward direction (world frame,
@@ -128,14 +129,14 @@ class CZorvSkills {
   void DoLookToBall(_CommandsArray* commands, _CommandImportance importance);
   // ---- end of looking skills ----
 
-  // ---- Keeping and blocking skills (decision/ZorvSkillsKeep.cpp) ----
+  // ---- Keeping and blocking skills (decision/skills/ZorvSkillsKeep.cpp) ----
   // Intercepts the ball, or takes part in our set piece.
   bool DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weights, bool attracted);
   // Blocks the opponent who has or will have the ball.
   bool DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weights, bool unused);
   // ---- end of keeping and blocking skills ----
 
-  // ---- Set-piece kick when nothing looks safe (decision/ZorvSkillsKeep.cpp) ----
+  // ---- Set-piece kick when nothing looks safe (decision/skills/ZorvSkillsKeep.cpp) ----
   // Our taker at the ball, late in our set piece, with no kick the search finds
   // safe: a full-power kick toward the opponents' penalty spot (or the nearest
   // direction to it that the ball can take), so that the set piece is ours and
@@ -143,7 +144,7 @@ class CZorvSkills {
   bool DoForceSetPieceKick(_CommandsArray* commands);
   // ---- end of set-piece kick ----
 
-  // ---- Goalie positioning (decision/ZorvSkillsGoalie.cpp) ----
+  // ---- Goalie positioning (decision/skills/ZorvSkillsGoalie.cpp) ----
   // Places the goalie when he does not hold the ball: he goes for the ball when
   // he is the one to reach it, otherwise stands on the line from the ball (or its
   // path) to our goal mouth at a depth set by his formation spot, runs there
@@ -235,13 +236,13 @@ class CZorvSkills {
   bool append_full_power_kick(_CommandsArray* commands, double dir, bool test_opponents);
   // ---- end of kick skills support ----
 
-  // ---- Keeping step (decision/ZorvSkillsKeep.cpp) ----
+  // ---- Keeping step (decision/skills/ZorvSkillsKeep.cpp) ----
   // Goes to target (no move when skip_when_there and within 1.0 of it), then
   // the far-ball rule; true.
   bool go_to_point(_CommandsArray* commands, _ObjectsImportance* weights, _Pos target, double speed,
                    bool skip_when_there);
 
-  // ---- Goalie positioning steps (decision/ZorvSkillsGoalie.cpp) ----
+  // ---- Goalie positioning steps (decision/skills/ZorvSkillsGoalie.cpp) ----
   // The turn square to the bisector, toward the ball's side; false without effect.
   bool goalie_face_the_game(_CommandsArray* commands, double bisector);
   // On his spot, where facing the play needs no turn: a dash along the body

@@ -54,6 +54,28 @@ _KickPower classify_power(const _Command& kick, double max_power) {
   return KICK_POWER_POSSIBLE;
 }
 
+// The kick that carries out a kick decision's record: the ball sent from where it
+// lies to the record's ball position in the record's kick, turn and dash cycles
+// plus the extra cycles (the pass's path start, the dribble's decision count).
+struct _RecordKick {
+  _Pos ball;      // where the ball lies now
+  double dir;     // from the ball to the target, degrees in the field frame
+  _Command kick;  // DoKickBall's kick, importance 1
+  _Pos next;      // the kicked ball next cycle
+};
+
+_RecordKick aim_at_record(CZorvSkills* skills, CZorvClassPointers* pointers, const _KeepBall& record,
+                          int extra_cycles) {
+  int n = record.kick_cycles + record.turn_cycles + record.dash_cycles + extra_cycles;
+  _RecordKick k;
+  k.ball = pointers->GetInfoPointer()->get_ball_pos();
+  double d = CZorvUtility::pp_dist(k.ball, record.ball_pos);
+  k.dir = pointers->GetUtilityPointer()->pp_dir(k.ball, record.ball_pos);
+  k.kick = skills->DoKickBall(d, k.dir, n, 1);
+  k.next = plus(k.ball, along(first_speed(d, n, pointers->GetParametersPointer()->get_ball_decay()), k.dir));
+  return k;
+}
+
 }  // namespace
 
 double CZorvSkills::get_opp_margin() const {
@@ -122,53 +144,41 @@ bool CZorvSkills::DoPass(_CommandsArray* commands, _KeepBall* record) {
   if (record == nullptr) {
     return false;
   }
-  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
-  CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  CZorvCache* cache = m_pClassPointers->GetCachePointer();
-  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  int n = record->kick_cycles + record->turn_cycles + record->dash_cycles + record->path_start;
-  _Pos ball = info->get_ball_pos();
-  double d = CZorvUtility::pp_dist(ball, record->ball_pos);
-  double a = utility->pp_dir(ball, record->ball_pos);
-  _Command kick = DoKickBall(d, a, n, 1);
-  if (classify_power(kick, params->get_max_power()) != KICK_POWER_POSSIBLE) {
-    return append_kick_by_power_rules(commands, kick);
+  const _RecordKick k = aim_at_record(this, m_pClassPointers, *record, record->path_start);
+  if (classify_power(k.kick, m_pClassPointers->GetParametersPointer()->get_max_power()) !=
+      KICK_POWER_POSSIBLE) {
+    return append_kick_by_power_rules(commands, k.kick);
   }
-  _Pos next = plus(ball, along(first_speed(d, n, params->get_ball_decay()), a));
-  if (CZorvUtility::pp_square_dist(next, cache->get_next_self_pos_without_dash()) <
+  if (CZorvUtility::pp_square_dist(k.next,
+                                   m_pClassPointers->GetCachePointer()->get_next_self_pos_without_dash()) <
           CZorvStatics::SECURE_SQUARE_COLLISION_DIST ||
-      m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(next,
+      m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(k.next,
                                                                                         get_opp_margin())) {
     return false;
   }
-  return append_kick(commands, kick);
+  return append_kick(commands, k.kick);
 }
 
 bool CZorvSkills::DoDribbleWithKick(_CommandsArray* commands, _KeepBall* record) {
   if (record == nullptr) {
     return false;
   }
-  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
-  CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  CZorvCache* cache = m_pClassPointers->GetCachePointer();
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
-  int n = record->kick_cycles + record->turn_cycles + record->dash_cycles + record->kick_decision_count;
-  _Pos ball = info->get_ball_pos();
-  double d = CZorvUtility::pp_dist(ball, record->ball_pos);
-  double a = utility->pp_dir(ball, record->ball_pos);
+  const _RecordKick k = aim_at_record(this, m_pClassPointers, *record, record->kick_decision_count);
+  const _Pos ball = k.ball;
+  const _Pos next = k.next;
+  const double a = k.dir;
   double limit = params->get_max_power() + CZorvStatics::SECURE_KICK_POWER_THRESHOLD;
-  _Command kick = DoKickBall(d, a, n, 1);
-  if (!std::isfinite(kick.power) || kick.power > limit) {
+  if (!std::isfinite(k.kick.power) || k.kick.power > limit) {
     return false;
   }
-  _Pos next = plus(ball, along(first_speed(d, n, params->get_ball_decay()), a));
-  _Pos self = cache->get_next_self_pos_without_dash();
+  _Pos self = m_pClassPointers->GetCachePointer()->get_next_self_pos_without_dash();
   if (CZorvUtility::pp_square_dist(next, self) >= CZorvStatics::SECURE_SQUARE_COLLISION_DIST) {
     if (m_pClassPointers->GetConditionsPointer()->is_ball_in_opp_kickable_area_next_cycle(next,
                                                                                           get_opp_margin())) {
       return false;
     }
-    return append_kick(commands, kick);
+    return append_kick(commands, k.kick);
   }
   // The kicked ball would hit the dribbler: kick it just past him instead, along
   // the same direction (the kick direction becomes the x axis).

@@ -1,3 +1,4 @@
+// The team strategy (CZorvStrategy): its records, files, formation, roles, score message and dash tables.
 #pragma once
 
 #include <cstdint>
@@ -104,7 +105,7 @@ class CZorvStrategy {
   explicit CZorvStrategy(CZorvClassPointers* pClassPointers);
   virtual ~CZorvStrategy();
 
-  // ---- Records, construction and accessors (decision/ZorvStrategy.cpp) ----
+  // ---- Records, construction and accessors (decision/strategy/ZorvStrategy.cpp) ----
   // The records shared across cycles to their initial values, no block received,
   // the coach's types not yet known, and the secure passing map. Also sets the
   // members a file may leave unset: identity slots, Unknown roles, zero limits
@@ -152,14 +153,14 @@ class CZorvStrategy {
   static const char* GetPlayerRole(_PlayerRole role);
   // ---- end of records and accessors ----
 
-  // ---- Team strategy file (decision/ZorvStrategyFile.cpp) ----
+  // ---- Team strategy file (decision/strategy/ZorvStrategyFile.cpp) ----
   // Reads a team strategy file; a missing file leaves everything as it was.
   // Lines longer than the 256-byte line buffer are discarded whole; words are
   // cut to their buffers; a number that is not finite is refused.
   void LoadTeamStrategyFile(const char* path);
   // ---- end of team strategy file ----
 
-  // ---- Formation, roles, role shifts, penalty order (decision/ZorvStrategyFormation.cpp) ----
+  // ---- Formation, roles, role shifts, penalty order (decision/strategy/ZorvStrategyFormation.cpp) ----
   // The formation position of player i for a ball position, from the limits of
   // its slot; (UNKNOWN_VALUE, UNKNOWN_VALUE) for an index outside 0..10.
   _Pos GetTmatePositionWhenAttacks(_Pos ball, int i) const;
@@ -187,7 +188,7 @@ class CZorvStrategy {
   int GetPenaltyTaker(int n) const;
   // ---- end of formation ----
 
-  // ---- Score message (decision/ZorvStrategyScoreMessage.cpp) ----
+  // ---- Score message (decision/strategy/ZorvStrategyScoreMessage.cpp) ----
   void LoadTeamScoreMessageFile(const char* path);
   // The target before a kick-off or after our goal; true when it lies more than
   // 1.0 m from the own position.
@@ -199,7 +200,7 @@ class CZorvStrategy {
                                    _Pos* target);
   // ---- end of score message ----
 
-  // ---- Per-type dash tables and secure passing map (decision/ZorvStrategyDashTables.cpp) ----
+  // ---- Per-type dash tables and secure passing map (decision/strategy/ZorvStrategyDashTables.cpp) ----
   void SetDashesDistanceArray();
   void SetAdditionalCyclesArray(_PlayerType reference_type);
   void SetDistanceAverageInOneCycle(int dashes, int groups);

@@ -1,3 +1,4 @@
+// The line and word rules of the team strategy and score message files.
 #pragma once
 
 #include "frame/ZorvTextFile.h"

@@ -1,3 +1,4 @@
+// Test helper: the command queue with the objects it reaches, not connected.
 #pragma once
 
 #include "frame/ZorvClassPointers.h"

@@ -1,3 +1,4 @@
+// Fuzz helper: the parsers' objects and a message copied as the receive loop hands it over.
 #pragma once
 
 // Shared by the parser fuzz targets: the objects the parsers reach, and a

@@ -1,3 +1,4 @@
+// Test helper: the objects the message parsers reach.
 #pragma once
 
 #include <string>

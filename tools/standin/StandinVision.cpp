@@ -69,6 +69,62 @@ void AppendChanges(std::string& out, double qd, double d, SVector rel, SVector r
   AppendNumber(out, dirChg);
 }
 
+// The lines of a see from pos, facing face (degrees): the one the centre ray of the view
+// meets from the front (two when off the pitch).
+void AppendSeenLines(std::string& t, SVector pos, double face, bool high) {
+  struct SLine {
+    const char* name;
+    bool vertical;  // x = c
+    double c;
+    double normal;  // outward normal, degrees
+  };
+  static constexpr SLine kLines[4] = {{"(l l)", true, -52.5, 180},
+                                      {"(l r)", true, 52.5, 0},
+                                      {"(l t)", false, -34, -90},
+                                      {"(l b)", false, 34, 90}};
+  bool inside = std::fabs(pos.x) < 52.5 && std::fabs(pos.y) < 34;
+  int maxLines = inside ? 1 : 2;
+  int lines = 0;
+  double fx = std::cos(face / kRad);
+  double fy = std::sin(face / kRad);
+  for (const SLine& l : kLines) {
+    if (lines >= maxLines)
+      break;
+    double normal = l.normal;
+    double beyond =
+        l.vertical ? (l.c > 0 ? pos.x > l.c : pos.x < l.c) : (l.c > 0 ? pos.y > l.c : pos.y < l.c);
+    if (beyond)
+      normal += 180;
+    double s = NormalizeDeg(normal - face);
+    if (std::fabs(s) >= 90)
+      continue;
+    // Where the centre ray meets the line.
+    double along;
+    double p;
+    if (l.vertical) {
+      if (std::fabs(fx) < 1e-12)
+        continue;
+      along = (l.c - pos.x) / fx;
+      if (along < 0 || std::fabs(pos.y + along * fy) > 34)
+        continue;
+      p = std::fabs(l.c - pos.x);
+    } else {
+      if (std::fabs(fy) < 1e-12)
+        continue;
+      along = (l.c - pos.y) / fy;
+      if (along < 0 || std::fabs(pos.x + along * fx) > 52.5)
+        continue;
+      p = std::fabs(l.c - pos.y);
+    }
+    double dist = QuantizeDistance(std::fabs(p / std::cos(s / kRad)), param::quantize_step_l);
+    t += " (";
+    t += l.name;
+    AppendDistDir(t, high, dist, RoundInt(s > 0 ? s - 90 : s + 90));
+    t += ')';
+    ++lines;
+  }
+}
+
 }  // namespace
 
 std::string CStandinGame::SenseBodyText(int id) const {
@@ -244,58 +300,7 @@ std::string CStandinGame::SeeText(int id) const {
     t += ')';
   }
 
-  // Lines: the one the centre ray of the view meets from the front (two when off the pitch).
-  struct SLine {
-    const char* name;
-    bool vertical;  // x = c
-    double c;
-    double normal;  // outward normal, degrees
-  };
-  static constexpr SLine kLines[4] = {{"(l l)", true, -52.5, 180},
-                                      {"(l r)", true, 52.5, 0},
-                                      {"(l t)", false, -34, -90},
-                                      {"(l b)", false, 34, 90}};
-  bool inside = std::fabs(me.pos.x) < 52.5 && std::fabs(me.pos.y) < 34;
-  int maxLines = inside ? 1 : 2;
-  int lines = 0;
-  double fx = std::cos(face / kRad);
-  double fy = std::sin(face / kRad);
-  for (const SLine& l : kLines) {
-    if (lines >= maxLines)
-      break;
-    double normal = l.normal;
-    double beyond = l.vertical ? (l.c > 0 ? me.pos.x > l.c : me.pos.x < l.c)
-                               : (l.c > 0 ? me.pos.y > l.c : me.pos.y < l.c);
-    if (beyond)
-      normal += 180;
-    double s = NormalizeDeg(normal - face);
-    if (std::fabs(s) >= 90)
-      continue;
-    // Where the centre ray meets the line.
-    double along;
-    double p;
-    if (l.vertical) {
-      if (std::fabs(fx) < 1e-12)
-        continue;
-      along = (l.c - me.pos.x) / fx;
-      if (along < 0 || std::fabs(me.pos.y + along * fy) > 34)
-        continue;
-      p = std::fabs(l.c - me.pos.x);
-    } else {
-      if (std::fabs(fy) < 1e-12)
-        continue;
-      along = (l.c - me.pos.y) / fy;
-      if (along < 0 || std::fabs(me.pos.x + along * fx) > 52.5)
-        continue;
-      p = std::fabs(l.c - me.pos.y);
-    }
-    double dist = QuantizeDistance(std::fabs(p / std::cos(s / kRad)), param::quantize_step_l);
-    t += " (";
-    t += l.name;
-    AppendDistDir(t, high, dist, RoundInt(s > 0 ? s - 90 : s + 90));
-    t += ')';
-    ++lines;
-  }
+  AppendSeenLines(t, me.pos, face, high);
   t += ')';
   return t;
 }

@@ -1,3 +1,4 @@
+// Test helper: a world-model rig placed from a recording's truth, for the prediction tests.
 #pragma once
 
 // A world-model rig for the prediction tests: parameters as a recording's

@@ -1,3 +1,4 @@
+// Test helper: a recorded match replayed through the parsers and the world-model update.
 #pragma once
 
 // A recorded match replayed through the parsers and the world-model update as

@@ -1,3 +1,4 @@
+// Test helper: every object of the player, registered as the start-up registers them.
 #pragma once
 
 // Every object of the player, registered as the start-up registers them, with

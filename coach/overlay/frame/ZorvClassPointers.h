@@ -1,3 +1,4 @@
+// The coach's registry under the frame's header name.
 #pragma once
 
 // Shared sources built for the coach find the coach's registry here: this folder

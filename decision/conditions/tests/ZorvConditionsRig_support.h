@@ -1,3 +1,4 @@
+// Test helper: the situation predicates' objects, with an empty world model and placing helpers.
 #pragma once
 
 // The objects the situation predicates reach through the registry, wired as the

@@ -1,3 +1,4 @@
+// Test helper: looks into the play's command array.
 #pragma once
 
 // Looks into the play's command array for the play's tests.

@@ -1,3 +1,4 @@
+// Test helper: the recorded match's states written into an interception rig's world model.
 #pragma once
 
 // The states of the recorded match (the server's own record of every step)

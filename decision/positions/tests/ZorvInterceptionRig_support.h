@@ -1,3 +1,4 @@
+// Test helper: the interception estimates' objects with the recorded server's parameters.
 #pragma once
 
 // The objects the interception estimates reach through the registry, wired as

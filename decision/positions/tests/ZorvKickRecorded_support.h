@@ -1,3 +1,4 @@
+// Test helper: the recorded match's cycles with the ball in the recording player's reach.
 #pragma once
 
 // The recorded match replayed through the world model, and the cycles in which

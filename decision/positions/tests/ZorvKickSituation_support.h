@@ -1,3 +1,4 @@
+// Test helper: a situation around the ball holder for the kick decision and the kick skills.
 #pragma once
 
 // A situation around the ball holder written straight into the player's world

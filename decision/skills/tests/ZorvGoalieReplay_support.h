@@ -1,3 +1,4 @@
+// Test helper: the match lost to a stronger team replayed through our goalie's decision.
 #pragma once
 
 // The match lost to a stronger team, as our goalie received it, replayed

@@ -1,3 +1,4 @@
+// Test helper: what the decision prepares each cycle before the skills run.
 #pragma once
 
 // What the decision prepares each cycle before the skills and the position

@@ -1,3 +1,4 @@
+// Test helper: the skills' objects with a hand-written world model and a noise-free field.
 #pragma once
 
 // The player's objects for the skills' and position calculations' tests: the

@@ -1,3 +1,4 @@
+// Test helper: the strategy's objects and the team files written for a test.
 #pragma once
 
 // The objects the strategy reaches through the registry, wired as the player's
