@@ -93,7 +93,7 @@ const char* CZorvInfo::get_current_time() {
 _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, const _WorldModel* current,
                                                 int i, double tolerance) const {
   if (previous == nullptr || current == nullptr || i < 0 || i > 10) {
-    return 19;
+    return PLAYER_TYPE_UNKNOWN;
   }
   const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
   const CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
@@ -108,8 +108,8 @@ _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, con
   const _Pos inertia = {before.pos.value.x + before.vel.value.x, before.pos.value.y + before.vel.value.y};
   const double body = before.body_dir.value * DEG_TO_RAD;
   double best = NO_LIMIT_VALUE;
-  _PlayerType result = 19;
-  for (int t = 0; t < 18; t++) {
+  _PlayerType result = PLAYER_TYPE_UNKNOWN;
+  for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
     double v = 0.0;
     if (straight) {
       if (!(d < 0.9 * psm)) {

@@ -242,7 +242,7 @@ bool CZorvMain::ReceiveParameters() {
   if (!watch.player_param) {
     std::printf("Information for player_param missing\n");
   }
-  if (watch.player_types < 18) {
+  if (watch.player_types < SERVER_PLAYER_TYPES) {
     std::printf("Information for player_type missing\n");
   }
   std::fflush(stdout);

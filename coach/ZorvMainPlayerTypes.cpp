@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int SERVER_TYPES = 18;
 // The order of importance of our field players: forwards first.
 constexpr int UNUM_ORDER[CZorvMain::FIELD_PLAYERS] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
 
@@ -39,17 +38,17 @@ void CZorvMain::make_player_types_assignment(CZorvClassPointers* pClassPointers,
                                              int types[FIELD_PLAYERS]) {
   const CZorvParameters* p = pClassPointers->GetParametersPointer();
   // A score that is not a number ranks last; no score is assumed above 0.
-  double score[SERVER_TYPES];
-  for (int t = 0; t < SERVER_TYPES; t++) {
+  double score[SERVER_PLAYER_TYPES];
+  for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
     double s =
         get_player_type_distance(pClassPointers, t) + 100.0 * 0.05 * (1.0 + p->get_h_kick_rand(t) / -0.2);
     score[t] = std::isnan(s) ? -std::numeric_limits<double>::infinity() : s;
   }
-  int ranking[SERVER_TYPES];
-  bool taken[SERVER_TYPES] = {};
-  for (int r = 0; r < SERVER_TYPES; r++) {
+  int ranking[SERVER_PLAYER_TYPES];
+  bool taken[SERVER_PLAYER_TYPES] = {};
+  for (int r = 0; r < SERVER_PLAYER_TYPES; r++) {
     int best = -1;
-    for (int t = 0; t < SERVER_TYPES; t++) {
+    for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
       if (!taken[t] && (best == -1 || score[t] > score[best])) {
         best = t;
       }
@@ -63,10 +62,10 @@ void CZorvMain::make_player_types_assignment(CZorvClassPointers* pClassPointers,
   int quota = pt_max;
   for (int k = 0; k < FIELD_PLAYERS; k++) {
     unums[k] = UNUM_ORDER[k];
-    if (!allow_mult_default && b < SERVER_TYPES && ranking[b] == 0) {
+    if (!allow_mult_default && b < SERVER_PLAYER_TYPES && ranking[b] == 0) {
       b++;
     }
-    if (b >= SERVER_TYPES) {
+    if (b >= SERVER_PLAYER_TYPES) {
       types[k] = 0;  // no type left: the player keeps its own
       continue;
     }

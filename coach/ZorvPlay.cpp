@@ -29,11 +29,6 @@
 
 namespace {
 
-constexpr _PlayMode BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
-constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
-constexpr _PlayMode TIME_OVER = CZorvStatics::play_mode_value("time_over");
-static_assert(BEFORE_KICK_OFF == 2 && PLAY_ON == 54 && TIME_OVER == 56);
-
 // Whether the global view shows our player with this uniform number.
 bool shows_our_player(const _SeeGlobalInfo& see, int unum) {
   const int count = see.count < SEE_GLOBAL_OBJECTS ? see.count : SEE_GLOBAL_OBJECTS;
@@ -96,7 +91,7 @@ void CZorvPlay::init_play() {
     for (int& c : info.count) {
       c = 0;
     }
-    info.probable_type = 19;
+    info.probable_type = PLAYER_TYPE_UNKNOWN;
   }
   m_nSayCoachCnt = 0;
 }
@@ -184,7 +179,8 @@ void CZorvPlay::ReceiveInformation() {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     idle++;
-    if (idle > limit || m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == TIME_OVER) {
+    if (idle > limit ||
+        m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == PLAY_MODE_TIME_OVER) {
       break;
     }
     bool see_global = false;
@@ -226,7 +222,7 @@ void CZorvPlay::SetPlayerTypeOrders(const int unums[], const int types[], int co
 int CZorvPlay::SendPlayerTypeOrders(const _SeeGlobalInfo& see) {
   // The first before_kick_off: the clock stands at 0 until the first kick-off.
   const bool first_before_kick_off =
-      m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == BEFORE_KICK_OFF &&
+      m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == PLAY_MODE_BEFORE_KICK_OFF &&
       see.time == 0;
   int sent = 0;
   for (int k = 0; k < m_nPlayerTypeOrders; k++) {
@@ -262,7 +258,8 @@ void CZorvPlay::Play() {
 }
 
 void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
-  if (previous->play_mode.play_mode == PLAY_ON && current->play_mode.play_mode == PLAY_ON) {
+  if (previous->play_mode.play_mode == PLAY_MODE_PLAY_ON &&
+      current->play_mode.play_mode == PLAY_MODE_PLAY_ON) {
     CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
     for (int i = 0; i < 11; i++) {
       const _GlobalPlayerModel& before = previous->opponents[i];
@@ -270,21 +267,21 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
       // Only two consecutive server cycles tell a one-cycle move.
       if (before.pos.time == UNKNOWN_VALUE || after.pos.time != before.pos.time + 1 ||
           after.vel.time != before.vel.time + 1 || after.body_dir.time != before.body_dir.time + 1 ||
-          after.type.value == 18) {
+          after.type.value == PLAYER_TYPE_GOALIE) {
         continue;
       }
       _PlayerType t = pInfo->get_probable_player_type(previous, current, i, TYPE_TOLERANCE);
-      if (t >= 0 && t < 18) {
+      if (t >= 0 && t < SERVER_PLAYER_TYPES) {
         m_ProbablePlayerTypes[i].count[t]++;
       }
     }
   }
-  if (current->play_mode.play_mode == PLAY_ON) {
+  if (current->play_mode.play_mode == PLAY_MODE_PLAY_ON) {
     return;
   }
   // The server takes a free-form say only outside play_on: a Play that runs late
   // (the machine busy) may find the ball put back in play since its global view.
-  if (m_pClassPointers->GetPlayModePointer()->get_current_play_mode() == PLAY_ON) {
+  if (m_pClassPointers->GetPlayModePointer()->get_current_play_mode() == PLAY_MODE_PLAY_ON) {
     return;
   }
   CZorvMessage* pMessage = m_pClassPointers->GetMessagePointer();
@@ -297,9 +294,9 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
 
 void CZorvPlay::UpdateProbablePlayerTypes() {
   for (_ProbablePlayerTypeInfo& info : m_ProbablePlayerTypes) {
-    _PlayerType best = 19;
+    _PlayerType best = PLAYER_TYPE_UNKNOWN;
     int best_count = 0;
-    for (int t = 0; t < 18; t++) {
+    for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
       if (info.count[t] > best_count) {
         best_count = info.count[t];
         best = t;

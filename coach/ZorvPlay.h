@@ -19,9 +19,9 @@ struct _PlayerTypeOrder {
 
 // What the coach has inferred of one opponent's player type.
 struct _ProbablePlayerTypeInfo {
-  bool changed;               // the probable type changed and has not been said yet
-  int count[18];              // cycles in which each server type fitted; never reset
-  _PlayerType probable_type;  // 19 until some count is above 0
+  bool changed;                    // the probable type changed and has not been said yet
+  int count[SERVER_PLAYER_TYPES];  // cycles in which each server type fitted; never reset
+  _PlayerType probable_type;       // PLAYER_TYPE_UNKNOWN until some count is above 0
 };
 
 // The coach's play: the receive loop (receive thread), the per-cycle step

@@ -7,17 +7,10 @@
 #include "server/ZorvRefereeText.h"
 #include "server/ZorvScoreInfo.h"
 
-namespace {
-
-constexpr _PlayMode BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
-static_assert(BEFORE_KICK_OFF == 2);
-
-}  // namespace
-
 CZorvPlayMode::CZorvPlayMode(CZorvClassPointers* pClassPointers)
     : m_pClassPointers(pClassPointers),
-      m_PlayModeInfo{0, BEFORE_KICK_OFF},
-      m_nCurrentPlayMode(BEFORE_KICK_OFF),
+      m_PlayModeInfo{0, PLAY_MODE_BEFORE_KICK_OFF},
+      m_nCurrentPlayMode(PLAY_MODE_BEFORE_KICK_OFF),
       m_Announcements{},
       m_nAnnouncements(0) {}
 
@@ -35,7 +28,7 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   m_PlayModeInfo.time = time;
   m_PlayModeInfo.play_mode = referee.play_mode;
   m_nCurrentPlayMode.store(referee.play_mode);
-  if (m_PlayModeInfo.play_mode == BEFORE_KICK_OFF) {
+  if (m_PlayModeInfo.play_mode == PLAY_MODE_BEFORE_KICK_OFF) {
     m_pClassPointers->GetInfoPointer()->inc_match_state();
   }
   if (referee.goal) {

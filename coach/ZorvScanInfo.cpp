@@ -229,7 +229,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
         char* goalie = more;
         more = next_token(goalie);
         if (std::strcmp(goalie, "goalie") == 0) {
-          o.type = 18;
+          o.type = PLAYER_TYPE_GOALIE;
         }
       }
     } else {
@@ -310,7 +310,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
     pWorldModel->set_player_type(0, unum - 1, type, now);
     std::printf("OUR : player_number = %d player_type = %d\n", unum, type);
   } else {
-    pWorldModel->set_player_type(1, unum - 1, 19, now);
+    pWorldModel->set_player_type(1, unum - 1, PLAYER_TYPE_UNKNOWN, now);
     std::printf("OPP : player_number = %d\n", unum);
   }
   std::fflush(stdout);

@@ -28,7 +28,7 @@ void carry_over_player(const _GlobalPlayerModel& from, _GlobalPlayerModel* to) {
 }
 
 void init_player(_GlobalPlayerModel* p) {
-  p->type = {UNKNOWN_VALUE, 19};
+  p->type = {UNKNOWN_VALUE, PLAYER_TYPE_UNKNOWN};
   p->pos = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
   p->vel = {UNKNOWN_VALUE, {UNKNOWN_VALUE, UNKNOWN_VALUE}};
   p->body_dir = {UNKNOWN_VALUE, UNKNOWN_VALUE};
@@ -113,7 +113,7 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
       continue;
     }
     _GlobalPlayerModel& p = o.side == TEAM_OUR ? current->ours[o.unum - 1] : current->opponents[o.unum - 1];
-    if (o.type != 19) {
+    if (o.type != PLAYER_TYPE_UNKNOWN) {
       p.type = {t, o.type};
     }
     p.pos = {t, {f * o.pos.x, f * o.pos.y}};

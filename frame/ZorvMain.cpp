@@ -247,8 +247,8 @@ bool CZorvMain::StartZorvPlayer() {
 
 void CZorvMain::InitZorvStrategy() {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  pInfo->set_player_role_when_defends(512);
-  pInfo->set_player_role_when_attacks(512);
+  pInfo->set_player_role_when_defends(ROLE_DEFAULT);
+  pInfo->set_player_role_when_attacks(ROLE_DEFAULT);
   CZorvStrategy* pStrategy = m_pClassPointers->GetStrategyPointer();
   pStrategy->LoadTeamStrategyFile(pInfo->get_team_strategy_path());
   pStrategy->LoadTeamScoreMessageFile(pInfo->get_team_score_message_path());

@@ -123,6 +123,21 @@ class CZorvStatics {
   static constexpr _Pos ZERO_POS = {0.0, 0.0};
   static constexpr _Pos ZERO_SPEED = {0.0, 0.0};
 
+  // The pitch: our goal line at x = -PITCH_HALF_LENGTH, the top touch line at
+  // y = -PITCH_HALF_WIDTH.
+  static constexpr double PITCH_LENGTH = 105.0;
+  static constexpr double PITCH_WIDTH = 68.0;
+  static constexpr double PITCH_HALF_LENGTH = PITCH_LENGTH / 2.0;
+  static constexpr double PITCH_HALF_WIDTH = PITCH_WIDTH / 2.0;
+  // The distance the other side keeps from the ball at a set piece.
+  static constexpr double SET_PIECE_DISTANCE = 9.15;
+  // Metres of a position fraction of the team strategy file: x 0 our goal line
+  // and 1 theirs, y 0 the top touch line and 1 the bottom one.
+  static constexpr double x_of_fraction(double fraction) {
+    return fraction * PITCH_LENGTH - PITCH_HALF_LENGTH;
+  }
+  static constexpr double y_of_fraction(double fraction) { return fraction * PITCH_WIDTH - PITCH_HALF_WIDTH; }
+
   static constexpr _Pos OPP_GOAL_TOP_POS = {52.5, -7.01};
   static constexpr _Pos OPP_GOAL_CENTER_POS = {52.5, 0.0};
   static constexpr _Pos OPP_GOAL_BOTTOM_POS = {52.5, 7.01};
@@ -349,7 +364,7 @@ class CZorvStatics {
 
   // The play mode of a referee word, 59 when the word is not in the table (exact,
   // case-sensitive comparison). Usable at compile time:
-  //   constexpr _PlayMode kTimeOver = CZorvStatics::play_mode_value("time_over");
+  //   constexpr _PlayMode kick_off_l = CZorvStatics::play_mode_value("kick_off_l");
   static constexpr _PlayMode play_mode_value(const char* name) {
     if (name == nullptr) {
       return PLAY_MODE_UNKNOWN;
@@ -408,6 +423,40 @@ class CZorvStatics {
   }
 };
 
+// The play modes the code tests by name.
+inline constexpr _PlayMode PLAY_MODE_BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
+inline constexpr _PlayMode PLAY_MODE_PLAY_ON = CZorvStatics::play_mode_value("play_on");
+inline constexpr _PlayMode PLAY_MODE_TIME_OVER = CZorvStatics::play_mode_value("time_over");
+static_assert(PLAY_MODE_BEFORE_KICK_OFF == 2 && PLAY_MODE_PLAY_ON == 54 && PLAY_MODE_TIME_OVER == 56);
+
+// A play mode of both sides: of[0] the left's, of[1] the right's.
+struct _SidedMode {
+  _PlayMode of[2];
+  // Whether m is the mode of the side; a side other than 0 or 1 has none.
+  constexpr bool is(_PlayMode m, _Side side) const { return side >= 0 && side <= 1 && m == of[side]; }
+};
+
+constexpr _SidedMode sided_mode(const char* left, const char* right) {
+  return {{CZorvStatics::play_mode_value(left), CZorvStatics::play_mode_value(right)}};
+}
+
+inline constexpr _SidedMode BACK_PASS_MODE = sided_mode("back_pass_l", "back_pass_r");
+inline constexpr _SidedMode CATCH_FAULT_MODE = sided_mode("catch_fault_l", "catch_fault_r");
+inline constexpr _SidedMode CORNER_KICK_MODE = sided_mode("corner_kick_l", "corner_kick_r");
+inline constexpr _SidedMode FREE_KICK_MODE = sided_mode("free_kick_l", "free_kick_r");
+inline constexpr _SidedMode FREE_KICK_FAULT_MODE = sided_mode("free_kick_fault_l", "free_kick_fault_r");
+inline constexpr _SidedMode GOAL_KICK_MODE = sided_mode("goal_kick_l", "goal_kick_r");
+inline constexpr _SidedMode GOAL_MODE = sided_mode("goal_l", "goal_r");
+inline constexpr _SidedMode GOALIE_CATCH_BALL_MODE = sided_mode("goalie_catch_ball_l", "goalie_catch_ball_r");
+inline constexpr _SidedMode INDIRECT_FREE_KICK_MODE =
+    sided_mode("indirect_free_kick_l", "indirect_free_kick_r");
+inline constexpr _SidedMode KICK_IN_MODE = sided_mode("kick_in_l", "kick_in_r");
+inline constexpr _SidedMode KICK_OFF_MODE = sided_mode("kick_off_l", "kick_off_r");
+inline constexpr _SidedMode OFFSIDE_MODE = sided_mode("offside_l", "offside_r");
+inline constexpr _SidedMode PENALTY_MISS_MODE = sided_mode("penalty_miss_l", "penalty_miss_r");
+inline constexpr _SidedMode PENALTY_SCORE_MODE = sided_mode("penalty_score_l", "penalty_score_r");
+inline constexpr _SidedMode PENALTY_SETUP_MODE = sided_mode("penalty_setup_l", "penalty_setup_r");
+
 // The tables are complete and their numbers are their rows.
 static_assert(CZorvStatics::commandNameTable[CZorvStatics::COMMAND_NAME_TABLE_ROWS - 1].name == nullptr);
 static_assert(CZorvStatics::commandNameTable[25].value == COMMAND_UNKNOWN);
@@ -438,3 +487,8 @@ static_assert(CZorvStatics::playerRolePositionTable[13].role == ROLE_CF);
 static_assert(CZorvStatics::sayCharacterTable[CZorvStatics::SAY_CHARACTER_COUNT].character == '\0');
 static_assert(CZorvStatics::say_character_value('\t') == 74);
 static_assert(CZorvStatics::kickBallDecisionFlagTable[25].value == 25);
+// The pitch's figures agree with its region, and a fraction 0..1 spans it.
+static_assert(CZorvStatics::PITCH_AREA.x_max == CZorvStatics::PITCH_HALF_LENGTH &&
+              CZorvStatics::PITCH_AREA.y_max == CZorvStatics::PITCH_HALF_WIDTH);
+static_assert(CZorvStatics::x_of_fraction(0.0) == -52.5 && CZorvStatics::x_of_fraction(1.0) == 52.5);
+static_assert(CZorvStatics::y_of_fraction(0.0) == -34.0 && CZorvStatics::y_of_fraction(1.0) == 34.0);

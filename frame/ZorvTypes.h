@@ -97,6 +97,7 @@ using _PlayerType = int;
 constexpr _PlayerType PLAYER_TYPE_DEFAULT = 0;
 constexpr _PlayerType PLAYER_TYPE_GOALIE = 18;
 constexpr _PlayerType PLAYER_TYPE_UNKNOWN = 19;
+constexpr int SERVER_PLAYER_TYPES = 18;  // the server's types, 0..17
 
 // 0 left, 1 right (2 marks a failed handshake in _InitInfo).
 using _Side = int;
@@ -151,6 +152,8 @@ constexpr _PlayerRole ROLE_LF = 4096;  // forwards: left, centre, right
 constexpr _PlayerRole ROLE_CF = 8192;
 constexpr _PlayerRole ROLE_RF = 16384;
 constexpr _PlayerRole ROLE_UNKNOWN = 65536;  // no role
+// The role of a player until the team strategy file gives it one.
+constexpr _PlayerRole ROLE_DEFAULT = ROLE_CM;
 // Every role bit below "Unknown" but the goalie's: any field player.
 constexpr _PlayerRole FIELD_ROLES_MASK = 0xFFFF & ~ROLE_GK;
 static_assert(FIELD_ROLES_MASK == 65534);

@@ -78,11 +78,11 @@ _Pos CZorvUtility::normalized_ball_speed(_Pos velocity, double dFactor) const {
 }
 
 double CZorvUtility::normalized_pos_x_inside_pitch(double x) {
-  return clamp_to(x, -52.5, 52.5);
+  return clamp_to(x, -CZorvStatics::PITCH_HALF_LENGTH, CZorvStatics::PITCH_HALF_LENGTH);
 }
 
 double CZorvUtility::normalized_pos_y_inside_pitch(double y) {
-  return clamp_to(y, -34.0, 34.0);
+  return clamp_to(y, -CZorvStatics::PITCH_HALF_WIDTH, CZorvStatics::PITCH_HALF_WIDTH);
 }
 
 _Pos CZorvUtility::normalized_pos_inside_pitch(_Pos pos) {

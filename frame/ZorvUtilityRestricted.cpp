@@ -156,21 +156,22 @@ _Pos CZorvUtility::get_pos_most_close_to_target_pos_in_given_dir_out_of_restrict
     return get_pos_most_close_to_target_pos_in_given_dir_out_of_restricted_area(
         s, t, CZorvStatics::OPP_PENALTY_AREA, m);
   }
-  double R = 9.15 + m;
-  bool at_our_goal = s.x <= m - 52.5 && std::fabs(s.y) <= CZorvStatics::SELF_GOAL_BOTTOM_POS.y + m;
+  double R = CZorvStatics::SET_PIECE_DISTANCE + m;
+  bool at_our_goal = s.x <= m - CZorvStatics::PITCH_HALF_LENGTH &&
+                     std::fabs(s.y) <= CZorvStatics::SELF_GOAL_BOTTOM_POS.y + m;
   if (sq(t, ball) < R * R) {
     if (dd > 0.0) {
       // Along the bisector toward our goal to the far side of the circle.
       _Pos b = rotate(t, ball, -dg);
       double step = b.x + std::sqrt(std::fabs(R * R - (b.y - t.y) * (b.y - t.y))) - t.x;
       t = get_pos_relative_to_pos(t, step, dg);
-      if (t.x <= -52.5 && at_our_goal) {
+      if (t.x <= -CZorvStatics::PITCH_HALF_LENGTH && at_our_goal) {
         t = g;
       }
     } else {
       t = g;
     }
-    if (t.x <= -52.5 && at_our_goal) {
+    if (t.x <= -CZorvStatics::PITCH_HALF_LENGTH && at_our_goal) {
       return t;
     }
   }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "frame/ZorvTypes.h"
+
 // The key vocabularies of the server's "server_param", "player_param" and
 // "player_type" messages, each key with its built-in default. The order of the
 // rows is the order in which a received key is looked up.
@@ -270,7 +272,6 @@ inline constexpr int SERVER_KEYS_REQUIRED = 173;  // a current server leaves one
 inline constexpr int PLAYER_KEYS = 1 + 19 + 4;
 inline constexpr int PLAYER_TYPE_KEYS = 11 + 1;
 inline constexpr int PLAYER_TYPE_ENTRIES = 20;  // 0..17 the server's types, 18 goalie, 19 not yet known
-inline constexpr int SERVER_PLAYER_TYPES = 18;
 static_assert(SERVER_KEYS == 174);
 
 // Reached only when a getter names a key that its table does not hold: the

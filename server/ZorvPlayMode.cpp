@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr _PlayMode kBeforeKickOff = CZorvStatics::play_mode_value("before_kick_off");
 constexpr _PlayMode kPenaltyOnfieldL = CZorvStatics::play_mode_value("penalty_onfield_l");
 constexpr _PlayMode kPenaltyOnfieldR = CZorvStatics::play_mode_value("penalty_onfield_r");
 
@@ -36,7 +35,7 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   const _PlayModeInfo current = {time, referee.play_mode};
 
-  if (current.play_mode == kBeforeKickOff) {
+  if (current.play_mode == PLAY_MODE_BEFORE_KICK_OFF) {
     pInfo->init_player_state();
     pInfo->inc_match_state();
   }

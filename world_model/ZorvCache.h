@@ -121,6 +121,8 @@ class CZorvCache {
   double get_our_next_offside_line() const { return m_dOurNextOffsideLine; }
   void set_count_of_unknown_opp_player_types(int n) { m_iCountOfUnknownOppPlayerTypes = n; }
   int get_count_of_unknown_opp_player_types() const { return m_iCountOfUnknownOppPlayerTypes; }
+  // At most one opponent's type still unknown: the opponents' own types are used.
+  bool opp_player_types_mostly_known() const { return get_count_of_unknown_opp_player_types() < 2; }
 
   void set_next_ball_pos_without_kick(_Pos p) { m_NextBallPosWithoutKick = p; }
   _Pos get_next_ball_pos_without_kick() const { return m_NextBallPosWithoutKick; }

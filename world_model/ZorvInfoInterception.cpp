@@ -224,7 +224,7 @@ std::vector<int> opps_order(const _Search& s) {
 // The margin by which the opponents' control radius grows: larger while two or
 // more opponents' types are unknown.
 double opp_margin(const _Search& s) {
-  if (s.cache->get_count_of_unknown_opp_player_types() < 2) {
+  if (s.cache->opp_player_types_mostly_known()) {
     return CZorvStatics::OPP_SECURE_MARGIN_DIST;
   }
   return s.tables->GetMaxOfKickableAreaDifference(true);
@@ -456,7 +456,7 @@ bool CZorvInfo::get_tmates_to_block_opp(std::vector<_KeepBall>* out, _Pos opp, d
   _Search s = make_search(this, m_pClassPointers);
   const _KeepBall* first_opp = s.cache->get_first_opp_to_keep_ball();
   _PlayerType type = first_opp->index == KEEP_BALL_NO_PLAYER ? PLAYER_TYPE_UNKNOWN : first_opp->player_type;
-  double step = s.cache->get_count_of_unknown_opp_player_types() < 2 && type != PLAYER_TYPE_UNKNOWN
+  double step = s.cache->opp_player_types_mostly_known() && type != PLAYER_TYPE_UNKNOWN
                     ? s.tables->GetDistanceAverageInOneCycle(type)
                     : s.tables->GetMaxOfDistanceAverageInOneCycle(true);
   if (!(step > 0.0)) {

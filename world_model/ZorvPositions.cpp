@@ -14,8 +14,6 @@ namespace {
 // Both coordinates are good enough once their errors are below this.
 constexpr double ENOUGH_PRECISION = 0.05;
 constexpr double LANDMARK_RANGE = 0.7;
-constexpr _Pos LEFT_GOAL = {-52.5, 0.0};
-constexpr _Pos RIGHT_GOAL = {52.5, 0.0};
 
 // A landmark the see gives with a distance and a direction.
 bool has_distance(const _SeeObject& object) {
@@ -119,11 +117,11 @@ bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double
       return true;
     }
     if (object.id == 0) {
-      *landmark = LEFT_GOAL;
+      *landmark = CZorvStatics::SELF_GOAL_CENTER_POS;
       return true;
     }
     if (object.id == 1) {
-      *landmark = RIGHT_GOAL;
+      *landmark = CZorvStatics::OPP_GOAL_CENTER_POS;
       return true;
     }
     return false;  // a goal without its side
@@ -155,14 +153,14 @@ bool CZorvPositions::resolve_landmark(const _SeeObject& object, double x, double
     *landmark = {CZorvStatics::flagTable[best_row].x, CZorvStatics::flagTable[best_row].y};
     return true;
   }
-  if (CZorvUtility::pp_dist(RIGHT_GOAL, spot) > visible) {
-    if (CZorvUtility::pp_dist(LEFT_GOAL, spot) <= visible) {
-      *landmark = LEFT_GOAL;
+  if (CZorvUtility::pp_dist(CZorvStatics::OPP_GOAL_CENTER_POS, spot) > visible) {
+    if (CZorvUtility::pp_dist(CZorvStatics::SELF_GOAL_CENTER_POS, spot) <= visible) {
+      *landmark = CZorvStatics::SELF_GOAL_CENTER_POS;
       return true;
     }
     return false;
   }
-  *landmark = RIGHT_GOAL;
+  *landmark = CZorvStatics::OPP_GOAL_CENTER_POS;
   return true;
 }
 
@@ -210,40 +208,40 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
     case 0:  // left, x = -52.5
       if (!two) {
         k = a < 0.0 ? -90.0 : 90.0;
-        s.x = sa > 0.0 ? sa - 52.5 : -52.5 - sa;
+        s.x = sa > 0.0 ? sa - CZorvStatics::PITCH_HALF_LENGTH : -CZorvStatics::PITCH_HALF_LENGTH - sa;
       } else {
         k = a > 0.0 ? -90.0 : 90.0;
-        s.x = sa > 0.0 ? -52.5 - sa : sa - 52.5;
+        s.x = sa > 0.0 ? -CZorvStatics::PITCH_HALF_LENGTH - sa : sa - CZorvStatics::PITCH_HALF_LENGTH;
       }
       m_dXError = line_error;
       break;
     case 1:  // top, y = -34
       if (!two) {
         k = a < 0.0 ? 180.0 : 0.0;
-        s.y = sa > 0.0 ? sa - 34.0 : -34.0 - sa;
+        s.y = sa > 0.0 ? sa - CZorvStatics::PITCH_HALF_WIDTH : -CZorvStatics::PITCH_HALF_WIDTH - sa;
       } else {
         k = a > 0.0 ? -180.0 : 0.0;
-        s.y = sa > 0.0 ? -34.0 - sa : sa - 34.0;
+        s.y = sa > 0.0 ? -CZorvStatics::PITCH_HALF_WIDTH - sa : sa - CZorvStatics::PITCH_HALF_WIDTH;
       }
       m_dYError = line_error;
       break;
     case 2:  // bottom, y = 34
       if (!two) {
         k = a > 0.0 ? -180.0 : 0.0;
-        s.y = sa > 0.0 ? 34.0 - sa : sa + 34.0;
+        s.y = sa > 0.0 ? CZorvStatics::PITCH_HALF_WIDTH - sa : sa + CZorvStatics::PITCH_HALF_WIDTH;
       } else {
         k = a < 0.0 ? 180.0 : 0.0;
-        s.y = sa > 0.0 ? sa + 34.0 : 34.0 - sa;
+        s.y = sa > 0.0 ? sa + CZorvStatics::PITCH_HALF_WIDTH : CZorvStatics::PITCH_HALF_WIDTH - sa;
       }
       m_dYError = line_error;
       break;
     default:  // right, x = 52.5
       if (!two) {
         k = a > 0.0 ? -90.0 : 90.0;
-        s.x = sa > 0.0 ? 52.5 - sa : sa + 52.5;
+        s.x = sa > 0.0 ? CZorvStatics::PITCH_HALF_LENGTH - sa : sa + CZorvStatics::PITCH_HALF_LENGTH;
       } else {
         k = a < 0.0 ? -90.0 : 90.0;
-        s.x = sa > 0.0 ? sa + 52.5 : 52.5 - sa;
+        s.x = sa > 0.0 ? sa + CZorvStatics::PITCH_HALF_LENGTH : CZorvStatics::PITCH_HALF_LENGTH - sa;
       }
       m_dXError = line_error;
       break;

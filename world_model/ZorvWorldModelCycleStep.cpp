@@ -108,13 +108,11 @@ struct _Confirmation {
   }
 };
 
-constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
-
 // Whether the server took up a catch sent in prev's cycle: in play_on or the
 // shoot-out, with no catch ban running.
 bool catch_allowed(const _WorldModel* prev, int self, bool shoot_out) {
   const _Pair<_CatchInfo>& ban = prev->tmates[self].catch_info;
-  const bool mode = prev->play_mode_info.play_mode == PLAY_ON || shoot_out;
+  const bool mode = prev->play_mode_info.play_mode == PLAY_MODE_PLAY_ON || shoot_out;
   return mode && (!is_known_time(ban.time) || ban.value < 1);
 }
 

@@ -14,22 +14,6 @@
 
 namespace {
 
-constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
-constexpr _PlayMode BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
-
-// A play mode of each side: [0] the left's, [1] the right's.
-struct _SidedMode {
-  _PlayMode mode[2];
-  bool of(_PlayMode m, _Side side) const { return side >= 0 && side <= 1 && m == mode[side]; }
-};
-constexpr _SidedMode sided(const char* left, const char* right) {
-  return {{CZorvStatics::play_mode_value(left), CZorvStatics::play_mode_value(right)}};
-}
-constexpr _SidedMode KICK_OFF = sided("kick_off_l", "kick_off_r");
-constexpr _SidedMode CORNER_KICK = sided("corner_kick_l", "corner_kick_r");
-constexpr _SidedMode KICK_IN = sided("kick_in_l", "kick_in_r");
-constexpr _SidedMode PENALTY_SETUP = sided("penalty_setup_l", "penalty_setup_r");
-
 // value with the sign of v: 0 when v is 0.
 double toward_sign(double v, double value) {
   return v == 0.0 ? 0.0 : (v < 0.0 ? -value : value);
@@ -46,7 +30,8 @@ void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* wm) {
   const CZorvCache* cache = p->GetCachePointer();
   const int now = wm->time;
   if (wm->ball_visibility.time == UNKNOWN_TIME || wm->ball_visibility.time < now - 10 ||
-      wm->play_mode_info.play_mode != PLAY_ON || cache->get_stable_action_state() != ACTION_STATE_ATTACK) {
+      wm->play_mode_info.play_mode != PLAY_MODE_PLAY_ON ||
+      cache->get_stable_action_state() != ACTION_STATE_ATTACK) {
     return;
   }
   const double line = cache->get_opp_offside_line() - 1.0;
@@ -67,8 +52,8 @@ void CZorvWorldModel::make_world_model_with_strategy_file(_WorldModel* wm) {
     }
     _Pos g = strategy->GetTmatePositionWhenAttacks(ball, i);
     // Attackers wait onside: midfielders a kick-in distance behind the line.
-    if (midfielder && g.x > line - 9.15) {
-      g.x = line - 9.15;
+    if (midfielder && g.x > line - CZorvStatics::SET_PIECE_DISTANCE) {
+      g.x = line - CZorvStatics::SET_PIECE_DISTANCE;
     } else if (offender && g.x > line) {
       g.x = line;
     }
@@ -102,10 +87,10 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   const _Pos before = ball;
 
   // 1 to 5: where the rules of the mode put the ball.
-  if (m == BEFORE_KICK_OFF || KICK_OFF.of(m, 0) || KICK_OFF.of(m, 1)) {
+  if (m == PLAY_MODE_BEFORE_KICK_OFF || KICK_OFF_MODE.is(m, 0) || KICK_OFF_MODE.is(m, 1)) {
     ball = {0.0, 0.0};
   }
-  if (CORNER_KICK.of(m, 0) || CORNER_KICK.of(m, 1)) {
+  if (CORNER_KICK_MODE.is(m, 0) || CORNER_KICK_MODE.is(m, 1)) {
     ball = {toward_sign(ball.x, 51.5), toward_sign(ball.y, 33.0)};
   }
   // The goal kick and the set plays below go by the predicates, on the mode in
@@ -120,13 +105,13 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
                          !(conditions->is_opp_goal_kick_executed() && ball_seen_since_mode)))) {
     ball = {toward_sign(ball.x, 47.0), toward_sign(ball.y, 9.0)};
   }
-  if (KICK_IN.of(m, 0) || KICK_IN.of(m, 1)) {
+  if (KICK_IN_MODE.is(m, 0) || KICK_IN_MODE.is(m, 1)) {
     ball = CZorvUtility::normalized_pos_inside_pitch(ball);
   }
-  if (PENALTY_SETUP.of(m, 0) || PENALTY_SETUP.of(m, 1)) {
+  if (PENALTY_SETUP_MODE.is(m, 0) || PENALTY_SETUP_MODE.is(m, 1)) {
     const bool keeping =
         info->get_player_type() == PLAYER_TYPE_GOALIE && !p->GetCachePointer()->get_goalie_penalty_taker();
-    const double x = 52.5 - params->get_pen_dist_x();
+    const double x = CZorvStatics::PITCH_HALF_LENGTH - params->get_pen_dist_x();
     ball = {keeping ? -x : x, 0.0};
   }
   // 6: mirrored into the agent store.

@@ -81,7 +81,7 @@ void CZorvWorldModel::make_world_model() {
   }
   make_world_model_with_strategy_file(cur);
   make_correction_of_movable_objects_world_model(cur);
-  if (m_pClassPointers->GetCachePointer()->get_count_of_unknown_opp_player_types() < 2) {
+  if (m_pClassPointers->GetCachePointer()->opp_player_types_mostly_known()) {
     make_world_model_with_coach_hear_info(cur);
   }
   m_iProcessedCycles = total;

@@ -302,10 +302,10 @@ bool CZorvConditions::is_offside_trap() const {
   }
   const _WorldModel* wm = world_model();
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
-  return offside_trap(m_pClassPointers->GetStrategyPointer()->get_offside_trap(), wm->ball_pos.value.x,
-                      self->pos.value.x, is_opp_near_to_pos(wm->ball_pos.value, 9.15, false),
-                      cache->get_first_opp_to_keep_ball_cycles(),
-                      cache->get_first_tmate_to_keep_ball_cycles());
+  return offside_trap(
+      m_pClassPointers->GetStrategyPointer()->get_offside_trap(), wm->ball_pos.value.x, self->pos.value.x,
+      is_opp_near_to_pos(wm->ball_pos.value, CZorvStatics::SET_PIECE_DISTANCE, false),
+      cache->get_first_opp_to_keep_ball_cycles(), cache->get_first_tmate_to_keep_ball_cycles());
 }
 
 bool CZorvConditions::is_tmate_blocking_pos(_Pos p, double dir, double distance, double angle) const {

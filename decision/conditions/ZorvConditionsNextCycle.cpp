@@ -275,7 +275,7 @@ bool CZorvConditions::is_pos_safe_after_cycles(int n) const {
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvCache* cache = m_pClassPointers->GetCachePointer();
-  double margin = cache->get_count_of_unknown_opp_player_types() < 2
+  double margin = cache->opp_player_types_mostly_known()
                       ? CZorvStatics::OPP_SECURE_MARGIN_DIST
                       : m_pClassPointers->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
   _OrderOfOppsArray known = {};

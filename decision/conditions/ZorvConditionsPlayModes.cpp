@@ -12,38 +12,11 @@
 
 namespace {
 
-// A play mode of both sides: [0] the left's, [1] the right's.
-struct SidedMode {
-  _PlayMode of[2];
-};
-
-constexpr SidedMode sided(const char* left, const char* right) {
-  return {{CZorvStatics::play_mode_value(left), CZorvStatics::play_mode_value(right)}};
-}
-
-constexpr SidedMode BACK_PASS = sided("back_pass_l", "back_pass_r");
-constexpr SidedMode CATCH_FAULT = sided("catch_fault_l", "catch_fault_r");
-constexpr SidedMode CORNER_KICK = sided("corner_kick_l", "corner_kick_r");
-constexpr SidedMode FREE_KICK = sided("free_kick_l", "free_kick_r");
-constexpr SidedMode FREE_KICK_FAULT = sided("free_kick_fault_l", "free_kick_fault_r");
-constexpr SidedMode GOAL_KICK = sided("goal_kick_l", "goal_kick_r");
-constexpr SidedMode GOAL = sided("goal_l", "goal_r");
-constexpr SidedMode GOALIE_CATCH_BALL = sided("goalie_catch_ball_l", "goalie_catch_ball_r");
-constexpr SidedMode INDIRECT_FREE_KICK = sided("indirect_free_kick_l", "indirect_free_kick_r");
-constexpr SidedMode KICK_IN = sided("kick_in_l", "kick_in_r");
-constexpr SidedMode KICK_OFF = sided("kick_off_l", "kick_off_r");
-constexpr SidedMode OFFSIDE = sided("offside_l", "offside_r");
-constexpr SidedMode PENALTY_MISS = sided("penalty_miss_l", "penalty_miss_r");
-constexpr SidedMode PENALTY_SCORE = sided("penalty_score_l", "penalty_score_r");
-constexpr SidedMode PENALTY_SETUP = sided("penalty_setup_l", "penalty_setup_r");
-constexpr _PlayMode BEFORE_KICK_OFF = CZorvStatics::play_mode_value("before_kick_off");
-constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
-
 // Modes after which the other side restarts, and the side's own restarts.
-constexpr SidedMode FAULTS[] = {BACK_PASS, CATCH_FAULT,  FREE_KICK_FAULT, GOAL,
-                                OFFSIDE,   PENALTY_MISS, PENALTY_SCORE};
-constexpr SidedMode KICKS[] = {CORNER_KICK, FREE_KICK, GOAL_KICK,    INDIRECT_FREE_KICK,
-                               KICK_IN,     KICK_OFF,  PENALTY_SETUP};
+constexpr _SidedMode FAULTS[] = {BACK_PASS_MODE, CATCH_FAULT_MODE,  FREE_KICK_FAULT_MODE, GOAL_MODE,
+                                 OFFSIDE_MODE,   PENALTY_MISS_MODE, PENALTY_SCORE_MODE};
+constexpr _SidedMode KICKS[] = {CORNER_KICK_MODE, FREE_KICK_MODE, GOAL_KICK_MODE,    INDIRECT_FREE_KICK_MODE,
+                                KICK_IN_MODE,     KICK_OFF_MODE,  PENALTY_SETUP_MODE};
 static_assert(FAULTS[6].of[1] == 47 && KICKS[6].of[0] == 48);
 
 // 0 or 1: anything but the right side counts as the left.
@@ -52,8 +25,8 @@ int side_of(_Side side) {
 }
 
 template <size_t N>
-bool in(const SidedMode (&modes)[N], int side, _PlayMode m) {
-  return std::any_of(modes, modes + N, [&](const SidedMode& s) { return s.of[side] == m; });
+bool in(const _SidedMode (&modes)[N], int side, _PlayMode m) {
+  return std::any_of(modes, modes + N, [&](const _SidedMode& s) { return s.of[side] == m; });
 }
 
 // Whether the goal-kick spots on the x = spot_x line are both more than 1 m away.
@@ -78,8 +51,8 @@ bool CZorvConditions::our_kick(_Side side, _PlayMode m) {
 
 bool CZorvConditions::or_will_be_our_kick(_Side side, _PlayMode m, int match_state) {
   int s = side_of(side);
-  return our_kick(s, m) || m == GOALIE_CATCH_BALL.of[s] || our_fault(1 - s, m) ||
-         (m == BEFORE_KICK_OFF && offence_start(s, match_state));
+  return our_kick(s, m) || m == GOALIE_CATCH_BALL_MODE.of[s] || our_fault(1 - s, m) ||
+         (m == PLAY_MODE_BEFORE_KICK_OFF && offence_start(s, match_state));
 }
 
 bool CZorvConditions::goalie_catch_ball(_Side side, const _PlayModeInfo* announcements, int count) {
@@ -87,9 +60,9 @@ bool CZorvConditions::goalie_catch_ball(_Side side, const _PlayModeInfo* announc
   bool holds = false;
   for (int i = 0; announcements != nullptr && i < std::clamp(count, 0, PLAY_MODE_INFO_ARRAY_SIZE); i++) {
     _PlayMode m = announcements[i].play_mode;
-    if (m == BACK_PASS.of[s] || m == CATCH_FAULT.of[s] || m == PLAY_ON) {
+    if (m == BACK_PASS_MODE.of[s] || m == CATCH_FAULT_MODE.of[s] || m == PLAY_MODE_PLAY_ON) {
       holds = false;
-    } else if (m == GOALIE_CATCH_BALL.of[s]) {
+    } else if (m == GOALIE_CATCH_BALL_MODE.of[s]) {
       holds = true;
     }
   }
@@ -127,12 +100,12 @@ bool CZorvConditions::is_offence_start() const {
 
 bool CZorvConditions::is_our_kick_off() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == KICK_OFF.of[s.side];
+  return s.mode == KICK_OFF_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_kick_off() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == KICK_OFF.of[1 - s.side];
+  return s.mode == KICK_OFF_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_fault() const {
@@ -157,42 +130,42 @@ bool CZorvConditions::is_opp_kick() const {
 
 bool CZorvConditions::is_our_indirect_free_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == INDIRECT_FREE_KICK.of[s.side];
+  return s.mode == INDIRECT_FREE_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_indirect_free_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == INDIRECT_FREE_KICK.of[1 - s.side];
+  return s.mode == INDIRECT_FREE_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_goal_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == GOAL_KICK.of[s.side];
+  return s.mode == GOAL_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_goal_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == GOAL_KICK.of[1 - s.side];
+  return s.mode == GOAL_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_kick_in() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == KICK_IN.of[s.side];
+  return s.mode == KICK_IN_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_kick_in() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == KICK_IN.of[1 - s.side];
+  return s.mode == KICK_IN_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_corner_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == CORNER_KICK.of[s.side];
+  return s.mode == CORNER_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_corner_kick() const {
   Situation s = situation(m_pClassPointers);
-  return s.mode == CORNER_KICK.of[1 - s.side];
+  return s.mode == CORNER_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_or_will_be_our_kick() const {

@@ -15,7 +15,7 @@ namespace {
 
 // The x limit of a player's blocking in metres, from its field fraction.
 double x_max_limit_when_blocks(const CZorvStrategy* strategy, int k) {
-  return strategy->get_x_max_limit_when_blocks(k) * 105.0 - 52.5;
+  return CZorvStatics::x_of_fraction(strategy->get_x_max_limit_when_blocks(k));
 }
 
 long long cycles_of(const _KeepBall& kb) {

@@ -23,7 +23,7 @@ constexpr double NO_DIR = UNKNOWN_VALUE;
 double CZorvConditions::accepted_tackle_fail_probability(bool goalie, double ball_x,
                                                          double facing_to_own_goal) {
   double limit = goalie ? 0.6 : 0.25;
-  if (ball_x >= -52.5 && ball_x < -26.25) {
+  if (ball_x >= -CZorvStatics::PITCH_HALF_LENGTH && ball_x < -26.25) {
     limit += 0.075;
   } else if (ball_x >= -26.25 && ball_x < 0.0) {
     limit += 0.05;

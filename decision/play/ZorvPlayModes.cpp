@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr _PlayMode mode_of(const char* name) {
-  return CZorvStatics::play_mode_value(name);
-}
-
 const _Command* kick_of(const _CommandsArray& commands) {
   for (int n = 0; n < commands.count && n < COMMANDS_ARRAY_SIZE; n++) {
     if (commands.commands[n].name == COMMAND_KICK) {
@@ -174,8 +170,7 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
   switch (play_mode_branch(m)) {
     case PLAY_BRANCH_KICK_OFF_MOVE: {
       m_PlayNote.choice = PLAY_CHOICE_KICK_OFF_MOVE;
-      const bool we_scored =
-          (m == mode_of("goal_l") && side == SIDE_LEFT) || (m == mode_of("goal_r") && side == SIDE_RIGHT);
+      const bool we_scored = GOAL_MODE.is(m, side);
       // Our kick-off kicker waits at the ball rather than at its formation
       // spot, so that the kick-off is taken at once instead of after a walk
       // across half the pitch. At their kick-off the server puts him out of
@@ -212,7 +207,8 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
       if (info->get_player_type() == PLAYER_TYPE_GOALIE) {
         if (m_PlayState.penaltyAction == PENALTY_ACTION_OURS) {
           if (m_PlayState.bIsGoaliePenaltyTaker) {
-            target = {52.5 - params->get_pen_dist_x() - PENALTY_TAKER_BEHIND_BALL, 0.0};
+            target = {CZorvStatics::PITCH_HALF_LENGTH - params->get_pen_dist_x() - PENALTY_TAKER_BEHIND_BALL,
+                      0.0};
             speed = skills->get_speed_dash_max_of_self();
             taker = true;
           } else {
@@ -279,7 +275,7 @@ void CZorvPlay::decide(const _PlayCycle& cycle) {
   // toward the ball or of 0, which the look may take for its own): in open play a
   // cycle without a body command is a cycle given away, and so is the step in which
   // their set piece is taken, which the player learns of only in the next cycle.
-  const bool hold_in_open_play = m == mode_of("play_on") && !info->get_penalty_play_mode();
+  const bool hold_in_open_play = m == PLAY_MODE_PLAY_ON && !info->get_penalty_play_mode();
   if (waits_at_their_set_piece()) {
     m_PlayNote.choice = PLAY_CHOICE_WAIT_THEIR_SET_PIECE;
     return;
@@ -358,7 +354,7 @@ bool CZorvPlay::looks_for_ball_at_our_set_piece() {
   // period (the looking step's toward the ball's old place or a teammate), a
   // player faced the same way at every see.
   if (!(p->GetCachePointer()->get_now_or_later_our_kick() &&
-        wm->play_mode_info.play_mode != mode_of("play_on") && !p->GetInfoPointer()->get_penalty_play_mode() &&
+        wm->play_mode_info.play_mode != PLAY_MODE_PLAY_ON && !p->GetInfoPointer()->get_penalty_play_mode() &&
         wm->ball_view_cone.time < wm->play_mode_info.time)) {
     return false;
   }
@@ -407,7 +403,7 @@ bool CZorvPlay::goalie_catches(bool touches_allow_catch) {
   if (!(in_area &&
         catch_now(dist, CZorvUtility::pp_dist(next_self, next_ball), past_goal_line,
                   params->get_catchable_area()) &&
-        info->get_catch_info() < 1 && (m == mode_of("play_on") || info->get_penalty_play_mode()) &&
+        info->get_catch_info() < 1 && (m == PLAY_MODE_PLAY_ON || info->get_penalty_play_mode()) &&
         (touches_allow_catch || into_goal))) {
     return false;
   }
@@ -454,7 +450,7 @@ CZorvPlay::_SecondTouchFacts CZorvPlay::second_touch_facts(int own_index) const 
   CZorvInfo* info = p->GetInfoPointer();
   CZorvConditions* conditions = p->GetConditionsPointer();
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
-  const bool play_on = wm->play_mode_info.play_mode == mode_of("play_on");
+  const bool play_on = wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON;
   const _Pos ball = wm->ball_pos.value;
   int now_time = 0;
   int now_cycle = 0;

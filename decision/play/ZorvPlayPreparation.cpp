@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr _PlayMode mode_of(const char* name) {
-  return CZorvStatics::play_mode_value(name);
-}
-
 // The mode of the side: name + "_l" on side 0, "_r" on side 1, compared by row.
 bool is_side_mode(_PlayMode m, _Side side, _PlayMode left, _PlayMode right) {
   return m == (side == SIDE_LEFT ? left : right);
@@ -31,10 +27,11 @@ bool is_side_mode(_PlayMode m, _Side side, _PlayMode left, _PlayMode right) {
 // A mode of the penalty shoot-out before its end: the announcement, and each
 // kick's setup, ready, taken, miss and score.
 bool is_shoot_out_mode(_PlayMode m) {
-  constexpr _PlayMode first = mode_of("penalty_onfield_l");
-  constexpr _PlayMode last = mode_of("penalty_taken_r");
+  constexpr _PlayMode first = CZorvStatics::play_mode_value("penalty_onfield_l");
+  constexpr _PlayMode last = CZorvStatics::play_mode_value("penalty_taken_r");
   static_assert(first == 38 && last == 51);
-  constexpr _PlayMode kick_l = mode_of("penalty_kick_l"), kick_r = mode_of("penalty_kick_r");
+  constexpr _PlayMode kick_l = CZorvStatics::play_mode_value("penalty_kick_l"),
+                      kick_r = CZorvStatics::play_mode_value("penalty_kick_r");
   return m >= first && m <= last && m != kick_l && m != kick_r;
 }
 
@@ -78,11 +75,16 @@ CZorvPlay::_PenaltyStep CZorvPlay::penalty_step(_PlayState* state, _Side init_si
   const _Side their = init_side == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
   auto ours_is = [&](_PlayMode left, _PlayMode right) { return is_side_mode(m, init_side, left, right); };
   auto theirs_is = [&](_PlayMode left, _PlayMode right) { return is_side_mode(m, their, left, right); };
-  constexpr _PlayMode miss_l = mode_of("penalty_miss_l"), miss_r = mode_of("penalty_miss_r");
-  constexpr _PlayMode score_l = mode_of("penalty_score_l"), score_r = mode_of("penalty_score_r");
-  constexpr _PlayMode setup_l = mode_of("penalty_setup_l"), setup_r = mode_of("penalty_setup_r");
-  constexpr _PlayMode ready_l = mode_of("penalty_ready_l"), ready_r = mode_of("penalty_ready_r");
-  constexpr _PlayMode taken_l = mode_of("penalty_taken_l"), taken_r = mode_of("penalty_taken_r");
+  constexpr _PlayMode miss_l = CZorvStatics::play_mode_value("penalty_miss_l"),
+                      miss_r = CZorvStatics::play_mode_value("penalty_miss_r");
+  constexpr _PlayMode score_l = CZorvStatics::play_mode_value("penalty_score_l"),
+                      score_r = CZorvStatics::play_mode_value("penalty_score_r");
+  constexpr _PlayMode setup_l = CZorvStatics::play_mode_value("penalty_setup_l"),
+                      setup_r = CZorvStatics::play_mode_value("penalty_setup_r");
+  constexpr _PlayMode ready_l = CZorvStatics::play_mode_value("penalty_ready_l"),
+                      ready_r = CZorvStatics::play_mode_value("penalty_ready_r");
+  constexpr _PlayMode taken_l = CZorvStatics::play_mode_value("penalty_taken_l"),
+                      taken_r = CZorvStatics::play_mode_value("penalty_taken_r");
   _PenaltyStep step = {false, false, false};
   const int previous = state->penaltyAction;
   const bool their_kick =
@@ -131,9 +133,8 @@ void CZorvPlay::prepare_margins_and_penalties(_PlayCycle* cycle) {
   const _WorldModel* wm = p->GetWorldModelPointer()->get_world_model();
 
   // Step 1: the opponents' margin and the sustainable speed.
-  cycle->opp_margin = cache->get_count_of_unknown_opp_player_types() < 2
-                          ? CZorvStatics::OPP_SECURE_MARGIN_DIST
-                          : strategy->GetMaxOfKickableAreaDifference(true);
+  cycle->opp_margin = cache->opp_player_types_mostly_known() ? CZorvStatics::OPP_SECURE_MARGIN_DIST
+                                                             : strategy->GetMaxOfKickableAreaDifference(true);
   const _PlayerType type = info->get_player_type();
   double speed = params->get_h_stamina_inc_max(type) * params->get_h_dash_power_rate(type) *
                  params->get_h_effort_max(type);
@@ -148,7 +149,8 @@ void CZorvPlay::prepare_margins_and_penalties(_PlayCycle* cycle) {
   // within the same server step). Either comes before our first kick asks for its
   // taker below.
   const _PlayMode mode = wm->play_mode_info.play_mode;
-  if (mode == mode_of("penalty_onfield_l") || mode == mode_of("penalty_onfield_r") ||
+  if (mode == CZorvStatics::play_mode_value("penalty_onfield_l") ||
+      mode == CZorvStatics::play_mode_value("penalty_onfield_r") ||
       (is_shoot_out_mode(mode) && !m_PlayState.penalty_order_set)) {
     strategy->SetOrderOfPenaltyTakers();
     m_PlayState.penalty_order_set = true;
@@ -190,7 +192,7 @@ void CZorvPlay::prepare_roles_and_cache() {
       *last = {time, cycle, TEAM_OPP, index};
     }
   }
-  if (wm->play_mode_info.play_mode != mode_of("play_on")) {
+  if (wm->play_mode_info.play_mode != PLAY_MODE_PLAY_ON) {
     *strategy->GetShiftRolesStrategy() = {0, UNKNOWN_VALUE};
     strategy->InitPlayersRoles();
     info->set_player_role_when_defends(strategy->get_player_role_when_defends(unum - 1));

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr _PlayMode PLAY_MODE_TIME_OVER = CZorvStatics::play_mode_value("time_over");
-static_assert(PLAY_MODE_TIME_OVER == 56);
-
 void sleep_milliseconds(int milliseconds) {
   timespec t = {0, static_cast<long>(milliseconds) * 1000000L};
   while (nanosleep(&t, &t) != 0) {

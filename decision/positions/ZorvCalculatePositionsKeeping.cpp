@@ -53,7 +53,7 @@ bool CZorvCalculatePositions::calc_optimized_keeping(_KeepBall* kb) {
   const int opp_cycles = cache->get_first_opp_to_keep_ball_cycles();
   const _KeepBall* first_opp = cache->get_first_opp_to_keep_ball();
   int extra = 0;
-  if (cache->get_count_of_unknown_opp_player_types() >= 2 && first_opp->index != KEEP_BALL_NO_PLAYER) {
+  if (!cache->opp_player_types_mostly_known() && first_opp->index != KEEP_BALL_NO_PLAYER) {
     extra = tables->GetMaxOfAdditionalCycles(first_opp->dash_cycles, true);
   }
   // No meeting can be estimated beyond the dash table, whatever the opponents do.

@@ -212,7 +212,7 @@ void set_up_orders_and_opponents(_KickSearch* s) {
           s->params->get_h_player_speed_max(opp.type.value));
     }
   }
-  s->types_open = s->cache->get_count_of_unknown_opp_player_types() >= 2;
+  s->types_open = !s->cache->opp_player_types_mostly_known();
   s->opp_margin = s->types_open ? s->strategy_store->GetMaxOfKickableAreaDifference(true)
                                 : CZorvStatics::OPP_SECURE_MARGIN_DIST;
 }

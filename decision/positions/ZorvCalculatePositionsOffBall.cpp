@@ -21,7 +21,7 @@ constexpr double END_OF_LIST = NO_LIMIT_VALUE;
 // The pressing line's band: from a free kick's distance (9.15 m) behind the line to
 // one and a half of it ahead. The product is the double just above 13.725, the
 // limit the band has always had.
-constexpr double PRESSING_BEHIND_LINE = 9.15;
+constexpr double PRESSING_BEHIND_LINE = CZorvStatics::SET_PIECE_DISTANCE;
 constexpr double PRESSING_AHEAD_OF_LINE = 1.5 * PRESSING_BEHIND_LINE;
 static_assert(PRESSING_AHEAD_OF_LINE > 13.725);
 
@@ -48,8 +48,8 @@ _Pos advanced(_Pos pos, const _Pair<_Pos>& vel, int now) {
 
 // The player's own kickable or catchable area by his recorded type.
 double control_area(const CZorvParameters* params, const _PlayerModel& m, bool catchable_for_goalie) {
-  const _PlayerType t = m.type.time == UNKNOWN_TIME ? 19 : m.type.value;
-  if (catchable_for_goalie && t == 18) {
+  const _PlayerType t = m.type.time == UNKNOWN_TIME ? PLAYER_TYPE_UNKNOWN : m.type.value;
+  if (catchable_for_goalie && t == PLAYER_TYPE_GOALIE) {
     return params->get_catchable_area();
   }
   return params->get_h_kickable_area(t);
@@ -61,16 +61,20 @@ bool CZorvCalculatePositions::calc_clearable_pos(_Pos* out) {
   const _Pos self = m_pClassPointers->GetInfoPointer()->get_pos();
   const bool penalty = m_pClassPointers->GetInfoPointer()->get_penalty_play_mode();
   if (self.y > 0.0) {
-    if (std::fabs(-52.5 - self.x) > std::fabs(34.0 - self.y) && !penalty) {
-      *out = {self.x, 34.0};
+    if (std::fabs(-CZorvStatics::PITCH_HALF_LENGTH - self.x) >
+            std::fabs(CZorvStatics::PITCH_HALF_WIDTH - self.y) &&
+        !penalty) {
+      *out = {self.x, CZorvStatics::PITCH_HALF_WIDTH};
     } else {
-      *out = {-52.5, std::max(self.y, 20.16)};
+      *out = {-CZorvStatics::PITCH_HALF_LENGTH, std::max(self.y, CZorvStatics::PENALTY_AREA.y_max)};
     }
   } else {
-    if (std::fabs(-52.5 - self.x) > std::fabs(-34.0 - self.y) && !penalty) {
-      *out = {self.x, -34.0};
+    if (std::fabs(-CZorvStatics::PITCH_HALF_LENGTH - self.x) >
+            std::fabs(-CZorvStatics::PITCH_HALF_WIDTH - self.y) &&
+        !penalty) {
+      *out = {self.x, -CZorvStatics::PITCH_HALF_WIDTH};
     } else {
-      *out = {-52.5, std::min(self.y, -20.16)};
+      *out = {-CZorvStatics::PITCH_HALF_LENGTH, std::min(self.y, CZorvStatics::PENALTY_AREA.y_min)};
     }
   }
   return true;

@@ -22,7 +22,7 @@ double CZorvCalculatePositions::calc_opp_offside_line(_Side side) {
   bool ball = counted(wm->ball_visibility, wm->time);
   if (side == 1) {
     if (our_set_piece) {
-      return 52.5;
+      return CZorvStatics::PITCH_HALF_LENGTH;
     }
     double second = -57.5;
     double largest = -57.5;
@@ -44,7 +44,7 @@ double CZorvCalculatePositions::calc_opp_offside_line(_Side side) {
     return second > 0.0 ? second : 0.0;
   }
   if (opp_set_piece) {
-    return -52.5;
+    return -CZorvStatics::PITCH_HALF_LENGTH;
   }
   double smallest = 57.5;
   for (const _PlayerModel& o : wm->opps) {
@@ -66,7 +66,7 @@ double CZorvCalculatePositions::calc_our_offside_line(_Side side) {
   bool ball = counted(wm->ball_visibility, wm->time);
   if (side == 0) {
     if (opp_set_piece) {
-      return -52.5;
+      return -CZorvStatics::PITCH_HALF_LENGTH;
     }
     double second = 57.5;
     double smallest = 57.5;
@@ -88,7 +88,7 @@ double CZorvCalculatePositions::calc_our_offside_line(_Side side) {
     return second < 0.0 ? second : 0.0;
   }
   if (our_set_piece) {
-    return 52.5;
+    return CZorvStatics::PITCH_HALF_LENGTH;
   }
   double largest = -57.5;
   for (const _PlayerModel& m : wm->tmates) {
@@ -106,7 +106,7 @@ double CZorvCalculatePositions::calc_our_next_offside_line(double line) {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   const CZorvCache* cache = m_pClassPointers->GetCachePointer();
   if (cache->get_opp_kick_in() || cache->get_opp_goal_kick() || cache->get_opp_corner_kick()) {
-    return -52.5;
+    return -CZorvStatics::PITCH_HALF_LENGTH;
   }
   double next = 57.5;
   bool on_line = false;

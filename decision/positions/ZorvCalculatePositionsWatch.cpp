@@ -158,7 +158,7 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
   }
   for (int i = 0; i < 11; i++) {
     const _PlayerModel& o = wm->opps[i];
-    const bool goalie = o.type.time != UNKNOWN_TIME && o.type.value == 18;
+    const bool goalie = o.type.time != UNKNOWN_TIME && o.type.value == PLAYER_TYPE_GOALIE;
     if (goalie && o.visibility.value == VISIBILITY_LOST) {
       // A goalie out of sight is where he belongs.
       add(CZorvStatics::OPP_GOAL_CENTER_POS, weights->opps[i] * 1.0);

@@ -29,15 +29,16 @@ bool turns_his_back(const _Command& first) {
 
 // Where the goalie may catch: in front of our goal, or anywhere in our half
 // during a penalty shoot-out.
-constexpr _Region CATCH_REGION = {-52.5, -37.65, -14.112, 14.112};
-constexpr _Region PENALTY_CATCH_REGION = {-52.5, 0.0, -34.0, 34.0};
+constexpr _Region CATCH_REGION = {-CZorvStatics::PITCH_HALF_LENGTH, -37.65, -14.112, 14.112};
+constexpr _Region PENALTY_CATCH_REGION = {-CZorvStatics::PITCH_HALF_LENGTH, 0.0,
+                                          -CZorvStatics::PITCH_HALF_WIDTH, CZorvStatics::PITCH_HALF_WIDTH};
 // Beyond this distance from the goalie and from our goal the ball is no hurry.
 constexpr double FAR_BALL_DIST = 26.25;
 
 // Where the goalie stays before their penalty kick is taken: within
 // pen_max_goalie_dist_x (14 m) of the goal line and the goal's width, less a
 // margin; beyond it the referee puts him back.
-constexpr double PENALTY_BOX_MAX_X = -52.5 + 14.0 - 1.0;
+constexpr double PENALTY_BOX_MAX_X = -CZorvStatics::PITCH_HALF_LENGTH + 14.0 - 1.0;
 constexpr double PENALTY_BOX_MAX_Y = 14.02 / 2.0 - 0.5;
 
 // Their penalty kick is being set up or waits for its taker.
@@ -362,12 +363,12 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
   double dist = 0.0;
   _Pos x = u->get_intersection_pos(b, top, bottom, a, &dist);
   if (x.x == UNKNOWN_VALUE) {
-    x.x = -52.5;
+    x.x = -CZorvStatics::PITCH_HALF_LENGTH;
   }
   if (x.y == UNKNOWN_VALUE) {
     x.y = 0.0;
   }
-  double depth = (home_x + 52.5) - std::fabs(x.y);
+  double depth = (home_x + CZorvStatics::PITCH_HALF_LENGTH) - std::fabs(x.y);
   if (depth < 9.0) {
     depth = 3.0;
   }
@@ -384,7 +385,7 @@ CZorvSkills::_GoalieChoice CZorvSkills::goalie_choice() {
 
   // Before their penalty kick: inside the box the referee allows.
   if (before_penalty_kick) {
-    target.x = std::clamp(target.x, -52.5, PENALTY_BOX_MAX_X);
+    target.x = std::clamp(target.x, -CZorvStatics::PITCH_HALF_LENGTH, PENALTY_BOX_MAX_X);
     target.y = std::clamp(target.y, -PENALTY_BOX_MAX_Y, PENALTY_BOX_MAX_Y);
   }
 

@@ -151,7 +151,7 @@ bool CZorvSkills::DoKeepBall(_CommandsArray* commands, _ObjectsImportance* weigh
   if (c->is_pos_in_opp_kickable_area(ball, &holder, true)) {
     return go_to_point(commands, weights, ball, speed, false);
   }
-  if (!c->is_pos_in_our_penalty_area(r.ball_pos, 9.15)) {
+  if (!c->is_pos_in_our_penalty_area(r.ball_pos, CZorvStatics::SET_PIECE_DISTANCE)) {
     p->GetCalculatePositionsPointer()->calc_optimized_keeping(&r);
   }
   const int before = commands != nullptr ? commands->count : 0;
@@ -193,7 +193,7 @@ bool CZorvSkills::DoBlockOpp(_CommandsArray* commands, _ObjectsImportance* weigh
   // between the ball and our goal.
   const bool opp_kick = c->is_or_will_be_opp_kick();
   const bool our_kick = c->is_or_will_be_our_kick();
-  const bool in_zone = ball.x <= 105.0 * strategy->get_x_max_limit_when_blocks(me) - 52.5;
+  const bool in_zone = ball.x <= CZorvStatics::x_of_fraction(strategy->get_x_max_limit_when_blocks(me));
   const double to_goal =
       u->get_bisector_dir(ball, CZorvStatics::SELF_GOAL_TOP_POS, CZorvStatics::SELF_GOAL_BOTTOM_POS);
   if (c->is_tmate_blocking_pos(ball, to_goal, 3.0, 90.0)) {

@@ -79,7 +79,7 @@ _RecordKick aim_at_record(CZorvSkills* skills, CZorvClassPointers* pointers, con
 }  // namespace
 
 double CZorvSkills::get_opp_margin() const {
-  if (m_pClassPointers->GetCachePointer()->get_count_of_unknown_opp_player_types() < 2) {
+  if (m_pClassPointers->GetCachePointer()->opp_player_types_mostly_known()) {
     return CZorvStatics::OPP_SECURE_MARGIN_DIST;
   }
   return m_pClassPointers->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);

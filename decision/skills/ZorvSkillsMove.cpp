@@ -271,7 +271,7 @@ bool CZorvSkills::DoGoToPosition(_CommandsArray* commands, _Pos target, double s
   if (max_forward_cycles != 0 && attempt(max_forward_cycles, false)) {
     const int forward = cycles;
     bool retry = best.turn_cycles >= 1 && max_backward_cycles != 0 && min_cycles_for_backward <= forward;
-    if (retry && t == 18) {
+    if (retry && t == PLAYER_TYPE_GOALIE) {
       const _Pos ball = info->get_ball_pos();
       const double reach =
           info->get_distance_made_by_ball_with_speed_in_cycles(params->get_ball_speed_max(), forward);
@@ -440,7 +440,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
       }
       if (self.x < target.x) {
         speed = p->GetConditionsPointer()->is_offside_trap() ? max_speed : sustainable;
-      } else if (ball.x - self.x > 9.15) {
+      } else if (ball.x - self.x > CZorvStatics::SET_PIECE_DISTANCE) {
         speed = 0.7 * max_speed;
       }
       if (cache->get_now_or_later_opp_kick()) {
@@ -449,7 +449,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
     }
   } else if (CZorvConditions::is_midfielder(role) || CZorvConditions::is_offender(role)) {
     const bool offender = !CZorvConditions::is_midfielder(role);
-    const double reach = offender ? 9.15 : 18.3;
+    const double reach = offender ? CZorvStatics::SET_PIECE_DISTANCE : 2.0 * CZorvStatics::SET_PIECE_DISTANCE;
     speed = sustainable;
     if (cache->get_now_or_later_opp_kick() || ball.x > self.x - reach) {
       speed = cache->get_now_or_later_opp_kick() ? sustainable : 0.7 * max_speed;
@@ -459,7 +459,7 @@ bool CZorvSkills::DoMoveWhenDefends(_CommandsArray* commands, _ObjectsImportance
         apply_arm_rule(commands, UNKNOWN_VALUE);
       }
     }
-    target.x = std::min(target.x, offender ? line : line - 9.15);
+    target.x = std::min(target.x, offender ? line : line - CZorvStatics::SET_PIECE_DISTANCE);
   }
 
   if (p->GetConditionsPointer()->is_or_will_be_opp_kick()) {
@@ -504,7 +504,7 @@ bool CZorvSkills::DoMoveWhenAttacks(_CommandsArray* commands, _ObjectsImportance
   if (CZorvConditions::is_defender(role)) {
     speed = sustainable;
   } else if (midfielder) {
-    target.x = std::min(target.x, line - 9.15);
+    target.x = std::min(target.x, line - CZorvStatics::SET_PIECE_DISTANCE);
     speed = 0.7 * max_speed;
     if (target.x < self.x) {
       speed = sustainable;

@@ -10,7 +10,7 @@ CZorvStrategy::CZorvStrategy(CZorvClassPointers* pClassPointers) : m_pClassPoint
 }
 
 CZorvStrategy::~CZorvStrategy() {
-  for (int t = 0; t < 18; t++) {
+  for (int t = 0; t < SERVER_PLAYER_TYPES; t++) {
     m_ForwardDashesDistance[t].clear();
     m_BackwardDashesDistance[t].clear();
     m_AdditionalCycles[t].clear();
@@ -83,8 +83,8 @@ bool CZorvStrategy::get_player_strategy_received(int i) const {
 namespace {
 
 _Region in_metres(const _Region& fractions) {
-  return {fractions.x_min * 105.0 - 52.5, fractions.x_max * 105.0 - 52.5, fractions.y_min * 68.0 - 34.0,
-          fractions.y_max * 68.0 - 34.0};
+  return {CZorvStatics::x_of_fraction(fractions.x_min), CZorvStatics::x_of_fraction(fractions.x_max),
+          CZorvStatics::y_of_fraction(fractions.y_min), CZorvStatics::y_of_fraction(fractions.y_max)};
 }
 
 }  // namespace

@@ -232,8 +232,8 @@ class CZorvStrategy {
   _OppPlayerTypeFromCoach m_OppPlayerTypesFromCoach[PLAYERS];
   CZorvClassPointers* m_pClassPointers;
   bool m_bMustOnlyPass = false;
-  double m_dDistanceAverageInOneCycle[18] = {};
-  double m_dKickableAreaDifference[18] = {};
+  double m_dDistanceAverageInOneCycle[SERVER_PLAYER_TYPES] = {};
+  double m_dKickableAreaDifference[SERVER_PLAYER_TYPES] = {};
   double m_dSecurePassingMap[SECURE_PASSING_MAP_X][SECURE_PASSING_MAP_Y] = {};
   int m_iPenaltyOrder[PLAYERS] = {};
   _BlockingPassesStrategy m_BlockingPassesStrategy = {false, UNKNOWN_VALUE};
@@ -258,8 +258,8 @@ class CZorvStrategy {
   _FormationLimits m_LimitsWhenDefends[PLAYERS] = {};
   _PlayerRole m_PlayerRoleWhenAttacks[PLAYERS] = {};
   _FormationLimits m_LimitsWhenAttacks[PLAYERS] = {};
-  std::vector<double> m_ForwardDashesDistance[18];
-  std::vector<double> m_BackwardDashesDistance[18];
-  std::vector<int> m_AdditionalCycles[18];
+  std::vector<double> m_ForwardDashesDistance[SERVER_PLAYER_TYPES];
+  std::vector<double> m_BackwardDashesDistance[SERVER_PLAYER_TYPES];
+  std::vector<int> m_AdditionalCycles[SERVER_PLAYER_TYPES];
   std::vector<_TeamScoreMessage> m_TeamScoreMessages;
 };

@@ -202,11 +202,14 @@ void CZorvStrategy::CreateSecurePassingMap() {
   for (int k = 0; k < SECURE_PASSING_MAP_Y; k++) {
     // 0.5 on the centre line and 0.75 at the touch line near our goal; 1.0 and
     // 0.95 at the opponents' goal line.
-    double side = (34.0 * 34.0 - k * k) / (34.0 * 34.0);
+    double side = (CZorvStatics::PITCH_HALF_WIDTH * CZorvStatics::PITCH_HALF_WIDTH - k * k) /
+                  (CZorvStatics::PITCH_HALF_WIDTH * CZorvStatics::PITCH_HALF_WIDTH);
     double near = 0.75 - (0.75 - 0.5) * side;
     double far = (1.0 - 0.95) * side + 0.95;
     for (int j = 0; j < SECURE_PASSING_MAP_X; j++) {
-      double along = (105.0 * 105.0 - (105.0 - j) * (105.0 - j)) / (105.0 * 105.0);
+      double along = (CZorvStatics::PITCH_LENGTH * CZorvStatics::PITCH_LENGTH -
+                      (CZorvStatics::PITCH_LENGTH - j) * (CZorvStatics::PITCH_LENGTH - j)) /
+                     (CZorvStatics::PITCH_LENGTH * CZorvStatics::PITCH_LENGTH);
       m_dSecurePassingMap[j][k] = near + (far - near) * along;
     }
   }
@@ -217,7 +220,7 @@ double CZorvStrategy::GetSecurePassingValue(_Pos pos) const {
     return m_dSecurePassingMap[0][0];
   }
   _Pos p = CZorvUtility::normalized_pos_inside_pitch(pos);
-  int j = static_cast<int>(p.x + 52.5 + 0.5);
+  int j = static_cast<int>(p.x + CZorvStatics::PITCH_HALF_LENGTH + 0.5);
   int k = static_cast<int>(std::fabs(p.y) + 0.5);
   j = j < 0 ? 0 : (j >= SECURE_PASSING_MAP_X ? SECURE_PASSING_MAP_X - 1 : j);
   k = k < 0 ? 0 : (k >= SECURE_PASSING_MAP_Y ? SECURE_PASSING_MAP_Y - 1 : k);

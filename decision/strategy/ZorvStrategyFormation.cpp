@@ -35,15 +35,10 @@ double finite_or_zero(double v) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// The pitch in metres: its half length and half width, and the ball's bands, a
-// third of the length (17.5 m each side of the centre) and a quarter of the width
-// (17 m each side of the centre line).
-constexpr double HALF_LENGTH = CZorvStatics::PITCH_AREA.x_max;
-constexpr double HALF_WIDTH = CZorvStatics::PITCH_AREA.y_max;
-constexpr double LENGTH = 2.0 * HALF_LENGTH;
-constexpr double WIDTH = 2.0 * HALF_WIDTH;
-constexpr double X_BAND = LENGTH / 6.0;
-constexpr double Y_BAND = WIDTH / 4.0;
+// The ball's bands on the pitch: a third of the length (17.5 m each side of the
+// centre) and a quarter of the width (17 m each side of the centre line).
+constexpr double X_BAND = CZorvStatics::PITCH_LENGTH / 6.0;
+constexpr double Y_BAND = CZorvStatics::PITCH_WIDTH / 4.0;
 
 double clamped(double v, double limit) {
   return v < -limit ? -limit : (v > limit ? limit : v);
@@ -54,8 +49,8 @@ double clamped(double v, double limit) {
 _Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball) {
   const double bx = finite_or_zero(ball.x);
   const double by = finite_or_zero(ball.y);
-  const double cx = clamped(bx, HALF_LENGTH);
-  const double cy = clamped(by, HALF_WIDTH);
+  const double cx = clamped(bx, CZorvStatics::PITCH_HALF_LENGTH);
+  const double cy = clamped(by, CZorvStatics::PITCH_HALF_WIDTH);
   // The bands are chosen from the ball as given, the interpolation uses the ball
   // on the pitch: a ball beyond a line holds the limit of that edge.
   double fx = 0.0;
@@ -64,8 +59,8 @@ _Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball
   } else if (bx >= -X_BAND) {
     fx = limits.x_left_third + (limits.x_right_third - limits.x_left_third) * (cx + X_BAND) / (2.0 * X_BAND);
   } else {
-    fx =
-        limits.x_min_limit + (limits.x_left_third - limits.x_min_limit) * (cx + HALF_LENGTH) / (2.0 * X_BAND);
+    fx = limits.x_min_limit +
+         (limits.x_left_third - limits.x_min_limit) * (cx + CZorvStatics::PITCH_HALF_LENGTH) / (2.0 * X_BAND);
   }
   double fy = 0.0;
   if (by >= Y_BAND) {
@@ -73,10 +68,13 @@ _Pos CZorvStrategy::formation_position(const _FormationLimits& limits, _Pos ball
   } else if (by >= -Y_BAND) {
     fy = limits.y_top_third + (limits.y_bottom_third - limits.y_top_third) * (cy + Y_BAND) / (2.0 * Y_BAND);
   } else {
-    fy = limits.y_min_limit + (limits.y_top_third - limits.y_min_limit) * (cy + HALF_WIDTH) / Y_BAND;
+    fy = limits.y_min_limit +
+         (limits.y_top_third - limits.y_min_limit) * (cy + CZorvStatics::PITCH_HALF_WIDTH) / Y_BAND;
   }
-  return {fx * LENGTH - HALF_LENGTH,
-          (limits.x_influence_for_y * (cx + HALF_LENGTH) / LENGTH + fy) * WIDTH - HALF_WIDTH};
+  return {CZorvStatics::x_of_fraction(fx),
+          CZorvStatics::y_of_fraction(limits.x_influence_for_y * (cx + CZorvStatics::PITCH_HALF_LENGTH) /
+                                          CZorvStatics::PITCH_LENGTH +
+                                      fy)};
 }
 
 _Pos CZorvStrategy::GetTmatePositionWhenAttacks(_Pos ball, int i) const {
@@ -114,11 +112,11 @@ int CZorvStrategy::get_offenders_count(_ActionState state) const {
 
 namespace {
 
-// The y of a line of n players spread over the pitch width in steps of WIDTH / n:
+// The y of a line of n players spread over the pitch width in steps of PITCH_WIDTH / n:
 // the outer left, inner left, inner right and outer right roles of the line.
 // UNKNOWN_VALUE where the count has no rule.
 double spread_y(int place, int n) {
-  const double step = n > 0 ? WIDTH / n : 0.0;
+  const double step = n > 0 ? CZorvStatics::PITCH_WIDTH / n : 0.0;
   switch (place) {
     case 0:  // outer left
       return n == 4 ? -1.5 * step : (n == 5 ? -2.0 * step : UNKNOWN_VALUE);
@@ -151,7 +149,7 @@ _Pos CZorvStrategy::GetEquilibratedTmatePosition(int i, _ActionState state) cons
   const int d = get_defenders_count(state);
   const int m = get_midfielders_count(state);
   const int o = get_offenders_count(state);
-  const double so = o > 0 ? WIDTH / o : 0.0;
+  const double so = o > 0 ? CZorvStatics::PITCH_WIDTH / o : 0.0;
   switch (role) {
     case ROLE_GK:
     case ROLE_CB:

@@ -22,8 +22,6 @@ constexpr int FRAME_CYCLES_MAX = 10000;
 
 // A picture is drawn on the pitch: its corner within the pitch, its cells at
 // most a pitch apart.
-constexpr double HALF_LENGTH = 52.5;
-constexpr double HALF_WIDTH = 34.0;
 
 }  // namespace
 
@@ -74,13 +72,13 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
     const char* reason;
   };
   static constexpr _RealKey REAL_KEYS[] = {
-      {"frame_offset_x", &_TeamScoreMessage::frame_offset_x, -HALF_LENGTH, HALF_LENGTH,
-       "a number of metres from -52.5 to 52.5"},
-      {"frame_offset_y", &_TeamScoreMessage::frame_offset_y, -HALF_WIDTH, HALF_WIDTH,
-       "a number of metres from -34 to 34"},
-      {"cell_width", &_TeamScoreMessage::cell_width, 0.0, 2.0 * HALF_LENGTH,
+      {"frame_offset_x", &_TeamScoreMessage::frame_offset_x, -CZorvStatics::PITCH_HALF_LENGTH,
+       CZorvStatics::PITCH_HALF_LENGTH, "a number of metres from -52.5 to 52.5"},
+      {"frame_offset_y", &_TeamScoreMessage::frame_offset_y, -CZorvStatics::PITCH_HALF_WIDTH,
+       CZorvStatics::PITCH_HALF_WIDTH, "a number of metres from -34 to 34"},
+      {"cell_width", &_TeamScoreMessage::cell_width, 0.0, CZorvStatics::PITCH_LENGTH,
        "a number of metres from 0 to 105"},
-      {"cell_height", &_TeamScoreMessage::cell_height, 0.0, 2.0 * HALF_WIDTH,
+      {"cell_height", &_TeamScoreMessage::cell_height, 0.0, CZorvStatics::PITCH_WIDTH,
        "a number of metres from 0 to 68"},
   };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
@@ -193,7 +191,7 @@ bool CZorvStrategy::GetSelfHomePositionBeforeKickOff(_Pos* target, bool our_goal
     }
   }
   if (m_pClassPointers->GetCachePointer()->get_action_state() == ACTION_STATE_DEFENCE && role == ROLE_CF) {
-    target->x -= 9.15;
+    target->x -= CZorvStatics::SET_PIECE_DISTANCE;
   }
   return farther_than_one_metre(self, *target);
 }

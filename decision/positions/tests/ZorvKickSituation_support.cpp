@@ -139,7 +139,7 @@ void KickSituation::derive() {
   cache->set_next_self_speed_without_dash(info->get_next_self_speed_without_dash());
   cache->set_next_ball_pos_without_kick(info->get_next_ball_pos_without_kick());
   cache->set_next_ball_speed_without_kick(info->get_next_ball_speed_without_kick());
-  double margin = cache->get_count_of_unknown_opp_player_types() < 2
+  double margin = cache->opp_player_types_mostly_known()
                       ? CZorvStatics::OPP_SECURE_MARGIN_DIST
                       : p->GetStrategyPointer()->GetMaxOfKickableAreaDifference(true);
   cache->set_ball_in_opp_kickable_area_next_cycle(
