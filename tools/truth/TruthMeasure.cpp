@@ -567,9 +567,10 @@ SMatchFigures Measure(const std::vector<SCycleFacts>& cycles, const STruth& trut
       }
       out.figure(
              "a. self body direction (degrees)",
-             "1 degree (flag directions rounded to the degree), plus 10 % of every turn since the see (the "
-             "server's turn noise)")
-          .add(std::fabs(AngleDiff(f.body, true_body)), 1.0 + 0.1 * turned_since_see,
+             "1.5 degrees (the seen line's direction to half a degree, less the sense_body's neck angle, a "
+             "whole number of degrees up to 1 off), plus 10 % of every turn since the see (the server's turn "
+             "noise)")
+          .add(std::fabs(AngleDiff(f.body, true_body)), 1.5 + 0.1 * turned_since_see,
                line_base + format(" | turned %.0f since the see", turned_since_see));
     }
     if (f.ball_known && f.self_known) {
