@@ -30,58 +30,58 @@ class CZorvClassPointers {
   CZorvClassPointers() = default;
   virtual ~CZorvClassPointers() = default;
 
-  void SetBasicCommandsPointer(CZorvBasicCommands* pBasicCommands) { m_pBasicCommands = pBasicCommands; }
+  void SetBasicCommandsPointer(CZorvBasicCommands* basic_commands) { m_pBasicCommands = basic_commands; }
   CZorvBasicCommands* GetBasicCommandsPointer() const { return m_pBasicCommands; }
 
-  void SetCommandsListPointer(CZorvCommandsList* pCommandsList) { m_pCommandsList = pCommandsList; }
+  void SetCommandsListPointer(CZorvCommandsList* commands_list) { m_pCommandsList = commands_list; }
   CZorvCommandsList* GetCommandsListPointer() const { return m_pCommandsList; }
 
-  void SetCyclesInfoPointer(CZorvCyclesInfo* pCyclesInfo) { m_pCyclesInfo = pCyclesInfo; }
+  void SetCyclesInfoPointer(CZorvCyclesInfo* cycles_info) { m_pCyclesInfo = cycles_info; }
   CZorvCyclesInfo* GetCyclesInfoPointer() const { return m_pCyclesInfo; }
 
   void SetInfoPointer(CZorvInfo* pInfo) { m_pInfo = pInfo; }
   CZorvInfo* GetInfoPointer() const { return m_pInfo; }
 
-  void SetLoggerPointer(CZorvLogger* pLogger) { m_pLogger = pLogger; }
+  void SetLoggerPointer(CZorvLogger* logger) { m_pLogger = logger; }
   CZorvLogger* GetLoggerPointer() const { return m_pLogger; }
 
-  void SetMessagePointer(CZorvMessage* pMessage) { m_pMessage = pMessage; }
+  void SetMessagePointer(CZorvMessage* message) { m_pMessage = message; }
   CZorvMessage* GetMessagePointer() const { return m_pMessage; }
 
-  void SetParametersPointer(CZorvParameters* pParameters) { m_pParameters = pParameters; }
+  void SetParametersPointer(CZorvParameters* parameters) { m_pParameters = parameters; }
   CZorvParameters* GetParametersPointer() const { return m_pParameters; }
 
-  void SetPlayPointer(CZorvPlay* pPlay) { m_pPlay = pPlay; }
+  void SetPlayPointer(CZorvPlay* play) { m_pPlay = play; }
   CZorvPlay* GetPlayPointer() const { return m_pPlay; }
 
   void SetPlayModePointer(CZorvPlayMode* pPlayMode) { m_pPlayMode = pPlayMode; }
   CZorvPlayMode* GetPlayModePointer() const { return m_pPlayMode; }
 
-  void SetScanInfoPointer(CZorvScanInfo* pScanInfo) { m_pScanInfo = pScanInfo; }
+  void SetScanInfoPointer(CZorvScanInfo* scan_info) { m_pScanInfo = scan_info; }
   CZorvScanInfo* GetScanInfoPointer() const { return m_pScanInfo; }
 
-  void SetScoreInfoPointer(CZorvScoreInfo* pScoreInfo) { m_pScoreInfo = pScoreInfo; }
+  void SetScoreInfoPointer(CZorvScoreInfo* score_info) { m_pScoreInfo = score_info; }
   CZorvScoreInfo* GetScoreInfoPointer() const { return m_pScoreInfo; }
 
-  void SetSensorInfoPointer(CZorvSensorInfo* pSensorInfo) { m_pSensorInfo = pSensorInfo; }
+  void SetSensorInfoPointer(CZorvSensorInfo* sensor_info) { m_pSensorInfo = sensor_info; }
   CZorvSensorInfo* GetSensorInfoPointer() const { return m_pSensorInfo; }
 
   void SetSocketPointer(CZorvSocket* pSocket) { m_pSocket = pSocket; }
   CZorvSocket* GetSocketPointer() const { return m_pSocket; }
 
-  void SetSocketCommandsPointer(CZorvSocketCommands* pSocketCommands) { m_pSocketCommands = pSocketCommands; }
+  void SetSocketCommandsPointer(CZorvSocketCommands* socket_commands) { m_pSocketCommands = socket_commands; }
   CZorvSocketCommands* GetSocketCommandsPointer() const { return m_pSocketCommands; }
 
-  void SetStrategyPointer(CZorvStrategy* pStrategy) { m_pStrategy = pStrategy; }
+  void SetStrategyPointer(CZorvStrategy* strategy) { m_pStrategy = strategy; }
   CZorvStrategy* GetStrategyPointer() const { return m_pStrategy; }
 
-  void SetTimePointer(CZorvTime* pTime) { m_pTime = pTime; }
+  void SetTimePointer(CZorvTime* time) { m_pTime = time; }
   CZorvTime* GetTimePointer() const { return m_pTime; }
 
-  void SetUtilityPointer(CZorvUtility* pUtility) { m_pUtility = pUtility; }
+  void SetUtilityPointer(CZorvUtility* utility) { m_pUtility = utility; }
   CZorvUtility* GetUtilityPointer() const { return m_pUtility; }
 
-  void SetWorldModelPointer(CZorvWorldModel* pWorldModel) { m_pWorldModel = pWorldModel; }
+  void SetWorldModelPointer(CZorvWorldModel* world_model) { m_pWorldModel = world_model; }
   CZorvWorldModel* GetWorldModelPointer() const { return m_pWorldModel; }
 
  private:

@@ -95,16 +95,16 @@ _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, con
   if (previous == nullptr || current == nullptr || i < 0 || i > 10) {
     return PLAYER_TYPE_UNKNOWN;
   }
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   const _GlobalPlayerModel& before = previous->opponents[i];
   const _GlobalPlayerModel& after = current->opponents[i];
-  const double psm = pParameters->get_player_speed_max();
+  const double psm = parameters->get_player_speed_max();
   const double low = 1.0 - tolerance;
   const double high = 1.0 + tolerance;
-  const double d = pUtility->pp_dist(before.pos.value, after.pos.value);
-  const bool straight = std::fabs(pUtility->sub_dir(before.body_dir.value, after.body_dir.value)) < 1e-10;
-  const double w = pUtility->speed_value(after.vel.value);
+  const double d = utility->pp_dist(before.pos.value, after.pos.value);
+  const bool straight = std::fabs(utility->sub_dir(before.body_dir.value, after.body_dir.value)) < 1e-10;
+  const double w = utility->speed_value(after.vel.value);
   const _Pos inertia = {before.pos.value.x + before.vel.value.x, before.pos.value.y + before.vel.value.y};
   const double body = before.body_dir.value * DEG_TO_RAD;
   double best = NO_LIMIT_VALUE;
@@ -115,14 +115,14 @@ _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, con
       if (!(d < 0.9 * psm)) {
         continue;
       }
-      const double a = pParameters->get_max_power() * pParameters->get_h_dash_power_rate(t) *
-                       pParameters->get_h_effort_max(t);
-      const double e = pUtility->pp_dist(inertia, after.pos.value);
+      const double a = parameters->get_max_power() * parameters->get_h_dash_power_rate(t) *
+                       parameters->get_h_effort_max(t);
+      const double e = utility->pp_dist(inertia, after.pos.value);
       if (!(low * a <= e && e <= high * a)) {
         continue;
       }
       const _Pos dashed = {before.vel.value.x + a * std::cos(body), before.vel.value.y + a * std::sin(body)};
-      v = pUtility->speed_value(dashed);
+      v = utility->speed_value(dashed);
       if (!(v < 0.9 * psm)) {
         continue;
       }
@@ -130,12 +130,12 @@ _PlayerType CZorvInfo::get_probable_player_type(const _WorldModel* previous, con
       if (!(d > 0.1 * psm)) {
         continue;
       }
-      v = pUtility->speed_value(before.vel.value);
+      v = utility->speed_value(before.vel.value);
       if (!(low * v <= d && d <= high * v)) {
         continue;
       }
     }
-    v = v * pParameters->get_h_player_decay(t);
+    v = v * parameters->get_h_player_decay(t);
     if (!(low * v <= w && w <= high * v)) {
       continue;
     }

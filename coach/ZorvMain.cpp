@@ -49,7 +49,7 @@ bool CZorvMain::m_bHandshakeDone = false;
 
 namespace {
 
-constexpr _StartupOption kOptions[] = {
+constexpr _StartupOption OPTIONS[] = {
     {"-team_name", CZorvMain::m_strTeamName, sizeof(CZorvMain::m_strTeamName), "Zorv", nullptr,
      CZorvStartup::accept_team_name},
     {"-server_ip", CZorvMain::m_strServerIP, sizeof(CZorvMain::m_strServerIP), "127.0.0.1", nullptr, nullptr},
@@ -61,13 +61,13 @@ constexpr _StartupOption kOptions[] = {
     {"-zorv_soccer_path", CZorvMain::m_strZorvSoccerPath, sizeof(CZorvMain::m_strZorvSoccerPath), nullptr,
      nullptr, nullptr},
 };
-static_assert(std::size(kOptions) == 5);
+static_assert(std::size(OPTIONS) == 5);
 
-constexpr _ConfigurationKey kConfigurationKeys[] = {
+constexpr _ConfigurationKey CONFIGURATION_KEYS[] = {
     {"log_directory_path", &CZorvInfo::set_log_directory_path},
     {"team_graphic_path", &CZorvInfo::set_team_graphic_path},
 };
-static_assert(std::size(kConfigurationKeys) == 2);
+static_assert(std::size(CONFIGURATION_KEYS) == 2);
 
 }  // namespace
 
@@ -95,12 +95,12 @@ int CZorvMain::main(int argc, char** argv) {
 
 void CZorvMain::ResetCommandLine() {
   m_strCurrentDirectory[0] = '\0';
-  CZorvStartup::clear_options(kOptions);
+  CZorvStartup::clear_options(OPTIONS);
 }
 
 bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
   return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, sizeof(m_strCurrentDirectory),
-                                         kOptions);
+                                         OPTIONS);
 }
 
 void CZorvMain::InitZorvCoachClasses() {
@@ -129,7 +129,7 @@ void CZorvMain::InitZorvCoachClasses() {
 void CZorvMain::Test() {}
 
 void CZorvMain::InitZorvCoachVariables() {
-  CZorvStartup::fill_defaults(kOptions);
+  CZorvStartup::fill_defaults(OPTIONS);
   CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, sizeof(m_strZorvSoccerPath),
                                                 m_strCurrentDirectory);
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
@@ -140,7 +140,7 @@ void CZorvMain::InitZorvCoachVariables() {
 }
 
 void CZorvMain::LoadZorvSoccerFile(const char* path) {
-  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), kConfigurationKeys);
+  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), CONFIGURATION_KEYS);
 }
 
 bool CZorvMain::StartZorvCoach() {
@@ -172,11 +172,11 @@ bool CZorvMain::StartZorvCoach() {
     return false;
   }
   ChangePlayersTypes();
-  CZorvStrategy* pStrategy = p->GetStrategyPointer();
-  if (!pStrategy->read_xpm_file(pInfo->get_team_graphic_path())) {
-    CZorvTextFile::say_unusable("team graphic", pInfo->get_team_graphic_path(), pStrategy->get_xpm_refusal(),
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  if (!strategy->read_xpm_file(pInfo->get_team_graphic_path())) {
+    CZorvTextFile::say_unusable("team graphic", pInfo->get_team_graphic_path(), strategy->get_xpm_refusal(),
                                 "the coach uploads no team graphic");
-    pStrategy->clean_xpm();
+    strategy->clean_xpm();
   }
   p->GetCommandsListPointer()->Eye("on");
 
@@ -320,9 +320,9 @@ void CZorvMain::CloseCoachLogFile() {
     return;
   }
   const char* path = p->GetInfoPointer()->get_coach_log_file_path();
-  CZorvLogger* pLogger = p->GetLoggerPointer();
-  if (pLogger->GetFileIndex(path) != -1) {
-    pLogger->CloseFile(path);
+  CZorvLogger* logger = p->GetLoggerPointer();
+  if (logger->GetFileIndex(path) != -1) {
+    logger->CloseFile(path);
   }
 }
 

@@ -18,7 +18,7 @@ constexpr int UNUM_ORDER[CZorvMain::FIELD_PLAYERS] = {11, 9, 10, 5, 2, 7, 3, 4, 
 
 double CZorvMain::get_player_type_distance(CZorvClassPointers* pClassPointers, int t) {
   const CZorvParameters* p = pClassPointers->GetParametersPointer();
-  const CZorvUtility* pUtility = pClassPointers->GetUtilityPointer();
+  const CZorvUtility* utility = pClassPointers->GetUtilityPointer();
   const double thr = p->get_recover_dec_thr() * p->get_stamina_max() + 1.0;
   double stamina = p->get_stamina_max();
   double speed = 0.0;
@@ -26,10 +26,10 @@ double CZorvMain::get_player_type_distance(CZorvClassPointers* pClassPointers, i
   for (int cycle = 0; cycle < 100; cycle++) {
     double power = p->get_max_power() > stamina - thr ? stamina - thr : p->get_max_power();
     speed += p->get_h_dash_power_rate(t) * power * p->get_h_effort_max(t);
-    pUtility->normalized_dash_speed_and_dash_power(t, &speed, &power);
+    utility->normalized_dash_speed_and_dash_power(t, &speed, &power);
     distance += speed;
     speed *= p->get_h_player_decay(t);
-    stamina = pUtility->normalized_stamina(stamina - power + p->get_h_stamina_inc_max(t));
+    stamina = utility->normalized_stamina(stamina - power + p->get_h_stamina_inc_max(t));
   }
   return distance;
 }

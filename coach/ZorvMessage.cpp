@@ -17,13 +17,13 @@ void CZorvMessage::init_message() {
 
 bool CZorvMessage::make_say_model() {
   m_strSayMessage[0] = '\0';
-  CZorvPlay* pPlay = m_pClassPointers->GetPlayPointer();
-  pPlay->UpdateProbablePlayerTypes();
+  CZorvPlay* play = m_pClassPointers->GetPlayPointer();
+  play->UpdateProbablePlayerTypes();
   int types[CZorvSayBits::OPPONENTS];
   bool any = false;
   for (int i = 0; i < CZorvSayBits::OPPONENTS; i++) {
     types[i] = CZorvSayBits::NOT_TOLD;
-    _ProbablePlayerTypeInfo* info = pPlay->get_probable_player_type_info(i);
+    _ProbablePlayerTypeInfo* info = play->get_probable_player_type_info(i);
     const int t = info->probable_type;
     if (info->changed && t >= 0 && t < CZorvSayBits::TYPES && info->count[t] > CZorvPlay::COUNT_TO_SAY) {
       types[i] = t;

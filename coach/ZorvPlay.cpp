@@ -105,9 +105,9 @@ bool CZorvPlay::SendTeamGraphic(int column, int row) {
 }
 
 bool CZorvPlay::TeamGraphicAcknowledged(int column, int row) {
-  CZorvStrategy* pStrategy = m_pClassPointers->GetStrategyPointer();
-  const int columns = pStrategy->get_tile_columns();
-  const int rows = pStrategy->get_tile_rows();
+  CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
+  const int columns = strategy->get_tile_columns();
+  const int rows = strategy->get_tile_rows();
   // Only an acknowledgement of one of our tiles moves the upload on.
   if (column < 0 || row < 0 || column >= columns || row >= rows) {
     return false;
@@ -138,9 +138,9 @@ bool CZorvPlay::ReceiveMessage(char* text) {
     return false;
   }
   if (info.kind == 0) {
-    CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
-    pSensor->set_see_global_info(info.see_global);
-    pSensor->set_received_see_global_info_this_cycle(true);
+    CZorvSensorInfo* sensor = m_pClassPointers->GetSensorInfoPointer();
+    sensor->set_see_global_info(info.see_global);
+    sensor->set_received_see_global_info_this_cycle(true);
     m_pClassPointers->GetTimePointer()->set_time(info.see_global.time);
     m_pClassPointers->GetCyclesInfoPointer()->cycle();
     SendPlayerTypeOrders(info.see_global);
@@ -153,7 +153,7 @@ bool CZorvPlay::ReceiveMessage(char* text) {
 }
 
 void CZorvPlay::CloseCycle() {
-  CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
+  CZorvSensorInfo* sensor = m_pClassPointers->GetSensorInfoPointer();
   if (GetSemaphoreState() == 1) {
     std::printf("%d Busy..  Coach\n", m_pClassPointers->GetTimePointer()->get_time());
     std::fflush(stdout);
@@ -163,7 +163,7 @@ void CZorvPlay::CloseCycle() {
       SetEvent(CZorvMain::m_hSCCEvent);
     }
   }
-  pSensor->set_received_see_global_info_this_cycle(false);
+  sensor->set_received_see_global_info_this_cycle(false);
 }
 
 void CZorvPlay::ReceiveInformation() {

@@ -299,7 +299,7 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
   if (n < 1 || !read_int_within(tokens[0], 1, 11, &unum)) {
     return false;
   }
-  CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
+  CZorvWorldModel* world_model = m_pClassPointers->GetWorldModelPointer();
   const int now = m_pClassPointers->GetTimePointer()->get_time();
   if (n == 2) {
     int type = 0;
@@ -307,10 +307,10 @@ bool CZorvScanInfo::scan_change_player_type_info(char* text) {
     if (!read_int_within(tokens[1], 0, types - 1, &type)) {
       return false;
     }
-    pWorldModel->set_player_type(0, unum - 1, type, now);
+    world_model->set_player_type(0, unum - 1, type, now);
     std::printf("OUR : player_number = %d player_type = %d\n", unum, type);
   } else {
-    pWorldModel->set_player_type(1, unum - 1, PLAYER_TYPE_UNKNOWN, now);
+    world_model->set_player_type(1, unum - 1, PLAYER_TYPE_UNKNOWN, now);
     std::printf("OPP : player_number = %d\n", unum);
   }
   std::fflush(stdout);

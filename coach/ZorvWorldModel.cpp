@@ -72,20 +72,20 @@ _WorldModel* CZorvWorldModel::get_world_model(int i) {
 }
 
 void CZorvWorldModel::make_world_model() {
-  CZorvCyclesInfo* pCycles = m_pClassPointers->GetCyclesInfoPointer();
-  CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
+  CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  CZorvSensorInfo* sensor = m_pClassPointers->GetSensorInfoPointer();
   std::lock_guard<std::mutex> lock(m_RingLock);
   const _WorldModel* previous = &m_Ring[m_nRingIndex];
   m_nRingIndex = (m_nRingIndex + 1) % WORLD_MODEL_RING_SIZE;
   _WorldModel* current = &m_Ring[m_nRingIndex];
-  current->time = pCycles->get_current_time();
-  current->cycle = pCycles->get_current_cycle();
+  current->time = cycles->get_current_time();
+  current->cycle = cycles->get_current_cycle();
   current->play_mode = m_pClassPointers->GetPlayModePointer()->get_play_mode_info();
   current->score = m_pClassPointers->GetScoreInfoPointer()->get_score_info();
-  if (pSensor->is_received_see_global_info_this_cycle()) {
-    make_world_model_with_see_global_info(previous, current, pSensor->get_see_global_info());
+  if (sensor->is_received_see_global_info_this_cycle()) {
+    make_world_model_with_see_global_info(previous, current, sensor->get_see_global_info());
   }
-  m_nTotalCycles = pCycles->get_total_cycles();
+  m_nTotalCycles = cycles->get_total_cycles();
 }
 
 void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* previous, _WorldModel* current,
@@ -98,7 +98,7 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
       carry_over_player(previous->opponents[i], &current->opponents[i]);
     }
   }
-  CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
+  CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   const bool right = m_pClassPointers->GetInfoPointer()->get_init_side() == SIDE_RIGHT;
   const double f = right ? -1.0 : 1.0;
   const int t = see->time;
@@ -118,10 +118,10 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
     }
     p.pos = {t, {f * o.pos.x, f * o.pos.y}};
     p.vel = {t, {f * o.vel.x, f * o.vel.y}};
-    p.body_dir = {t, right ? pUtility->add_dir(o.body_dir, 180.0) : o.body_dir};
+    p.body_dir = {t, right ? utility->add_dir(o.body_dir, 180.0) : o.body_dir};
     p.neck_dir = {t, o.neck_dir};
     if (o.point_dir != UNKNOWN_VALUE) {
-      double dir = right ? pUtility->add_dir(o.point_dir, 180.0) : o.point_dir;
+      double dir = right ? utility->add_dir(o.point_dir, 180.0) : o.point_dir;
       p.pointing = {t, {UNKNOWN_VALUE, UNKNOWN_VALUE, UNKNOWN_VALUE, dir}};
     }
     if (o.tackling) {

@@ -61,7 +61,7 @@ bool CZorvMain::m_bLWMThreadStarted = false;
 
 namespace {
 
-constexpr _StartupOption kOptions[] = {
+constexpr _StartupOption OPTIONS[] = {
     {"-team_name", CZorvMain::m_strTeamName, CZorvMain::TEAM_NAME_SIZE, "Zorv", nullptr,
      CZorvStartup::accept_team_name},
     {"-server_ip", CZorvMain::m_strServerIP, CZorvMain::SERVER_IP_SIZE, "127.0.0.1", nullptr, nullptr},
@@ -74,9 +74,9 @@ constexpr _StartupOption kOptions[] = {
      nullptr},
     {"-goalie", nullptr, 0, nullptr, &CZorvMain::m_bIsGoalie, nullptr},
 };
-static_assert(std::size(kOptions) == 6);
+static_assert(std::size(OPTIONS) == 6);
 
-constexpr _ConfigurationKey kConfigurationKeys[] = {
+constexpr _ConfigurationKey CONFIGURATION_KEYS[] = {
     {"log_directory_path", &CZorvInfo::set_log_directory_path},
     {"server_param_path", &CZorvInfo::set_server_param_path},
     {"player_param_path", &CZorvInfo::set_player_param_path},
@@ -84,12 +84,12 @@ constexpr _ConfigurationKey kConfigurationKeys[] = {
     {"team_strategy_path", &CZorvInfo::set_team_strategy_path},
     {"team_score_message_path", &CZorvInfo::set_team_score_message_path},
 };
-static_assert(std::size(kConfigurationKeys) == 6);
+static_assert(std::size(CONFIGURATION_KEYS) == 6);
 
 }  // namespace
 
 bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, kOptions);
+  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, OPTIONS);
 }
 
 void CZorvMain::InitZorvPlayerClasses() {
@@ -156,7 +156,7 @@ void CZorvMain::DeleteZorvPlayerClasses(CZorvClassPointers* p) {
 void CZorvMain::Test() {}
 
 void CZorvMain::InitZorvPlayerVariables() {
-  CZorvStartup::fill_defaults(kOptions);
+  CZorvStartup::fill_defaults(OPTIONS);
   CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, ZORV_SOCCER_PATH_SIZE,
                                                 m_strCurrentDirectory);
 
@@ -174,7 +174,7 @@ void CZorvMain::InitZorvPlayerVariables() {
 }
 
 void CZorvMain::LoadZorvSoccerFile(char* path) {
-  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), kConfigurationKeys);
+  CZorvStartup::read_configuration_file(path, m_pClassPointers->GetInfoPointer(), CONFIGURATION_KEYS);
 }
 
 bool CZorvMain::StartZorvPlayer() {
@@ -214,11 +214,11 @@ bool CZorvMain::StartZorvPlayer() {
 
   InitZorvWorldModelVariables();
 
-  CZorvStrategy* pStrategy = p->GetStrategyPointer();
-  pStrategy->SetDashesDistanceArray();
-  pStrategy->SetAdditionalCyclesArray(0);
-  pStrategy->SetDistanceAverageInOneCycle(3, 1);
-  pStrategy->SetKickableAreaDifference(0);
+  CZorvStrategy* strategy = p->GetStrategyPointer();
+  strategy->SetDashesDistanceArray();
+  strategy->SetAdditionalCyclesArray(0);
+  strategy->SetDistanceAverageInOneCycle(3, 1);
+  strategy->SetKickableAreaDifference(0);
 
   if (!CZorvStartup::create_thread(m_hSCCThread, SimulationCycleControlerThreadProc)) {
     printf("Error to create thread SimulationCycleControler.\n");
@@ -249,9 +249,9 @@ void CZorvMain::InitZorvStrategy() {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   pInfo->set_player_role_when_defends(ROLE_DEFAULT);
   pInfo->set_player_role_when_attacks(ROLE_DEFAULT);
-  CZorvStrategy* pStrategy = m_pClassPointers->GetStrategyPointer();
-  pStrategy->LoadTeamStrategyFile(pInfo->get_team_strategy_path());
-  pStrategy->LoadTeamScoreMessageFile(pInfo->get_team_score_message_path());
+  CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
+  strategy->LoadTeamStrategyFile(pInfo->get_team_strategy_path());
+  strategy->LoadTeamScoreMessageFile(pInfo->get_team_score_message_path());
 }
 
 void CZorvMain::InitZorvWorldModelVariables() {
@@ -285,10 +285,10 @@ void CZorvMain::ExitZorvPlayer() {
   }
   _Socket* pSocket = p->GetSocketPointer()->get_socket();
   if (pSocket->descriptor != -1) {
-    CZorvCommandsList* pCommandsList = p->GetCommandsListPointer();
-    CZorvCyclesInfo* pCyclesInfo = p->GetCyclesInfoPointer();
-    pCommandsList->Bye();
-    pCommandsList->Send_Commands(pCyclesInfo->get_current_time(), pCyclesInfo->get_current_cycle());
+    CZorvCommandsList* commands_list = p->GetCommandsListPointer();
+    CZorvCyclesInfo* cycles_info = p->GetCyclesInfoPointer();
+    commands_list->Bye();
+    commands_list->Send_Commands(cycles_info->get_current_time(), cycles_info->get_current_cycle());
     p->GetSocketCommandsPointer()->close_connection(pSocket);
   }
 

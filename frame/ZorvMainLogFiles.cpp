@@ -21,7 +21,7 @@ struct _ReportRow {
   int _CommandsCounter::*count;
 };
 
-constexpr _ReportRow kReportRows[] = {
+constexpr _ReportRow REPORT_ROWS[] = {
     {"01) Attention_To:       ", &_CommandsCounter::attention_to},
     {"03) Catch:              ", &_CommandsCounter::catch_},
     {"04) Change_View:        ", &_CommandsCounter::change_view},
@@ -34,7 +34,7 @@ constexpr _ReportRow kReportRows[] = {
     {"22) Turn:               ", &_CommandsCounter::turn},
     {"23) Turn_Neck:          ", &_CommandsCounter::turn_neck},
 };
-static_assert(std::size(kReportRows) == 11);
+static_assert(std::size(REPORT_ROWS) == 11);
 
 // Opens one log at its stored path and marks it created.
 bool create_log_file(const char* path, const char* mode, bool& created) {
@@ -50,10 +50,10 @@ bool create_log_file(const char* path, const char* mode, bool& created) {
 }
 
 void close_log_file(const char* path) {
-  CZorvLogger* pLogger =
+  CZorvLogger* logger =
       CZorvMain::m_pClassPointers != nullptr ? CZorvMain::m_pClassPointers->GetLoggerPointer() : nullptr;
-  if (pLogger != nullptr && pLogger->GetFileIndex(path) != -1) {
-    pLogger->CloseFile(path);
+  if (logger != nullptr && logger->GetFileIndex(path) != -1) {
+    logger->CloseFile(path);
   }
 }
 
@@ -124,7 +124,7 @@ bool CZorvMain::write_commands_report(FILE* file, const _CommandsCounter& ours,
     return false;
   }
   bool written = fprintf(file, "\nCOMMANDS REPORT\n---------------\n\n") >= 0;
-  for (const _ReportRow& row : kReportRows) {
+  for (const _ReportRow& row : REPORT_ROWS) {
     const int64_t sent = ours.*row.count;
     const int64_t executed = theirs.*row.count;
     const int64_t lost = sent - executed;

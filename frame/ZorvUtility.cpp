@@ -13,10 +13,12 @@
 namespace {
 
 double clamp_to(double v, double lo, double hi) {
-  if (v > hi)
+  if (v > hi) {
     return hi;
-  if (v < lo)
+  }
+  if (v < lo) {
     return lo;
+  }
   return v;
 }
 
@@ -31,9 +33,9 @@ double CZorvUtility::normalized_power(double dPower) const {
   return clamp_to(dPower, p->get_min_power(), p->get_max_power());
 }
 
-double CZorvUtility::normalized_dir(double dDir) const {
+double CZorvUtility::normalized_dir(double dir) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  return clamp_to(dDir, p->get_min_moment(), p->get_max_moment());
+  return clamp_to(dir, p->get_min_moment(), p->get_max_moment());
 }
 
 double CZorvUtility::normalized_ball_speed(double dSpeed) const {
@@ -46,21 +48,21 @@ double CZorvUtility::normalized_player_speed(double dSpeed) const {
   return clamp_to(dSpeed, -dMax, dMax);
 }
 
-double CZorvUtility::normalized_stamina(double dStamina) const {
-  return clamp_to(dStamina, 0.0, m_pClassPointers->GetParametersPointer()->get_stamina_max());
+double CZorvUtility::normalized_stamina(double stamina) const {
+  return clamp_to(stamina, 0.0, m_pClassPointers->GetParametersPointer()->get_stamina_max());
 }
 
 namespace {
 
-_Pos scaled_to_limit(_Pos v, double dLimit) {
-  double dLength = std::sqrt(v.x * v.x + v.y * v.y);
+_Pos scaled_to_limit(_Pos v, double limit) {
+  double length = std::sqrt(v.x * v.x + v.y * v.y);
   // The parameters refuse a negative limit, and a caller's factor is not
   // negative: a still velocity is never scaled (0 / 0), a limit below 0 stops it.
-  if (dLimit <= 0.0) {
+  if (limit <= 0.0) {
     return {0.0, 0.0};
   }
-  if (dLength > dLimit) {
-    double k = dLimit / dLength;
+  if (length > limit) {
+    double k = limit / length;
     return {v.x * k, v.y * k};
   }
   return v;
@@ -68,13 +70,12 @@ _Pos scaled_to_limit(_Pos v, double dLimit) {
 
 }  // namespace
 
-_Pos CZorvUtility::normalized_player_speed(_Pos velocity, double dFactor) const {
-  return scaled_to_limit(velocity,
-                         dFactor * m_pClassPointers->GetParametersPointer()->get_player_speed_max());
+_Pos CZorvUtility::normalized_player_speed(_Pos velocity, double factor) const {
+  return scaled_to_limit(velocity, factor * m_pClassPointers->GetParametersPointer()->get_player_speed_max());
 }
 
-_Pos CZorvUtility::normalized_ball_speed(_Pos velocity, double dFactor) const {
-  return scaled_to_limit(velocity, dFactor * m_pClassPointers->GetParametersPointer()->get_ball_speed_max());
+_Pos CZorvUtility::normalized_ball_speed(_Pos velocity, double factor) const {
+  return scaled_to_limit(velocity, factor * m_pClassPointers->GetParametersPointer()->get_ball_speed_max());
 }
 
 double CZorvUtility::normalized_pos_x_inside_pitch(double x) {
@@ -104,68 +105,79 @@ _Pos CZorvUtility::normalized_pos_with_mark(_Pos pos) {
 // Subtracts 2·maxmoment while above maxmoment, then subtracts 2·minmoment while
 // below minmoment. Far-off values are first reduced by one exact remainder, so
 // the loops take at most two steps and end for every finite input.
-double CZorvUtility::normalize_dir(double dDir) const {
-  if (!std::isfinite(dDir))
+double CZorvUtility::normalize_dir(double dir) const {
+  if (!std::isfinite(dir)) {
     return 0.0;
+  }
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   double dMax = p->get_max_moment();
   double dMin = p->get_min_moment();
-  if (!(dMax > 0.0) || !(dMin < 0.0))
-    return clamp_to(dDir, dMin, dMax);
-  if (dDir > dMax) {
-    double dPeriod = 2 * dMax;
-    if (dDir > 4 * dPeriod)
-      dDir = std::fmod(dDir, dPeriod);
-    while (dDir > dMax)
-      dDir -= dPeriod;
+  if (!(dMax > 0.0) || !(dMin < 0.0)) {
+    return clamp_to(dir, dMin, dMax);
   }
-  if (dDir < dMin) {
-    double dPeriod = 2 * dMin;
-    if (dDir < 4 * dPeriod)
-      dDir = std::fmod(dDir, dPeriod);
-    while (dDir < dMin)
-      dDir -= dPeriod;
+  if (dir > dMax) {
+    double period = 2 * dMax;
+    if (dir > 4 * period) {
+      dir = std::fmod(dir, period);
+    }
+    while (dir > dMax) {
+      dir -= period;
+    }
   }
-  return dDir;
+  if (dir < dMin) {
+    double period = 2 * dMin;
+    if (dir < 4 * period) {
+      dir = std::fmod(dir, period);
+    }
+    while (dir < dMin) {
+      dir -= period;
+    }
+  }
+  return dir;
 }
 
-int CZorvUtility::normalize_player_number(int iNumber) {
-  long long n = (static_cast<long long>(iNumber) - 1) % 11;
-  if (n < 0)
+int CZorvUtility::normalize_player_number(int number) {
+  long long n = (static_cast<long long>(number) - 1) % 11;
+  if (n < 0) {
     n += 11;
+  }
   return static_cast<int>(n) + 1;
 }
 
 // Halfway values go to the even neighbour: 2.5 gives 2, 3.5 gives 4, -2.5 gives -2.
 // Beyond 2^52 every double is already a whole number.
 double CZorvUtility::rint(double x) {
-  if (!std::isfinite(x) || std::fabs(x) >= 4503599627370496.0)
+  if (!std::isfinite(x) || std::fabs(x) >= 4503599627370496.0) {
     return x;
+  }
   double dTrunc = std::trunc(x);
   double f = x - dTrunc;
   double s = x == 0 ? 0.0 : (x < 0 ? -0.5 : 0.5);
   double n = std::trunc(x + s);
-  if ((x > 0 && f == 0.5) || (x < 0 && f == -0.5))
+  if ((x > 0 && f == 0.5) || (x < 0 && f == -0.5)) {
     return std::trunc(n / 2) * 2;
+  }
   return n;
 }
 
-double CZorvUtility::quantize(double dValue, double dStep) {
-  if (dStep == 0.0)
-    return dValue;
-  return dStep * rint(dValue / dStep);
+double CZorvUtility::quantize(double value, double step) {
+  if (step == 0.0) {
+    return value;
+  }
+  return step * rint(value / step);
 }
 
 namespace {
 
 // The longest side becomes the sum of the other two less the tolerance; where
 // that difference is lost to rounding, the next smaller double.
-double shortened_side(double dOther1, double dOther2) {
-  double dSum = dOther1 + dOther2;
-  double dSide = dSum - CZorvUtility::EPSILON;
-  if (dSide >= dSum)
-    dSide = std::nextafter(dSum, -std::numeric_limits<double>::infinity());
-  return dSide;
+double shortened_side(double other1, double other2) {
+  double sum = other1 + other2;
+  double side = sum - CZorvUtility::EPSILON;
+  if (side >= sum) {
+    side = std::nextafter(sum, -std::numeric_limits<double>::infinity());
+  }
+  return side;
 }
 
 }  // namespace
@@ -187,17 +199,19 @@ void CZorvUtility::normalized_triangle_sides(double* a, double* b, double* c) {
   }
 }
 
-double CZorvUtility::normalized_turn_neck_dir(double dHead, double dTurn) const {
+double CZorvUtility::normalized_turn_neck_dir(double head, double turn) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  if (dHead + dTurn > p->get_max_neck_ang())
-    return sub_dir(p->get_max_neck_ang(), dHead);
-  if (dHead + dTurn < p->get_min_neck_ang())
-    return sub_dir(p->get_min_neck_ang(), dHead);
-  return dTurn;
+  if (head + turn > p->get_max_neck_ang()) {
+    return sub_dir(p->get_max_neck_ang(), head);
+  }
+  if (head + turn < p->get_min_neck_ang()) {
+    return sub_dir(p->get_min_neck_ang(), head);
+  }
+  return turn;
 }
 
-double CZorvUtility::normalized_turn_neck_dir(double dTurn) const {
-  return normalized_turn_neck_dir(m_pClassPointers->GetInfoPointer()->get_head_angle(), dTurn);
+double CZorvUtility::normalized_turn_neck_dir(double turn) const {
+  return normalized_turn_neck_dir(m_pClassPointers->GetInfoPointer()->get_head_angle(), turn);
 }
 
 double CZorvUtility::turn_limit(double moment, double inertia_moment, double speed) {
@@ -205,12 +219,13 @@ double CZorvUtility::turn_limit(double moment, double inertia_moment, double spe
   return divisor > EPSILON ? moment / divisor : moment;
 }
 
-double CZorvUtility::normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const {
+double CZorvUtility::normalized_turn_body_dir(double dir, double dSpeed, _PlayerType type) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   const double inertia = p->get_h_inertia_moment(type);
-  if (dDir > 0)
-    return std::min(dDir, turn_limit(p->get_max_moment(), inertia, dSpeed));
-  return std::max(dDir, turn_limit(p->get_min_moment(), inertia, dSpeed));
+  if (dir > 0) {
+    return std::min(dir, turn_limit(p->get_max_moment(), inertia, dSpeed));
+  }
+  return std::max(dir, turn_limit(p->get_min_moment(), inertia, dSpeed));
 }
 
 void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed,
@@ -218,33 +233,37 @@ void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   double dMax = p->get_h_player_speed_max(type);
   if (*pSpeed > dMax) {
-    double dRate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
-    if (dRate != 0.0)
-      *pPower -= (*pSpeed - dMax) / dRate;
+    double rate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
+    if (rate != 0.0) {
+      *pPower -= (*pSpeed - dMax) / rate;
+    }
     *pSpeed = dMax;
   }
 }
 
-void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dDir,
+void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dir,
                                                         double* pSpeed, double* pPower) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  int iTypes = std::min(p->get_player_types(), SERVER_PLAYER_TYPES);
-  if (type < 1 || type >= iTypes)
+  int types = std::min(p->get_player_types(), SERVER_PLAYER_TYPES);
+  if (type < 1 || type >= types) {
     return;
-  double c = std::cos(dDir * DEG_TO_RAD);
-  double s = std::sin(dDir * DEG_TO_RAD);
+  }
+  double c = std::cos(dir * DEG_TO_RAD);
+  double s = std::sin(dir * DEG_TO_RAD);
   double x = velocity.x + *pSpeed * c;
   double y = velocity.y + *pSpeed * s;
-  if (x * x + y * y <= CZorvStatics::SQUARE_PLAYER_SPEED_MAX)
+  if (x * x + y * y <= CZorvStatics::SQUARE_PLAYER_SPEED_MAX) {
     return;
-  double dParallel = velocity.x * c + velocity.y * s;
-  double dPerpendicular = velocity.y * c - velocity.x * s;
+  }
+  double parallel = velocity.x * c + velocity.y * s;
+  double perpendicular = velocity.y * c - velocity.x * s;
   // A perpendicular part beyond the limit leaves no real solution; the dash then
   // only cancels the parallel part.
-  double dRadicand = std::max(0.0, CZorvStatics::SQUARE_PLAYER_SPEED_MAX - dPerpendicular * dPerpendicular);
-  double dNewSpeed = std::sqrt(dRadicand) - dParallel;
-  double dRate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
-  if (dRate != 0.0)
-    *pPower -= (*pSpeed - dNewSpeed) / dRate;
-  *pSpeed = dNewSpeed;
+  double radicand = std::max(0.0, CZorvStatics::SQUARE_PLAYER_SPEED_MAX - perpendicular * perpendicular);
+  double new_speed = std::sqrt(radicand) - parallel;
+  double rate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
+  if (rate != 0.0) {
+    *pPower -= (*pSpeed - new_speed) / rate;
+  }
+  *pSpeed = new_speed;
 }

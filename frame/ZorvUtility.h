@@ -23,9 +23,9 @@ class CZorvUtility {
   double normalized_dir(double dDir) const;  // clamped to [minmoment, maxmoment], not wrapped
   double normalized_ball_speed(double dSpeed) const;
   double normalized_player_speed(double dSpeed) const;
-  double normalized_stamina(double dStamina) const;
-  _Pos normalized_player_speed(_Pos velocity, double dFactor) const;
-  _Pos normalized_ball_speed(_Pos velocity, double dFactor) const;
+  double normalized_stamina(double stamina) const;
+  _Pos normalized_player_speed(_Pos velocity, double factor) const;
+  _Pos normalized_ball_speed(_Pos velocity, double factor) const;
 
   // Clamps to the pitch (x within 52.5, y within 34) and to the pitch with its
   // 5 m margin (57.5, 39).
@@ -41,12 +41,12 @@ class CZorvUtility {
   double normalize_dir(double dDir) const;
   double add_dir(double a, double b) const { return normalize_dir(a + b); }
   double sub_dir(double a, double b) const { return normalize_dir(a - b); }
-  static int normalize_player_number(int iNumber);  // into 1..11: 12 gives 1, 0 gives 11
+  static int normalize_player_number(int number);  // into 1..11: 12 gives 1, 0 gives 11
 
   // The server's rounding: to the nearest integer, halves to the even neighbour.
   // Works on the whole double range (no conversion to int).
   static double rint(double x);
-  static double quantize(double dValue, double dStep);  // a step of 0 leaves the value
+  static double quantize(double value, double step);  // a step of 0 leaves the value
 
   // Shortens the longest side until the three lengths form a triangle (each side
   // shorter than the sum of the others by at least EPSILON); always terminates,
@@ -55,9 +55,9 @@ class CZorvUtility {
 
   // Limits a neck turn so that head + turn stays within [minneckang, maxneckang];
   // head is the current neck angle relative to the body.
-  double normalized_turn_neck_dir(double dHead, double dTurn) const;
+  double normalized_turn_neck_dir(double head, double turn) const;
   // The same with the current neck angle of the agent store.
-  double normalized_turn_neck_dir(double dTurn) const;
+  double normalized_turn_neck_dir(double turn) const;
   // Limits a body turn (degrees) to what one turn command achieves for a player
   // of that type moving at that speed: the moment limits / (1 + inertia · speed).
   double normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const;
@@ -87,8 +87,8 @@ class CZorvUtility {
   double speed_dir(_Pos v) const;  // 0 for the zero vector
   double pp_dir(_Pos a, _Pos b) const { return speed_dir({b.x - a.x, b.y - a.y}); }
   static _Pos get_pos_relative_to_pos(_Pos p, double dDist, double dDir);
-  // p turned about c by dAngle degrees (positive from +x toward +y).
-  static _Pos rotate(_Pos c, _Pos p, double dAngle);
+  // p turned about c by angle degrees (positive from +x toward +y).
+  static _Pos rotate(_Pos c, _Pos p, double angle);
   // The foot of the perpendicular from p on the line through a and b (a when a ≈ b).
   static _Pos get_height(_Pos p, _Pos a, _Pos b);
   static double pl_dist(_Pos p, _Pos a, _Pos b);
@@ -126,16 +126,16 @@ class CZorvUtility {
   // counterclockwise. Clears the opponents and the gaps.
   void get_angle(_Pos origin, _Pos a, _Pos b, _ViewAngleModel* model) const;
   // Collects, in the cache's order of opponents near the ball, every opponent
-  // whose direction from the origin lies within wide/2 + dExtra + asin(reach /
+  // whose direction from the origin lies within wide/2 + extra + asin(reach /
   // distance) of the bisector (reach: the catchable area for a goalie, else his
   // type's kickable area) with the interval dir ± asin(reach / distance); one
   // within his reach of the origin is always taken, without edges. Returns the
   // count (at most OPPS_IN_ANGLE_SIZE).
-  int get_opps_in_angle(_ViewAngleModel* model, double dExtra) const;
+  int get_opps_in_angle(_ViewAngleModel* model, double extra) const;
   // The same over interception records: each record's player_pos, with its
   // radius as the reach, in the records' order; records without a player index
   // are skipped.
-  int get_opps_in_angle(_ViewAngleModel* model, double dExtra, const _KeepBall* pRecords, int iCount) const;
+  int get_opps_in_angle(_ViewAngleModel* model, double extra, const _KeepBall* records, int count) const;
   // Positions in model.opps ordered by the given edge of each interval, measured
   // counterclockwise from the angle's first edge, the largest first; an opponent
   // without edges comes last (the centre is never missing). Ties keep the
@@ -154,7 +154,7 @@ class CZorvUtility {
   static int get_order_of_angles_range(const _ViewAngleModel& model, int order[]);
   // Positions in gaps (at most ANGLE_GAPS_SIZE), the widest first, the first of
   // equal ones first.
-  static int get_order_of_angles_wide(const _AngleWide gaps[], int iCount, int order[]);
+  static int get_order_of_angles_wide(const _AngleWide gaps[], int count, int order[]);
   // ---- end of angle gaps ----
 
   // ---- Small vector helpers shared by the world model ----
@@ -178,11 +178,11 @@ class CZorvUtility {
   // ---- end of runs kept out of restricted areas ----
 
  private:
-  _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const;
-  double bent_toward(double dBisector, double dPerpendicular) const;
-  bool add_opp_in_angle(_ViewAngleModel* model, double dExtra, int iIndex, _Pos pos, double dReach) const;
+  _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir, double* pDist) const;
+  double bent_toward(double bisector, double perpendicular) const;
+  bool add_opp_in_angle(_ViewAngleModel* model, double extra, int index, _Pos pos, double reach) const;
   double angle_from_first_edge(const _ViewAngleModel& model, double dDir) const;
-  int order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool bNearBisector,
+  int order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool near_bisector,
                     int order[]) const;
 
   CZorvClassPointers* m_pClassPointers;

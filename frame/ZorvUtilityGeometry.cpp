@@ -11,14 +11,16 @@ namespace {
 // acos and asin of a value pushed just outside [-1, 1] by rounding; a NaN
 // argument gives 0.
 double safe_acos_deg(double x) {
-  if (std::isnan(x))
+  if (std::isnan(x)) {
     return 0.0;
+  }
   return std::acos(std::clamp(x, -1.0, 1.0)) * RAD_TO_DEG;
 }
 
 double safe_asin_deg(double x) {
-  if (std::isnan(x))
+  if (std::isnan(x)) {
     return 0.0;
+  }
   return std::asin(std::clamp(x, -1.0, 1.0)) * RAD_TO_DEG;
 }
 
@@ -56,10 +58,12 @@ double CZorvUtility::speed_dir(_Pos v) const {
     double d = std::atan(v.y / v.x) * RAD_TO_DEG;
     return v.x < 0 ? add_dir(d, 180) : d;
   }
-  if (v.y > 0)
+  if (v.y > 0) {
     return 90;
-  if (v.y < 0)
+  }
+  if (v.y < 0) {
     return -90;
+  }
   return 0;
 }
 
@@ -71,19 +75,21 @@ _Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dDist, double dDir) {
   return {p.x + dDist * std::cos(dDir * DEG_TO_RAD), p.y + dDist * std::sin(dDir * DEG_TO_RAD)};
 }
 
-_Pos CZorvUtility::rotate(_Pos c, _Pos p, double dAngle) {
-  if (is_same_pos(p, c))
+_Pos CZorvUtility::rotate(_Pos c, _Pos p, double angle) {
+  if (is_same_pos(p, c)) {
     return c;
-  double s = std::sin(dAngle * DEG_TO_RAD);
-  double k = std::cos(dAngle * DEG_TO_RAD);
+  }
+  double s = std::sin(angle * DEG_TO_RAD);
+  double k = std::cos(angle * DEG_TO_RAD);
   double dx = p.x - c.x;
   double dy = p.y - c.y;
   return {c.x + k * dx - s * dy, c.y + s * dx + k * dy};
 }
 
 _Pos CZorvUtility::get_height(_Pos p, _Pos a, _Pos b) {
-  if (is_same_pos(a, b))
+  if (is_same_pos(a, b)) {
     return a;
+  }
   double dx = b.x - a.x;
   double dy = b.y - a.y;
   double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
@@ -91,40 +97,46 @@ _Pos CZorvUtility::get_height(_Pos p, _Pos a, _Pos b) {
 }
 
 double CZorvUtility::pl_dist(_Pos p, _Pos a, _Pos b) {
-  if (is_same_pos(a, b))
+  if (is_same_pos(a, b)) {
     return pp_dist(p, a);
+  }
   return pp_dist(p, get_height(p, a, b));
 }
 
 _Pos CZorvUtility::get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, double* pDist) const {
   _Pos h = get_height(p, a, b);
   double d = pp_dist(p, h);
-  if (d < EPSILON)
+  if (d < EPSILON) {
     return p;
-  double dDelta = sub_dir(pp_dir(p, h), dDir);
-  double dCos = std::cos(dDelta * DEG_TO_RAD);
-  if (dDelta == 90 || dDelta == -90 || dCos == 0)
+  }
+  double delta = sub_dir(pp_dir(p, h), dDir);
+  double dCos = std::cos(delta * DEG_TO_RAD);
+  if (delta == 90 || delta == -90 || dCos == 0) {
     return CZorvStatics::UNKNOWN_POSITION;
+  }
   double dDist = d / dCos;
-  if (pDist != nullptr)
+  if (pDist != nullptr) {
     *pDist = dDist;
+  }
   return get_pos_relative_to_pos(p, dDist, dDir);
 }
 
 double CZorvUtility::get_angle_from_triangle(double a, double b, double c) {
-  double dDenominator = 2 * a * b;
-  if (dDenominator == 0)
+  double denominator = 2 * a * b;
+  if (denominator == 0) {
     return 0;
-  return safe_acos_deg((a * a + b * b - c * c) / dDenominator);
+  }
+  return safe_acos_deg((a * a + b * b - c * c) / denominator);
 }
 
 double CZorvUtility::get_angle_from_triangle(_Pos a, _Pos b, _Pos c) {
   double dAB = pp_square_dist(a, b);
   double dAC = pp_square_dist(a, c);
-  double dDenominator = 2 * std::sqrt(dAB) * std::sqrt(dAC);
-  if (dDenominator == 0)
+  double denominator = 2 * std::sqrt(dAB) * std::sqrt(dAC);
+  if (denominator == 0) {
     return 0;
-  return safe_acos_deg((dAB + dAC - pp_square_dist(b, c)) / dDenominator);
+  }
+  return safe_acos_deg((dAB + dAC - pp_square_dist(b, c)) / denominator);
 }
 
 // The height of the triangle over ab is 2S/d, so the angle at a between ab and
@@ -133,12 +145,13 @@ double CZorvUtility::get_angle_from_triangle(_Pos a, _Pos b, _Pos c) {
 double CZorvUtility::get_intersection_angle(_Pos a, _Pos b, double r1, double r2) {
   double d = pp_dist(a, b);
   double s = (r1 + r2 + d) / 2;
-  double dRadicand = s * (s - d) * (s - r1) * (s - r2);
-  double dArea = dRadicand > 0 ? std::sqrt(dRadicand) : 0;
-  double dDenominator = d * r1;
-  if (dDenominator == 0)
+  double radicand = s * (s - d) * (s - r1) * (s - r2);
+  double area = radicand > 0 ? std::sqrt(radicand) : 0;
+  double denominator = d * r1;
+  if (denominator == 0) {
     return 0;
-  return safe_asin_deg(2 * dArea / dDenominator);
+  }
+  return safe_asin_deg(2 * area / denominator);
 }
 
 double CZorvUtility::get_bisector_dir(double a, double b) const {
@@ -146,57 +159,66 @@ double CZorvUtility::get_bisector_dir(double a, double b) const {
 }
 
 double CZorvUtility::get_bisector_dir(_Pos p, _Pos a, _Pos b) const {
-  if (is_same_pos(a, b))
+  if (is_same_pos(a, b)) {
     return pp_dir(p, a);
+  }
   double dA = pp_dir(p, a);
   return sub_dir(dA, sub_dir(dA, pp_dir(p, b)) / 2);
 }
 
-double CZorvUtility::bent_toward(double dBisector, double dPerpendicular) const {
-  double dOff = sub_dir(dBisector, dPerpendicular);
-  double dAbs = std::fabs(dOff);
-  if (dAbs > 10 && dAbs < 80) {
-    double k = dAbs < 45 ? (dAbs - 10) / 2 : (80 - dAbs) / 2;
-    dBisector -= dOff > 0 ? k : -k;
+double CZorvUtility::bent_toward(double bisector, double perpendicular) const {
+  double off = sub_dir(bisector, perpendicular);
+  double abs = std::fabs(off);
+  if (abs > 10 && abs < 80) {
+    double k = abs < 45 ? (abs - 10) / 2 : (80 - abs) / 2;
+    bisector -= off > 0 ? k : -k;
   }
-  return dBisector;
+  return bisector;
 }
 
-_Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bBent, double* pDir, double* pDist) const {
-  if (is_same_pos(a, b))
+_Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir, double* pDist) const {
+  if (is_same_pos(a, b)) {
     return a;
+  }
   double dA = pp_dir(p, a);
   double dB = pp_dir(p, b);
-  double dDelta = sub_dir(dA, dB);
-  if (std::fabs(dDelta) < EPSILON) {
+  double delta = sub_dir(dA, dB);
+  if (std::fabs(delta) < EPSILON) {
     // Both ends in one direction: the nearer one, b on a tie.
     _Pos near = pp_square_dist(p, a) < pp_square_dist(p, b) ? a : b;
-    if (pDir != nullptr)
+    if (pDir != nullptr) {
       *pDir = pp_dir(p, near);
-    if (pDist != nullptr)
+    }
+    if (pDist != nullptr) {
       *pDist = pp_dist(p, near);
+    }
     return near;
   }
-  if (std::fabs(std::fabs(dDelta) - 180) < EPSILON) {
+  if (std::fabs(std::fabs(delta) - 180) < EPSILON) {
     // p lies between a and b.
-    if (pDir != nullptr)
-      *pDir = sub_dir(dA, dDelta / 2);
-    if (pDist != nullptr)
+    if (pDir != nullptr) {
+      *pDir = sub_dir(dA, delta / 2);
+    }
+    if (pDist != nullptr) {
       *pDist = 0;
+    }
     return p;
   }
   _Pos h = get_height(p, a, b);
   double dH = pp_dir(p, h);
-  double dBisector = sub_dir(dA, dDelta / 2);
-  if (bBent)
-    dBisector = bent_toward(dBisector, dH);
-  double dCos = std::cos(sub_dir(dH, dBisector) * DEG_TO_RAD);
+  double bisector = sub_dir(dA, delta / 2);
+  if (bent) {
+    bisector = bent_toward(bisector, dH);
+  }
+  double dCos = std::cos(sub_dir(dH, bisector) * DEG_TO_RAD);
   double dDist = dCos != 0 ? pp_dist(p, h) / dCos : 0;
-  if (pDir != nullptr)
-    *pDir = dBisector;
-  if (pDist != nullptr)
+  if (pDir != nullptr) {
+    *pDir = bisector;
+  }
+  if (pDist != nullptr) {
     *pDist = dDist;
-  return get_pos_relative_to_pos(p, dDist, dBisector);
+  }
+  return get_pos_relative_to_pos(p, dDist, bisector);
 }
 
 _Pos CZorvUtility::get_bisector_pos(_Pos p, _Pos a, _Pos b) const {
@@ -208,11 +230,12 @@ _Pos CZorvUtility::get_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, doubl
 }
 
 double CZorvUtility::get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const {
-  if (is_same_pos(a, b))
+  if (is_same_pos(a, b)) {
     return pp_dir(p, a);
+  }
   double dA = pp_dir(p, a);
-  double dBisector = sub_dir(dA, sub_dir(dA, pp_dir(p, b)) / 2);
-  return bent_toward(dBisector, pp_dir(p, get_height(p, a, b)));
+  double bisector = sub_dir(dA, sub_dir(dA, pp_dir(p, b)) / 2);
+  return bent_toward(bisector, pp_dir(p, get_height(p, a, b)));
 }
 
 _Pos CZorvUtility::get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const {

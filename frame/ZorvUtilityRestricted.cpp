@@ -10,7 +10,7 @@ namespace {
 
 constexpr double NO_CROSSING = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
 
-struct Crossing {
+struct _Crossing {
   bool crossed = false;
   _Pos at = CZorvStatics::UNKNOWN_POSITION;
   double dist = NO_CROSSING;
@@ -31,7 +31,7 @@ _Pos CZorvUtility::get_pos_most_close_to_target_pos_in_given_dir_out_of_restrict
   _Pos g1 = {r.x_min - m, r.y_min - m}, g2 = {r.x_min - m, r.y_max + m};
   _Pos g3 = {r.x_max + m, r.y_min - m}, g4 = {r.x_max + m, r.y_max + m};
   auto cross = [&](_Pos e1, _Pos e2) {
-    Crossing c;
+    _Crossing c;
     _Pos r1 = rotate(s, e1, -dir);
     _Pos r2 = rotate(s, e2, -dir);
     double lo = std::fmin(r1.y, r2.y);
@@ -47,7 +47,7 @@ _Pos CZorvUtility::get_pos_most_close_to_target_pos_in_given_dir_out_of_restrict
                 std::fabs(sub_dir(dir, pp_dir(s, i))) <= EPSILON && D >= d;
     return c;
   };
-  Crossing xm = cross(a1, a2), xp = cross(a3, a4), ym = cross(a1, a3), yp = cross(a2, a4);
+  _Crossing xm = cross(a1, a2), xp = cross(a3, a4), ym = cross(a1, a3), yp = cross(a2, a4);
   int set = (xm.crossed ? 1 : 0) | (xp.crossed ? 2 : 0) | (ym.crossed ? 4 : 0) | (yp.crossed ? 8 : 0);
   _Pos result = t;
   switch (set) {

@@ -143,14 +143,14 @@ char* CZorvBasicCommands::get_formated_com_attention_to(const char* team, int un
 }
 
 char* CZorvBasicCommands::get_formated_com_change_view(_ViewWidth width, _ViewQuality quality) {
-  static constexpr const char* kWidths[] = {"narrow", "normal", "wide"};
-  static constexpr const char* kQualities[] = {"low", "high"};
+  static constexpr const char* WIDTHS[] = {"narrow", "normal", "wide"};
+  static constexpr const char* QUALITIES[] = {"low", "high"};
   if (width < 0 || width > 2 || quality < 0 || quality > 1) {
     m_strCommand[0] = '\0';
     return m_strCommand;
   }
-  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(change_view %s %s)", kWidths[width],
-                     kQualities[quality]);
+  return format_text(m_strCommand, COMMAND_TEXT_SIZE, "(change_view %s %s)", WIDTHS[width],
+                     QUALITIES[quality]);
 }
 
 char* CZorvBasicCommands::get_formated_com_ear(const char* mode, const char* team, const char* detail) {
@@ -257,14 +257,14 @@ bool CZorvBasicCommands::parse_reconnect_reply(const char* reply, int unum, _Ini
 bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int reply_size) {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
   const _Socket connection =
-      pSocketCommands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
+      socket_commands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
   if (connection.descriptor == -1) {
     return false;  // the link has said why
   }
   pSocket->set_socket(connection);
-  if (!pSocketCommands->send_message(pSocket->get_socket(), text)) {
+  if (!socket_commands->send_message(pSocket->get_socket(), text)) {
     snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
              pInfo->get_player_port());
     return false;
@@ -273,7 +273,7 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
   // five seconds (the parameters have not come yet: the step is the default).
   const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   for (int empty = 0;;) {
-    if (pSocketCommands->receive_message(pSocket->get_socket(), reply, reply_size)) {
+    if (socket_commands->receive_message(pSocket->get_socket(), reply, reply_size)) {
       return true;
     }
     if (++empty > limit) {
@@ -304,10 +304,10 @@ _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double versio
   char text[COMMAND_TEXT_SIZE];
   format_text(text, COMMAND_TEXT_SIZE, goalie ? "(init %s (version %s) (goalie))" : "(init %s (version %s))",
               team_name, sent_version);
-  constexpr int kReplySize = 64;
-  char reply[kReplySize + 1] = {};
+  constexpr int REPLY_SIZE = 64;
+  char reply[REPLY_SIZE + 1] = {};
   char word[16];
-  if (!connect_and_ask(text, reply, kReplySize)) {
+  if (!connect_and_ask(text, reply, REPLY_SIZE)) {
     return failed_init_info();
   }
   if (!first_word(reply, word, sizeof(word)) || strcmp(word, "init") != 0 || !parse_init_reply(reply, info)) {
@@ -328,10 +328,10 @@ _InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum
   }
   char text[COMMAND_TEXT_SIZE];
   format_text(text, COMMAND_TEXT_SIZE, "(reconnect %s %d)", team_name, unum);
-  constexpr int kReplySize = 32;
-  char reply[kReplySize + 1] = {};
+  constexpr int REPLY_SIZE = 32;
+  char reply[REPLY_SIZE + 1] = {};
   char word[16];
-  if (!connect_and_ask(text, reply, kReplySize)) {
+  if (!connect_and_ask(text, reply, REPLY_SIZE)) {
     return failed_init_info();
   }
   if (!first_word(reply, word, sizeof(word)) || strcmp(word, "reconnect") != 0 ||

@@ -19,7 +19,7 @@
 namespace {
 
 // The longest say text the server takes (say_msg_size).
-constexpr int kMaxSayLength = 10;
+constexpr int MAX_SAY_LENGTH = 10;
 
 bool is_empty(const char* text) {
   return text == nullptr || text[0] == '\0';
@@ -212,10 +212,10 @@ int CZorvCommandsList::Kick(double power, double dir) {
   if (!std::isfinite(power) || !std::isfinite(dir)) {
     return 0;
   }
-  const CZorvUtility* pUtility = m_pClassPointers->GetUtilityPointer();
+  const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
   _Command command = make_command(COMMAND_KICK);
-  command.power = pUtility->normalized_power(power);
-  command.dir = pUtility->normalized_dir(dir);
+  command.power = utility->normalized_power(power);
+  command.dir = utility->normalized_dir(dir);
   return queue_locked(command);
 }
 
@@ -235,9 +235,9 @@ int CZorvCommandsList::Tackle(double dir) {
 
 int CZorvCommandsList::Turn(double angle) {
   const CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
   const double speed = pInfo->get_speed_value();
-  const double inertia = pParameters->get_h_inertia_moment(pInfo->get_player_type());
+  const double inertia = parameters->get_h_inertia_moment(pInfo->get_player_type());
   const double moment = angle * (1.0 + speed * inertia);
   if (!std::isfinite(moment)) {
     return 0;
@@ -323,7 +323,7 @@ int CZorvCommandsList::Ear(const char* mode, const char* team, const char* detai
 }
 
 int CZorvCommandsList::Say(const char* text) {
-  if (is_empty(text) || strlen(text) > static_cast<size_t>(kMaxSayLength)) {
+  if (is_empty(text) || strlen(text) > static_cast<size_t>(MAX_SAY_LENGTH)) {
     return 0;
   }
   for (const char* c = text; *c != '\0'; ++c) {
@@ -567,8 +567,8 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
     return false;
   }
   CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
-  return pSocketCommands->send_message(pSocket->get_socket(), m_strDatagram);
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
+  return socket_commands->send_message(pSocket->get_socket(), m_strDatagram);
 }
 
 const char* CZorvCommandsList::make_datagram(int time, int cycle) {

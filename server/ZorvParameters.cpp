@@ -31,28 +31,27 @@ constexpr int SHOWN_VALUE_LENGTH = 40;
 // A value the player cannot use keeps what its key held, and says so once:
 //   Refused server_param (simulator_step 5): a step is a whole number of milliseconds from 10 to
 //   1000; simulator_step keeps 100.
-void refuse_value(const char* pMessage, const char* pKey, const char* pValue, const char* pReason,
+void refuse_value(const char* message, const char* key, const char* pValue, const char* reason,
                   const char* pKept) {
-  std::printf("Refused %s (%s %.*s%s): %s; %s keeps %s.\n", pMessage, pKey, SHOWN_VALUE_LENGTH, pValue,
-              std::strlen(pValue) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", pReason, pKey,
-              pKept);
+  std::printf("Refused %s (%s %.*s%s): %s; %s keeps %s.\n", message, key, SHOWN_VALUE_LENGTH, pValue,
+              std::strlen(pValue) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", reason, key, pKept);
 }
 
 // A string value comes in double quotes, which are not stored. False, with the
 // reason in pWhy, when the value is not stored.
-bool store_quoted(const char* pText, int iCapacity, char* pTarget, char* pWhy, size_t iWhySize) {
+bool store_quoted(const char* pText, int iCapacity, char* target, char* pWhy, size_t why_size) {
   size_t n = std::strlen(pText);
   if (n < 2 || pText[0] != '"' || pText[n - 1] != '"') {
-    std::snprintf(pWhy, iWhySize, "a text is between double quotes");
+    std::snprintf(pWhy, why_size, "a text is between double quotes");
     return false;
   }
   n -= 2;
   if (n > static_cast<size_t>(iCapacity)) {
-    std::snprintf(pWhy, iWhySize, "the text is longer than %d characters", iCapacity);
+    std::snprintf(pWhy, why_size, "the text is longer than %d characters", iCapacity);
     return false;
   }
-  std::memcpy(pTarget, pText + 1, n);
-  pTarget[n] = '\0';
+  std::memcpy(target, pText + 1, n);
+  target[n] = '\0';
   return true;
 }
 
@@ -63,17 +62,20 @@ bool same_key(const char* a, const char* b) {
 // Values that later code divides by, loops on or waits for must stay usable:
 // the timing parameters within their sane ranges. The reason a value is
 // refused, or null.
-const char* server_int_refusal(const char* pKey, int iValue) {
-  if (same_key(pKey, "simulator_step") || same_key(pKey, "send_step") || same_key(pKey, "sense_body_step") ||
-      same_key(pKey, "send_vi_step")) {
-    if (iValue < CZorvParameters::MIN_TIMING_STEP || iValue > CZorvParameters::MAX_TIMING_STEP)
+const char* server_int_refusal(const char* key, int iValue) {
+  if (same_key(key, "simulator_step") || same_key(key, "send_step") || same_key(key, "sense_body_step") ||
+      same_key(key, "send_vi_step")) {
+    if (iValue < CZorvParameters::MIN_TIMING_STEP || iValue > CZorvParameters::MAX_TIMING_STEP) {
       return "a step is a whole number of milliseconds from 10 to 1000";
-  } else if (same_key(pKey, "recv_step")) {
-    if (iValue < 1 || iValue > CZorvParameters::MAX_TIMING_STEP)
+    }
+  } else if (same_key(key, "recv_step")) {
+    if (iValue < 1 || iValue > CZorvParameters::MAX_TIMING_STEP) {
       return "a step is a whole number of milliseconds from 1 to 1000";
-  } else if (same_key(pKey, "slow_down_factor")) {
-    if (iValue < 1 || iValue > CZorvParameters::MAX_SLOW_DOWN_FACTOR)
+    }
+  } else if (same_key(key, "slow_down_factor")) {
+    if (iValue < 1 || iValue > CZorvParameters::MAX_SLOW_DOWN_FACTOR) {
       return "the factor is a whole number from 1 to 10";
+    }
   }
   return nullptr;
 }
@@ -81,52 +83,60 @@ const char* server_int_refusal(const char* pKey, int iValue) {
 // A decay outside 0..1 (1 excluded) and a negative speed limit turn the
 // model's predictions and clamps upside down (a negative limit divides by
 // zero in the speed clamp).
-const char* double_refusal(const char* pKey, double dValue) {
-  if (same_key(pKey, "ball_decay") || same_key(pKey, "player_decay")) {
-    if (dValue < 0.0 || dValue >= 1.0)
+const char* double_refusal(const char* key, double dValue) {
+  if (same_key(key, "ball_decay") || same_key(key, "player_decay")) {
+    if (dValue < 0.0 || dValue >= 1.0) {
       return "a decay is a number from 0 up to, not including, 1";
-  } else if (same_key(pKey, "ball_speed_max") || same_key(pKey, "player_speed_max")) {
-    if (dValue < 0.0)
+    }
+  } else if (same_key(key, "ball_speed_max") || same_key(key, "player_speed_max")) {
+    if (dValue < 0.0) {
       return "a speed limit is a number not below 0";
+    }
   }
   return nullptr;
 }
 
 // The readers of the three kinds of numbers: the reason a text is not a value
-// of pKey, or null with *pValue set.
-const char* read_int_value(const char* pKey, const char* pText, int* pValue) {
+// of key, or null with *pValue set.
+const char* read_int_value(const char* key, const char* pText, int* pValue) {
   int iValue = 0;
-  if (!read_int(pText, &iValue))
+  if (!read_int(pText, &iValue)) {
     return "not a whole number";
-  const char* pWhy = server_int_refusal(pKey, iValue);
-  if (pWhy == nullptr)
+  }
+  const char* pWhy = server_int_refusal(key, iValue);
+  if (pWhy == nullptr) {
     *pValue = iValue;
+  }
   return pWhy;
 }
 
-const char* read_double_value(const char* pKey, const char* pText, double* pValue) {
+const char* read_double_value(const char* key, const char* pText, double* pValue) {
   double dValue = 0.0;
-  if (!read_double(pText, &dValue))
+  if (!read_double(pText, &dValue)) {
     return "not a finite number";
-  const char* pWhy = double_refusal(pKey, dValue);
-  if (pWhy == nullptr)
+  }
+  const char* pWhy = double_refusal(key, dValue);
+  if (pWhy == nullptr) {
     *pValue = dValue;
+  }
   return pWhy;
 }
 
 // The server's flags are set by any number but 0; the player flags only by 1.
 const char* read_server_flag(const char*, const char* pText, bool* pValue) {
   int iValue = 0;
-  if (!read_int(pText, &iValue))
+  if (!read_int(pText, &iValue)) {
     return "not a whole number";
+  }
   *pValue = iValue != 0;
   return nullptr;
 }
 
 const char* read_player_flag(const char*, const char* pText, bool* pValue) {
   int iValue = 0;
-  if (!read_int(pText, &iValue))
+  if (!read_int(pText, &iValue)) {
     return "not a whole number";
+  }
   *pValue = iValue == 1;
   return nullptr;
 }
@@ -145,18 +155,21 @@ void show_kept(double dValue, char* pText, size_t iSize) {
 
 int saturated_product(int a, int b) {
   long long p = static_cast<long long>(a) * b;
-  if (p > INT_MAX)
+  if (p > INT_MAX) {
     return INT_MAX;
-  if (p < INT_MIN)
+  }
+  if (p < INT_MIN) {
     return INT_MIN;
+  }
   return static_cast<int>(p);
 }
 
 template <typename Row, size_t N>
-int find_key(const Row (&table)[N], const char* pKey) {
+int find_key(const Row (&table)[N], const char* key) {
   for (size_t i = 0; i < N; ++i) {
-    if (std::strcmp(table[i].name, pKey) == 0)
+    if (std::strcmp(table[i].name, key) == 0) {
       return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -164,34 +177,37 @@ int find_key(const Row (&table)[N], const char* pKey) {
 // Every entry of a block of values takes the default of its key's row.
 template <typename Row, size_t N, typename T>
 void set_defaults(const Row (&table)[N], T (&values)[N]) {
-  for (size_t i = 0; i < N; ++i)
+  for (size_t i = 0; i < N; ++i) {
     values[i] = table[i].value;
+  }
 }
 
 // Stores the value of a parameter pair into the entry of its key: true when the
 // table holds the key, whether or not read accepted the value (the entry keeps
 // what it held when read refuses it, and the refusal is printed).
 template <typename Row, size_t N, typename T, typename Read>
-bool store_value(const char* pMessage, const Row (&table)[N], T (&values)[N], const char* pKey,
+bool store_value(const char* message, const Row (&table)[N], T (&values)[N], const char* key,
                  const char* pValue, Read read) {
-  int i = find_key(table, pKey);
-  if (i < 0)
+  int i = find_key(table, key);
+  if (i < 0) {
     return false;
-  const char* pWhy = read(pKey, pValue, &values[i]);
+  }
+  const char* pWhy = read(key, pValue, &values[i]);
   if (pWhy != nullptr) {
     char strKept[32];
     show_kept(values[i], strKept, sizeof(strKept));
-    refuse_value(pMessage, pKey, pValue, pWhy, strKept);
+    refuse_value(message, key, pValue, pWhy, strKept);
   }
   return true;
 }
 
 // The entry of a key into pValue; false when the table does not hold the key.
 template <typename Row, size_t N, typename T>
-bool copy_value(const Row (&table)[N], const T (&values)[N], const char* pKey, T* pValue) {
-  int i = find_key(table, pKey);
-  if (i < 0)
+bool copy_value(const Row (&table)[N], const T (&values)[N], const char* key, T* pValue) {
+  int i = find_key(table, key);
+  if (i < 0) {
     return false;
+  }
   *pValue = values[i];
   return true;
 }
@@ -229,8 +245,9 @@ void CZorvParameters::SetDefaultPlayerParameters() {
 
 void CZorvParameters::SetDefaultPlayerTypes() {
   for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) {
-    for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n)
+    for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n) {
       m_dType[k][n] = PLAYER_TYPE_DOUBLE_KEYS[k].value;
+    }
   }
   for (int n = 0; n < PLAYER_TYPE_ENTRIES; ++n) {
     m_iTypeId[n] = n < SERVER_PLAYER_TYPES ? n : 0;
@@ -239,41 +256,43 @@ void CZorvParameters::SetDefaultPlayerTypes() {
   }
 }
 
-bool CZorvParameters::store_server_value(const char* pKey, const char* pValue) {
+bool CZorvParameters::store_server_value(const char* key, const char* pValue) {
   constexpr const char* MESSAGE = "server_param";
-  if (store_value(MESSAGE, SERVER_BOOL_KEYS, m_bServer, pKey, pValue, read_server_flag))
+  if (store_value(MESSAGE, SERVER_BOOL_KEYS, m_bServer, key, pValue, read_server_flag)) {
     return true;
-  int i = find_key(SERVER_STRING_KEYS, pKey);
+  }
+  int i = find_key(SERVER_STRING_KEYS, key);
   if (i >= 0) {
     char strWhy[64];
     if (!store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i], strWhy, sizeof(strWhy))) {
       char strKept[SHOWN_VALUE_LENGTH + 8];
       std::snprintf(strKept, sizeof(strKept), "\"%.*s\"", SHOWN_VALUE_LENGTH, m_strServer[i]);
-      refuse_value(MESSAGE, pKey, pValue, strWhy, strKept);
+      refuse_value(MESSAGE, key, pValue, strWhy, strKept);
     }
     return true;
   }
-  return store_value(MESSAGE, SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue, read_double_value) ||
-         store_value(MESSAGE, SERVER_INT_KEYS, m_iServer, pKey, pValue, read_int_value);
+  return store_value(MESSAGE, SERVER_DOUBLE_KEYS, m_dServer, key, pValue, read_double_value) ||
+         store_value(MESSAGE, SERVER_INT_KEYS, m_iServer, key, pValue, read_int_value);
 }
 
-bool CZorvParameters::store_player_value(const char* pKey, const char* pValue) {
+bool CZorvParameters::store_player_value(const char* key, const char* pValue) {
   constexpr const char* MESSAGE = "player_param";
-  return store_value(MESSAGE, PLAYER_BOOL_KEYS, m_bPlayer, pKey, pValue, read_player_flag) ||
-         store_value(MESSAGE, PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue, read_double_value) ||
-         store_value(MESSAGE, PLAYER_INT_KEYS, m_iPlayer, pKey, pValue, read_int_value);
+  return store_value(MESSAGE, PLAYER_BOOL_KEYS, m_bPlayer, key, pValue, read_player_flag) ||
+         store_value(MESSAGE, PLAYER_DOUBLE_KEYS, m_dPlayer, key, pValue, read_double_value) ||
+         store_value(MESSAGE, PLAYER_INT_KEYS, m_iPlayer, key, pValue, read_int_value);
 }
 
-bool CZorvParameters::store_player_type_value(const char* pKey, const char* pValue, _PlayerTypeRow* pRow) {
+bool CZorvParameters::store_player_type_value(const char* key, const char* pValue, _PlayerTypeRow* pRow) {
   constexpr const char* MESSAGE = "player_type";
-  if (store_value(MESSAGE, PLAYER_TYPE_DOUBLE_KEYS, pRow->value, pKey, pValue, read_double_value))
+  if (store_value(MESSAGE, PLAYER_TYPE_DOUBLE_KEYS, pRow->value, key, pValue, read_double_value)) {
     return true;
-  if (std::strcmp(pKey, "id") == 0) {
-    const char* pWhy = read_int_value(pKey, pValue, &pRow->id);
+  }
+  if (std::strcmp(key, "id") == 0) {
+    const char* pWhy = read_int_value(key, pValue, &pRow->id);
     if (pWhy != nullptr) {
       char strKept[32];
       show_kept(pRow->id, strKept, sizeof(strKept));
-      refuse_value(MESSAGE, pKey, pValue, pWhy, strKept);
+      refuse_value(MESSAGE, key, pValue, pWhy, strKept);
     }
     return true;
   }
@@ -283,14 +302,15 @@ bool CZorvParameters::store_player_type_value(const char* pKey, const char* pVal
 namespace {
 
 // "key value" as a refusal shows it, each cut to SHOWN_VALUE_LENGTH characters.
-std::string shown_pair(const char* pKey, const char* pValue) {
+std::string shown_pair(const char* key, const char* pValue) {
   auto cut = [](const char* p) {
     std::string text(p, strnlen(p, SHOWN_VALUE_LENGTH + 1));
-    if (text.size() > static_cast<size_t>(SHOWN_VALUE_LENGTH))
+    if (text.size() > static_cast<size_t>(SHOWN_VALUE_LENGTH)) {
       text.replace(SHOWN_VALUE_LENGTH, std::string::npos, "...");
+    }
     return text;
   };
-  return pValue == nullptr ? cut(pKey) : cut(pKey) + " " + cut(pValue);
+  return pValue == nullptr ? cut(key) : cut(key) + " " + cut(pValue);
 }
 
 // The walk shared by the three parameter messages:
@@ -301,67 +321,72 @@ std::string shown_pair(const char* pKey, const char* pValue) {
 // takes the rest of the message into the value). Returns the number of pairs
 // stored.
 template <typename Store>
-int walk_parameter_pairs(char* pMessage, const char* pName, Store store) {
-  if (pMessage == nullptr || pMessage[0] != '(')
+int walk_parameter_pairs(char* message, const char* pName, Store store) {
+  if (message == nullptr || message[0] != '(') {
     return 0;
-  char* pRest = CZorvScanInfo::next_token(pMessage + 1, const_cast<char*>(" "));
-  int iCount = 0;
-  while (pRest != nullptr && pRest[0] == '(') {
-    ++iCount;
-    char* pKey = pRest + 1;
-    char* pValue = CZorvScanInfo::next_token(pKey, const_cast<char*>(" "));
-    pRest = pValue != nullptr ? CZorvScanInfo::next_token(pValue, const_cast<char*>(")")) : nullptr;
-    if (pRest == nullptr) {
-      --iCount;
+  }
+  char* rest = CZorvScanInfo::next_token(message + 1, const_cast<char*>(" "));
+  int count = 0;
+  while (rest != nullptr && rest[0] == '(') {
+    ++count;
+    char* key = rest + 1;
+    char* pValue = CZorvScanInfo::next_token(key, const_cast<char*>(" "));
+    rest = pValue != nullptr ? CZorvScanInfo::next_token(pValue, const_cast<char*>(")")) : nullptr;
+    if (rest == nullptr) {
+      --count;
       std::printf(
           "Refused %s (%s): the pair is not closed (a text in its value may lack its closing quote); "
           "the rest of the message is not read.\n",
-          pName, shown_pair(pKey, pValue).c_str());
+          pName, shown_pair(key, pValue).c_str());
       break;
     }
-    if (!store(pKey, pValue)) {
-      --iCount;
-      std::printf("%s : parameter (%s %s) is new\n", pName, pKey, pValue);
+    if (!store(key, pValue)) {
+      --count;
+      std::printf("%s : parameter (%s %s) is new\n", pName, key, pValue);
       break;
     }
   }
-  return iCount;
+  return count;
 }
 
 }  // namespace
 
-int CZorvParameters::GetServerParameters(char* pMessage) {
-  int iCount = walk_parameter_pairs(
-      pMessage, "server_param", [this](const char* k, const char* v) { return store_server_value(k, v); });
+int CZorvParameters::GetServerParameters(char* message) {
+  int count = walk_parameter_pairs(message, "server_param",
+                                   [this](const char* k, const char* v) { return store_server_value(k, v); });
   derive_server_values();
-  return iCount;
+  return count;
 }
 
-int CZorvParameters::GetPlayerParameters(char* pMessage) {
-  return walk_parameter_pairs(pMessage, "player_param",
+int CZorvParameters::GetPlayerParameters(char* message) {
+  return walk_parameter_pairs(message, "player_param",
                               [this](const char* k, const char* v) { return store_player_value(k, v); });
 }
 
-int CZorvParameters::parse_player_type(char* pMessage, _PlayerTypeRow* pRow) {
-  return walk_parameter_pairs(pMessage, "player_type", [this, pRow](const char* k, const char* v) {
+int CZorvParameters::parse_player_type(char* message, _PlayerTypeRow* pRow) {
+  return walk_parameter_pairs(message, "player_type", [this, pRow](const char* k, const char* v) {
     return store_player_type_value(k, v, pRow);
   });
 }
 
-int CZorvParameters::GetPlayerTypeParameters(char* pMessage, int iEntry) {
-  if (iEntry < 0 || iEntry >= SERVER_PLAYER_TYPES)
+int CZorvParameters::GetPlayerTypeParameters(char* message, int entry) {
+  if (entry < 0 || entry >= SERVER_PLAYER_TYPES) {
     return 0;
+  }
   _PlayerTypeRow row;
-  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
-    row.value[k] = m_dType[k][iEntry];
-  row.id = m_iTypeId[iEntry];
-  int iCount = parse_player_type(pMessage, &row);
-  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k)
-    m_dType[k][iEntry] = row.value[k];
-  m_iTypeId[iEntry] = row.id;
-  if (iCount == PLAYER_TYPE_KEYS)
-    derive_player_type(iEntry);
-  return iCount;
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) {
+    row.value[k] = m_dType[k][entry];
+  }
+  row.id = m_iTypeId[entry];
+  int count = parse_player_type(message, &row);
+  for (size_t k = 0; k < std::size(PLAYER_TYPE_DOUBLE_KEYS); ++k) {
+    m_dType[k][entry] = row.value[k];
+  }
+  m_iTypeId[entry] = row.id;
+  if (count == PLAYER_TYPE_KEYS) {
+    derive_player_type(entry);
+  }
+  return count;
 }
 
 int CZorvParameters::idle_limit_passes(int simulator_step) {
@@ -372,16 +397,16 @@ int CZorvParameters::idle_limit_passes(int simulator_step) {
 }
 
 void CZorvParameters::derive_server_values() {
-  double dPlayerSize = get_player_size();
-  double dBallSize = get_ball_size();
+  double player_size = get_player_size();
+  double ball_size = get_ball_size();
   double dL = get_catchable_area_l();
   double dW = get_catchable_area_w();
-  m_dCollisionArea = dPlayerSize + dBallSize;
+  m_dCollisionArea = player_size + ball_size;
   m_dCatchableArea = std::sqrt(dL * dL + (dW / 2) * (dW / 2));
-  int iSlowDown = get_slow_down_factor();
+  int slow_down = get_slow_down_factor();
   for (int i : {server_int("send_step"), server_int("send_vi_step"), server_int("sense_body_step"),
                 server_int("simulator_step")}) {
-    m_iServer[i] = saturated_product(m_iServer[i], iSlowDown);
+    m_iServer[i] = saturated_product(m_iServer[i], slow_down);
   }
 }
 
@@ -389,38 +414,39 @@ void CZorvParameters::derive_server_values() {
 // a metre, and reduced by one quantisation step in the two bands of margins
 // where the server's distance quantisation would otherwise report the ball as
 // kickable when it is not.
-void CZorvParameters::derive_player_type(int iEntry) {
+void CZorvParameters::derive_player_type(int entry) {
   double P = get_player_size();
   double B = get_ball_size();
-  double m = m_dType[type_double("kickable_margin")][iEntry];
+  double m = m_dType[type_double("kickable_margin")][entry];
   double mRounded = std::floor((P + B + m) * 10) / 10 - P - B + 1e-10;
-  if ((0.614999 < m && m < 0.666272) || (0.714999 < m && m < 0.776835))
+  if ((0.614999 < m && m < 0.666272) || (0.714999 < m && m < 0.776835)) {
     mRounded -= get_dist_qstep();
-  m_dType[type_double("kickable_margin")][iEntry] = mRounded;
-  m_dSpeedDashMax[iEntry] = get_max_power() * m_dType[type_double("dash_power_rate")][iEntry] *
-                            m_dType[type_double("effort_max")][iEntry];
-  m_dKickableArea[iEntry] = P + B + mRounded;
+  }
+  m_dType[type_double("kickable_margin")][entry] = mRounded;
+  m_dSpeedDashMax[entry] = get_max_power() * m_dType[type_double("dash_power_rate")][entry] *
+                           m_dType[type_double("effort_max")][entry];
+  m_dKickableArea[entry] = P + B + mRounded;
 }
 
-bool CZorvParameters::get_server_double(const char* pKey, double* pValue) const {
-  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, pKey, pValue);
+bool CZorvParameters::get_server_double(const char* key, double* pValue) const {
+  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, key, pValue);
 }
 
-bool CZorvParameters::get_server_int(const char* pKey, int* pValue) const {
-  return copy_value(SERVER_INT_KEYS, m_iServer, pKey, pValue);
+bool CZorvParameters::get_server_int(const char* key, int* pValue) const {
+  return copy_value(SERVER_INT_KEYS, m_iServer, key, pValue);
 }
 
-bool CZorvParameters::get_server_bool(const char* pKey, bool* pValue) const {
-  return copy_value(SERVER_BOOL_KEYS, m_bServer, pKey, pValue);
+bool CZorvParameters::get_server_bool(const char* key, bool* pValue) const {
+  return copy_value(SERVER_BOOL_KEYS, m_bServer, key, pValue);
 }
 
-const char* CZorvParameters::get_server_string(const char* pKey) const {
-  int i = find_key(SERVER_STRING_KEYS, pKey);
+const char* CZorvParameters::get_server_string(const char* key) const {
+  int i = find_key(SERVER_STRING_KEYS, key);
   return i < 0 ? nullptr : m_strServer[i];
 }
 
-bool CZorvParameters::get_player_double(const char* pKey, double* pValue) const {
-  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, pKey, pValue);
+bool CZorvParameters::get_player_double(const char* key, double* pValue) const {
+  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, key, pValue);
 }
 
 namespace {
@@ -434,39 +460,43 @@ constexpr int KEPT_PLAYER_SIZE = 1024;  // at most 1023 characters
 constexpr int KEPT_TYPE_SIZE = 512;     // at most 511 characters
 
 // The value of the "(id n)" pair of a player_type message; -1 when it has none.
-int player_type_id(const char* pMessage) {
-  const char* p = std::strstr(pMessage, "(id ");
-  if (p == nullptr)
+int player_type_id(const char* message) {
+  const char* p = std::strstr(message, "(id ");
+  if (p == nullptr) {
     return -1;
-  char* pEnd = nullptr;
-  long lId = std::strtol(p + 4, &pEnd, 10);
-  if (pEnd == p + 4 || *pEnd != ')' || lId < 0 || lId > INT_MAX)
+  }
+  char* end = nullptr;
+  long lId = std::strtol(p + 4, &end, 10);
+  if (end == p + 4 || *end != ')' || lId < 0 || lId > INT_MAX) {
     return -1;
+  }
   return static_cast<int>(lId);
 }
 
 // True when a block brought all its pairs; else it says so, as in
 //   Incorrect receiving <server_param> from server.Receiving 10 from 173 parameters
-bool whole_block(const char* pBlock, int iCount, int iExpected) {
-  if (iCount == iExpected)
+bool whole_block(const char* pBlock, int count, int expected) {
+  if (count == expected) {
     return true;
-  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", pBlock, iCount,
-              iExpected);
+  }
+  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", pBlock, count,
+              expected);
   return false;
 }
 
 // Keeps a copy of a parameter datagram; one too long for its copy is refused
 // (once per kind, bRefused tells), as in
 //   Refused server_param: a datagram over 4096 bytes (5123); it is not read.
-bool keep(char* pTarget, int iSize, const char* pMessage, const char* pName, bool* pRefused) {
-  size_t n = std::strlen(pMessage);
+bool keep(char* target, int iSize, const char* message, const char* pName, bool* refused) {
+  size_t n = std::strlen(message);
   if (n + 1 > static_cast<size_t>(iSize)) {
-    if (!*pRefused)
+    if (!*refused) {
       std::printf("Refused %s: a datagram over %d bytes (%zu); it is not read.\n", pName, iSize - 1, n);
-    *pRefused = true;
+    }
+    *refused = true;
     return false;
   }
-  std::memcpy(pTarget, pMessage, n + 1);
+  std::memcpy(target, message, n + 1);
   return true;
 }
 
@@ -486,69 +516,78 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   bool bServer = false;
   bool bPlayer = false;
   int iTypes = 0;
-  bool bServerRefused = false;
-  bool bPlayerRefused = false;
-  bool bTypeRefused = false;
-  int iIdle = 0;
-  const int iIdleLimit = get_idle_limit_passes();
+  bool server_refused = false;
+  bool player_refused = false;
+  bool type_refused = false;
+  int idle = 0;
+  const int idle_limit = get_idle_limit_passes();
 
   for (;;) {
-    if (++iIdle > iIdleLimit)
+    if (++idle > idle_limit) {
       break;
-    if (bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES)
+    }
+    if (bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES) {
       break;
+    }
     while (source.receive(source.pContext, strReceive, DATAGRAM_SIZE)) {
       strReceive[DATAGRAM_SIZE] = '\0';
-      bool bAccepted = false;
+      bool accepted = false;
       if (std::strncmp(strReceive, "(server_param ", 14) == 0) {
-        bAccepted = keep(strServer, sizeof(strServer), strReceive, "server_param", &bServerRefused);
-        bServer = bServer || bAccepted;
+        accepted = keep(strServer, sizeof(strServer), strReceive, "server_param", &server_refused);
+        bServer = bServer || accepted;
       } else if (std::strncmp(strReceive, "(player_param ", 14) == 0) {
-        bAccepted = keep(strPlayer, sizeof(strPlayer), strReceive, "player_param", &bPlayerRefused);
-        bPlayer = bPlayer || bAccepted;
+        accepted = keep(strPlayer, sizeof(strPlayer), strReceive, "player_param", &player_refused);
+        bPlayer = bPlayer || accepted;
       } else if (std::strncmp(strReceive, "(player_type ", 13) == 0 && iTypes < SERVER_PLAYER_TYPES) {
-        bAccepted =
-            keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive, "player_type", &bTypeRefused);
-        if (bAccepted)
+        accepted = keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive, "player_type", &type_refused);
+        if (accepted) {
           ++iTypes;
+        }
       }
-      if (bAccepted) {
-        iIdle = 0;
+      if (accepted) {
+        idle = 0;
         break;
       }
     }
     source.pause(source.pContext);
   }
 
-  if (bServer)
+  if (bServer) {
     bServer = whole_block("server_param", GetServerParameters(strServer), SERVER_KEYS_REQUIRED);
-  if (bPlayer)
+  }
+  if (bPlayer) {
     bPlayer = whole_block("player_param", GetPlayerParameters(strPlayer), PLAYER_KEYS);
+  }
   if (iTypes == SERVER_PLAYER_TYPES) {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
-    bool bPlaced[SERVER_PLAYER_TYPES] = {};
+    bool placed[SERVER_PLAYER_TYPES] = {};
     for (int k = 0; k < iTypes; ++k) {
       int iId = player_type_id(strTypes[k]);
-      int iCount = 0;
-      if (iId >= 0 && iId < SERVER_PLAYER_TYPES && !bPlaced[iId]) {
-        bPlaced[iId] = true;
-        iCount = GetPlayerTypeParameters(strTypes[k], iId);
+      int count = 0;
+      if (iId >= 0 && iId < SERVER_PLAYER_TYPES && !placed[iId]) {
+        placed[iId] = true;
+        count = GetPlayerTypeParameters(strTypes[k], iId);
       }
       char strBlock[24];
       std::snprintf(strBlock, sizeof(strBlock), "player_type %d", k);
-      if (!whole_block(strBlock, iCount, PLAYER_TYPE_KEYS))
+      if (!whole_block(strBlock, count, PLAYER_TYPE_KEYS)) {
         iTypes = 0;
+      }
     }
   }
-  if (!bServer)
+  if (!bServer) {
     SetDefaultServerParameters();
-  if (!bPlayer)
+  }
+  if (!bPlayer) {
     SetDefaultPlayerParameters();
-  if (iTypes != SERVER_PLAYER_TYPES)
+  }
+  if (iTypes != SERVER_PLAYER_TYPES) {
     SetDefaultPlayerTypes();
-  if (bServer && server_version() < 9.3)
+  }
+  if (bServer && server_version() < 9.3) {
     m_dServer[server_double("effort_init")] = 1.0;
+  }
   return bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES;
 }
 
@@ -563,9 +602,9 @@ struct _SocketSource {
   _Socket* pSocket;
 };
 
-bool receive_from_socket(void* pContext, char* pBuffer, int iSize) {
+bool receive_from_socket(void* pContext, char* buffer, int iSize) {
   auto* s = static_cast<_SocketSource*>(pContext);
-  return s->pCommands->receive_message(s->pSocket, pBuffer, iSize);
+  return s->pCommands->receive_message(s->pSocket, buffer, iSize);
 }
 
 void sleep_one_pass(void*) {

@@ -281,8 +281,9 @@ void parameter_key_not_in_table();
 template <typename Row, std::size_t N>
 consteval int parameter_key_index(const Row (&table)[N], std::string_view name) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (name == table[i].name)
+    if (name == table[i].name) {
       return static_cast<int>(i);
+    }
   }
   parameter_key_not_in_table();
   return -1;

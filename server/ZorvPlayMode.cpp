@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr _PlayMode kPenaltyOnfieldL = CZorvStatics::play_mode_value("penalty_onfield_l");
-constexpr _PlayMode kPenaltyOnfieldR = CZorvStatics::play_mode_value("penalty_onfield_r");
+constexpr _PlayMode PENALTY_ONFIELD_L = CZorvStatics::play_mode_value("penalty_onfield_l");
+constexpr _PlayMode PENALTY_ONFIELD_R = CZorvStatics::play_mode_value("penalty_onfield_r");
 
 }  // namespace
 
@@ -40,9 +40,9 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
     pInfo->inc_match_state();
   }
 
-  if (current.play_mode == kPenaltyOnfieldL || current.play_mode == kPenaltyOnfieldR) {
+  if (current.play_mode == PENALTY_ONFIELD_L || current.play_mode == PENALTY_ONFIELD_R) {
     const bool goalie = pInfo->get_player_type() == PLAYER_TYPE_GOALIE;
-    const bool left_mode = current.play_mode == kPenaltyOnfieldL;
+    const bool left_mode = current.play_mode == PENALTY_ONFIELD_L;
     pInfo->set_current_side(goalie == left_mode ? SIDE_LEFT : SIDE_RIGHT);
     pInfo->set_penalty_play_mode(true);
   }

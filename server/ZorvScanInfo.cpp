@@ -28,24 +28,27 @@ namespace {
 
 // The first word of a message: the characters after "(" up to a blank or ")".
 bool first_word(const char* pMessage, char* pWord, int iSize) {
-  if (pMessage == nullptr || pMessage[0] != '(')
+  if (pMessage == nullptr || pMessage[0] != '(') {
     return false;
+  }
   size_t n = std::strcspn(pMessage + 1, " )");
-  if (n == 0)
+  if (n == 0) {
     return false;
+  }
   return copy_bounded(pWord, iSize, pMessage + 1, n);
 }
 
 }  // namespace
 
-bool CZorvScanInfo::scan_info(char* pMessage, _SensorInfo* pInfo, const char* pOurTeamWithQuotes) {
+bool CZorvScanInfo::scan_info(char* pMessage, _SensorInfo* pInfo, const char* our_team_with_quotes) {
   char strType[SENSOR_TYPE_SIZE];
-  if (pInfo == nullptr || !first_word(pMessage, strType, sizeof(strType)))
+  if (pInfo == nullptr || !first_word(pMessage, strType, sizeof(strType))) {
     return false;
+  }
   std::memcpy(pInfo->type, strType, sizeof(strType));
   if (std::strcmp(strType, "see") == 0) {
     pInfo->kind = SENSOR_SEE;
-    return scan_visual_info(pMessage, &pInfo->see, pOurTeamWithQuotes);
+    return scan_visual_info(pMessage, &pInfo->see, our_team_with_quotes);
   }
   if (std::strcmp(strType, "hear") == 0) {
     pInfo->kind = SENSOR_HEAR;
@@ -77,8 +80,8 @@ int CZorvScanInfo::get_init_side() {
 // The server's type numbers that index the per-type tables: 0..player_types-1,
 // and never beyond the 18 entries the tables give the server's types.
 int CZorvScanInfo::server_player_types() const {
-  const int iTypes = m_pClassPointers->GetParametersPointer()->get_player_types();
-  return std::clamp(iTypes, 0, SERVER_PLAYER_TYPES);
+  const int types = m_pClassPointers->GetParametersPointer()->get_player_types();
+  return std::clamp(types, 0, SERVER_PLAYER_TYPES);
 }
 
 namespace {
@@ -109,71 +112,81 @@ static_assert(std::size(SENDERS) == 4);
 }  // namespace
 
 _Sender CZorvScanInfo::GetSender(const char* pWord) {
-  if (pWord == nullptr)
+  if (pWord == nullptr) {
     return SENDER_OTHER;
+  }
   _Sender sender = SENDER_OTHER;
-  if (word_value(SENDERS, pWord, &sender))
+  if (word_value(SENDERS, pWord, &sender)) {
     return sender;
-  if (std::strcmp(pWord, "online_coach_left") == 0)
+  }
+  if (std::strcmp(pWord, "online_coach_left") == 0) {
     return get_init_side() == SIDE_LEFT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
-  if (std::strcmp(pWord, "online_coach_right") == 0)
+  }
+  if (std::strcmp(pWord, "online_coach_right") == 0) {
     return get_init_side() == SIDE_RIGHT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
+  }
   return SENDER_OTHER;
 }
 
 namespace {
 
-// Splits the tokens of a list (from pRest to its end) into at most iMax
-// tokens; iMax + 1 tells that there were more.
-int split_values(char* pRest, char** pValues, int iMax) {
+// Splits the tokens of a list (from rest to its end) into at most max
+// tokens; max + 1 tells that there were more.
+int split_values(char* rest, char** values, int max) {
   int n = 0;
-  while (pRest != nullptr) {
-    if (n == iMax)
-      return iMax + 1;
-    pValues[n++] = pRest;
-    pRest = CZorvScanInfo::next_token(pRest);
+  while (rest != nullptr) {
+    if (n == max) {
+      return max + 1;
+    }
+    values[n++] = rest;
+    rest = CZorvScanInfo::next_token(rest);
   }
   return n;
 }
 
-bool read_unum(const char* pText, int* pUnum) {
+bool read_unum(const char* text, int* pUnum) {
   int iUnum = 0;
-  if (!read_int(pText, &iUnum) || iUnum < 1 || iUnum > 11)
+  if (!read_int(text, &iUnum) || iUnum < 1 || iUnum > 11) {
     return false;
+  }
   *pUnum = iUnum;
   return true;
 }
 
-bool store_quoted_text(char* pToken, char* pTarget, int iSize) {
-  char* pBegin = nullptr;
-  size_t iLength = 0;
-  return quoted_text(pToken, &pBegin, &iLength) && copy_bounded(pTarget, iSize, pBegin, iLength);
+bool store_quoted_text(char* token, char* target, int iSize) {
+  char* begin = nullptr;
+  size_t length = 0;
+  return quoted_text(token, &begin, &length) && copy_bounded(target, iSize, begin, length);
 }
 
 // Our coach's message is a group of a word and a quoted text, as in
 //   (freeform "(pt -PJ-CB-H--L)")
 // The text is what stands between the quotes; a group without one, such as
 // (unsupported_clang), carries no text.
-bool store_coach_text(char* pGroup, char* pTarget, int iSize) {
-  pTarget[0] = '\0';
-  if (pGroup[0] != '(')
+bool store_coach_text(char* group, char* target, int iSize) {
+  target[0] = '\0';
+  if (group[0] != '(') {
     return false;
-  char* pQuote = std::strchr(pGroup, '"');
-  if (pQuote == nullptr)
+  }
+  char* quote = std::strchr(group, '"');
+  if (quote == nullptr) {
     return true;
-  char* p = zorv_scan::closing_quote(pQuote);
-  if (*p != '"')
+  }
+  char* p = zorv_scan::closing_quote(quote);
+  if (*p != '"') {
     return false;
-  return copy_bounded(pTarget, iSize, pQuote + 1, static_cast<size_t>(p - pQuote - 1));
+  }
+  return copy_bounded(target, iSize, quote + 1, static_cast<size_t>(p - quote - 1));
 }
 
 // The word after "(" and the first value of a message: "(hear 12 ..." gives 12
 // and the rest after it.
-bool read_head_time(char* pMessage, int* pTime, char** pRest) {
+bool read_head_time(char* pMessage, int* pTime, char** rest) {
   char* pTime_ = CZorvScanInfo::next_token(pMessage + 1);
-  if (pTime_ == nullptr)
+  if (pTime_ == nullptr) {
     return false;
-  *pRest = CZorvScanInfo::next_token(pTime_);
+  }
+  *rest = CZorvScanInfo::next_token(pTime_);
   return read_int(pTime_, pTime);
 }
 
@@ -184,43 +197,49 @@ bool read_head_time(char* pMessage, int* pTime, char** pRest) {
 // (hear 20 -165 opp "abc")                   (hear 20 our 4)   (hear 20 opp)
 // (hear 259 online_coach_left (freeform "(pt -PJ-CB-H--L)"))
 bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage))
+  if (pInfo == nullptr || !is_one_list(pMessage)) {
     return false;
+  }
   _HearInfo hear;
   hear.time = UNKNOWN_VALUE;
   hear.dir = UNKNOWN_VALUE;
   hear.sender = SENDER_OTHER;
   hear.unum = UNKNOWN_VALUE;
   hear.message[0] = '\0';
-  char* pRest = nullptr;
-  if (!read_head_time(pMessage, &hear.time, &pRest))
+  char* rest = nullptr;
+  if (!read_head_time(pMessage, &hear.time, &rest)) {
     return false;
+  }
 
-  char* pTokens[5];
-  int n = split_values(pRest, pTokens, 4);
+  char* tokens[5];
+  int n = split_values(rest, tokens, 4);
   switch (n) {
     case 1:
-      hear.sender = GetSender(pTokens[0]);
+      hear.sender = GetSender(tokens[0]);
       break;
     case 2:
-      hear.sender = GetSender(pTokens[0]);
+      hear.sender = GetSender(tokens[0]);
       switch (hear.sender) {
         case SENDER_OUR:
-          if (!read_unum(pTokens[1], &hear.unum))
+          if (!read_unum(tokens[1], &hear.unum)) {
             return false;
+          }
           break;
         case SENDER_OUR_COACH:
-          if (!store_coach_text(pTokens[1], hear.message, sizeof(hear.message)))
+          if (!store_coach_text(tokens[1], hear.message, sizeof(hear.message))) {
             return false;
+          }
           break;
         case SENDER_SELF:
-          if (!store_quoted_text(pTokens[1], hear.message, sizeof(hear.message)))
+          if (!store_quoted_text(tokens[1], hear.message, sizeof(hear.message))) {
             return false;
+          }
           break;
         case SENDER_REFEREE:
           // A referee text such as a play-mode name is not quoted.
-          if (!copy_bounded(hear.message, sizeof(hear.message), pTokens[1], std::strlen(pTokens[1])))
+          if (!copy_bounded(hear.message, sizeof(hear.message), tokens[1], std::strlen(tokens[1]))) {
             return false;
+          }
           break;
         case SENDER_OPP:
         case SENDER_OPP_COACH:
@@ -231,13 +250,16 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
       break;
     case 3:  // direction, sender, text
     case 4:  // direction, sender, number, text
-      if (!read_double(pTokens[0], &hear.dir))
+      if (!read_double(tokens[0], &hear.dir)) {
         return false;
-      hear.sender = GetSender(pTokens[1]);
-      if (n == 4 && !read_unum(pTokens[2], &hear.unum))
+      }
+      hear.sender = GetSender(tokens[1]);
+      if (n == 4 && !read_unum(tokens[2], &hear.unum)) {
         return false;
-      if (!store_quoted_text(pTokens[n - 1], hear.message, sizeof(hear.message)))
+      }
+      if (!store_quoted_text(tokens[n - 1], hear.message, sizeof(hear.message))) {
         return false;
+      }
       break;
     default:
       return false;
@@ -248,50 +270,58 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
 
 namespace {
 
-// Reads the values of a group "(name v1 v2 ...)" when its name is pName and it
+// Reads the values of a group "(name v1 v2 ...)" when its name is name and it
 // holds exactly iCount numbers.
-bool read_group_doubles(char* pGroup, const char* pName, double* pValues, int iCount) {
-  if (pGroup == nullptr || pGroup[0] != '(')
+bool read_group_doubles(char* group, const char* name, double* values, int iCount) {
+  if (group == nullptr || group[0] != '(') {
     return false;
-  char* pRest = CZorvScanInfo::next_token(pGroup + 1);
-  if (std::strcmp(pGroup + 1, pName) != 0)
-    return false;
-  for (int i = 0; i < iCount; ++i) {
-    char* pValue = pRest;
-    if (pValue == nullptr)
-      return false;
-    pRest = CZorvScanInfo::next_token(pValue);
-    if (!read_double(pValue, &pValues[i]))
-      return false;
   }
-  return pRest == nullptr;
+  char* rest = CZorvScanInfo::next_token(group + 1);
+  if (std::strcmp(group + 1, name) != 0) {
+    return false;
+  }
+  for (int i = 0; i < iCount; ++i) {
+    char* pValue = rest;
+    if (pValue == nullptr) {
+      return false;
+    }
+    rest = CZorvScanInfo::next_token(pValue);
+    if (!read_double(pValue, &values[i])) {
+      return false;
+    }
+  }
+  return rest == nullptr;
 }
 
-bool read_group_int(char* pGroup, const char* pName, int* pValue) {
+bool read_group_int(char* group, const char* name, int* pValue) {
   double dValue = 0;
-  if (!read_group_doubles(pGroup, pName, &dValue, 1))
+  if (!read_group_doubles(group, name, &dValue, 1)) {
     return false;
-  if (dValue != std::trunc(dValue) || dValue < INT_MIN || dValue > INT_MAX)
+  }
+  if (dValue != std::trunc(dValue) || dValue < INT_MIN || dValue > INT_MAX) {
     return false;
+  }
   *pValue = static_cast<int>(dValue);
   return true;
 }
 
-bool read_doubles(char** pTokens, double* pValues, int iCount) {
+bool read_doubles(char** tokens, double* values, int iCount) {
   for (int i = 0; i < iCount; ++i) {
-    if (!read_double(pTokens[i], &pValues[i]))
+    if (!read_double(tokens[i], &values[i])) {
       return false;
+    }
   }
   return true;
 }
 
 // The values of an element of exactly two numbers, as (stamina 6819.52 0.964551).
-bool read_two_doubles(char** pValues, int n, double* pFirst, double* pSecond) {
+bool read_two_doubles(char** values, int n, double* first, double* second) {
   double d[2];
-  if (n != 2 || !read_doubles(pValues, d, 2))
+  if (n != 2 || !read_doubles(values, d, 2)) {
     return false;
-  *pFirst = d[0];
-  *pSecond = d[1];
+  }
+  *first = d[0];
+  *second = d[1];
   return true;
 }
 
@@ -311,21 +341,22 @@ static_assert(std::size(COLLISIONS) == 4);
 // key and splits its values as split_values does, into at most N - 1 (N when
 // there are more). False when the element is not a group.
 template <size_t N>
-bool take_element(char** pRest, char** pKey, char* (&pValues)[N], int* pCount) {
-  char* pElement = *pRest;
-  *pRest = CZorvScanInfo::next_token(pElement);
-  if (pElement[0] != '(')
+bool take_element(char** rest, char** pKey, char* (&values)[N], int* pCount) {
+  char* element = *rest;
+  *rest = CZorvScanInfo::next_token(element);
+  if (element[0] != '(') {
     return false;
-  *pKey = pElement + 1;
-  *pCount = split_values(CZorvScanInfo::next_token(*pKey), pValues, static_cast<int>(N) - 1);
+  }
+  *pKey = element + 1;
+  *pCount = split_values(CZorvScanInfo::next_token(*pKey), values, static_cast<int>(N) - 1);
   return true;
 }
 
 // (arm (movable 0) (expires 0) (target 0 0) (count 0))
-bool read_arm(char** pValues, int n, int* pMovable, int* pExpires, double* pTarget, int* pCount) {
-  return n == 4 && read_group_int(pValues[0], "movable", pMovable) &&
-         read_group_int(pValues[1], "expires", pExpires) &&
-         read_group_doubles(pValues[2], "target", pTarget, 2) && read_group_int(pValues[3], "count", pCount);
+bool read_arm(char** values, int n, int* movable, int* expires, double* target, int* pCount) {
+  return n == 4 && read_group_int(values[0], "movable", movable) &&
+         read_group_int(values[1], "expires", expires) &&
+         read_group_doubles(values[2], "target", target, 2) && read_group_int(values[3], "count", pCount);
 }
 
 // The sense_body elements that report one command counter each.
@@ -343,8 +374,9 @@ static_assert(std::size(SENSE_BODY_COUNTERS) == 8);
 // The counter of _CommandsCounter that a sense_body key reports, null for none.
 int* sense_body_counter(_CommandsCounter* c, const char* pKey) {
   for (const _CounterKey& row : SENSE_BODY_COUNTERS) {
-    if (std::strcmp(row.key, pKey) == 0)
+    if (std::strcmp(row.key, pKey) == 0) {
       return &(c->*row.counter);
+    }
   }
   return nullptr;
 }
@@ -364,71 +396,88 @@ static_assert(std::size(FULLSTATE_COUNTERS) == 8);
 //  (focus (target l 4) (count 130)) (tackle (expires 0) (count 0)) (collision none))
 // Elements may come in any order; one that is missing leaves its cleared value.
 bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage))
+  if (pInfo == nullptr || !is_one_list(pMessage)) {
     return false;
+  }
   _SenseBodyInfo body;
   std::memset(&body, 0, sizeof(body));
-  char* pRest = nullptr;
-  if (!read_head_time(pMessage, &body.time, &pRest))
+  char* rest = nullptr;
+  if (!read_head_time(pMessage, &body.time, &rest)) {
     return false;
-  while (pRest != nullptr) {
+  }
+  while (rest != nullptr) {
     char* pKey = nullptr;
-    char* pValues[8];
+    char* values[8];
     int n = 0;
-    if (!take_element(&pRest, &pKey, pValues, &n))
+    if (!take_element(&rest, &pKey, values, &n)) {
       return false;
+    }
     if (std::strcmp(pKey, "view_mode") == 0) {
-      if (n != 2 || !word_value(VIEW_QUALITIES, pValues[0], &body.view_quality) ||
-          !word_value(VIEW_WIDTHS, pValues[1], &body.view_width))
+      if (n != 2 || !word_value(VIEW_QUALITIES, values[0], &body.view_quality) ||
+          !word_value(VIEW_WIDTHS, values[1], &body.view_width)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "stamina") == 0) {
-      if (!read_two_doubles(pValues, n, &body.stamina, &body.effort))
+      if (!read_two_doubles(values, n, &body.stamina, &body.effort)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "speed") == 0) {
-      if (!read_two_doubles(pValues, n, &body.speed_amount, &body.speed_dir))
+      if (!read_two_doubles(values, n, &body.speed_amount, &body.speed_dir)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "head_angle") == 0) {
-      if (n != 1 || !read_double(pValues[0], &body.head_angle))
+      if (n != 1 || !read_double(values[0], &body.head_angle)) {
         return false;
+      }
     } else if (int* pCounter = sense_body_counter(&body.counts, pKey)) {
-      if (n != 1 || !read_int(pValues[0], pCounter))
+      if (n != 1 || !read_int(values[0], pCounter)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "arm") == 0) {
-      if (!read_arm(pValues, n, &body.arm_movable, &body.arm_expires, body.arm_target, &body.counts.point_to))
+      if (!read_arm(values, n, &body.arm_movable, &body.arm_expires, body.arm_target,
+                    &body.counts.point_to)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "focus") == 0) {
       // (focus (target none) (count 0)) or (focus (target l 4) (count 130))
-      if (n != 2 || pValues[0][0] != '(')
+      if (n != 2 || values[0][0] != '(') {
         return false;
-      char* pTarget[3];
-      int m = split_values(next_token(pValues[0] + 1), pTarget, 2);
-      if (std::strcmp(pValues[0] + 1, "target") != 0)
+      }
+      char* target[3];
+      int m = split_values(next_token(values[0] + 1), target, 2);
+      if (std::strcmp(values[0] + 1, "target") != 0) {
         return false;
-      if (m == 1 && std::strcmp(pTarget[0], "none") == 0) {
+      }
+      if (m == 1 && std::strcmp(target[0], "none") == 0) {
         body.focus_side[0] = '\0';
         body.focus_unum = 0;
       } else if (m == 2) {
-        if (!copy_bounded(body.focus_side, sizeof(body.focus_side), pTarget[0], std::strlen(pTarget[0])) ||
-            !read_unum(pTarget[1], &body.focus_unum))
+        if (!copy_bounded(body.focus_side, sizeof(body.focus_side), target[0], std::strlen(target[0])) ||
+            !read_unum(target[1], &body.focus_unum)) {
           return false;
+        }
       } else {
         return false;
       }
-      if (!read_group_int(pValues[1], "count", &body.counts.attention_to))
+      if (!read_group_int(values[1], "count", &body.counts.attention_to)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "tackle") == 0) {
-      if (n != 2 || !read_group_int(pValues[0], "expires", &body.tackle_expires) ||
-          !read_group_int(pValues[1], "count", &body.counts.tackle))
+      if (n != 2 || !read_group_int(values[0], "expires", &body.tackle_expires) ||
+          !read_group_int(values[1], "count", &body.counts.tackle)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "collision") == 0) {
-      if (n < 1 || n > 4)
+      if (n < 1 || n > 4) {
         return false;
+      }
       body.collision = 0;
       for (int i = 0; i < n; ++i) {
-        int iBit = 0;
-        if (!word_value(COLLISIONS, pValues[i], &iBit))
+        int bit = 0;
+        if (!word_value(COLLISIONS, values[i], &bit)) {
           return false;
-        body.collision |= static_cast<uint8_t>(iBit);
+        }
+        body.collision |= static_cast<uint8_t>(bit);
       }
     } else {
       return false;
@@ -444,60 +493,73 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
 // Players: x y vx vy body neck, optionally the pointing distance and direction
 // (radians), then the stamina group. Accepted with 2 to 23 objects.
 bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage))
+  if (pInfo == nullptr || !is_one_list(pMessage)) {
     return false;
-  if (std::strncmp(pMessage, "(fullstate ", 11) != 0)
+  }
+  if (std::strncmp(pMessage, "(fullstate ", 11) != 0) {
     return false;
+  }
   _FullStateInfo state;
   std::memset(&state, 0, sizeof(state));
-  char* pRest = nullptr;
-  if (!read_head_time(pMessage, &state.time, &pRest))
+  char* rest = nullptr;
+  if (!read_head_time(pMessage, &state.time, &rest)) {
     return false;
-  int iInitSide = get_init_side();
-  int iTypes = server_player_types();
-  while (pRest != nullptr) {
+  }
+  int init_side = get_init_side();
+  int types = server_player_types();
+  while (rest != nullptr) {
     char* pKey = nullptr;
-    char* pValues[12];
+    char* values[12];
     int n = 0;
-    if (!take_element(&pRest, &pKey, pValues, &n))
+    if (!take_element(&rest, &pKey, values, &n)) {
       return false;
+    }
     if (std::strcmp(pKey, "pmode") == 0) {
-      if (n != 1)
+      if (n != 1) {
         return false;
-      state.play_mode = CZorvStatics::play_mode_value(pValues[0]);
-      if (state.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN)
+      }
+      state.play_mode = CZorvStatics::play_mode_value(values[0]);
+      if (state.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN) {
         return false;
+      }
     } else if (std::strcmp(pKey, "vmode") == 0) {
-      if (n != 2)
+      if (n != 2) {
         return false;
-      if (!word_value(VIEW_QUALITIES, pValues[0], &state.view_quality)) {
+      }
+      if (!word_value(VIEW_QUALITIES, values[0], &state.view_quality)) {
         state.view_quality = 2;
         return false;
       }
-      if (!word_value(VIEW_WIDTHS, pValues[1], &state.view_width)) {
+      if (!word_value(VIEW_WIDTHS, values[1], &state.view_width)) {
         state.view_width = 3;
         return false;
       }
     } else if (std::strcmp(pKey, "count") == 0) {
-      if (n != 8)
+      if (n != 8) {
         return false;
+      }
       for (int i = 0; i < 8; ++i) {
-        if (!read_int(pValues[i], &(state.counts.*FULLSTATE_COUNTERS[i])))
+        if (!read_int(values[i], &(state.counts.*FULLSTATE_COUNTERS[i]))) {
           return false;
+        }
       }
     } else if (std::strcmp(pKey, "arm") == 0) {
-      if (!read_arm(pValues, n, &state.arm_movable, &state.arm_expires, state.arm_target,
-                    &state.counts.point_to))
+      if (!read_arm(values, n, &state.arm_movable, &state.arm_expires, state.arm_target,
+                    &state.counts.point_to)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "score") == 0) {
-      if (n != 2 || !read_int(pValues[0], &state.score_l) || !read_int(pValues[1], &state.score_r))
+      if (n != 2 || !read_int(values[0], &state.score_l) || !read_int(values[1], &state.score_r)) {
         return false;
+      }
     } else if (std::strcmp(pKey, "(b)") == 0) {
-      if (state.count == FULLSTATE_OBJECTS)
+      if (state.count == FULLSTATE_OBJECTS) {
         return false;
+      }
       double d[4];
-      if (n != 4 || !read_doubles(pValues, d, 4))
+      if (n != 4 || !read_doubles(values, d, 4)) {
         return false;
+      }
       _FullStateObject& o = state.objects[state.count++];
       o.kind = FULLSTATE_OBJECT_BALL;
       o.x = d[0];
@@ -506,37 +568,43 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       o.vy = d[3];
     } else if (pKey[0] == '(') {
       // The player's name group: (p l 1 g) or (p r 3 7).
-      if (state.count == FULLSTATE_OBJECTS)
+      if (state.count == FULLSTATE_OBJECTS) {
         return false;
-      char* pName[4];
-      int m = split_values(next_token(pKey + 1), pName, 3);
-      if (std::strcmp(pKey + 1, "p") != 0 || m != 3)
+      }
+      char* name[4];
+      int m = split_values(next_token(pKey + 1), name, 3);
+      if (std::strcmp(pKey + 1, "p") != 0 || m != 3) {
         return false;
+      }
       _FullStateObject o;
       std::memset(&o, 0, sizeof(o));
       o.kind = FULLSTATE_OBJECT_PLAYER;
-      if (std::strcmp(pName[0], "l") == 0) {
-        o.side = iInitSide == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
-      } else if (std::strcmp(pName[0], "r") == 0) {
-        o.side = iInitSide == SIDE_RIGHT ? TEAM_OUR : TEAM_OPP;
+      if (std::strcmp(name[0], "l") == 0) {
+        o.side = init_side == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
+      } else if (std::strcmp(name[0], "r") == 0) {
+        o.side = init_side == SIDE_RIGHT ? TEAM_OUR : TEAM_OPP;
       } else {
         return false;
       }
-      if (iInitSide != 0 && iInitSide != 1)
+      if (init_side != 0 && init_side != 1) {
         return false;
-      if (!read_unum(pName[1], &o.unum))
+      }
+      if (!read_unum(name[1], &o.unum)) {
         return false;
-      if (std::strcmp(pName[2], "g") == 0) {
+      }
+      if (std::strcmp(name[2], "g") == 0) {
         o.type = PLAYER_TYPE_GOALIE;
-      } else if (!read_int(pName[2], &o.type) || o.type < 0 || o.type >= iTypes) {
+      } else if (!read_int(name[2], &o.type) || o.type < 0 || o.type >= types) {
         return false;
       }
       // x y vx vy body neck [point_dist point_dir] (stamina s e r)
-      if (n != 7 && n != 9)
+      if (n != 7 && n != 9) {
         return false;
+      }
       double d[8];
-      if (!read_doubles(pValues, d, n - 1))
+      if (!read_doubles(values, d, n - 1)) {
         return false;
+      }
       o.x = d[0];
       o.y = d[1];
       o.vx = d[2];
@@ -548,8 +616,9 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
         o.point_dir = d[7] * RAD_TO_DEG;
       }
       double s[3];
-      if (!read_group_doubles(pValues[n - 1], "stamina", s, 3))
+      if (!read_group_doubles(values[n - 1], "stamina", s, 3)) {
         return false;
+      }
       o.stamina = s[0];
       o.effort = s[1];
       o.recovery = s[2];
@@ -558,53 +627,63 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       return false;
     }
   }
-  if (state.count < 2)
+  if (state.count < 2) {
     return false;
+  }
   *pInfo = state;
   return true;
 }
 
 // (score 1200 2 1): time, our score, their score.
 bool CZorvScanInfo::scan_score_info(char* pMessage) {
-  if (!is_one_list(pMessage))
+  if (!is_one_list(pMessage)) {
     return false;
-  char* pRest = nullptr;
+  }
+  char* rest = nullptr;
   int iTime = 0;
-  if (!read_head_time(pMessage, &iTime, &pRest))
+  if (!read_head_time(pMessage, &iTime, &rest)) {
     return false;
-  char* pValues[3];
-  int n = split_values(pRest, pValues, 2);
-  int iOur = 0;
-  int iOpp = 0;
-  if (n != 2 || !read_int(pValues[0], &iOur) || !read_int(pValues[1], &iOpp))
+  }
+  char* values[3];
+  int n = split_values(rest, values, 2);
+  int our = 0;
+  int opp = 0;
+  if (n != 2 || !read_int(values[0], &our) || !read_int(values[1], &opp)) {
     return false;
-  if (iTime < 0 || iOur < 0 || iOpp < 0)
+  }
+  if (iTime < 0 || our < 0 || opp < 0) {
     return false;
-  CZorvScoreInfo* pScore = m_pClassPointers->GetScoreInfoPointer();
-  if (pScore == nullptr)
+  }
+  CZorvScoreInfo* score = m_pClassPointers->GetScoreInfoPointer();
+  if (score == nullptr) {
     return false;
-  pScore->set_score_info({iTime, iOur, iTime, iOpp});
+  }
+  score->set_score_info({iTime, our, iTime, opp});
   return true;
 }
 
 // (change_player_type 2 15): our number 2 is now of type 15.
 // (change_player_type 7): the opponents' number 7 changed to a type not told.
 bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
-  if (!is_one_list(pMessage))
+  if (!is_one_list(pMessage)) {
     return false;
-  char* pFirst = next_token(pMessage + 1);
-  char* pValues[3];
-  int n = split_values(pFirst, pValues, 2);
+  }
+  char* first = next_token(pMessage + 1);
+  char* values[3];
+  int n = split_values(first, values, 2);
   int iUnum = 0;
-  if (n < 1 || n > 2 || !read_unum(pValues[0], &iUnum))
+  if (n < 1 || n > 2 || !read_unum(values[0], &iUnum)) {
     return false;
+  }
   if (n == 2) {
     int iType = 0;
-    if (!read_int(pValues[1], &iType) || iType < 0 || iType >= server_player_types())
+    if (!read_int(values[1], &iType) || iType < 0 || iType >= server_player_types()) {
       return false;
-    CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
-    if (iUnum == pAgent->get_unum())
-      pAgent->set_player_type(iType);
+    }
+    CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
+    if (iUnum == agent->get_unum()) {
+      agent->set_player_type(iType);
+    }
     set_world_model_player_type(true, iUnum, iType);
   } else {
     set_world_model_player_type(false, iUnum, PLAYER_TYPE_UNKNOWN);
@@ -612,11 +691,12 @@ bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
   return true;
 }
 
-void CZorvScanInfo::set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type) {
-  CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
-  if (iUnum < 1 || iUnum > 11)
+void CZorvScanInfo::set_world_model_player_type(bool ours, int iUnum, _PlayerType type) {
+  CZorvWorldModel* world_model = m_pClassPointers->GetWorldModelPointer();
+  if (iUnum < 1 || iUnum > 11) {
     return;
-  pWorldModel->set_player_type_change(bOurs, iUnum, type, current_time());
+  }
+  world_model->set_player_type_change(ours, iUnum, type, current_time());
 }
 
 // The server time of the last sense_body.

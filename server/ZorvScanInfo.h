@@ -24,18 +24,18 @@ class CZorvScanInfo {
   // Delimiter tokenizer: cuts s at the first of the delimiter characters outside
   // double quotes (a backslash-escaped quote does not end a quoted text) and
   // returns the position after it, or null when there is none.
-  static char* next_token(char* s, const char* pDelimiters);
+  static char* next_token(char* s, const char* delimiters);
 
-  // pOurTeamWithQuotes is our team name in double quotes, as the see shows it.
-  bool scan_info(char* pMessage, _SensorInfo* pInfo, const char* pOurTeamWithQuotes);
+  // our_team_with_quotes is our team name in double quotes, as the see shows it.
+  bool scan_info(char* message, _SensorInfo* pInfo, const char* our_team_with_quotes);
 
-  _Sender GetSender(const char* pWord);
-  bool scan_auditorial_info(char* pMessage, _HearInfo* pInfo);
-  bool scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo);
-  bool scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo);
-  bool scan_score_info(char* pMessage);
-  bool scan_change_player_type_info(char* pMessage);
-  bool scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char* pOurTeamWithQuotes);
+  _Sender GetSender(const char* word);
+  bool scan_auditorial_info(char* message, _HearInfo* pInfo);
+  bool scan_sensebody_info(char* message, _SenseBodyInfo* pInfo);
+  bool scan_fullstate_info(char* message, _FullStateInfo* pInfo);
+  bool scan_score_info(char* message);
+  bool scan_change_player_type_info(char* message);
+  bool scan_visual_info(char* message, _SeeInfo* pInfo, const char* our_team_with_quotes);
   // Narrows side and uniform number of players seen without them from the order
   // in which the server lists players (left side first, each in increasing number).
   void rescan_visual_info(_SeeInfo* pInfo);
@@ -44,7 +44,7 @@ class CZorvScanInfo {
   int get_init_side();
   int server_player_types() const;
   // Writes a player's type into the current world model, stamped with the current time.
-  void set_world_model_player_type(bool bOurs, int iUnum, _PlayerType type);
+  void set_world_model_player_type(bool ours, int unum, _PlayerType type);
   int current_time() const;
 
   CZorvClassPointers* m_pClassPointers;

@@ -34,18 +34,19 @@ void clear_object(_SeeObject* o) {
 }
 
 // Values after the name group: up to seven numbers and a "t" for tackling.
-bool read_see_values(char* pRest, _SeeObject* o) {
+bool read_see_values(char* rest, _SeeObject* o) {
   double d[7];
   int n = 0;
-  while (pRest != nullptr) {
-    char* pValue = pRest;
-    pRest = CZorvScanInfo::next_token(pRest);
+  while (rest != nullptr) {
+    char* pValue = rest;
+    rest = CZorvScanInfo::next_token(rest);
     if (std::strcmp(pValue, "t") == 0) {
       o->tackling = 1;
       continue;
     }
-    if (n == 7 || !read_double(pValue, &d[n]))
+    if (n == 7 || !read_double(pValue, &d[n])) {
       return false;
+    }
     ++n;
   }
   switch (n) {
@@ -81,38 +82,41 @@ bool read_see_values(char* pRest, _SeeObject* o) {
 }
 
 // A player's name group after the "p": the side's quoted name (ours gives id 0,
-// any other id 1, the first opponent name seen kept in strOppName), the uniform
+// any other id 1, the first opponent name seen kept in opp_name), the uniform
 // number and "goalie", each when present.
-bool read_player_name(char* pNameRest, _SeeObject* o, const char* pOurTeamWithQuotes, char* strOppName) {
-  if (pNameRest != nullptr) {
-    char* pSide = pNameRest;
-    pNameRest = CZorvScanInfo::next_token(pNameRest);
-    char* pTeam = nullptr;
-    size_t iTeamLength = 0;
-    if (!quoted_text(pSide, &pTeam, &iTeamLength))
+bool read_player_name(char* name_rest, _SeeObject* o, const char* our_team_with_quotes, char* opp_name) {
+  if (name_rest != nullptr) {
+    char* side = name_rest;
+    name_rest = CZorvScanInfo::next_token(name_rest);
+    char* team = nullptr;
+    size_t team_length = 0;
+    if (!quoted_text(side, &team, &team_length)) {
       return false;
-    if (pOurTeamWithQuotes != nullptr && std::strcmp(pSide, pOurTeamWithQuotes) == 0) {
+    }
+    if (our_team_with_quotes != nullptr && std::strcmp(side, our_team_with_quotes) == 0) {
       o->id = 0;
     } else {
       o->id = 1;
-      if (strOppName[0] == '\0' && iTeamLength > 0) {
-        size_t n = std::min(iTeamLength, static_cast<size_t>(OPP_TEAM_NAME_CHARACTERS));
-        std::memcpy(strOppName, pTeam, n);
-        strOppName[n] = '\0';
+      if (opp_name[0] == '\0' && team_length > 0) {
+        size_t n = std::min(team_length, static_cast<size_t>(OPP_TEAM_NAME_CHARACTERS));
+        std::memcpy(opp_name, team, n);
+        opp_name[n] = '\0';
       }
     }
   }
-  if (pNameRest != nullptr) {
-    char* pUnum = pNameRest;
-    pNameRest = CZorvScanInfo::next_token(pNameRest);
-    if (!read_int(pUnum, &o->unum) || o->unum < 1 || o->unum > 11)
+  if (name_rest != nullptr) {
+    char* pUnum = name_rest;
+    name_rest = CZorvScanInfo::next_token(name_rest);
+    if (!read_int(pUnum, &o->unum) || o->unum < 1 || o->unum > 11) {
       return false;
+    }
   }
-  if (pNameRest != nullptr) {
-    char* pGoalie = pNameRest;
-    pNameRest = CZorvScanInfo::next_token(pNameRest);
-    if (std::strcmp(pGoalie, "goalie") != 0 || pNameRest != nullptr)
+  if (name_rest != nullptr) {
+    char* goalie = name_rest;
+    name_rest = CZorvScanInfo::next_token(name_rest);
+    if (std::strcmp(goalie, "goalie") != 0 || name_rest != nullptr) {
       return false;
+    }
     o->type = PLAYER_TYPE_GOALIE;
   }
   return true;
@@ -120,10 +124,11 @@ bool read_player_name(char* pNameRest, _SeeObject* o, const char* pOurTeamWithQu
 
 // The side of a line by the first letter of its name: left 0, top 1, bottom 2,
 // right 3; 4 when the name is missing or another.
-int line_id(const char* pNameRest) {
-  if (pNameRest == nullptr)
+int line_id(const char* name_rest) {
+  if (name_rest == nullptr) {
     return 4;
-  switch (pNameRest[0]) {
+  }
+  switch (name_rest[0]) {
     case 'l':
       return 0;
     case 't':
@@ -139,62 +144,65 @@ int line_id(const char* pNameRest) {
 
 // The name group, without its parentheses: "f c t", "p \"Rival\" 10 goalie",
 // "b". Sets the object's kind, closeness and what the name tells.
-bool read_see_name(char* pName, _SeeObject* o, const char* pOurTeamWithQuotes, char* strOppName) {
-  char* pNameRest = CZorvScanInfo::next_token(pName);
-  if (std::strcmp(pName, "b") == 0 || std::strcmp(pName, "B") == 0) {
+bool read_see_name(char* name, _SeeObject* o, const char* our_team_with_quotes, char* opp_name) {
+  char* name_rest = CZorvScanInfo::next_token(name);
+  if (std::strcmp(name, "b") == 0 || std::strcmp(name, "B") == 0) {
     o->kind = SEE_BALL;
-    o->close = pName[0] == 'B';
-    return pNameRest == nullptr;
+    o->close = name[0] == 'B';
+    return name_rest == nullptr;
   }
-  if (std::strcmp(pName, "p") == 0) {
+  if (std::strcmp(name, "p") == 0) {
     o->kind = SEE_PLAYER;
-    return read_player_name(pNameRest, o, pOurTeamWithQuotes, strOppName);
+    return read_player_name(name_rest, o, our_team_with_quotes, opp_name);
   }
-  if (std::strcmp(pName, "P") == 0) {
+  if (std::strcmp(name, "P") == 0) {
     o->kind = SEE_PLAYER;
     o->close = 1;
-    return pNameRest == nullptr;
+    return name_rest == nullptr;
   }
-  if (std::strcmp(pName, "g") == 0) {
+  if (std::strcmp(name, "g") == 0) {
     o->kind = SEE_GOAL;
-    if (pNameRest != nullptr) {
-      if (pNameRest[0] == 'l')
+    if (name_rest != nullptr) {
+      if (name_rest[0] == 'l') {
         o->id = 0;
-      if (pNameRest[0] == 'r')
+      }
+      if (name_rest[0] == 'r') {
         o->id = 1;
+      }
     }
     return true;
   }
-  if (std::strcmp(pName, "G") == 0) {
+  if (std::strcmp(name, "G") == 0) {
     o->kind = SEE_GOAL;
     o->close = 1;
     return true;
   }
-  if (std::strcmp(pName, "f") == 0) {
+  if (std::strcmp(name, "f") == 0) {
     o->kind = SEE_FLAG;
     o->id = SEE_NO_FLAG;
-    if (pNameRest != nullptr) {
+    if (name_rest != nullptr) {
       // The flag's name is the rest of the group, up to its closing parenthesis.
-      size_t n = std::strlen(pNameRest);
-      if (n == 0 || pNameRest[n - 1] != ')')
+      size_t n = std::strlen(name_rest);
+      if (n == 0 || name_rest[n - 1] != ')') {
         return false;
-      pNameRest[n - 1] = '\0';
-      o->id = CZorvStatics::flag_id(pNameRest);
+      }
+      name_rest[n - 1] = '\0';
+      o->id = CZorvStatics::flag_id(name_rest);
     }
     return true;
   }
-  if (std::strcmp(pName, "F") == 0) {
+  if (std::strcmp(name, "F") == 0) {
     o->kind = SEE_FLAG;
     o->close = 1;
     o->id = SEE_NO_FLAG;
     return true;
   }
-  if (std::strcmp(pName, "l") == 0) {
+  if (std::strcmp(name, "l") == 0) {
     o->kind = SEE_LINE;
-    o->id = line_id(pNameRest);
+    o->id = line_id(name_rest);
     return true;
   }
-  if (std::strcmp(pName, "L") == 0) {
+  if (std::strcmp(name, "L") == 0) {
     o->kind = SEE_LINE;
     o->close = 1;
     o->id = 4;
@@ -204,14 +212,16 @@ bool read_see_name(char* pName, _SeeObject* o, const char* pOurTeamWithQuotes, c
 }
 
 // The narrowest view cone whose half angle plus 5 degrees holds every object
-// seen between the directions dSmallest and dLargest.
-_ViewWidth see_view_width(double dNarrow, double dLargest, double dSmallest) {
-  double dHalfNormal = dNarrow + 5;  // (2·narrow)/2 + 5
-  double dHalfNarrow = dNarrow / 2 + 5;
-  if (dLargest > dHalfNormal || dSmallest < -dHalfNormal)
+// seen between the directions smallest and largest.
+_ViewWidth see_view_width(double narrow, double largest, double smallest) {
+  double half_normal = narrow + 5;  // (2·narrow)/2 + 5
+  double half_narrow = narrow / 2 + 5;
+  if (largest > half_normal || smallest < -half_normal) {
     return VIEW_WIDTH_WIDE;
-  if (dLargest > dHalfNarrow || dSmallest < -dHalfNarrow)
+  }
+  if (largest > half_narrow || smallest < -half_narrow) {
     return VIEW_WIDTH_NORMAL;
+  }
   return VIEW_WIDTH_NARROW;
 }
 
@@ -221,47 +231,53 @@ _ViewWidth see_view_width(double dNarrow, double dLargest, double dSmallest) {
 //  ((p "Zorv") 24.5 -13) ((p "Rival" 10) 18.2 -3 0.364 -0 -4 59) ((l t) 24.5 -8))
 // Close objects out of the view cone come capitalised with no more than their
 // kind: ((B) 3 96), ((P) 1.2 150), ((F) 2.4 -54), ((G) 2 10), ((L) ...).
-bool CZorvScanInfo::scan_visual_info(char* pMessage, _SeeInfo* pInfo, const char* pOurTeamWithQuotes) {
-  if (pInfo == nullptr || !is_one_list(pMessage) || std::strncmp(pMessage, "(see ", 5) != 0)
+bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* pInfo, const char* our_team_with_quotes) {
+  if (pInfo == nullptr || !is_one_list(message) || std::strncmp(message, "(see ", 5) != 0) {
     return false;
-  CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
+  }
+  CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
   _SeeInfo see;
   see.count = 0;
-  char* pTime = next_token(pMessage + 1);
-  if (pTime == nullptr)
+  char* pTime = next_token(message + 1);
+  if (pTime == nullptr) {
     return false;
-  char* pRest = next_token(pTime);
-  if (!read_int(pTime, &see.time))
+  }
+  char* rest = next_token(pTime);
+  if (!read_int(pTime, &see.time)) {
     return false;
-  double dLargest = 0;
-  double dSmallest = 0;
-  char strOppName[OPP_TEAM_NAME_CHARACTERS + 1] = "";
-  while (pRest != nullptr) {
-    char* pElement = pRest;
-    pRest = next_token(pRest);
-    if (see.count == SEE_OBJECTS || pElement[0] != '(' || pElement[1] != '(')
+  }
+  double largest = 0;
+  double smallest = 0;
+  char opp_name[OPP_TEAM_NAME_CHARACTERS + 1] = "";
+  while (rest != nullptr) {
+    char* element = rest;
+    rest = next_token(rest);
+    if (see.count == SEE_OBJECTS || element[0] != '(' || element[1] != '(') {
       return false;
+    }
     _SeeObject& o = see.objects[see.count];
     clear_object(&o);
-    char* pGroup = pElement + 1;
-    char* pValues = next_token(pGroup);
-    if (!read_see_values(pValues, &o) || !read_see_name(pGroup + 1, &o, pOurTeamWithQuotes, strOppName))
+    char* group = element + 1;
+    char* values = next_token(group);
+    if (!read_see_values(values, &o) || !read_see_name(group + 1, &o, our_team_with_quotes, opp_name)) {
       return false;
+    }
     if (o.close == 0 && o.kind != SEE_LINE) {
-      if (o.dir > dLargest) {
-        dLargest = o.dir;
-      } else if (o.dir < dSmallest) {
-        dSmallest = o.dir;
+      if (o.dir > largest) {
+        largest = o.dir;
+      } else if (o.dir < smallest) {
+        smallest = o.dir;
       }
     }
     ++see.count;
   }
 
-  if (strOppName[0] != '\0' && std::strcmp(pAgent->get_opp_team_name(), "Zorv_Opponent") == 0)
-    pAgent->set_opp_team_name(strOppName);
+  if (opp_name[0] != '\0' && std::strcmp(agent->get_opp_team_name(), "Zorv_Opponent") == 0) {
+    agent->set_opp_team_name(opp_name);
+  }
   rescan_visual_info(&see);
-  pAgent->set_view_width_with_see_info(
-      see_view_width(pAgent->get_view_angle(VIEW_WIDTH_NARROW), dLargest, dSmallest));
+  agent->set_view_width_with_see_info(
+      see_view_width(agent->get_view_angle(VIEW_WIDTH_NARROW), largest, smallest));
 
   pInfo->time = see.time;
   pInfo->count = see.count;
@@ -274,11 +290,12 @@ namespace {
 // The type that the current world model knows for a player (uniform number
 // 1..11), 19 when it knows none.
 _PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, int iUnum) {
-  CZorvWorldModel* pWorldModel = pClassPointers->GetWorldModelPointer();
-  if (iUnum < 1 || iUnum > 11)
+  CZorvWorldModel* world_model = pClassPointers->GetWorldModelPointer();
+  if (iUnum < 1 || iUnum > 11) {
     return PLAYER_TYPE_UNKNOWN;
-  const _WorldModel* pModel = pWorldModel->get_world_model();
-  const _PlayerModel& p = bOurs ? pModel->tmates[iUnum - 1] : pModel->opps[iUnum - 1];
+  }
+  const _WorldModel* model = world_model->get_world_model();
+  const _PlayerModel& p = bOurs ? model->tmates[iUnum - 1] : model->opps[iUnum - 1];
   return p.type.time != UNKNOWN_TIME ? p.type.value : PLAYER_TYPE_UNKNOWN;
 }
 
@@ -294,10 +311,11 @@ struct _SeePlayers {
   int O;
   int T;
   // Sets the side of the players in [from, to], kept within the players.
-  void mark(int iFrom, int iTo, int iId) {
-    for (int k = std::max(iFrom, F); k <= std::min(iTo, La); ++k) {
-      if (o[k].kind == SEE_PLAYER)
+  void mark(int from, int to, int iId) {
+    for (int k = std::max(from, F); k <= std::min(to, La); ++k) {
+      if (o[k].kind == SEE_PLAYER) {
         o[k].id = iId;
+      }
     }
   }
 };
@@ -331,52 +349,56 @@ void mark_by_count(_SeePlayers& s) {
   }
 }
 
-// One pass over the players, from the first (iStep 1) or from the last (iStep
+// One pass over the players, from the first (step 1) or from the last (step
 // -1), with a counter per side of the number the next player of that side may
 // have at the least (forward) or at the most (backward): it starts at 1 or 11,
 // takes a number seen, steps over our own number for our side and moves by
-// iStep past each player. Each player's range gets its bound (bound: &_Range::min
+// step past each player. Each player's range gets its bound (bound: &_Range::min
 // forward, &_Range::max backward); an undecided one moves the counter of the
 // side listed first in the pass's direction. After the bound, on_theirs and
 // on_ours see a player of a known side with its side's counter, before it moves.
 template <typename OnTheirs, typename OnOurs>
-void count_numbers(_SeePlayers& s, int iStep, int _Range::*bound, OnTheirs on_theirs, OnOurs on_ours) {
-  const bool bOursFirst = (iStep > 0) == s.bLeft;
-  int iOurs = iStep > 0 ? 1 : 11;
-  int iTheirs = iOurs;
-  const int iFirst = iStep > 0 ? s.F : s.La;
-  const int iEnd = (iStep > 0 ? s.La : s.F) + iStep;
-  for (int k = iFirst; k != iEnd; k += iStep) {
+void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_theirs, OnOurs on_ours) {
+  const bool ours_first = (step > 0) == s.bLeft;
+  int iOurs = step > 0 ? 1 : 11;
+  int theirs = iOurs;
+  const int first = step > 0 ? s.F : s.La;
+  const int end = (step > 0 ? s.La : s.F) + step;
+  for (int k = first; k != end; k += step) {
     _SeeObject& p = s.o[k];
-    if (p.kind != SEE_PLAYER)
+    if (p.kind != SEE_PLAYER) {
       continue;
-    const bool bSeen = p.unum != UNKNOWN_VALUE;
+    }
+    const bool seen = p.unum != UNKNOWN_VALUE;
     if (p.id == 1) {
-      if (bSeen)
-        iTheirs = p.unum;
-      p.opp.*bound = iTheirs;
-      on_theirs(k, p, bSeen, iTheirs);
-      iTheirs += iStep;
+      if (seen) {
+        theirs = p.unum;
+      }
+      p.opp.*bound = theirs;
+      on_theirs(k, p, seen, theirs);
+      theirs += step;
     } else if (p.id == 2) {
-      if (iOurs == s.iOwn)
-        iOurs += iStep;
+      if (iOurs == s.iOwn) {
+        iOurs += step;
+      }
       p.our.*bound = iOurs;
-      p.opp.*bound = iTheirs;
-      if (bOursFirst) {
-        iOurs += iStep;
+      p.opp.*bound = theirs;
+      if (ours_first) {
+        iOurs += step;
       } else {
-        iTheirs += iStep;
+        theirs += step;
       }
     } else if (p.id == 0) {
-      if (!bSeen) {
-        if (iOurs == s.iOwn)
-          iOurs += iStep;
+      if (!seen) {
+        if (iOurs == s.iOwn) {
+          iOurs += step;
+        }
       } else {
         iOurs = p.unum;
       }
       p.our.*bound = iOurs;
-      on_ours(k, p, bSeen, iOurs);
-      iOurs += iStep;
+      on_ours(k, p, seen, iOurs);
+      iOurs += step;
     }
   }
 }
@@ -385,12 +407,13 @@ void count_numbers(_SeePlayers& s, int iStep, int _Range::*bound, OnTheirs on_th
 // mine_id): the players between the frontier and k are of its side too. When its
 // number was seen, the other side (frontier other) cannot begin before t, the
 // place after the players of its side that may still follow it.
-void settle_first_listed(_SeePlayers& s, int k, bool bSeen, int t, int& mine, int mine_id, int& other,
+void settle_first_listed(_SeePlayers& s, int k, bool seen, int t, int& mine, int mine_id, int& other,
                          int other_id) {
-  if (mine < k)
+  if (mine < k) {
     s.mark(mine, k - 1, mine_id);
+  }
   mine = k + 1;
-  if (bSeen && t <= other) {
+  if (seen && t <= other) {
     s.mark(t, other, other_id);
     other = t - 1;
   }
@@ -399,13 +422,15 @@ void settle_first_listed(_SeePlayers& s, int k, bool bSeen, int t, int& mine, in
 // A player at k of the side listed second: the players between k and its side's
 // frontier mine are of its side too. When its number was seen, the places up to
 // last (before the players of its side that it follows) are the other side's.
-void settle_second_listed(_SeePlayers& s, int k, bool bSeen, int last, int& mine, int mine_id, int& other,
+void settle_second_listed(_SeePlayers& s, int k, bool seen, int last, int& mine, int mine_id, int& other,
                           int other_id) {
-  if (k < mine)
+  if (k < mine) {
     s.mark(k + 1, mine, mine_id);
-  if (k <= mine)
+  }
+  if (k <= mine) {
     mine = k - 1;
-  if (bSeen && last >= other) {
+  }
+  if (seen && last >= other) {
     s.mark(other, last, other_id);
     other = last + 1;
   }
@@ -417,18 +442,18 @@ void settle_second_listed(_SeePlayers& s, int k, bool bSeen, int last, int& mine
 void bound_numbers_from_below(_SeePlayers& s) {
   count_numbers(
       s, 1, &_Range::min,
-      [&](int k, _SeeObject&, bool bSeen, int iTheirs) {
+      [&](int k, _SeeObject&, bool seen, int theirs) {
         if (s.bLeft) {
-          settle_second_listed(s, k, bSeen, k - iTheirs, s.T, 1, s.O, 0);
+          settle_second_listed(s, k, seen, k - theirs, s.T, 1, s.O, 0);
         } else {
-          settle_first_listed(s, k, bSeen, k - iTheirs + 12, s.T, 1, s.O, 0);
+          settle_first_listed(s, k, seen, k - theirs + 12, s.T, 1, s.O, 0);
         }
       },
-      [&](int k, _SeeObject&, bool bSeen, int iOurs) {
+      [&](int k, _SeeObject&, bool seen, int iOurs) {
         if (s.bLeft) {
-          settle_first_listed(s, k, bSeen, k + 11 - iOurs + (iOurs >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
+          settle_first_listed(s, k, seen, k + 11 - iOurs + (iOurs >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
         } else {
-          settle_second_listed(s, k, bSeen, k - iOurs, s.O, 0, s.T, 1);
+          settle_second_listed(s, k, seen, k - iOurs, s.O, 0, s.T, 1);
         }
       });
 }
@@ -436,12 +461,14 @@ void bound_numbers_from_below(_SeePlayers& s) {
 // A player seen without a number whose range has closed to one number gets
 // it, with the type the world model knows for that player.
 void settle_number(CZorvClassPointers* pClassPointers, _SeeObject& p, const _Range& range, bool bOurs) {
-  if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11)
+  if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11) {
     return;
+  }
   p.unum = range.max;
   _PlayerType type = known_player_type(pClassPointers, bOurs, range.max);
-  if (type != PLAYER_TYPE_UNKNOWN)
+  if (type != PLAYER_TYPE_UNKNOWN) {
     p.type = type;
+  }
 }
 
 // The backward pass: the largest number each player may have, and the numbers
@@ -461,20 +488,22 @@ void bound_numbers_from_above(CZorvClassPointers* pClassPointers, _SeePlayers& s
 // a player's place in it bounds the numbers it may have.
 void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
   if (m_iRescanSide < 0) {
-    CZorvInfo* pAgent = m_pClassPointers->GetInfoPointer();
-    m_iRescanSide = pAgent->get_init_side();
-    m_iRescanUnum = pAgent->get_unum();
+    CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
+    m_iRescanSide = agent->get_init_side();
+    m_iRescanUnum = agent->get_unum();
   }
   _SeePlayers s = {pInfo->objects, -1, -1, m_iRescanSide == 0, m_iRescanUnum, 0, 0};
   for (int i = 0; i < pInfo->count; ++i) {
     if (s.o[i].kind == SEE_PLAYER) {
-      if (s.F < 0)
+      if (s.F < 0) {
         s.F = i;
+      }
       s.La = i;
     }
   }
-  if (s.F < 0)
+  if (s.F < 0) {
     return;
+  }
   mark_by_count(s);
   bound_numbers_from_below(s);
   bound_numbers_from_above(m_pClassPointers, s);

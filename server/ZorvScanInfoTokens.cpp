@@ -11,44 +11,50 @@
 // A quoted text is one token whatever it holds: our coach's free-form texts
 // carry parentheses and blanks of their own.
 char* CZorvScanInfo::next_token(char* s) {
-  if (s == nullptr)
+  if (s == nullptr) {
     return nullptr;
-  int iDepth = 0;
-  bool bQuoted = false;
+  }
+  int depth = 0;
+  bool quoted = false;
   for (;; ++s) {
     char c = *s;
-    if (c == '\0')
+    if (c == '\0') {
       return nullptr;
-    if (zorv_scan::skip_quoted(s, bQuoted))
+    }
+    if (zorv_scan::skip_quoted(s, quoted)) {
       continue;
+    }
     if (c == '(') {
-      ++iDepth;
+      ++depth;
     } else if (c == ')') {
-      if (iDepth == 0) {
+      if (depth == 0) {
         *s = '\0';
         return nullptr;
       }
-      --iDepth;
-    } else if (c == ' ' && iDepth == 0) {
+      --depth;
+    } else if (c == ' ' && depth == 0) {
       *s = '\0';
       return s + 1;
     }
   }
 }
 
-char* CZorvScanInfo::next_token(char* s, const char* pDelimiters) {
-  if (s == nullptr || pDelimiters == nullptr)
+char* CZorvScanInfo::next_token(char* s, const char* delimiters) {
+  if (s == nullptr || delimiters == nullptr) {
     return nullptr;
-  int iQuotes = 0;
+  }
+  int quotes = 0;
   for (; *s != '\0'; ++s) {
     if (*s == '"') {
-      if (!((iQuotes % 2) == 1 && s[-1] == '\\'))
-        ++iQuotes;
+      if (!((quotes % 2) == 1 && s[-1] == '\\')) {
+        ++quotes;
+      }
       continue;
     }
-    if (iQuotes % 2 == 1)
+    if (quotes % 2 == 1) {
       continue;
-    if (std::strchr(pDelimiters, *s) != nullptr) {
+    }
+    if (std::strchr(delimiters, *s) != nullptr) {
       *s = '\0';
       return s + 1;
     }

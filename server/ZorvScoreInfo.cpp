@@ -4,7 +4,7 @@
 namespace {
 
 // No real score comes near it; a longer number is taken as malformed.
-constexpr int kMaxScoreDigits = 4;
+constexpr int MAX_SCORE_DIGITS = 4;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ bool CZorvScoreInfo::read_goal_score(const char* text, int& score) {
   int value = 0;
   int count = 0;
   for (; digits[count] != '\0'; ++count) {
-    if (digits[count] < '0' || digits[count] > '9' || count >= kMaxScoreDigits) {
+    if (digits[count] < '0' || digits[count] > '9' || count >= MAX_SCORE_DIGITS) {
       return false;
     }
     value = value * 10 + (digits[count] - '0');

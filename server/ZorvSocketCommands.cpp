@@ -18,11 +18,11 @@
 namespace {
 
 // Datagrams from strangers dropped in one call before it gives up for now.
-constexpr int kMaxDroppedPerCall = 64;
+constexpr int MAX_DROPPED_PER_CALL = 64;
 
 // A datagram that seems to have waited longer than this was stamped before a
 // step of the wall clock: its age is not known.
-constexpr int64_t kLongestBelievedAgeMicroseconds = 1000000;
+constexpr int64_t LONGEST_BELIEVED_AGE_MICROSECONDS = 1000000;
 
 // Microseconds from the arrival stamp of the datagram just read to now, or 0
 // when the message carries no stamp.
@@ -38,7 +38,7 @@ int64_t age_from_stamp(msghdr* message) {
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t age =
         (static_cast<int64_t>(now.tv_sec) - stamp.tv_sec) * 1000000 + now.tv_nsec / 1000 - stamp.tv_usec;
-    return age >= 0 && age <= kLongestBelievedAgeMicroseconds ? age : 0;
+    return age >= 0 && age <= LONGEST_BELIEVED_AGE_MICROSECONDS ? age : 0;
   }
   return 0;
 }
@@ -143,7 +143,7 @@ bool CZorvSocketCommands::receive_message(_Socket* socket, char* buffer, int siz
   if (socket == nullptr || socket->descriptor == -1 || buffer == nullptr || size <= 0) {
     return false;
   }
-  for (int dropped = 0; dropped < kMaxDroppedPerCall; ++dropped) {
+  for (int dropped = 0; dropped < MAX_DROPPED_PER_CALL; ++dropped) {
     sockaddr_in sender = {};
     iovec data = {buffer, static_cast<size_t>(size)};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))];

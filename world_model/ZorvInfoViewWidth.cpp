@@ -24,22 +24,22 @@ int see_period_cycles(_ViewWidth width) {
 
 double CZorvInfo::get_view_angle(_ViewWidth width) const {
   const int k = see_period_cycles(width);
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int send = pParameters->get_send_step();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  const int send = parameters->get_send_step();
   if (k == 0 || send <= 0) {
     return UNKNOWN_VALUE;
   }
-  return pParameters->get_visible_angle() * pParameters->get_simulation_step() / send * k;
+  return parameters->get_visible_angle() * parameters->get_simulation_step() / send * k;
 }
 
 double CZorvInfo::get_view_width_factor(_ViewWidth width) const {
   const int k = see_period_cycles(width);
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int send = pParameters->get_send_step();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  const int send = parameters->get_send_step();
   if (k == 0 || send <= 0) {
     return 0.0;
   }
-  return static_cast<double>(pParameters->get_simulation_step()) * k / send;
+  return static_cast<double>(parameters->get_simulation_step()) * k / send;
 }
 
 double CZorvInfo::get_view_quality_factor(_ViewQuality quality) const {
@@ -74,19 +74,18 @@ int CZorvInfo::view_width_to_optimize_see_info(int simulator_step, int see_time,
 }
 
 int CZorvInfo::get_view_width_to_receive_see_info_this_cycle() {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  return view_width_to_receive_see_info(pParameters->get_simulation_step(), pParameters->get_receive_step(),
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  return view_width_to_receive_see_info(parameters->get_simulation_step(), parameters->get_receive_step(),
                                         CZorvStatics::SECURE_TIME.load(),
                                         m_pClassPointers->GetSignalPointer()->GetSeeTime());
 }
 
 int CZorvInfo::get_view_width_to_receive_see_info_next_cycle() {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  const int sim = pParameters->get_simulation_step();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  const int sim = parameters->get_simulation_step();
   // The next see measured from the next cycle's sense_body.
   const int64_t see_time = static_cast<int64_t>(m_pClassPointers->GetSignalPointer()->GetSeeTime()) - sim;
-  return view_width_to_receive_see_info(sim, pParameters->get_receive_step(),
-                                        CZorvStatics::SECURE_TIME.load(),
+  return view_width_to_receive_see_info(sim, parameters->get_receive_step(), CZorvStatics::SECURE_TIME.load(),
                                         see_time < INT32_MIN ? INT32_MIN : static_cast<int>(see_time));
 }
 
@@ -105,13 +104,13 @@ bool CZorvInfo::synch_see_due(int simulator_step, int receive_step, int secure_t
 }
 
 bool CZorvInfo::is_synch_see_due_this_cycle() {
-  const CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
   _SenseBodyInfo sense_body;
   m_pClassPointers->GetSensorInfoPointer()->copy_sensebody_info(&sense_body);
   // The see period of the width the server had when it sent the sense_body, as
   // the see arrival is predicted at every sense_body.
-  const double period = pParameters->get_send_step() * get_view_width_factor(sense_body.view_width) + 1e-10;
-  return synch_see_due(pParameters->get_simulation_step(), pParameters->get_receive_step(),
+  const double period = parameters->get_send_step() * get_view_width_factor(sense_body.view_width) + 1e-10;
+  return synch_see_due(parameters->get_simulation_step(), parameters->get_receive_step(),
                        CZorvStatics::SECURE_TIME.load(), m_pClassPointers->GetSignalPointer()->GetSeeTime(),
                        static_cast<int>(period));
 }
@@ -159,14 +158,14 @@ _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {
 }
 
 void CZorvInfo::select_view_width_for_next_cycle() {
-  CZorvWorldModel* pWorldModel = m_pClassPointers->GetWorldModelPointer();
-  CZorvCache* pCache = m_pClassPointers->GetCachePointer();
-  const _WorldModel* wm = pWorldModel->get_world_model();
+  CZorvWorldModel* world_model = m_pClassPointers->GetWorldModelPointer();
+  CZorvCache* cache = m_pClassPointers->GetCachePointer();
+  const _WorldModel* wm = world_model->get_world_model();
   _NextViewWidthFacts facts = {};
-  facts.now_or_later_our_kick = pCache->get_now_or_later_our_kick();
+  facts.now_or_later_our_kick = cache->get_now_or_later_our_kick();
   facts.visible_distance = m_pClassPointers->GetParametersPointer()->get_visible_distance();
-  facts.first_opp_cycles = pCache->get_first_opp_to_keep_ball_cycles();
-  facts.first_tmate_cycles = pCache->get_first_tmate_to_keep_ball_cycles();
+  facts.first_opp_cycles = cache->get_first_opp_to_keep_ball_cycles();
+  facts.first_tmate_cycles = cache->get_first_tmate_to_keep_ball_cycles();
   facts.see_timing_width = get_view_width_to_receive_see_info_next_cycle();
   facts.synch_see = m_pClassPointers->GetSignalPointer()->IsSynchSee();
   _SenseBodyInfo sense_body;

@@ -46,7 +46,7 @@ double number_or_zero(double v) {
 }
 
 // The bits of a message under construction, at most SAY_BITS.
-struct SayBits {
+struct _SayBits {
   bool bits[CZorvMessage::SAY_BITS] = {};
   int n = 0;
   void write(unsigned value, int width) {
@@ -57,7 +57,7 @@ struct SayBits {
 };
 
 // Reads fields over the bits of a heard text without consuming on failure.
-struct HeardBits {
+struct _HeardBits {
   const CZorvSayBits* source;
   int position = 0;
   int remaining() const { return source->size() - position; }
@@ -215,7 +215,7 @@ bool CZorvMessage::make_say_model(_CommandsArray* cmds, _ObjectsImportance* weig
   const int unum = info->get_unum();
 
   init_say_message();
-  SayBits out;
+  _SayBits out;
   m_SayModel.parts = 0;
   m_SayModel.time = now;
   m_SayModel.cycle = cycle;
@@ -360,7 +360,7 @@ bool CZorvMessage::make_hear_model(_HearInfo* hear) {
   m_HearModel.parts = 0;
   m_HearModel.time = hear->time;
   m_HearModel.cycle = cycle;
-  HeardBits in{&bits};
+  _HeardBits in{&bits};
   int p = 0;
   for (;;) {
     p = in.position;

@@ -11,7 +11,7 @@
 namespace {
 
 // Numbers of one side, by what its last known position allows.
-struct Candidates {
+struct _Candidates {
   int unseen[11];
   int n_unseen = 0;
   int reachable[11];
@@ -35,7 +35,7 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
   const int unum = info->get_unum();
   const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : pos;
 
-  auto build = [&](const _PlayerModel* players, const _Range* range, const bool* taken, Candidates* c) {
+  auto build = [&](const _PlayerModel* players, const _Range* range, const bool* taken, _Candidates* c) {
     // The parser's range, kept within the numbers that exist.
     int lo = range->min < 1 ? 1 : range->min;
     int hi = range->max > 11 ? 11 : range->max;
@@ -74,11 +74,11 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
     }
   };
 
-  Candidates our_list;
-  Candidates opp_list;
+  _Candidates our_list;
+  _Candidates opp_list;
   if (team == 0 || team == 1) {
     const _PlayerModel* players = team == 0 ? wm->tmates : wm->opps;
-    Candidates& c = team == 0 ? our_list : opp_list;
+    _Candidates& c = team == 0 ? our_list : opp_list;
     build(players, team == 0 ? ours : opps, team == 0 ? taken_ours : taken_opps, &c);
     *out_team = team;
     nearest(players, c.reachable, c.n_reachable, false, team);
@@ -95,8 +95,8 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
     nearest(wm->tmates, our_list.reachable, our_list.n_reachable, false, 0);
     nearest(wm->opps, opp_list.reachable, opp_list.n_reachable, false, 1);
     if (best == CZorvStatics::PITCH_DIST_MAX_WITH_MARK) {
-      const Candidates& first = pos.x > 0.0 ? opp_list : our_list;
-      const Candidates& second = pos.x > 0.0 ? our_list : opp_list;
+      const _Candidates& first = pos.x > 0.0 ? opp_list : our_list;
+      const _Candidates& second = pos.x > 0.0 ? our_list : opp_list;
       const _WhichTeam first_side = pos.x > 0.0 ? 1 : 0;
       if (first.n_unseen > 0) {
         best = 0.0;

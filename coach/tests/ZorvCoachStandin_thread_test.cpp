@@ -53,8 +53,9 @@ std::string init_player(int fd, int port, const std::string& text) {
   to.sin_port = htons(static_cast<uint16_t>(port));
   sendto(fd, text.c_str(), text.size() + 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
   pollfd ready = {fd, POLLIN, 0};
-  if (poll(&ready, 1, 3000) <= 0)
+  if (poll(&ready, 1, 3000) <= 0) {
     return "";
+  }
   char buffer[8192];
   ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
   return n > 0 ? std::string(buffer, strnlen(buffer, n)) : "";
@@ -68,8 +69,9 @@ bool wait_for_text(int fd, const std::string& prefix, int timeout_ms) {
     while (poll(&ready, 1, 0) > 0) {
       char buffer[8192];
       ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-      if (n > 0 && std::string(buffer, strnlen(buffer, n)).rfind(prefix, 0) == 0)
+      if (n > 0 && std::string(buffer, strnlen(buffer, n)).rfind(prefix, 0) == 0) {
         return true;
+      }
     }
     usleep(100000);
   }
@@ -90,12 +92,14 @@ std::vector<RecordLine> read_record(const std::string& path) {
     std::vector<std::string> fields;
     std::stringstream s(line);
     std::string field;
-    for (int i = 0; i < 5 && std::getline(s, field, '\t'); i++)
+    for (int i = 0; i < 5 && std::getline(s, field, '\t'); i++) {
       fields.push_back(field);
+    }
     std::string text;
     std::getline(s, text);
-    if (fields.size() == 5)
+    if (fields.size() == 5) {
       lines.push_back({fields[3], fields[4], text});
+    }
   }
   return lines;
 }
@@ -112,10 +116,12 @@ struct CoachTraffic {
 CoachTraffic read_coach_traffic(const std::string& record) {
   CoachTraffic t;
   for (const RecordLine& l : read_record(record)) {
-    if (l.client == "coach_port" && l.direction == "recv" && t.init.empty())
+    if (l.client == "coach_port" && l.direction == "recv" && t.init.empty()) {
       t.init = l.text;
-    if (l.client != "coach_l")
+    }
+    if (l.client != "coach_l") {
       continue;
+    }
     (l.direction == "recv" ? t.sent : t.received).push_back(l.text);
   }
   return t;
@@ -123,16 +129,18 @@ CoachTraffic read_coach_traffic(const std::string& record) {
 
 int count_prefix(const std::vector<std::string>& texts, const std::string& prefix) {
   int n = 0;
-  for (const std::string& t : texts)
+  for (const std::string& t : texts) {
     n += t.rfind(prefix, 0) == 0;
+  }
   return n;
 }
 
 TEST(CoachWithStandin, AssignsTypesUploadsTheGraphicFollowsTheMatchAndSaysGoodbye) {
   const std::string bin = ZORV_BINARY_DIR;
   std::string graphic = "\"256 64 2 1\"\"a c #FFFFFF\"\"b c #000000\"";
-  for (int y = 0; y < 64; y++)
+  for (int y = 0; y < 64; y++) {
     graphic += "\"" + std::string(128, 'a') + std::string(128, 'b') + "\"\n";
+  }
   const std::string graphic_path = write_temp_file("standin_graphic.xpm", graphic);
   const std::string config =
       write_temp_file("standin_coach.conf", "team_graphic_path " + graphic_path + "\n");
@@ -159,8 +167,9 @@ TEST(CoachWithStandin, AssignsTypesUploadsTheGraphicFollowsTheMatchAndSaysGoodby
       bin + "/coach_test_standin_coach.out");
   EXPECT_EQ(coach.wait_exit(40000), 0);
   EXPECT_EQ(standin.wait_exit(10000), 0);
-  for (int fd : players)
+  for (int fd : players) {
     close(fd);
+  }
 
   const CoachTraffic traffic = read_coach_traffic(record);
   const std::vector<std::string>& sent = traffic.sent;          // by the coach
@@ -202,26 +211,30 @@ TEST(CoachWithStandin, OrdersATypeOnlyForAPlayerTheServerHas) {
                     unum == 1 ? "(init Zorv (version 12.10) (goalie))" : "(init Zorv (version 12.10))");
     EXPECT_EQ(reply.rfind("(init l " + std::to_string(unum) + " ", 0), 0u) << reply;
   };
-  for (int u = 1; u <= 6; u++)
+  for (int u = 1; u <= 6; u++) {
     connect(u);
+  }
   ChildProcess coach(
       {bin + "/coach/coach", "-coach_port", std::to_string(coach_port), "-zorv_soccer_path", config},
       bin + "/coach_test_standin_late_coach.out");
   // Number 5 is ordered after 11, 9 and 10: once its type came, the coach has ordered
   // what it could for the first six.
   EXPECT_TRUE(wait_for_text(players.front(), "(change_player_type 5 ", 15000));
-  for (int u = 7; u <= 11; u++)
+  for (int u = 7; u <= 11; u++) {
     connect(u);
+  }
   EXPECT_EQ(coach.wait_exit(40000), 0);
   EXPECT_EQ(standin.wait_exit(10000), 0);
-  for (int fd : players)
+  for (int fd : players) {
     close(fd);
+  }
 
   const CoachTraffic traffic = read_coach_traffic(record);
   std::string refusals;
   for (const std::string& t : traffic.received) {
-    if (t.rfind("(warning", 0) == 0 || t.rfind("(error", 0) == 0)
+    if (t.rfind("(warning", 0) == 0 || t.rfind("(error", 0) == 0) {
       refusals += " " + t;
+    }
   }
   EXPECT_EQ(refusals, "");
   EXPECT_EQ(count_prefix(traffic.sent, "(change_player_type "), 10);
@@ -231,8 +244,9 @@ TEST(CoachWithStandin, OrdersATypeOnlyForAPlayerTheServerHas) {
   for (const std::string& t : traffic.sent) {
     int u = 0;
     int type = 0;
-    if (std::sscanf(t.c_str(), "(change_player_type %d %d)", &u, &type) == 2)
+    if (std::sscanf(t.c_str(), "(change_player_type %d %d)", &u, &type) == 2) {
       order.push_back(u);
+    }
   }
   EXPECT_EQ(order, (std::vector<int>{5, 2, 3, 4, 6, 11, 9, 10, 7, 8}));
 }

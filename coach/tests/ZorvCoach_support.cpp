@@ -33,17 +33,17 @@ CoachObjects::~CoachObjects() {
 }
 
 void CoachObjects::load_recorded_parameters() {
-  CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
+  CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
   int type = 0;
   for (std::string line : recorded_messages("params_v12.txt")) {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');
     if (line.rfind("(server_param ", 0) == 0) {
-      pParameters->GetServerParameters(text.data());
+      parameters->GetServerParameters(text.data());
     } else if (line.rfind("(player_param ", 0) == 0) {
-      pParameters->GetPlayerParameters(text.data());
+      parameters->GetPlayerParameters(text.data());
     } else if (line.rfind("(player_type ", 0) == 0) {
-      pParameters->GetPlayerTypeParameters(text.data(), type++);
+      parameters->GetPlayerTypeParameters(text.data(), type++);
     }
   }
 }
@@ -75,8 +75,9 @@ int port_of(int fd) {
 ChildProcess::ChildProcess(std::vector<std::string> words, const std::string& output_file)
     : m_strOutput(output_file) {
   std::vector<char*> argv;
-  for (std::string& w : words)
+  for (std::string& w : words) {
     argv.push_back(w.data());
+  }
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -101,8 +102,9 @@ ChildProcess::~ChildProcess() {
     kill(m_nPid, SIGKILL);
     waitpid(m_nPid, nullptr, 0);
   }
-  if (m_nPipe >= 0)
+  if (m_nPipe >= 0) {
     close(m_nPipe);
+  }
 }
 
 std::string ChildProcess::first_line(int timeout_ms) {
@@ -110,13 +112,16 @@ std::string ChildProcess::first_line(int timeout_ms) {
   auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeout_ms)) {
     pollfd ready = {m_nPipe, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0)
+    if (poll(&ready, 1, 100) <= 0) {
       continue;
+    }
     char c = 0;
-    if (read(m_nPipe, &c, 1) != 1)
+    if (read(m_nPipe, &c, 1) != 1) {
       break;
-    if (c == '\n')
+    }
+    if (c == '\n') {
       return line;
+    }
     line += c;
   }
   return line;

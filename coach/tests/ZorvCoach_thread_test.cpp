@@ -83,8 +83,9 @@ std::string make_graphic(int width, int height) {
                      std::to_string(height) + " 2 1\",\n\"a c #FFFFFF\",\n\"b c #000000\",\n";
   for (int y = 0; y < height; y++) {
     std::string row;
-    for (int x = 0; x < width; x++)
+    for (int x = 0; x < width; x++) {
       row += (x / 8 + y / 8) % 2 ? 'b' : 'a';
+    }
     text += "\"" + row + "\",\n";
   }
   return text + "};\n";
@@ -105,8 +106,9 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
   EXPECT_EQ(server.last_length(), 28);
   server.send("(init l ok)");
   for (const std::string& line : recorded_messages("params_v12.txt")) {
-    if (line.rfind("(init ", 0) != 0)
+    if (line.rfind("(init ", 0) != 0) {
       server.send(line);
+    }
   }
 
   EXPECT_EQ(server.receive(3000), "(eye on)");
@@ -140,9 +142,10 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
   server.send(before_kick_off + " ((p \"Zorv\" 1 goalie) -3 -37 0 0 0 0) ((p \"Rival\" 2) 3 -37 0 0 0 0))");
   EXPECT_EQ(server.receive(300), "");
   std::string team = before_kick_off;
-  for (int u = 1; u <= 11; u++)
+  for (int u = 1; u <= 11; u++) {
     team += " ((p \"Zorv\" " + std::to_string(u) + (u == 1 ? " goalie" : "") + ") " + std::to_string(-3 * u) +
             " -37 0 0 0 0)";
+  }
   server.send(team + ")");
   const int order[] = {11, 9, 10, 5, 2, 7, 3, 4, 6, 8};
   std::vector<int> types;
@@ -154,8 +157,9 @@ TEST(CoachProgram, PlaysItsPartAgainstTheServerAndEndsCleanly) {
     EXPECT_EQ(u, unum);
     EXPECT_GT(t, 0);
     EXPECT_LT(t, 18);
-    for (int seen : types)
+    for (int seen : types) {
       EXPECT_NE(seen, t);
+    }
     types.push_back(t);
   }
   // Each order goes out once.
@@ -246,14 +250,16 @@ TEST(CoachProgram, AGraphicItCannotUseIsNamedAndTheCoachPlaysOn) {
     ASSERT_EQ(server.receive(5000, false), "(init Zorv (version 12.10))");
     server.send("(init l ok)");
     for (const std::string& line : recorded_messages("params_v12.txt")) {
-      if (line.rfind("(init ", 0) != 0)
+      if (line.rfind("(init ", 0) != 0) {
         server.send(line);
+      }
     }
     std::string message;
     for (int i = 0; i < 12; i++) {
       message = server.receive(5000);
-      if (message.rfind("(change_player_type ", 0) != 0)
+      if (message.rfind("(change_player_type ", 0) != 0) {
         break;
+      }
     }
     EXPECT_EQ(message, "(eye on)");
     server.send("(hear 5 referee time_over)");

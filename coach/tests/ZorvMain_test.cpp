@@ -100,8 +100,9 @@ TEST(PlayerTypeAssignment, RecordedTypesRunTensOfMetresAndTheFastestGoForward) {
   std::vector<int> types = assignment(objects.p());
   for (size_t k = 0; k < types.size(); k++) {
     EXPECT_NE(types[k], 0);
-    for (size_t j = 0; j < k; j++)
+    for (size_t j = 0; j < k; j++) {
       EXPECT_NE(types[j], types[k]);
+    }
   }
 }
 
@@ -135,8 +136,9 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
     CZorvMain::ResetCommandLine();
     std::vector<std::string> words = c.words;
     std::vector<char*> argv;
-    for (std::string& w : words)
+    for (std::string& w : words) {
       argv.push_back(w.data());
+    }
     CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
     CoachObjects objects;
     CZorvMain::InitZorvCoachVariables();
@@ -197,8 +199,9 @@ TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
     std::vector<std::string> words = {"/opt/coach"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     std::vector<char*> argv;
-    for (std::string& w : words)
+    for (std::string& w : words) {
       argv.push_back(w.data());
+    }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.notice);

@@ -50,8 +50,9 @@ class Opponents {
         m_Vel[i].y += a * std::sin(m_Body[i] * DEG_TO_RAD);
       } else {
         m_Body[i] += 35.0;
-        if (m_Body[i] > 180.0)
+        if (m_Body[i] > 180.0) {
           m_Body[i] -= 360.0;
+        }
       }
       m_Pos[i].x += m_Vel[i].x;
       m_Pos[i].y += m_Vel[i].y;
@@ -93,10 +94,10 @@ class TypeInference : public ::testing::Test {
   void receive(const std::string& message) {
     std::vector<char> text(message.begin(), message.end());
     text.push_back('\0');
-    CZorvPlay* pPlay = objects.p()->GetPlayPointer();
-    if (pPlay->ReceiveMessage(text.data())) {
-      pPlay->CloseCycle();
-      pPlay->Play();
+    CZorvPlay* play = objects.p()->GetPlayPointer();
+    if (play->ReceiveMessage(text.data())) {
+      play->CloseCycle();
+      play->Play();
     }
   }
 
@@ -104,9 +105,9 @@ class TypeInference : public ::testing::Test {
   void receive_without_play(const std::string& message) {
     std::vector<char> text(message.begin(), message.end());
     text.push_back('\0');
-    CZorvPlay* pPlay = objects.p()->GetPlayPointer();
-    if (pPlay->ReceiveMessage(text.data())) {
-      pPlay->CloseCycle();
+    CZorvPlay* play = objects.p()->GetPlayPointer();
+    if (play->ReceiveMessage(text.data())) {
+      play->CloseCycle();
     }
   }
 
@@ -134,7 +135,7 @@ TEST_F(TypeInference, NamesEveryOpponentsTypeAndItsSayDecodesToTheSameTypes) {
   Opponents opponents(objects);
   int time = 1;
   play_on(opponents, &time, 90);
-  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  CZorvPlay* play = objects.p()->GetPlayPointer();
   // Nothing is said while the ball is in play.
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
   stop_play(opponents, time);
@@ -151,12 +152,12 @@ TEST_F(TypeInference, NamesEveryOpponentsTypeAndItsSayDecodesToTheSameTypes) {
   ASSERT_TRUE(CZorvSayBits::read_coach_types_message(said, told));
   EXPECT_EQ(told[0], CZorvSayBits::NOT_TOLD);  // the goalie is never counted
   for (int i = 1; i < 11; i++) {
-    EXPECT_EQ(pPlay->get_probable_player_type_info(i)->probable_type, opponents.type(i)) << "opponent " << i;
+    EXPECT_EQ(play->get_probable_player_type_info(i)->probable_type, opponents.type(i)) << "opponent " << i;
     EXPECT_EQ(told[i], opponents.type(i)) << "opponent " << i;
-    EXPECT_FALSE(pPlay->get_probable_player_type_info(i)->changed);
+    EXPECT_FALSE(play->get_probable_player_type_info(i)->changed);
   }
   for (int t = 0; t < 18; t++) {
-    EXPECT_EQ(pPlay->get_probable_player_type_info(0)->count[t], 0);
+    EXPECT_EQ(play->get_probable_player_type_info(0)->count[t], 0);
   }
   // Said once: the next stop has nothing new to say.
   receive(opponents.see_global(time + 1));
@@ -170,20 +171,20 @@ TEST_F(TypeInference, NothingIsSaidOnceTheBallIsBackInPlay) {
   Opponents opponents(objects);
   int time = 1;
   play_on(opponents, &time, 90);
-  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  CZorvPlay* play = objects.p()->GetPlayPointer();
   receive_without_play("(hear " + std::to_string(time) + " referee free_kick_l)");
   receive_without_play(opponents.see_global(time));
   receive_without_play("(hear " + std::to_string(time) + " referee play_on)");
-  pPlay->Play();
+  play->Play();
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
   stop_play(opponents, time + 1);
   EXPECT_STRNE(objects.p()->GetMessagePointer()->get_say_message(), "");
 }
 
 TEST_F(TypeInference, OpponentWithTenFittingCyclesIsNotSaidYet) {
-  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  CZorvPlay* play = objects.p()->GetPlayPointer();
   CZorvMessage* pMessage = objects.p()->GetMessagePointer();
-  _ProbablePlayerTypeInfo* info = pPlay->get_probable_player_type_info(5);
+  _ProbablePlayerTypeInfo* info = play->get_probable_player_type_info(5);
   info->count[7] = 10;
   EXPECT_FALSE(pMessage->make_say_model());
   EXPECT_TRUE(info->changed);
@@ -239,31 +240,31 @@ TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
   set(&after.opponents[2], 6, {0, a}, {0, a * decay}, 90);
   EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 2, 0.01), t);
   // The same move seen with a later time gap is not counted by Play.
-  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  CZorvPlay* play = objects.p()->GetPlayPointer();
   before.play_mode = {5, CZorvStatics::play_mode_value("play_on")};
   after.play_mode = {5, CZorvStatics::play_mode_value("play_on")};
   after.opponents[2].pos.time = 7;
-  pPlay->Play(&before, &after);
-  EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 0);
+  play->Play(&before, &after);
+  EXPECT_EQ(play->get_probable_player_type_info(2)->count[t], 0);
   after.opponents[2].pos.time = 6;
-  pPlay->Play(&before, &after);
-  EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
+  play->Play(&before, &after);
+  EXPECT_EQ(play->get_probable_player_type_info(2)->count[t], 1);
   // A goalie is never counted; outside play_on nothing is counted.
   after.opponents[2].type.value = 18;
-  pPlay->Play(&before, &after);
-  EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
+  play->Play(&before, &after);
+  EXPECT_EQ(play->get_probable_player_type_info(2)->count[t], 1);
   after.opponents[2].type.value = 19;
   before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
-  pPlay->Play(&before, &after);
-  EXPECT_EQ(pPlay->get_probable_player_type_info(2)->count[t], 1);
+  play->Play(&before, &after);
+  EXPECT_EQ(play->get_probable_player_type_info(2)->count[t], 1);
 }
 
 TEST_F(TypeInference, SayBudgetOfTheServerIsNeverExceeded) {
-  CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+  CZorvPlay* play = objects.p()->GetPlayPointer();
   // Sends fail without a connection, so the budget counts nothing sent and the
   // changed flags are cleared; here only the limit matters: with the budget
   // used up, make_say_model is not called and the flag stays set.
-  _ProbablePlayerTypeInfo* info = pPlay->get_probable_player_type_info(3);
+  _ProbablePlayerTypeInfo* info = play->get_probable_player_type_info(3);
   info->count[4] = 20;
   char message[] = "(server_param (say_coach_cnt_max 0))";
   objects.p()->GetParametersPointer()->GetServerParameters(message);
@@ -272,7 +273,7 @@ TEST_F(TypeInference, SayBudgetOfTheServerIsNeverExceeded) {
   _WorldModel after{};
   before.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
   after.play_mode = {5, CZorvStatics::play_mode_value("free_kick_l")};
-  pPlay->Play(&before, &after);
+  play->Play(&before, &after);
   EXPECT_EQ(info->probable_type, 19);
   EXPECT_STREQ(objects.p()->GetMessagePointer()->get_say_message(), "");
 }
@@ -300,11 +301,11 @@ TEST(PlayerTypeOrders, WaitForTheirPlayersAndEndWithTheFirstBeforeKickOff) {
     SCOPED_TRACE(c.label);
     CoachObjects objects;
     objects.load_recorded_parameters();
-    CZorvPlay* pPlay = objects.p()->GetPlayPointer();
+    CZorvPlay* play = objects.p()->GetPlayPointer();
     const int unums[] = {11, 9, 10};
     const int types[] = {3, 0, 5};
-    pPlay->SetPlayerTypeOrders(unums, types, 3);
-    EXPECT_EQ(pPlay->get_pending_player_type_orders(), 2);
+    play->SetPlayerTypeOrders(unums, types, 3);
+    EXPECT_EQ(play->get_pending_player_type_orders(), 2);
     objects.p()->GetPlayModePointer()->analyze_play_mode(c.mode, c.time);
     _SeeGlobalInfo see = {};
     see.time = c.time;
@@ -319,7 +320,7 @@ TEST(PlayerTypeOrders, WaitForTheirPlayersAndEndWithTheFirstBeforeKickOff) {
     opp.kind = 1;
     opp.side = TEAM_OPP;
     opp.unum = 11;
-    pPlay->SendPlayerTypeOrders(see);
-    EXPECT_EQ(pPlay->get_pending_player_type_orders(), c.pending_after);
+    play->SendPlayerTypeOrders(see);
+    EXPECT_EQ(play->get_pending_player_type_orders(), c.pending_after);
   }
 }

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<char> text(data, data + size);
   text.push_back('\0');
-  CZorvPlay* pPlay = p->GetPlayPointer();
-  if (pPlay->ReceiveMessage(text.data())) {
-    pPlay->CloseCycle();
-    pPlay->Play();
+  CZorvPlay* play = p->GetPlayPointer();
+  if (play->ReceiveMessage(text.data())) {
+    play->CloseCycle();
+    play->Play();
   }
   return 0;
 }

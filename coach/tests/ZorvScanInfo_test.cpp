@@ -164,8 +164,9 @@ TEST_F(GlobalView, PlayerMarksAreReadAndAnUnknownMarkRefusesTheMessage) {
 TEST_F(GlobalView, MalformedSeeGlobalIsRefusedWholeAndStoresNothing) {
   const std::string ball = "((b) 0 0 0 0)";
   std::string too_many = "(see_global 5";
-  for (int i = 0; i < 26; i++)
+  for (int i = 0; i < 26; i++) {
     too_many += " " + ball;
+  }
   too_many += ")";
   const char* cases[] = {
       "(see_global 5 ((b) 0 0 0 0) ((p \"Rival\" 12) 1 2 0 0 0 0))",  // number outside 1..11
@@ -305,7 +306,7 @@ TEST_F(GlobalView, OnTheRightSideTheViewIsMirrored) {
 
 TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
   CZorvPlayMode* pPlayMode = objects.p()->GetPlayModePointer();
-  CZorvScoreInfo* pScore = objects.p()->GetScoreInfoPointer();
+  CZorvScoreInfo* score = objects.p()->GetScoreInfoPointer();
   struct Case {
     int side;
     const char* text;
@@ -335,14 +336,14 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    pScore->init_score_info();
+    score->init_score_info();
     objects.p()->GetInfoPointer()->set_init_side(c.side);
     pPlayMode->analyze_play_mode("free_kick_r", 1199);
     pPlayMode->analyze_play_mode(c.text, 1200);
     EXPECT_EQ(pPlayMode->get_play_mode_info().play_mode, c.mode);
     EXPECT_EQ(pPlayMode->get_play_mode_info().time, c.mode == 20 ? 1199 : 1200);
-    EXPECT_EQ(pScore->get_score_info().our_score, c.our_score);
-    EXPECT_EQ(pScore->get_score_info().opp_score, c.opp_score);
+    EXPECT_EQ(score->get_score_info().our_score, c.our_score);
+    EXPECT_EQ(score->get_score_info().opp_score, c.opp_score);
   }
   // Announcements of one time are kept together; a new time replaces them.
   pPlayMode->analyze_play_mode("free_kick_l", 1300);
@@ -407,8 +408,9 @@ TEST(GlobalViewReplay, RecordedMatchGivesEveryCycleBallAndPlayersMirroredOnTheRi
     if (l.opponent.x != -32768) {
       EXPECT_EQ(r.opponent.x, -l.opponent.x);
       double turned = l.opponent_body + 180.0;
-      if (turned > 180.0)
+      if (turned > 180.0) {
         turned -= 360.0;
+      }
       EXPECT_DOUBLE_EQ(r.opponent_body, turned);
     }
   }

@@ -67,8 +67,9 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
   const std::string many_colours = [] {
     const std::string keys = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
     std::string s;
-    for (char k : keys)
+    for (char k : keys) {
       s += "\"" + std::string(1, k) + " c " + std::string(96, 'c') + "\"";
+    }
     return s;
   }();
   struct Case {
@@ -99,8 +100,9 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
       {"tile command over 4096 bytes", "\"8 8 40 1\"" + many_colours + std::string(8 * 10, ' ') +
                                            [] {
                                              std::string s;
-                                             for (int i = 0; i < 8; i++)
+                                             for (int i = 0; i < 8; i++) {
                                                s += "\"aaaaaaaa\"";
+                                             }
                                              return s;
                                            }()},
       {"no text at all", "static char* x[] = {};\n"},
@@ -128,10 +130,12 @@ TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {
   // so that a tile cut from the wrong place shows.
   auto row = [](int y) {
     std::string s;
-    for (int x = 0; x < 16; x++)
+    for (int x = 0; x < 16; x++) {
       s += static_cast<char>((x + y) % 2 == 0 ? 'a' : 'b');
-    if (y >= 8)
+    }
+    if (y >= 8) {
       s[8] = 'c';
+    }
     return s;
   };
   std::string path =
@@ -142,8 +146,9 @@ TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {
   ASSERT_TRUE(strategy.get_tile_text(1, 1, text, sizeof(text)));
   const std::string head = "\"8 8 3 1\"\"a c red\"\"b c blue\"\"c c green\"";
   std::string expected = head;
-  for (int y = 8; y < 16; y++)
+  for (int y = 8; y < 16; y++) {
     expected += "\"" + row(y).substr(8, 8) + "\"";
+  }
   EXPECT_EQ(std::string(text), expected);
   EXPECT_EQ(std::string(text).substr(head.size(), 10), "\"cbababab\"");
 

@@ -71,12 +71,12 @@ bool CZorvConditions::goalie_catch_ball(_Side side, const _PlayModeInfo* announc
 
 namespace {
 
-struct Situation {
+struct _Situation {
   int side;  // our init side, 0 or 1
   _PlayMode mode;
 };
 
-Situation situation(CZorvClassPointers* registry) {
+_Situation situation(CZorvClassPointers* registry) {
   return {side_of(registry->GetInfoPointer()->get_init_side()),
           registry->GetPlayModePointer()->get_play_mode_info().play_mode};
 }
@@ -99,82 +99,82 @@ bool CZorvConditions::is_offence_start() const {
 }
 
 bool CZorvConditions::is_our_kick_off() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == KICK_OFF_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_kick_off() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == KICK_OFF_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_fault() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return our_fault(s.side, s.mode);
 }
 
 bool CZorvConditions::is_opp_fault() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return our_fault(1 - s.side, s.mode);
 }
 
 bool CZorvConditions::is_our_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return our_kick(s.side, s.mode);
 }
 
 bool CZorvConditions::is_opp_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return our_kick(1 - s.side, s.mode);
 }
 
 bool CZorvConditions::is_our_indirect_free_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == INDIRECT_FREE_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_indirect_free_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == INDIRECT_FREE_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_goal_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == GOAL_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_goal_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == GOAL_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_kick_in() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == KICK_IN_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_kick_in() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == KICK_IN_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_our_corner_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == CORNER_KICK_MODE.of[s.side];
 }
 
 bool CZorvConditions::is_opp_corner_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return s.mode == CORNER_KICK_MODE.of[1 - s.side];
 }
 
 bool CZorvConditions::is_or_will_be_our_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return or_will_be_our_kick(s.side, s.mode, m_pClassPointers->GetInfoPointer()->get_match_state());
 }
 
 bool CZorvConditions::is_or_will_be_opp_kick() const {
-  Situation s = situation(m_pClassPointers);
+  _Situation s = situation(m_pClassPointers);
   return or_will_be_our_kick(1 - s.side, s.mode, m_pClassPointers->GetInfoPointer()->get_match_state());
 }
 

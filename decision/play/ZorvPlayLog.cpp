@@ -32,11 +32,11 @@ bool CZorvPlay::WriteWorldModelRecord() {
   // writing the ring and the sensor records meanwhile.
   _WorldModel wm;
   p->GetWorldModelPointer()->copy_world_model(&wm);
-  CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
-  const bool see_this_cycle = pSensor->is_received_see_info_this_cycle();
+  CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
+  const bool see_this_cycle = sensor->is_received_see_info_this_cycle();
   _SeeInfo see;
   if (see_this_cycle) {
-    pSensor->copy_see_info(&see);
+    sensor->copy_see_info(&see);
   }
   const std::string text = CZorvWorldModelLog::make_record_text(wm, see_this_cycle ? &see : nullptr,
                                                                 pInfo->get_view_width_with_see_info());

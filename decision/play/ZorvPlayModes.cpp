@@ -87,39 +87,39 @@ constexpr double ABOUT_TURN = 150.0;
 }  // namespace
 
 const char* CZorvPlay::play_choice_name(_PlayChoice choice) {
-  static constexpr const char* kNames[PLAY_CHOICE_COUNT] = {"none",
-                                                            "frozen_by_tackle",
-                                                            "kick_off_move",
-                                                            "penalty_positions",
-                                                            "mode_without_decision",
-                                                            "wait_set_piece",
-                                                            "look_for_ball",
-                                                            "old_information",
-                                                            "sit_out_penalty",
-                                                            "goalie_catch",
-                                                            "goalie_hold",
-                                                            "tackle",
-                                                            "wait_for_stamina",
-                                                            "with_ball_kick",
-                                                            "with_ball_forced",
-                                                            "with_ball_control",
-                                                            "with_ball_nothing",
-                                                            "penalty_taker_run",
-                                                            "goalie_position",
-                                                            "block",
-                                                            "keep_ball",
-                                                            "press",
-                                                            "move_defending",
-                                                            "move_attacking"};
-  return choice >= 0 && choice < PLAY_CHOICE_COUNT ? kNames[choice] : "?";
+  static constexpr const char* NAMES[PLAY_CHOICE_COUNT] = {"none",
+                                                           "frozen_by_tackle",
+                                                           "kick_off_move",
+                                                           "penalty_positions",
+                                                           "mode_without_decision",
+                                                           "wait_set_piece",
+                                                           "look_for_ball",
+                                                           "old_information",
+                                                           "sit_out_penalty",
+                                                           "goalie_catch",
+                                                           "goalie_hold",
+                                                           "tackle",
+                                                           "wait_for_stamina",
+                                                           "with_ball_kick",
+                                                           "with_ball_forced",
+                                                           "with_ball_control",
+                                                           "with_ball_nothing",
+                                                           "penalty_taker_run",
+                                                           "goalie_position",
+                                                           "block",
+                                                           "keep_ball",
+                                                           "press",
+                                                           "move_defending",
+                                                           "move_attacking"};
+  return choice >= 0 && choice < PLAY_CHOICE_COUNT ? NAMES[choice] : "?";
 }
 
 CZorvPlay::_PlayBranch CZorvPlay::play_mode_branch(_PlayMode m) {
-  static constexpr const char* kKickOffMove[] = {"before_kick_off", "goal_l", "goal_r"};
-  static constexpr const char* kPenaltyPositions[] = {
+  static constexpr const char* KICK_OFF_MOVE[] = {"before_kick_off", "goal_l", "goal_r"};
+  static constexpr const char* PENALTY_POSITIONS[] = {
       "penalty_onfield_l", "penalty_onfield_r", "penalty_miss_l",  "penalty_miss_r",
       "penalty_score_l",   "penalty_score_r",   "penalty_setup_l", "penalty_setup_r"};
-  static constexpr const char* kDecision[] = {
+  static constexpr const char* DECISION[] = {
       "back_pass_l",          "back_pass_r",         "catch_fault_l",       "catch_fault_r",
       "corner_kick_l",        "corner_kick_r",       "drop_ball",           "free_kick_fault_l",
       "free_kick_fault_r",    "free_kick_l",         "free_kick_r",         "goal_kick_l",
@@ -127,17 +127,17 @@ CZorvPlay::_PlayBranch CZorvPlay::play_mode_branch(_PlayMode m) {
       "indirect_free_kick_r", "kick_in_l",           "kick_in_r",           "kick_off_l",
       "kick_off_r",           "offside_l",           "offside_r",           "penalty_ready_l",
       "penalty_ready_r",      "penalty_taken_l",     "penalty_taken_r",     "play_on"};
-  for (const char* name : kKickOffMove) {
+  for (const char* name : KICK_OFF_MOVE) {
     if (m == CZorvStatics::play_mode_value(name)) {
       return PLAY_BRANCH_KICK_OFF_MOVE;
     }
   }
-  for (const char* name : kPenaltyPositions) {
+  for (const char* name : PENALTY_POSITIONS) {
     if (m == CZorvStatics::play_mode_value(name)) {
       return PLAY_BRANCH_PENALTY_POSITIONS;
     }
   }
-  for (const char* name : kDecision) {
+  for (const char* name : DECISION) {
     if (m == CZorvStatics::play_mode_value(name)) {
       return PLAY_BRANCH_DECISION;
     }
@@ -709,8 +709,9 @@ void CZorvPlay::note_set_piece_kick(_PlayState* state, const _SecondTouchFacts& 
 }
 
 bool CZorvPlay::catch_now(double dist, double next_dist, bool past_goal_line, double catchable_area) {
-  if (dist > catchable_area)
+  if (dist > catchable_area) {
     return false;
+  }
   return dist <= catchable_area - CATCH_EDGE_MARGIN || next_dist >= dist || past_goal_line;
 }
 

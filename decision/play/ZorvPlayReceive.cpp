@@ -99,16 +99,16 @@ int CZorvPlay::GetWaitTime() {
   if (!pSignal->IsReceivedSenseBodyInfo()) {
     return LONGEST_WAIT;
   }
-  CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
+  CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
   const int elapsed = pSignal->GetElapsedTime();
-  if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
+  if (pSignal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
     const int64_t deadline = pSignal->GetSeeWaitDeadline();
     if (elapsed < deadline) {
       const int64_t wait = deadline - elapsed;
       return wait > LONGEST_WAIT ? LONGEST_WAIT : static_cast<int>(wait);
     }
   }
-  return hear_wait_left(pSensor, elapsed);
+  return hear_wait_left(sensor, elapsed);
 }
 
 bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
@@ -120,10 +120,10 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
   }
   // Room for the largest datagram and the NUL after it.
   char buffer[DATAGRAM_SIZE + 1];
-  CZorvSocketCommands* pSocketCommands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
   _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
   int64_t age_us = 0;
-  while (pSocketCommands->receive_message(pSocket, buffer, DATAGRAM_SIZE, &age_us)) {
+  while (socket_commands->receive_message(pSocket, buffer, DATAGRAM_SIZE, &age_us)) {
     last_datagram_us = pSignal->GetClockTime();
     HandleMessage(buffer, age_us);
   }
@@ -135,7 +135,7 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
 
 void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
+  CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
   CZorvSignal* pSignal = p->GetSignalPointer();
   if (is_synch_see_reply(text)) {
     pSignal->SetSynchSee(true);
@@ -153,11 +153,11 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
     case SENSOR_SEE:
       ++m_iSees;
       if (pSignal->IsReceivedSenseBodyInfo()) {
-        pSensor->set_see_info(info.see);
-        pSensor->set_received_see_info_this_cycle(true);
+        sensor->set_see_info(info.see);
+        sensor->set_received_see_info_this_cycle(true);
       } else {
-        pSensor->set_see_info_over_time(info.see);
-        pSensor->set_received_see_info_over_time_this_cycle(true);
+        sensor->set_see_info_over_time(info.see);
+        sensor->set_received_see_info_over_time_this_cycle(true);
       }
       pSignal->SeeSignal(info.see.time, age_us);
       SeeInfoReceived();
@@ -170,11 +170,11 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
           break;
         case SENDER_OUR:
           if (pSignal->IsReceivedSenseBodyInfo()) {
-            pSensor->set_hear_info(info.hear);
-            pSensor->set_received_hear_info_this_cycle(true);
+            sensor->set_hear_info(info.hear);
+            sensor->set_received_hear_info_this_cycle(true);
           } else {
-            pSensor->set_hear_info_over_time(info.hear);
-            pSensor->set_received_hear_info_over_time_this_cycle(true);
+            sensor->set_hear_info_over_time(info.hear);
+            sensor->set_received_hear_info_over_time_this_cycle(true);
           }
           break;
         case SENDER_OUR_COACH:
@@ -187,14 +187,14 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
     case SENSOR_SENSE_BODY:
       ++m_iSenseBodies;
       p->GetWorldModelPointer()->make_world_model_with_over_time_info();
-      pSensor->set_received_hear_info_this_cycle(false);
-      pSensor->set_received_hear_info_over_time_this_cycle(false);
-      pSensor->set_received_sensebody_info_this_cycle(false);
-      pSensor->set_received_see_info_this_cycle(false);
-      pSensor->set_received_see_info_over_time_this_cycle(false);
-      pSensor->set_received_fullstate_info_this_cycle(false);
-      pSensor->set_sense_body_info(info.sense_body);
-      pSensor->set_received_sensebody_info_this_cycle(true);
+      sensor->set_received_hear_info_this_cycle(false);
+      sensor->set_received_hear_info_over_time_this_cycle(false);
+      sensor->set_received_sensebody_info_this_cycle(false);
+      sensor->set_received_see_info_this_cycle(false);
+      sensor->set_received_see_info_over_time_this_cycle(false);
+      sensor->set_received_fullstate_info_this_cycle(false);
+      sensor->set_sense_body_info(info.sense_body);
+      sensor->set_received_sensebody_info_this_cycle(true);
       pSignal->SenseBodySignal(info.sense_body.time, age_us);
       // Read at once it is a few microseconds old; one read this late came in
       // a backlog (the loop starts some 200 ms after the init reply, or was held
@@ -205,8 +205,8 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
       break;
     case SENSOR_FULLSTATE:
       ++m_iFullStates;
-      pSensor->set_fullstate_info(info.fullstate);
-      pSensor->set_received_fullstate_info_this_cycle(true);
+      sensor->set_fullstate_info(info.fullstate);
+      sensor->set_received_fullstate_info_this_cycle(true);
       break;
     default:
       break;  // score and change_player_type were applied by the parser
@@ -216,17 +216,17 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
 bool CZorvPlay::CloseCycle() {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvSignal* pSignal = p->GetSignalPointer();
-  CZorvSensorInfo* pSensor = p->GetSensorInfoPointer();
+  CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
   if (!pSignal->IsReceivedSenseBodyInfo()) {
     return false;
   }
-  if (pSignal->IsWaitingSeeInfo() && !pSensor->is_received_see_info_this_cycle()) {
+  if (pSignal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
     if (pSignal->GetElapsedTime() < pSignal->GetSeeWaitDeadline()) {
       return false;  // the see may still come
     }
     SeeInfoWaitingIsUp();
   }
-  if (hear_wait_left(pSensor, pSignal->GetElapsedTime()) > 0) {
+  if (hear_wait_left(sensor, pSignal->GetElapsedTime()) > 0) {
     return false;
   }
   // The cycle's last choice of width goes out before the decision reads it.
@@ -342,9 +342,9 @@ void CZorvPlay::send_decided_view_width_locked() {
     return;
   }
   m_iDecidedViewWidth = VIEW_WIDTH_NO_CHOICE;
-  CZorvSensorInfo* pSensor = m_pClassPointers->GetSensorInfoPointer();
+  CZorvSensorInfo* sensor = m_pClassPointers->GetSensorInfoPointer();
   _SenseBodyInfo sense_body;
-  pSensor->copy_sensebody_info(&sense_body);
+  sensor->copy_sensebody_info(&sense_body);
   // Before the first sense_body no width is known to be in force.
   if (sense_body.time == UNKNOWN_VALUE || width == sense_body.view_width) {
     return;
@@ -352,7 +352,7 @@ void CZorvPlay::send_decided_view_width_locked() {
   // Recorded as done, so that later choices start from the new width.
   sense_body.view_width = width;
   sense_body.counts.change_view += 1;
-  pSensor->set_sense_body_info(sense_body);
+  sensor->set_sense_body_info(sense_body);
   send_change_view_locked(width, sense_body.counts.change_view);
 }
 
@@ -366,9 +366,9 @@ void CZorvPlay::send_change_view_locked(_ViewWidth width, int count_to_show) {
   int cycle = 0;
   m_pClassPointers->GetCyclesInfoPointer()->get_current_time_and_cycle(time, cycle);
   std::lock_guard<std::mutex> lock(m_SendMutex);
-  CZorvCommandsList* pCommandsList = m_pClassPointers->GetCommandsListPointer();
-  pCommandsList->Change_View(width, VIEW_QUALITY_HIGH);
-  pCommandsList->Send_Commands(time, cycle);
+  CZorvCommandsList* commands_list = m_pClassPointers->GetCommandsListPointer();
+  commands_list->Change_View(width, VIEW_QUALITY_HIGH);
+  commands_list->Send_Commands(time, cycle);
   ++m_iChangeViews;
 }
 

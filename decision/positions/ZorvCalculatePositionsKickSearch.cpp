@@ -691,17 +691,17 @@ void record_tokens(_TokenLine& line, const _KeepBall& kb, bool with_kick_fields)
 size_t CZorvCalculatePositions::make_kick_ball_decision_text(
     int time, int cycle, const std::vector<CZorvKickBallDecision>& decisions, const int values[11],
     char* buffer, size_t size) {
-  static constexpr char kOpen[] = "(kb ";
-  static constexpr char kClose[] = ")\n\n";
-  if (buffer == nullptr || size < sizeof kOpen + sizeof kClose - 1) {
+  static constexpr char OPEN[] = "(kb ";
+  static constexpr char CLOSE[] = ")\n\n";
+  if (buffer == nullptr || size < sizeof OPEN + sizeof CLOSE - 1) {
     if (buffer != nullptr && size > 0) {
       buffer[0] = '\0';
     }
     return 0;
   }
-  std::copy(kOpen, kOpen + sizeof kOpen, buffer);
-  const size_t open = sizeof kOpen - 1;
-  _TokenLine line(buffer + open, size - open, sizeof kClose - 1);
+  std::copy(OPEN, OPEN + sizeof OPEN, buffer);
+  const size_t open = sizeof OPEN - 1;
+  _TokenLine line(buffer + open, size - open, sizeof CLOSE - 1);
   line.integer(time);
   line.integer(cycle);
   for (int i = 0; i < 11; i++) {
@@ -725,8 +725,8 @@ size_t CZorvCalculatePositions::make_kick_ball_decision_text(
   }
   line.drop_last_blank();
   size_t length = open + line.length();
-  std::copy(kClose, kClose + sizeof kClose, buffer + length);
-  return length + sizeof kClose - 1;
+  std::copy(CLOSE, CLOSE + sizeof CLOSE, buffer + length);
+  return length + sizeof CLOSE - 1;
 }
 
 void CZorvCalculatePositions::log_kick_ball_decision(std::vector<CZorvKickBallDecision>* decisions,

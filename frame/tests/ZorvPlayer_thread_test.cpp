@@ -37,8 +37,9 @@ PlayerRun run_started_player(const std::vector<std::string>& arguments, std::str
       std::ifstream recorded(std::string(ZORV_RECORDED_DIR) + "/params_v12.txt");
       std::string line;
       std::getline(recorded, line);
-      while (std::getline(recorded, line))
+      while (std::getline(recorded, line)) {
         per_client.send_to(client, line.c_str());
+      }
     }
   });
   std::vector<std::string> words = {"-player_port", std::to_string(well_known.port())};

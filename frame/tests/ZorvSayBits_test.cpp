@@ -96,15 +96,18 @@ TEST(SayBits, ReadingRefusesTextsOutsideTheAlphabetOrTooLong) {
 
 TEST(SayBits, CoachTypesMessageRoundTrip) {
   int all[11];
-  for (int i = 0; i < 11; i++)
+  for (int i = 0; i < 11; i++) {
     all[i] = 17 - i;
+  }
   int one[11];
-  for (int& t : one)
+  for (int& t : one) {
     t = CZorvSayBits::NOT_TOLD;
+  }
   one[10] = 0;
   int some[11];
-  for (int& t : some)
+  for (int& t : some) {
     t = CZorvSayBits::NOT_TOLD;
+  }
   some[1] = 5;
   some[4] = 17;
   for (const int* types :
@@ -126,8 +129,9 @@ TEST(SayBits, CoachTypesMessageRoundTrip) {
   EXPECT_EQ(std::string(text).size(), 2u);
 
   int none[11];
-  for (int& t : none)
+  for (int& t : none) {
     t = CZorvSayBits::NOT_TOLD;
+  }
   EXPECT_FALSE(CZorvSayBits::make_coach_types_message(none, text, sizeof(text)));
   none[3] = 18;
   EXPECT_FALSE(CZorvSayBits::make_coach_types_message(none, text, sizeof(text)));

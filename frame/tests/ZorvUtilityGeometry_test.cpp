@@ -35,8 +35,9 @@ TEST(UtilityGeometry, DistancesDirectionsAndRotation) {
     double dir;
   } dirs[] = {{{0, 0}, 0},  {{0, 1}, 90},     {{0, -2}, -90}, {{-1, 0}, 180},
               {{1, 1}, 45}, {{-1, -1}, -135}, {{-1, 1}, 135}};
-  for (const auto& d : dirs)
+  for (const auto& d : dirs) {
     EXPECT_NEAR(u.speed_dir(d.v), d.dir, 1e-12) << d.v.x << " " << d.v.y;
+  }
   EXPECT_EQ(u.pp_dir({2, 3}, {2, 3}), 0);
   expect_pos(CZorvUtility::rotate({0, 0}, {1, 0}, 90), {0, 1}, "rotate a quarter");
   expect_pos(CZorvUtility::rotate({1, 1}, {2, 1}, 180), {0, 1}, "rotate about a centre");

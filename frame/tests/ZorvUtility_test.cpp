@@ -40,8 +40,9 @@ TEST(Utility, ClampsToTheServerLimits) {
       {&CZorvUtility::normalized_stamina, 4500, 4000}, {&CZorvUtility::normalized_stamina, -1, 0},
       {&CZorvUtility::normalized_stamina, 3999, 3999},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ((u.*c.op)(c.in), c.out) << c.in;
+  }
   EXPECT_EQ(CZorvUtility::normalized_pos_x_inside_pitch(60), 52.5);
   EXPECT_EQ(CZorvUtility::normalized_pos_y_inside_pitch(-40), -34);
   EXPECT_EQ(CZorvUtility::normalized_pos_x_with_mark(-60), -57.5);
@@ -74,10 +75,11 @@ TEST(Utility, WrapsDirectionsAndAlwaysTerminates) {
   EXPECT_DOUBLE_EQ(u.add_dir(170, 20), -170);
   EXPECT_DOUBLE_EQ(u.sub_dir(-170, 20), 170);
   const int numbers[][2] = {{12, 1}, {0, 11}, {-11, 11}, {1, 1}, {11, 11}, {23, 1}, {-1, 10}};
-  for (const auto& n : numbers)
+  for (const auto& n : numbers) {
     EXPECT_EQ(CZorvUtility::normalize_player_number(n[0]), n[1]) << n[0];
-  int iExtreme = CZorvUtility::normalize_player_number(std::numeric_limits<int>::min());
-  EXPECT_TRUE(iExtreme >= 1 && iExtreme <= 11);
+  }
+  int extreme = CZorvUtility::normalize_player_number(std::numeric_limits<int>::min());
+  EXPECT_TRUE(extreme >= 1 && extreme <= 11);
 }
 
 TEST(Utility, RoundsHalvesToEvenOverTheWholeRange) {
@@ -85,8 +87,9 @@ TEST(Utility, RoundsHalvesToEvenOverTheWholeRange) {
       {0.5, 0},    {1.5, 2},   {2.5, 2}, {3.5, 4}, {-0.5, 0},        {-2.5, -2},           {-3.5, -4},
       {2.4999, 2}, {-2.6, -3}, {0, 0},   {7, 7},   {3e9 + 0.5, 3e9}, {-5e12 - 0.5, -5e12}, {1e20, 1e20},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(CZorvUtility::rint(c[0]), c[1]) << c[0];
+  }
   EXPECT_TRUE(std::isnan(CZorvUtility::rint(kNaN)));
   EXPECT_NEAR(CZorvUtility::quantize(1.26, 0.1), 1.3, 1e-12);
   EXPECT_EQ(CZorvUtility::quantize(1.26, 0), 1.26);

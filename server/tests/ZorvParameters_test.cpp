@@ -118,7 +118,7 @@ struct FakeServer {
   int pauses = 0;
   bool nothing_waiting = false;
 
-  static bool receive(void* pContext, char* pBuffer, int iSize) {
+  static bool receive(void* pContext, char* buffer, int iSize) {
     auto* s = static_cast<FakeServer*>(pContext);
     if (s->nothing_waiting || s->next >= s->datagrams.size()) {
       s->nothing_waiting = false;
@@ -130,8 +130,8 @@ struct FakeServer {
       return false;
     }
     size_t n = std::min(d.size(), static_cast<size_t>(iSize));
-    std::memcpy(pBuffer, d.data(), n);
-    pBuffer[n] = '\0';
+    std::memcpy(buffer, d.data(), n);
+    buffer[n] = '\0';
     return true;
   }
   static void pause(void* pContext) { ++static_cast<FakeServer*>(pContext)->pauses; }
@@ -277,8 +277,9 @@ TEST(ParameterReception, AnUnreadableBlockNamesWhatStoppedIt) {
     const size_t at = m[0].find("(landmark_file \"");
     const std::string value = m[0].substr(at + 15, 40);
     int pairs = 0;
-    for (size_t i = 0; i < at; i++)
+    for (size_t i = 0; i < at; i++) {
       pairs += m[0][i] == '(' ? 1 : 0;
+    }
     expected.push_back(
         "Refused server_param (landmark_file " + value +
         "...): the pair is not closed (a text in its value may lack its closing quote); the rest "
@@ -314,8 +315,9 @@ TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
   ParserRig rig;
   FakeServer server;
   // Only other messages: they are drained without resetting the idle count.
-  for (int i = 0; i < 50; ++i)
+  for (int i = 0; i < 50; ++i) {
     server.datagrams.push_back("(hear 0 referee before_kick_off)");
+  }
   Reception r = receive_parameters(rig, server);
   EXPECT_FALSE(r.result);
   EXPECT_EQ(r.output, "");

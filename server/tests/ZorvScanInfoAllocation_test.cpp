@@ -21,8 +21,9 @@ std::atomic<long> g_allocations{0};
 
 void* operator new(std::size_t n) {
   ++g_allocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n))
+  if (void* p = std::malloc(n == 0 ? 1 : n)) {
     return p;
+  }
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {

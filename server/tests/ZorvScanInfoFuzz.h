@@ -14,31 +14,33 @@
 
 // The tests' rig and its clock, which stamps the types that change_player_type writes.
 struct FuzzParserRig : ParserRig {
-  explicit FuzzParserRig(int iSide) : ParserRig(iSide, iSide == 0 ? 9 : 1) {}
+  explicit FuzzParserRig(int side) : ParserRig(side, side == 0 ? 9 : 1) {}
   CZorvTime& time = *registry.GetTimePointer();
 };
 
 // Both sides of the field, chosen by the input's length.
-inline FuzzParserRig& fuzz_rig(size_t iSize) {
+inline FuzzParserRig& fuzz_rig(size_t size) {
   static FuzzParserRig* left = new FuzzParserRig(0);
   static FuzzParserRig* right = new FuzzParserRig(1);
-  return (iSize & 1) ? *right : *left;
+  return (size & 1) ? *right : *left;
 }
 
 constexpr size_t FUZZ_MESSAGE_SIZE = 4096;
 
 // Copies the input into buf (room for FUZZ_MESSAGE_SIZE + 1); false when too long.
-inline bool fuzz_message(const uint8_t* pData, size_t iSize, char* pBuffer) {
-  if (iSize > FUZZ_MESSAGE_SIZE)
+inline bool fuzz_message(const uint8_t* data, size_t size, char* buffer) {
+  if (size > FUZZ_MESSAGE_SIZE) {
     return false;
-  std::memcpy(pBuffer, pData, iSize);
-  pBuffer[iSize] = '\0';
+  }
+  std::memcpy(buffer, data, size);
+  buffer[size] = '\0';
   return true;
 }
 
-inline void fuzz_check(bool bHolds) {
-  if (!bHolds)
+inline void fuzz_check(bool holds) {
+  if (!holds) {
     __builtin_trap();
+  }
 }
 
 // What every accepted record must hold.
@@ -49,8 +51,9 @@ inline void check_see(const _SeeInfo& s) {
     fuzz_check(o.kind >= SEE_BALL && o.kind <= SEE_LINE);
     fuzz_check(o.unum == -32768 || (o.unum >= 1 && o.unum <= 11));
     fuzz_check(o.type >= 0 && o.type <= 19);
-    if (o.kind == SEE_FLAG)
+    if (o.kind == SEE_FLAG) {
       fuzz_check(o.id >= 0 && o.id <= SEE_NO_FLAG);
+    }
   }
 }
 
@@ -70,7 +73,8 @@ inline void check_fullstate(const _FullStateInfo& f) {
   fuzz_check(f.count >= 2 && f.count <= FULLSTATE_OBJECTS);
   for (int i = 0; i < f.count; ++i) {
     const _FullStateObject& o = f.objects[i];
-    if (o.kind == 1)
+    if (o.kind == 1) {
       fuzz_check(o.unum >= 1 && o.unum <= 11 && o.type >= 0 && o.type <= 18);
+    }
   }
 }

@@ -18,10 +18,12 @@ bool see(ParserRig& rig, const std::string& message, _SeeInfo* pInfo) {
 // One player object of a see: ((p "Zorv" 4) 10 0), ((p "Rival" 2) 10 0) or ((p) 10 0).
 std::string player(const char* team, int unum) {
   std::string name = "(p";
-  if (team != nullptr)
+  if (team != nullptr) {
     name += std::string(" \"") + team + "\"";
-  if (unum > 0)
+  }
+  if (unum > 0) {
     name += " " + std::to_string(unum);
+  }
   return "(" + name + ") 10 0)";
 }
 
@@ -65,8 +67,9 @@ TEST(ScanInfoSee, ObjectsFieldByField) {
   EXPECT_EQ(o[6].tackling, 0);
   EXPECT_EQ(o[7].id, 1);  // listed after an opponent, so an opponent too
   EXPECT_DOUBLE_EQ(o[7].dist, 49.4);
-  for (int i = 8; i <= 11; ++i)
+  for (int i = 8; i <= 11; ++i) {
     EXPECT_EQ(o[i].close, 1) << i;
+  }
   EXPECT_EQ(o[8].kind, SEE_BALL);
   EXPECT_EQ(o[9].kind, SEE_PLAYER);
   EXPECT_EQ(o[10].id, SEE_NO_FLAG);
@@ -88,8 +91,9 @@ TEST(ScanInfoSee, MalformedSeesAreRefusedAndLeaveTheRecord) {
   _SeeInfo info;
   ASSERT_TRUE(see(rig, "(see 5 ((b) 1 2))", &info));
   std::string many = "(see 6";
-  for (int i = 0; i < 81; ++i)
+  for (int i = 0; i < 81; ++i) {
     many += " ((f c) 10 0)";
+  }
   EXPECT_TRUE(see(rig, many + ")", &info));
   EXPECT_EQ(info.count, 81);
   ASSERT_TRUE(see(rig, "(see 5 ((b) 1 2))", &info));
@@ -189,21 +193,27 @@ TEST(ScanInfoSee, PlayerOrderSettlesSidesAndNumbers) {
   // Left, number 11, 21 players without side or number: ten teammates 1..10,
   // then eleven opponents 1..11.
   Case full{"left 11: 21 anonymous", 0, 11, {}, {}};
-  for (int i = 0; i < 21; ++i)
+  for (int i = 0; i < 21; ++i) {
     full.players.push_back(player(nullptr, 0));
-  for (int i = 0; i < 10; ++i)
+  }
+  for (int i = 0; i < 10; ++i) {
     full.expect.push_back({0, i + 1, {i + 1, i + 1}, {1, 11}});
-  for (int i = 0; i < 11; ++i)
+  }
+  for (int i = 0; i < 11; ++i) {
     full.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
+  }
   cases.push_back(full);
   // The mirror: right, number 1, 21 anonymous: eleven opponents, then teammates 2..11.
   Case mirror{"right 1: 21 anonymous", 1, 1, {}, {}};
-  for (int i = 0; i < 21; ++i)
+  for (int i = 0; i < 21; ++i) {
     mirror.players.push_back(player(nullptr, 0));
-  for (int i = 0; i < 11; ++i)
+  }
+  for (int i = 0; i < 11; ++i) {
     mirror.expect.push_back({1, i + 1, {1, 11}, {i + 1, i + 1}});
-  for (int i = 0; i < 10; ++i)
+  }
+  for (int i = 0; i < 10; ++i) {
     mirror.expect.push_back({0, i + 2, {i + 2, i + 2}, {1, 11}});
+  }
   cases.push_back(mirror);
 
   for (const Case& c : cases) {
@@ -211,8 +221,9 @@ TEST(ScanInfoSee, PlayerOrderSettlesSidesAndNumbers) {
     // A known type is copied to a player whose number the order settles.
     rig.world_model.get_world_model()->opps[10].type = {3, 7};
     std::string text = "(see 3 ((f c) 10 0) ((b) 5 0)";
-    for (const std::string& p : c.players)
+    for (const std::string& p : c.players) {
       text += " " + p;
+    }
     text += " ((l t) 20 10))";
     _SeeInfo info;
     ASSERT_TRUE(see(rig, text, &info)) << c.name;

@@ -15,8 +15,9 @@ namespace {
 std::vector<std::string> messages_of_kind(const char* kind) {
   std::vector<std::string> selected;
   for (const std::string& m : recorded_messages("match_player.tsv")) {
-    if (message_kind(m) == kind)
+    if (message_kind(m) == kind) {
       selected.push_back(m);
+    }
   }
   return selected;
 }
@@ -33,11 +34,13 @@ void scan_kind(benchmark::State& state, const char* kind) {
     std::memcpy(text, m.c_str(), m.size() + 1);
     accepted += rig.scan.scan_info(text, &info, rig.info.get_our_team_name_with_quotes());
     benchmark::DoNotOptimize(info);
-    if (++i == messages.size())
+    if (++i == messages.size()) {
       i = 0;
+    }
   }
-  if (accepted != static_cast<size_t>(state.iterations()))
+  if (accepted != static_cast<size_t>(state.iterations())) {
     state.SkipWithError("a recorded message was refused");
+  }
   state.SetItemsProcessed(state.iterations());
   state.counters["messages"] = static_cast<double>(messages.size());
 }

@@ -1,14 +1,16 @@
 // Every message kind through the dispatch, as the receive loop calls it.
 #include "server/tests/ZorvScanInfoFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t iSize) {
-  static char strMessage[FUZZ_MESSAGE_SIZE + 1];
-  if (!fuzz_message(pData, iSize, strMessage))
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static char message[FUZZ_MESSAGE_SIZE + 1];
+  if (!fuzz_message(data, size, message)) {
     return 0;
-  FuzzParserRig& rig = fuzz_rig(iSize);
+  }
+  FuzzParserRig& rig = fuzz_rig(size);
   static _SensorInfo info;
-  if (!rig.scan.scan_info(strMessage, &info, rig.info.get_our_team_name_with_quotes()))
+  if (!rig.scan.scan_info(message, &info, rig.info.get_our_team_name_with_quotes())) {
     return 0;
+  }
   fuzz_check(std::memchr(info.type, '\0', sizeof(info.type)) != nullptr);
   switch (info.kind) {
     case SENSOR_SEE:

@@ -16,12 +16,12 @@
 // The objects the message parsers reach, among every object of the player.
 // Defined here in full: the fuzz targets, which link no test helpers, use it too.
 struct ParserRig {
-  explicit ParserRig(int iInitSide = 0, int iUnum = 9, const char* pTeam = "Zorv") {
+  explicit ParserRig(int init_side = 0, int unum = 9, const char* team = "Zorv") {
     world_model.init_world_model();
-    info.set_init_side(iInitSide);
-    info.set_unum(iUnum);
-    info.set_our_team_name(pTeam);
-    info.set_our_team_name_with_quotes(pTeam);
+    info.set_init_side(init_side);
+    info.set_unum(unum);
+    info.set_our_team_name(team);
+    info.set_our_team_name_with_quotes(team);
     info.set_opp_team_name("Zorv_Opponent");
   }
 

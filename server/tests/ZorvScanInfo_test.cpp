@@ -71,8 +71,9 @@ TEST(ScanInfo, RepliesToCommandsAreRefusedAndTheirSensorLinesAccepted) {
   ParserRig rig(0, 1);
   int refused = 0;
   for (const std::string& line : recorded_messages("replies_to_bad_commands.txt")) {
-    if (line.compare(0, 5, "RECV ") != 0)
+    if (line.compare(0, 5, "RECV ") != 0) {
       continue;
+    }
     std::string message = line.substr(5);
     _SensorInfo info;
     bool bAccepted = scan(rig, message, &info);
@@ -169,8 +170,9 @@ TEST(ScanInfo, HearFieldsBySender) {
     _SensorInfo info;
     std::memset(&info, 0x5a, sizeof(info));
     ASSERT_EQ(scan(rig, c.text, &info), c.ok) << c.text;
-    if (!c.ok)
+    if (!c.ok) {
       continue;
+    }
     EXPECT_EQ(info.kind, SENSOR_HEAR);
     EXPECT_STREQ(info.type, "hear");
     EXPECT_EQ(info.hear.dir, c.dir) << c.text;
@@ -296,8 +298,9 @@ TEST(ScanInfo, FullStateObjectsAndLimits) {
 
   EXPECT_FALSE(scan(rig, head + ")", &info)) << "the ball alone is one object";
   std::string many = head;
-  for (int i = 0; i < 22; ++i)
+  for (int i = 0; i < 22; ++i) {
     many += " ((p l 2 0) 0 0 0 0 0 0 (stamina 1 1 1))";
+  }
   EXPECT_TRUE(scan(rig, many + ")", &info));
   EXPECT_EQ(info.fullstate.count, 23);
   EXPECT_FALSE(scan(rig, many + " ((p l 3 0) 0 0 0 0 0 0 (stamina 1 1 1)))", &info)) << "a 24th object";
@@ -373,8 +376,9 @@ namespace {
 
 std::string recorded_line_starting(const char* file, const std::string& start) {
   for (const std::string& m : recorded_messages(file)) {
-    if (m.compare(0, start.size(), start) == 0)
+    if (m.compare(0, start.size(), start) == 0) {
       return m;
+    }
   }
   return "";
 }

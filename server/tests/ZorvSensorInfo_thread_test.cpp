@@ -17,8 +17,9 @@ TEST(SensorInfoThreads, CopiesTakenWhileTheReceiveThreadStoresAreWhole) {
     for (int t = 1; t <= 2000; ++t) {
       see.time = t;
       see.count = 81;
-      for (_SeeObject& o : see.objects)
+      for (_SeeObject& o : see.objects) {
         o.dist = t;
+      }
       store.set_see_info(see);
       store.set_received_see_info_this_cycle(t % 2 == 0);
     }
@@ -31,8 +32,9 @@ TEST(SensorInfoThreads, CopiesTakenWhileTheReceiveThreadStoresAreWhole) {
     store.copy_see_info(&copy);
     (void)store.is_received_see_info_this_cycle();
     if (copy.time > 0) {
-      for (const _SeeObject& o : copy.objects)
+      for (const _SeeObject& o : copy.objects) {
         mixed += o.dist != copy.time;
+      }
     }
     ++checked;
   }

@@ -21,17 +21,19 @@ using toolstext::ReadWhole;
 
 // A state word "0x..." of the game record.
 bool ReadState(std::string_view word, unsigned* out) {
-  if (word.size() < 3 || word.size() > 10 || word[0] != '0' || word[1] != 'x')
+  if (word.size() < 3 || word.size() > 10 || word[0] != '0' || word[1] != 'x') {
     return false;
+  }
   unsigned v = 0;
   for (char c : word.substr(2)) {
     unsigned d;
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
       d = c - '0';
-    else if (c >= 'a' && c <= 'f')
+    } else if (c >= 'a' && c <= 'f') {
       d = c - 'a' + 10;
-    else
+    } else {
       return false;
+    }
     v = v * 16 + d;
   }
   *out = v;
@@ -43,13 +45,16 @@ std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '(' || s[i] == ')'))
+    while (i < s.size() && (s[i] == ' ' || s[i] == '(' || s[i] == ')')) {
       ++i;
+    }
     std::size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '(' && s[i] != ')')
+    while (i < s.size() && s[i] != ' ' && s[i] != '(' && s[i] != ')') {
       ++i;
-    if (i > start)
+    }
+    if (i > start) {
       words.push_back(s.substr(start, i - start));
+    }
   }
   return words;
 }
@@ -59,8 +64,9 @@ template <typename T>
 bool ReadAndParse(const std::string& path, T* out, std::string* error,
                   bool (*parse)(std::string_view, T*, std::string*)) {
   std::string text;
-  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error))
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
     return false;
+  }
   if (!parse(text, out, error)) {
     *error = path + ": " + *error;
     return false;
@@ -73,15 +79,17 @@ bool ReadAndParse(const std::string& path, T* out, std::string* error,
 // (c KICK DASH TURN CATCH MOVE TURN_NECK CHANGE_VIEW SAY TACKLE POINTTO ATTENTIONTO ...))".
 void ReadPlayerRest(std::string_view entry, const std::vector<std::string_view>& w, SShowPlayer* p) {
   long type = 0;
-  if (ReadWhole(w[2], 99, &type))
+  if (ReadWhole(w[2], 99, &type)) {
     p->type = static_cast<int>(type);
+  }
   double vx = 0, vy = 0, body = 0;
   if (w.size() >= 9 && ReadReal(w[6], &vx) && ReadReal(w[7], &vy) && ReadReal(w[8], &body)) {
     p->vx = vx;
     p->vy = vy;
     p->body = body;
-    if (w.size() >= 10)
+    if (w.size() >= 10) {
       ReadReal(w[9], &p->neck);
+    }
   }
   const std::size_t stamina = entry.find("(s ");
   if (stamina != std::string_view::npos) {
@@ -90,8 +98,9 @@ void ReadPlayerRest(std::string_view entry, const std::vector<std::string_view>&
                      ReadReal(s[2], &p->effort) && ReadReal(s[3], &p->recovery);
   }
   std::size_t counts = entry.find("(c ");
-  if (counts == std::string_view::npos)
+  if (counts == std::string_view::npos) {
     return;
+  }
   std::string_view rest = entry.substr(counts);
   std::vector<std::string_view> c = Words(rest.substr(0, rest.find(')')));
   long kick = 0, turn = 0, tackle = 0;
@@ -109,13 +118,15 @@ template <typename F>
 void EachNumber(std::string_view line, F f) {
   for (std::size_t at = line.find('(', 1); at != std::string_view::npos; at = line.find('(', at + 1)) {
     std::size_t close = line.find(')', at);
-    if (close == std::string_view::npos)
+    if (close == std::string_view::npos) {
       return;
+    }
     std::string_view pair = line.substr(at + 1, close - at - 1);
     std::size_t blank = pair.find(' ');
     double v = 0;
-    if (blank != std::string_view::npos && ReadReal(pair.substr(blank + 1), &v))
+    if (blank != std::string_view::npos && ReadReal(pair.substr(blank + 1), &v)) {
       f(pair.substr(0, blank), v);
+    }
   }
 }
 
@@ -124,30 +135,35 @@ bool ParseShow(std::string_view line, SShow* out) {
   SShow show;
   std::vector<std::string_view> head = Words(line.substr(0, std::min<std::size_t>(line.size(), 24)));
   long time = 0;
-  if (head.size() < 2 || head[0] != "show" || !ReadWhole(head[1], kMaxTime, &time))
+  if (head.size() < 2 || head[0] != "show" || !ReadWhole(head[1], kMaxTime, &time)) {
     return false;
+  }
   show.time = static_cast<int>(time);
   std::size_t ball = line.find("((b) ");
   if (ball != std::string_view::npos) {
     std::vector<std::string_view> w = Words(line.substr(ball, 128));
     if (w.size() < 5 || w[0] != "b" || !ReadReal(w[1], &show.ball_x) || !ReadReal(w[2], &show.ball_y) ||
-        !ReadReal(w[3], &show.ball_vx) || !ReadReal(w[4], &show.ball_vy))
+        !ReadReal(w[3], &show.ball_vx) || !ReadReal(w[4], &show.ball_vy)) {
       return false;
+    }
     show.has_ball = true;
   }
   for (std::size_t at = line.find("(("); at != std::string_view::npos; at = line.find("((", at + 2)) {
-    if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ')
+    if (at + 3 >= line.size() || (line[at + 2] != 'l' && line[at + 2] != 'r') || line[at + 3] != ' ') {
       continue;
+    }
     std::size_t end = line.find("((", at + 2);
     std::string_view entry = line.substr(at, end == std::string_view::npos ? end : end - at);
     std::vector<std::string_view> w = Words(entry.substr(0, std::min<std::size_t>(entry.size(), 160)));
     SShowPlayer p;
     long unum = 0;
     if (w.size() < 6 || !ReadWhole(w[1], 11, &unum) || unum < 1 || !ReadState(w[3], &p.state) ||
-        !ReadReal(w[4], &p.x) || !ReadReal(w[5], &p.y))
+        !ReadReal(w[4], &p.x) || !ReadReal(w[5], &p.y)) {
       return false;
-    if (show.players.size() >= kMaxPlayersInShow)
+    }
+    if (show.players.size() >= kMaxPlayersInShow) {
       return false;
+    }
     p.side = w[0][0];
     p.unum = static_cast<int>(unum);
     ReadPlayerRest(entry, w, &p);
@@ -161,14 +177,16 @@ bool ParseShow(std::string_view line, SShow* out) {
 
 bool SplitClientName(std::string_view client, std::string* team, int* unum) {
   std::size_t cut = client.rfind('_');
-  if (cut == std::string_view::npos || cut == 0 || cut + 1 >= client.size())
+  if (cut == std::string_view::npos || cut == 0 || cut + 1 >= client.size()) {
     return false;
+  }
   std::string_view tail = client.substr(cut + 1);
   long n = 0;
-  if (tail == "Coach")
+  if (tail == "Coach") {
     n = 0;
-  else if (!ReadWhole(tail, 11, &n) || n < 1)
+  } else if (!ReadWhole(tail, 11, &n) || n < 1) {
     return false;
+  }
   *team = std::string(client.substr(0, cut));
   *unum = static_cast<int>(n);
   return true;
@@ -177,12 +195,14 @@ bool SplitClientName(std::string_view client, std::string* team, int* unum) {
 bool ParseTextLine(std::string_view line, STextLine* out) {
   std::size_t tab = line.find('\t');
   std::size_t comma = line.find(',');
-  if (tab == std::string_view::npos || comma == std::string_view::npos || comma > tab)
+  if (tab == std::string_view::npos || comma == std::string_view::npos || comma > tab) {
     return false;
+  }
   long time = 0, step = 0;
   if (!ReadWhole(line.substr(0, comma), kMaxTime, &time) ||
-      !ReadWhole(line.substr(comma + 1, tab - comma - 1), kMaxTime, &step))
+      !ReadWhole(line.substr(comma + 1, tab - comma - 1), kMaxTime, &step)) {
     return false;
+  }
   std::string_view rest = line.substr(tab + 1);
   STextLine parsed;
   parsed.at = {static_cast<int>(time), static_cast<int>(step)};
@@ -193,8 +213,9 @@ bool ParseTextLine(std::string_view line, STextLine* out) {
     if (colon == std::string_view::npos) {
       // An empty datagram leaves "Recv TEAM_U: " with its blank, or without it when the
       // line's end was trimmed.
-      if (!rest.ends_with(":"))
+      if (!rest.ends_with(":")) {
         return false;
+      }
       colon = rest.size() - 1;
     }
     parsed.kind = STextLine::kDatagram;
@@ -202,13 +223,15 @@ bool ParseTextLine(std::string_view line, STextLine* out) {
     parsed.text = colon + 2 <= rest.size() ? std::string(rest.substr(colon + 2)) : std::string();
     std::string team;
     int unum = 0;
-    if (!SplitClientName(parsed.client, &team, &unum))
+    if (!SplitClientName(parsed.client, &team, &unum)) {
       return false;
+    }
   } else if (rest.starts_with(kReferee) && rest.ends_with(")")) {
     parsed.kind = STextLine::kReferee;
     parsed.text = std::string(rest.substr(kReferee.size(), rest.size() - kReferee.size() - 1));
-    if (parsed.text.empty() || parsed.text.find_first_of(" ()") != std::string::npos)
+    if (parsed.text.empty() || parsed.text.find_first_of(" ()") != std::string::npos) {
       return false;
+    }
   } else {
     return false;
   }
@@ -223,32 +246,37 @@ bool CommandNames(std::string_view text, std::vector<std::string>* names) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (quoted) {
-      if (c == '"')
+      if (c == '"') {
         quoted = false;
+      }
       continue;
     }
     if (c == '"') {
-      if (depth == 0)
+      if (depth == 0) {
         return false;
+      }
       quoted = true;
     } else if (c == '(') {
       if (depth == 0) {
         std::size_t end = text.find_first_of(" ()\"", i + 1);
         std::string_view name = text.substr(i + 1, end == std::string_view::npos ? end : end - i - 1);
-        if (name.empty())
+        if (name.empty()) {
           return false;
+        }
         found.emplace_back(name);
       }
       ++depth;
     } else if (c == ')') {
-      if (--depth < 0)
+      if (--depth < 0) {
         return false;
+      }
     } else if (depth == 0 && c != ' ') {
       return false;
     }
   }
-  if (depth != 0 || quoted || found.empty())
+  if (depth != 0 || quoted || found.empty()) {
     return false;
+  }
   *names = std::move(found);
   return true;
 }
@@ -262,16 +290,19 @@ bool TouchedBall(unsigned state) {
 bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::string* error) {
   std::vector<STextLine> lines;
   bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
-    if (line.empty())
+    if (line.empty()) {
       return true;
+    }
     STextLine parsed;
-    if (!ParseTextLine(line, &parsed))
+    if (!ParseTextLine(line, &parsed)) {
       return false;
+    }
     lines.push_back(std::move(parsed));
     return true;
   });
-  if (!ok)
+  if (!ok) {
     return false;
+  }
   *out = std::move(lines);
   return true;
 }
@@ -288,20 +319,23 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
       first = false;
       return line == "ULG6";
     }
-    if (line.empty())
+    if (line.empty()) {
       return true;
+    }
     if (line.starts_with("(show ")) {
       SShow show;
-      if (!ParseShow(line, &show))
+      if (!ParseShow(line, &show)) {
         return false;
+      }
       record.shows.push_back(std::move(show));
       return true;
     }
     if (line.starts_with("(playmode ")) {
       std::vector<std::string_view> w = Words(line);
       long time = 0;
-      if (w.size() != 3 || !ReadWhole(w[1], kMaxTime, &time))
+      if (w.size() != 3 || !ReadWhole(w[1], kMaxTime, &time)) {
         return false;
+      }
       record.modes.push_back({static_cast<int>(time), std::string(w[2]), record.shows.size()});
       return true;
     }
@@ -310,8 +344,9 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
       std::vector<std::string_view> w = Words(line);
       long sl = 0, sr = 0, time = 0;
       if (w.size() < 6 || !ReadWhole(w[1], kMaxTime, &time) || !ReadWhole(w[4], 999, &sl) ||
-          !ReadWhole(w[5], 999, &sr))
+          !ReadWhole(w[5], 999, &sr)) {
         return false;
+      }
       record.teams[0] = std::string(w[2]);
       record.teams[1] = std::string(w[3]);
       record.score[0] = static_cast<int>(sl);
@@ -320,10 +355,11 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
     }
     if (line.starts_with("(server_param ")) {
       EachNumber(line, [&](std::string_view name, double v) {
-        if (name == "ball_size" && v >= 0 && v < 10)
+        if (name == "ball_size" && v >= 0 && v < 10) {
           record.ball_size = v;
-        else if (name == "ball_decay" && v >= 0 && v < 1)
+        } else if (name == "ball_decay" && v >= 0 && v < 1) {
           record.ball_decay = v;
+        }
       });
       return true;
     }
@@ -342,15 +378,17 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
           type.kickable_margin = v;
         }
       });
-      if (has_id && record.player_types.size() < 100)
+      if (has_id && record.player_types.size() < 100) {
         record.player_types.push_back(type);
+      }
       return true;
     }
     // The player parameters and messages (team graphics) are not needed here.
     return line.starts_with("(player_param ") || line.starts_with("(msg ");
   });
-  if (!ok)
+  if (!ok) {
     return false;
+  }
   if (first) {
     *error = "empty: no ULG6 header";
     return false;

@@ -16,8 +16,9 @@
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--free-ports") {
     int port = realserver::FreePortBase();
-    if (port == 0)
+    if (port == 0) {
       return 1;
+    }
     std::printf("%d\n", port);
     return 0;
   }
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     int left = 0, right = 0;
-    if (realserver::ReadPrintedScore(text.str(), &left, &right))
+    if (realserver::ReadPrintedScore(text.str(), &left, &right)) {
       std::printf("printed_score %d %d\n", left, right);
+    }
   }
   return 0;
 }

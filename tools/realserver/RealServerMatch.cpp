@@ -24,12 +24,14 @@ bool IsCard(const std::string& word) {
 
 // "goal_l_3" into its side and number.
 bool ReadGoalWord(const std::string& word, char* side, int* number) {
-  if (word.size() < 8 || !word.starts_with("goal_") || (word[5] != 'l' && word[5] != 'r') || word[6] != '_')
+  if (word.size() < 8 || !word.starts_with("goal_") || (word[5] != 'l' && word[5] != 'r') || word[6] != '_') {
     return false;
+  }
   int n = 0;
   for (std::size_t i = 7; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9' || n > 9999)
+    if (word[i] < '0' || word[i] > '9' || n > 9999) {
       return false;
+    }
     n = n * 10 + (word[i] - '0');
   }
   *side = word[5];
@@ -49,8 +51,9 @@ struct SCycleSent {
 // The first two numbers of a "(move X Y)" in the text, in the player's own frame.
 bool ReadMove(const std::string& text, double* x, double* y) {
   std::size_t at = text.rfind("(move ");
-  if (at == std::string::npos)
+  if (at == std::string::npos) {
     return false;
+  }
   return std::sscanf(text.c_str() + at, "(move %lf %lf)", x, y) == 2;
 }
 
@@ -58,8 +61,9 @@ bool ReadMove(const std::string& text, double* x, double* y) {
 // cycle after a stop by the next time), or nullptr.
 const SModeChange* FindRecordedChange(const SGameRecord& record, const std::string& mode, const SMoment& at) {
   for (const SModeChange& m : record.modes) {
-    if (m.mode == mode && (m.time == at.time || m.time == at.time + 1))
+    if (m.mode == mode && (m.time == at.time || m.time == at.time + 1)) {
       return &m;
+    }
   }
   return nullptr;
 }
@@ -67,8 +71,9 @@ const SModeChange* FindRecordedChange(const SGameRecord& record, const std::stri
 }  // namespace
 
 std::string PlayerLabel(const SClientTally& c) {
-  if (c.side == '?')
+  if (c.side == '?') {
     return c.client;
+  }
   return c.unum == 0 ? std::string("coach_") + c.side : c.side + std::to_string(c.unum);
 }
 
@@ -90,15 +95,17 @@ constexpr double kGoalLineX = 52.5;
 // itself when the ball does not move.
 double DistanceFromLine(double x, double y, double vx, double vy, double px, double py) {
   const double length = std::hypot(vx, vy);
-  if (length < 1e-9)
+  if (length < 1e-9) {
     return std::hypot(px - x, py - y);
+  }
   return std::fabs(vx * (py - y) - vy * (px - x)) / length;
 }
 
 const SShowPlayer* FindPlayer(const SShow& show, char side, int unum) {
   for (const SShowPlayer& p : show.players) {
-    if (p.side == side && p.unum == unum)
+    if (p.side == side && p.unum == unum) {
       return &p;
+    }
   }
   return nullptr;
 }
@@ -106,8 +113,9 @@ const SShowPlayer* FindPlayer(const SShow& show, char side, int unum) {
 // The goalie of a side in a step: the player with the goalie's flag, else number 1.
 const SShowPlayer* FindGoalie(const SShow& show, char side) {
   for (const SShowPlayer& p : show.players) {
-    if (p.side == side && (p.state & kStateGoalie) != 0)
+    if (p.side == side && (p.state & kStateGoalie) != 0) {
       return &p;
+    }
   }
   return FindPlayer(show, side, 1);
 }
@@ -150,16 +158,19 @@ class CMatchJudge {
 };
 
 char CMatchJudge::SideOfTeam(const std::string& team) const {
-  if (!team.empty() && team == report_.teams[0])
+  if (!team.empty() && team == report_.teams[0]) {
     return 'l';
-  if (!team.empty() && team == report_.teams[1])
+  }
+  if (!team.empty() && team == report_.teams[1]) {
     return 'r';
+  }
   return '?';
 }
 
 void CMatchJudge::CloseKickOff(const std::string& next) {
-  if (!kick_off_open_)
+  if (!kick_off_open_) {
     return;
+  }
   kick_off_.taken = next == "play_on";
   kick_off_.cut_by_end = next == "half_time" || next == "time_up";
   report_.kick_offs.push_back(kick_off_);
@@ -170,8 +181,9 @@ void CMatchJudge::CloseKickOff(const std::string& next) {
 void CMatchJudge::PlaceFromRecordedStep(SKickOff* k, const SShow& show) const {
   for (const SShowPlayer& p : show.players) {
     bool inside = p.side == 'l' ? p.x <= 0 : p.x >= 0;
-    if (!inside)
+    if (!inside) {
       k->outside.push_back(p.side + std::to_string(p.unum));
+    }
   }
 }
 
@@ -181,20 +193,24 @@ void CMatchJudge::PlaceFromRecordedStep(SKickOff* k, const SShow& show) const {
 void CMatchJudge::PlaceFromMoves(SKickOff* k) const {
   const SShow* last_show = nullptr;
   for (const SShow& s : record_.shows) {
-    if (s.time <= k->at.time)
+    if (s.time <= k->at.time) {
       last_show = &s;
+    }
   }
   for (const auto& [name, c] : clients_) {
-    if (c.unum == 0)
+    if (c.unum == 0) {
       continue;
+    }
     auto m = moves_.find(name);
     const SShowPlayer* p = last_show == nullptr ? nullptr : FindPlayer(*last_show, c.side, c.unum);
     if (m != moves_.end()) {
-      if (m->second.first > 0)
+      if (m->second.first > 0) {
         k->outside.push_back(PlayerLabel(c));
+      }
     } else if (p != nullptr) {
-      if (p->side == 'l' ? p->x > 0 : p->x < 0)
+      if (p->side == 'l' ? p->x > 0 : p->x < 0) {
         k->outside.push_back(PlayerLabel(c));
+      }
     } else {
       k->unknown.push_back(PlayerLabel(c));
     }
@@ -208,10 +224,11 @@ void CMatchJudge::OpenKickOff(const SMoment& at, char side) {
   kick_off_.half_start = mode_ == "before_kick_off";
   const SModeChange* change =
       kick_off_.half_start ? nullptr : FindRecordedChange(record_, std::string("kick_off_") + side, at);
-  if (change != nullptr && change->shows_before > 0)
+  if (change != nullptr && change->shows_before > 0) {
     PlaceFromRecordedStep(&kick_off_, record_.shows[change->shows_before - 1]);
-  else
+  } else {
     PlaceFromMoves(&kick_off_);
+  }
   kick_off_open_ = true;
 }
 
@@ -231,17 +248,21 @@ void CMatchJudge::NoteGoal(const SMoment& at, char side, int number) {
 void CMatchJudge::TakeRefereeLine(const STextLine& line) {
   const std::string& word = line.text;
   report_.modes.emplace_back(line.at, word);
-  if (IsCard(word))
+  if (IsCard(word)) {
     return;
+  }
   CloseKickOff(word);
   char side = 'l';
   int number = 0;
-  if (ReadGoalWord(word, &side, &number))
+  if (ReadGoalWord(word, &side, &number)) {
     NoteGoal(line.at, side, number);
-  if (word == "kick_off_l" || word == "kick_off_r")
+  }
+  if (word == "kick_off_l" || word == "kick_off_r") {
     OpenKickOff(line.at, word.back());
-  if (word == "before_kick_off" || word.starts_with("goal_"))
+  }
+  if (word == "before_kick_off" || word.starts_with("goal_")) {
     moves_.clear();
+  }
   mode_ = word;
 }
 
@@ -269,8 +290,9 @@ void CMatchJudge::TakeDatagram(const STextLine& line) {
   }
   std::map<std::string, int> kinds;
   for (const std::string& n : names) {
-    if (n == "tackle")
+    if (n == "tackle") {
       cycle.tackle = true;
+    }
     if (IsBody(n)) {
       cycle.body++;
       c.body_commands++;
@@ -281,27 +303,33 @@ void CMatchJudge::TakeDatagram(const STextLine& line) {
     }
     if ((n == "kick" || n == "tackle") && c.unum != 0 && c.side != '?') {
       last_kicker_[c.side == 'l' ? 0 : 1] = PlayerLabel(c);
-      if (kick_off_open_ && c.side == kick_off_.side)
+      if (kick_off_open_ && c.side == kick_off_.side) {
         kick_off_.taker = PlayerLabel(c);
+      }
     }
   }
   double x = 0, y = 0;
-  if (c.unum != 0 && ReadMove(line.text, &x, &y))
+  if (c.unum != 0 && ReadMove(line.text, &x, &y)) {
     moves_[line.client] = {x, y};
+  }
 }
 
 void CMatchJudge::CountCycles(SClientTally* c) const {
   auto found = sent_.find(c->client);
-  if (found == sent_.end())
+  if (found == sent_.end()) {
     return;
+  }
   for (const auto& [at, s] : found->second) {
     c->cycles++;
-    if (s.body > 1)
+    if (s.body > 1) {
       c->body_twice++;
-    if (s.views > 1)
+    }
+    if (s.views > 1) {
       c->views_twice++;
-    if (s.kind_twice)
+    }
+    if (s.kind_twice) {
       c->kind_twice++;
+    }
   }
 }
 
@@ -315,17 +343,21 @@ void CMatchJudge::CountPlayOn(SClientTally* c) const {
   for (auto it = cycle_mode_.lower_bound(c->first); it != cycle_mode_.end() && it->first <= c->last; ++it) {
     auto s = cycles.find(it->first);
     const bool frozen = it->first.time > tackled_at && it->first.time < tackled_at + kTackleFreezeCycles;
-    if (s != cycles.end() && s->second.tackle && !frozen)
+    if (s != cycles.end() && s->second.tackle && !frozen) {
       tackled_at = it->first.time;
-    if (it->second != "play_on")
+    }
+    if (it->second != "play_on") {
       continue;
+    }
     c->play_on_cycles++;
-    if (frozen)
+    if (frozen) {
       c->play_on_frozen++;
+    }
     if (s != cycles.end()) {
       c->play_on_with_datagram++;
-      if (s->second.body > 0 && !frozen)
+      if (s->second.body > 0 && !frozen) {
         c->play_on_with_body++;
+      }
     }
   }
 }
@@ -334,10 +366,12 @@ void CMatchJudge::CountPlayOn(SClientTally* c) const {
 bool ClientOrder(const SClientTally& a, const SClientTally& b) {
   auto rank = [](const SClientTally& c) { return c.side == 'l' ? 0 : c.side == 'r' ? 1 : 2; };
   auto order = [](const SClientTally& c) { return c.unum == 0 ? 99 : c.unum; };
-  if (rank(a) != rank(b))
+  if (rank(a) != rank(b)) {
     return rank(a) < rank(b);
-  if (a.team != b.team)
+  }
+  if (a.team != b.team) {
     return a.team < b.team;
+  }
   return order(a) < order(b);
 }
 
@@ -345,8 +379,9 @@ SMatchReport CMatchJudge::Finish() {
   CloseKickOff("");
   for (auto& [name, c] : clients_) {
     CountCycles(&c);
-    if (c.unum != 0)
+    if (c.unum != 0) {
       CountPlayOn(&c);
+    }
     report_.clients.push_back(c);
   }
   std::sort(report_.clients.begin(), report_.clients.end(), ClientOrder);
@@ -362,11 +397,13 @@ bool FindShot(const SGameRecord& record, std::size_t shows_before, char side, st
     const SShow& show = record.shows[i - 1];
     const SShowPlayer* shooter = nullptr;
     for (const SShowPlayer& p : show.players) {
-      if (p.side == side && TouchedBall(p.state))
+      if (p.side == side && TouchedBall(p.state)) {
         shooter = &p;
+      }
     }
-    if (shooter == nullptr)
+    if (shooter == nullptr) {
       continue;
+    }
     *scorer = shooter->side + std::to_string(shooter->unum);
     SShot s;
     s.known = true;
@@ -378,8 +415,9 @@ bool FindShot(const SGameRecord& record, std::size_t shows_before, char side, st
     const char defending = side == 'l' ? 'r' : 'l';
     const SShowPlayer* keeper = FindGoalie(show, defending);
     for (const SShowPlayer& p : show.players) {
-      if (p.side != defending || &p == keeper)
+      if (p.side != defending || &p == keeper) {
         continue;
+      }
       const double d = std::hypot(p.x - shooter->x, p.y - shooter->y);
       s.near3 += d <= kNearShooter;
       s.near6 += d <= kAroundShooter;
@@ -387,8 +425,9 @@ bool FindShot(const SGameRecord& record, std::size_t shows_before, char side, st
     // The goalie one step after the shot: the next recorded step, when it is the next cycle.
     if (i < record.shows.size() && record.shows[i].time == show.time + 1 && keeper != nullptr) {
       const SShowPlayer* later = FindPlayer(record.shows[i], defending, keeper->unum);
-      if (later != nullptr)
+      if (later != nullptr) {
         s.goalie_off = DistanceFromLine(s.x, s.y, show.ball_vx, show.ball_vy, later->x, later->y);
+      }
     }
     *shot = s;
     return true;
@@ -399,10 +438,11 @@ bool FindShot(const SGameRecord& record, std::size_t shows_before, char side, st
 SMatchReport JudgeMatch(const std::vector<STextLine>& log, const SGameRecord& record) {
   CMatchJudge judge(record);
   for (const STextLine& line : log) {
-    if (line.kind == STextLine::kReferee)
+    if (line.kind == STextLine::kReferee) {
       judge.TakeRefereeLine(line);
-    else
+    } else {
       judge.TakeDatagram(line);
+    }
   }
   return judge.Finish();
 }
@@ -429,8 +469,9 @@ std::string FormatReport(const SMatchReport& report) {
   auto moment = [](const SMoment& m) { return std::to_string(m.time) + "," + std::to_string(m.step); };
   auto list = [](const std::vector<std::string>& v) {
     std::string s;
-    for (const std::string& e : v)
+    for (const std::string& e : v) {
       s += (s.empty() ? "" : ",") + e;
+    }
     return s.empty() ? std::string("-") : s;
   };
   out << "teams " << (report.teams[0].empty() ? "-" : report.teams[0]) << ' '
@@ -446,8 +487,9 @@ std::string FormatReport(const SMatchReport& report) {
         << c.views_twice << " play_on " << c.play_on_cycles << " play_on_body " << c.play_on_with_body
         << " play_on_body_share " << (c.unum == 0 ? "-" : share) << '\n';
   }
-  for (const auto& [at, word] : report.modes)
+  for (const auto& [at, word] : report.modes) {
     out << "mode " << moment(at) << ' ' << word << '\n';
+  }
   for (const SGoal& g : report.goals) {
     out << "goal " << moment(g.at) << ' ' << g.side << ' ' << g.number << ' '
         << (g.scorer.empty() ? "-" : g.scorer);
@@ -461,13 +503,14 @@ std::string FormatReport(const SMatchReport& report) {
     }
     out << '\n';
   }
-  for (const SKickOff& k : report.kick_offs)
+  for (const SKickOff& k : report.kick_offs) {
     out << "kick_off " << moment(k.at) << ' ' << k.side << (k.half_start ? " half_start" : " after_goal")
         << (k.taken        ? " taken "
             : k.cut_by_end ? " cut_by_end "
                            : " not_taken ")
         << (k.taker.empty() ? "-" : k.taker) << " outside " << list(k.outside) << " unknown "
         << list(k.unknown) << '\n';
+  }
   return out.str();
 }
 

@@ -35,8 +35,9 @@ constexpr int kSocketBuffer = 1 << 20;
 
 int BindLoopback(int port) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0)
+  if (fd < 0) {
     return -1;
+  }
   // Room for the bursts at the start (parameters and player types to every client at
   // once) should the relay be slow to be scheduled; the system may give less.
   int room = kSocketBuffer;
@@ -56,8 +57,9 @@ int BindLoopback(int port) {
 int BoundPort(int fd) {
   sockaddr_in addr{};
   socklen_t len = sizeof addr;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     return 0;
+  }
   return ntohs(addr.sin_port);
 }
 
@@ -98,8 +100,9 @@ class CRelay {
       Close(*client);
     }
     for (int fd : m_listen) {
-      if (fd >= 0)
+      if (fd >= 0) {
         close(fd);
+      }
     }
   }
 
@@ -138,27 +141,32 @@ class CRelay {
       Clock::time_point now = Clock::now();
       if (ready > 0) {
         for (std::size_t i = 0; i < fds.size(); ++i) {
-          if ((fds[i].revents & (POLLIN | POLLERR)) == 0)
+          if ((fds[i].revents & (POLLIN | POLLERR)) == 0) {
             continue;
-          if (owners[i] == nullptr)
+          }
+          if (owners[i] == nullptr) {
             FromClients(fds[i].fd, i == 1);
-          else
+          } else {
             FromServer(*owners[i]);
+          }
         }
       }
       if (now - last_flush > std::chrono::seconds(1)) {
         for (auto& client : m_clients) {
-          if (client->file != nullptr)
+          if (client->file != nullptr) {
             std::fflush(client->file);
+          }
         }
         last_flush = now;
       }
       if (m_any) {
         double quiet = std::chrono::duration<double>(now - m_last).count();
-        if (m_ended && quiet > m_options.after_end_seconds)
+        if (m_ended && quiet > m_options.after_end_seconds) {
           break;
-        if (m_options.idle_seconds > 0 && quiet > m_options.idle_seconds)
+        }
+        if (m_options.idle_seconds > 0 && quiet > m_options.idle_seconds) {
           break;
+        }
       }
     }
   }
@@ -171,17 +179,21 @@ class CRelay {
       socklen_t len = sizeof from;
       ssize_t got =
           recvfrom(fd, m_buffer, sizeof m_buffer, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &len);
-      if (got < 0)
+      if (got < 0) {
         return;
+      }
       Clock::time_point now = Clock::now();
-      if (static_cast<std::size_t>(got) > kMaxDatagram || from.sin_family != AF_INET)
+      if (static_cast<std::size_t>(got) > kMaxDatagram || from.sin_family != AF_INET) {
         continue;
+      }
       std::string_view data(m_buffer, static_cast<std::size_t>(got));
       SClient* client = Find(from, coach);
-      if (client == nullptr)
+      if (client == nullptr) {
         client = Add(from, coach, data, now);
-      if (client == nullptr)
+      }
+      if (client == nullptr) {
         continue;
+      }
       sendto(client->upstream, data.data(), data.size(), 0,
              reinterpret_cast<const sockaddr*>(&client->target), sizeof client->target);
       Write(*client, now, 's', data);
@@ -195,13 +207,15 @@ class CRelay {
       socklen_t len = sizeof from;
       ssize_t got = recvfrom(client.upstream, m_buffer, sizeof m_buffer, MSG_TRUNC,
                              reinterpret_cast<sockaddr*>(&from), &len);
-      if (got < 0)
+      if (got < 0) {
         return;
+      }
       Clock::time_point now = Clock::now();
       // The server is on the loopback address; nothing else is taken for it.
       if (static_cast<std::size_t>(got) > kMaxDatagram || from.sin_family != AF_INET ||
-          from.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+          from.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) {
         continue;
+      }
       std::string_view data(m_buffer, static_cast<std::size_t>(got));
       client.target = from;
       int fd = m_listen[client.coach ? 1 : 0];
@@ -211,35 +225,41 @@ class CRelay {
       if (!client.named) {
         int unum = 0;
         EInitReply reply = ReadInitReply(data, client.coach, client.reconnect_unum, &unum);
-        if (reply == EInitReply::kAccepted)
+        if (reply == EInitReply::kAccepted) {
           Name(client, unum);
-        else if (reply == EInitReply::kRefused)
+        } else if (reply == EInitReply::kRefused) {
           Name(client, -1);
+        }
       }
       int cycle = 0;
       std::string_view text = data;
-      if (SensedCycle(text, client.coach, &cycle))
+      if (SensedCycle(text, client.coach, &cycle)) {
         client.cycle = cycle;
+      }
       if (!m_ended && text.find("time_over") != std::string_view::npos &&
-          (text.starts_with("(hear ") || text.starts_with("(see_global ")))
+          (text.starts_with("(hear ") || text.starts_with("(see_global "))) {
         m_ended = true;
+      }
     }
   }
 
   SClient* Find(const sockaddr_in& from, bool coach) {
     for (auto& client : m_clients) {
-      if (client->coach == coach && SameAddress(client->address, from))
+      if (client->coach == coach && SameAddress(client->address, from)) {
         return client.get();
+      }
     }
     return nullptr;
   }
 
   SClient* Add(const sockaddr_in& from, bool coach, std::string_view first, Clock::time_point now) {
-    if (static_cast<int>(m_clients.size()) >= m_options.max_clients)
+    if (static_cast<int>(m_clients.size()) >= m_options.max_clients) {
       return nullptr;
+    }
     int upstream = BindLoopback(0);
-    if (upstream < 0)
+    if (upstream < 0) {
       return nullptr;
+    }
     auto client = std::make_unique<SClient>();
     client->coach = coach;
     client->index = ++m_count;
@@ -248,8 +268,9 @@ class CRelay {
     client->target = Loopback(coach ? m_options.server_coach_port : m_options.server_player_port);
     client->first = now;
     std::string_view text = first;
-    if (!text.empty() && text.back() == '\0')
+    if (!text.empty() && text.back() == '\0') {
       text.remove_suffix(1);
+    }
     client->team = ClientTeam(text, &client->reconnect_unum);
     m_clients.push_back(std::move(client));
     return m_clients.back().get();
@@ -265,11 +286,13 @@ class CRelay {
       std::fwrite(line.data(), 1, line.size(), client.file);
       return;
     }
-    if (client.named)
+    if (client.named) {
       return;  // its file could not be opened
+    }
     client.pending += line;
-    if (client.pending.size() > kMaxPending)
+    if (client.pending.size() > kMaxPending) {
       Name(client, -1);
+    }
   }
 
   // Opens the client's file (unum -1: under its number) and writes what it kept.
@@ -280,8 +303,9 @@ class CRelay {
     for (const std::string& name : names) {
       std::string path = m_options.record_dir + "/" + name;
       int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0)
+      if (fd < 0) {
         continue;
+      }
       client.file = fdopen(fd, "w");
       if (client.file == nullptr) {
         close(fd);
@@ -301,13 +325,16 @@ class CRelay {
   }
 
   void Close(SClient& client) {
-    if (!client.named)
+    if (!client.named) {
       Name(client, -1);
-    if (client.file != nullptr)
+    }
+    if (client.file != nullptr) {
       std::fclose(client.file);
+    }
     client.file = nullptr;
-    if (client.upstream >= 0)
+    if (client.upstream >= 0) {
       close(client.upstream);
+    }
     client.upstream = -1;
   }
 
@@ -325,8 +352,9 @@ class CRelay {
 
 int RunRelay(const SRelayOptions& options, std::FILE* announce, volatile std::sig_atomic_t* stop) {
   auto relay = std::make_unique<CRelay>(options);
-  if (!relay->Start(announce))
+  if (!relay->Start(announce)) {
     return 1;
+  }
   relay->Run(stop);
   return 0;
 }

@@ -32,8 +32,9 @@ void Usage(std::FILE* out) {
 bool ReadPort(const char* text, bool zero_allowed, int* out) {
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < (zero_allowed ? 0 : 1) || v > 65535)
+  if (end == text || *end != '\0' || v < (zero_allowed ? 0 : 1) || v > 65535) {
     return false;
+  }
   *out = static_cast<int>(v);
   return true;
 }

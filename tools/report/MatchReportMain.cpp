@@ -31,8 +31,9 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
 
 bool ReadFile(const fs::path& path, std::string* text) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFileBytes)
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFileBytes) {
     return false;
+  }
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -43,8 +44,9 @@ bool ReadFile(const fs::path& path, std::string* text) {
 bool ReadCount(const char* text, long max, long* out) {
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v <= 0 || v > max)
+  if (end == text || *end != '\0' || v <= 0 || v > max) {
     return false;
+  }
   *out = v;
   return true;
 }
@@ -56,8 +58,9 @@ int Usage(const std::string& why) {
 
 int Series(int argc, char** argv) {
   long cycles = 0;
-  if (argc < 4 || !ReadCount(argv[2], 100000000, &cycles))
+  if (argc < 4 || !ReadCount(argv[2], 100000000, &cycles)) {
     return Usage("--series takes the cycles of a match and the plays' outputs");
+  }
   report::SSeries series;
   std::vector<report::SOnBall> on_ball;
   int missing = 0;
@@ -67,8 +70,9 @@ int Series(int argc, char** argv) {
     if (ReadFile(argv[i], &text) && report::ReadSeriesScore(text, &score)) {
       series.scores.push_back(score);
       report::SOnBall figures;
-      if (report::ReadOnBallLines(text, &figures))
+      if (report::ReadOnBallLines(text, &figures)) {
         on_ball.push_back(figures);
+      }
     } else {
       std::printf("%s: no score (the match did not end; see that file)\n", argv[i]);
       ++missing;
@@ -84,8 +88,9 @@ void ReadTeam(const fs::path& work, const std::string& team, std::vector<report:
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(work / team, ec)) {
     const std::string file = e.path().filename().string();
-    if (!file.ends_with(".out") || !(file.starts_with("player") || file.starts_with("coach")))
+    if (!file.ends_with(".out") || !(file.starts_with("player") || file.starts_with("coach"))) {
       continue;
+    }
     report::SProgram p;
     p.team = team;
     p.name = file.substr(0, file.size() - 4);
@@ -93,10 +98,12 @@ void ReadTeam(const fs::path& work, const std::string& team, std::vector<report:
     programs->push_back(std::move(p));
   }
   std::string script;
-  if (ReadFile(work / (team + ".start"), &script))
+  if (ReadFile(work / (team + ".start"), &script)) {
     report::ReadExitStatuses(script, team, programs);
-  if (ReadFile(work / team / "exit_status", &script))
+  }
+  if (ReadFile(work / team / "exit_status", &script)) {
     report::ReadStatusFile(script, team, programs);
+  }
 }
 
 void ReadStandin(const fs::path& work, report::SMatch* match) {
@@ -104,8 +111,9 @@ void ReadStandin(const fs::path& work, report::SMatch* match) {
   match->has_summary = ReadFile(work / "summary.txt", &text) && standin::ParseSummary(text, &match->summary);
   std::ifstream record(work / "record.tsv");
   std::string line;
-  while (std::getline(record, line))
+  while (std::getline(record, line)) {
     report::TakeRecordLine(line, &match->standin_cycles);
+  }
 }
 
 void ReadReal(const fs::path& work, report::SMatch* match, std::string* on_ball) {
@@ -121,9 +129,10 @@ void ReadReal(const fs::path& work, report::SMatch* match, std::string* on_ball)
     std::printf("the real server's logs cannot be read: %s\n", error.c_str());
   }
   std::string out;
-  if (ReadFile(work / "server.out", &out))
+  if (ReadFile(work / "server.out", &out)) {
     match->has_printed_score =
         realserver::ReadPrintedScore(out, &match->printed_score[0], &match->printed_score[1]);
+  }
   ReadFile(work / "server.err", &match->server_errors);
   match->files_note =
       "game record (open it with a soccer monitor or log player to watch): " + (work / "match.rcg").string() +
@@ -137,8 +146,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc >= 2 && std::string(argv[1]) == "--series")
+  if (argc >= 2 && std::string(argv[1]) == "--series") {
     return Series(argc, argv);
+  }
   report::SMatch match;
   std::string server, work;
   for (int i = 1; i < argc; ++i) {
@@ -157,33 +167,40 @@ int main(int argc, char** argv) {
     } else if (a == "--team") {
       match.teams.emplace_back(argv[++i]);
     } else if (a == "--half-cycles" || a == "--halves") {
-      if (!ReadCount(argv[++i], 1000000, &n))
+      if (!ReadCount(argv[++i], 1000000, &n)) {
         return Usage(a + " takes a positive number");
+      }
       (a == "--halves" ? match.halves : match.half_cycles) = static_cast<int>(n);
     } else {
       return Usage("unknown option " + a);
     }
   }
-  if (server == "standin")
+  if (server == "standin") {
     match.server = report::EServer::kStandin;
-  else if (server == "real")
+  } else if (server == "real") {
     match.server = report::EServer::kReal;
-  else if (server == "running")
+  } else if (server == "running") {
     match.server = report::EServer::kRunning;
-  else
+  } else {
     return Usage("--server is standin, real or running");
-  if (work.empty() || match.teams.empty() || match.teams.size() > 2)
+  }
+  if (work.empty() || match.teams.empty() || match.teams.size() > 2) {
     return Usage("a match's folder and one or two teams");
+  }
   std::vector<report::SProgram> programs;
-  for (const std::string& team : match.teams)
+  for (const std::string& team : match.teams) {
     ReadTeam(work, team, &programs);
+  }
   std::string on_ball;
-  if (match.server == report::EServer::kStandin)
+  if (match.server == report::EServer::kStandin) {
     ReadStandin(work, &match);
-  if (match.server == report::EServer::kReal)
+  }
+  if (match.server == report::EServer::kReal) {
     ReadReal(work, &match, &on_ball);
-  if (match.server == report::EServer::kStandin && !match.has_summary)
+  }
+  if (match.server == report::EServer::kStandin && !match.has_summary) {
     std::printf("the stand-in's summary cannot be read: %s\n", (fs::path(work) / "summary.txt").c_str());
+  }
   std::fputs(report::FullReport(match, programs).c_str(), stdout);
   std::fputs(on_ball.c_str(), stdout);
   const bool read = match.server == report::EServer::kRunning || match.has_summary || match.has_real;

@@ -17,8 +17,9 @@ bool IsSetPiece(const std::string& mode) {
   static const char* const kSetPieces[] = {"kick_in_",       "corner_kick_",        "goal_kick_",
                                            "free_kick_",     "indirect_free_kick_", "kick_off_",
                                            "penalty_ready_", "penalty_taken_"};
-  if (mode.size() < 3 || (mode.back() != 'l' && mode.back() != 'r'))
+  if (mode.size() < 3 || (mode.back() != 'l' && mode.back() != 'r')) {
     return false;
+  }
   const std::string stem = mode.substr(0, mode.size() - 1);
   return std::find(std::begin(kSetPieces), std::end(kSetPieces), stem) != std::end(kSetPieces);
 }
@@ -49,14 +50,16 @@ int HalfOf(long time, const SMatch& match) {
 std::string StandinGoals(const standin::SMatchSummary& s) {
   std::string line;
   for (const standin::SModeChange& m : s.modes) {
-    if (!IsGoalMode(m.name))
+    if (!IsGoalMode(m.name)) {
       continue;
+    }
     // The scorer: the last of the scoring side who kicked or tackled before the goal's step.
     std::string scorer = "-";
     for (const standin::SMatchEvent& e : s.events) {
       if ((e.kind == "kick" || e.kind == "tackle") && e.step <= m.step && !e.client.empty() &&
-          e.client[0] == m.name[5])
+          e.client[0] == m.name[5]) {
         scorer = e.client;
+      }
     }
     line += " " + m.name + "@" + std::to_string(m.time) + ":" + scorer;
   }
@@ -67,18 +70,21 @@ std::string StandinGoals(const standin::SMatchSummary& s) {
 std::string StandinCatches(const standin::SMatchSummary& s) {
   std::map<std::string, int> catches;
   for (const standin::SMatchEvent& e : s.events) {
-    if (e.kind == "catch")
+    if (e.kind == "catch") {
       catches[e.client]++;
+    }
   }
   std::vector<std::pair<std::string, int>> sorted(catches.begin(), catches.end());
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    if (a.first[0] != b.first[0])
+    if (a.first[0] != b.first[0]) {
       return a.first[0] < b.first[0];
+    }
     return standin::UnumOfClient(a.first) < standin::UnumOfClient(b.first);
   });
   std::string line;
-  for (const auto& [who, n] : sorted)
+  for (const auto& [who, n] : sorted) {
     line += " " + who + " " + std::to_string(n);
+  }
   return WrapLine("catches:" + JoinOr(line, "none"));
 }
 
@@ -88,18 +94,21 @@ std::string StandinTakers(const standin::SMatchSummary& s) {
   std::string line;
   const std::vector<standin::SModeSpan> spans = standin::ModeSpans(s);
   for (const standin::SModeSpan& m : spans) {
-    if (!IsSetPiece(m.name))
+    if (!IsSetPiece(m.name)) {
       continue;
+    }
     const long to = m.next.empty() ? std::numeric_limits<long>::max() : m.end_step;
     std::vector<std::string> who;
     for (const standin::SMatchEvent& e : standin::EventsBetween(s, "", m.step, to)) {
       if ((e.kind == "kick" || e.kind == "tackle" || e.kind == "idle_kick") && !e.client.empty() &&
-          e.client[0] == m.name.back() && std::find(who.begin(), who.end(), e.client) == who.end())
+          e.client[0] == m.name.back() && std::find(who.begin(), who.end(), e.client) == who.end()) {
         who.push_back(e.client);
+      }
     }
     std::string list;
-    for (const std::string& w : who)
+    for (const std::string& w : who) {
       list += (list.empty() ? "" : ",") + w;
+    }
     line += " " + m.name + "@" + std::to_string(m.time) + ":" + (list.empty() ? "-" : list);
   }
   return WrapLine("takers:" + JoinOr(line, "none"));
@@ -109,26 +118,31 @@ std::string RealKickOffs(const realserver::SMatchReport& r) {
   std::string line;
   auto list = [](const std::vector<std::string>& v) {
     std::string s;
-    for (const std::string& e : v)
+    for (const std::string& e : v) {
       s += (s.empty() ? "" : ",") + e;
+    }
     return s;
   };
   for (const realserver::SKickOff& k : r.kick_offs) {
     line += std::string(" kick_off_") + k.side + "@" + Moment(k.at) + ":" + (k.taker.empty() ? "-" : k.taker);
-    if (!k.taken)
+    if (!k.taken) {
       line += k.cut_by_end ? " (the half ended first)" : " not taken";
-    if (!k.outside.empty())
+    }
+    if (!k.outside.empty()) {
       line += " outside their half: " + list(k.outside);
-    if (!k.unknown.empty())
+    }
+    if (!k.unknown.empty()) {
       line += " no move before it: " + list(k.unknown);
+    }
   }
   return WrapLine("kick-offs (taker):" + line);
 }
 
 // A row per goal from the game record: the shot and the defence around it.
 std::string RealGoalRows(const realserver::SMatchReport& r) {
-  if (r.goals.empty())
+  if (r.goals.empty()) {
     return "";
+  }
   std::string out =
       "goals at the shot (the scorer's last kick or tackle before the goal; the ball after that step):\n";
   char line[256];
@@ -144,8 +158,9 @@ std::string RealGoalRows(const realserver::SMatchReport& r) {
                     name.c_str(), "-", g.scorer.empty() ? "-" : g.scorer.c_str());
     } else {
       char off[32] = "-";
-      if (s.goalie_off >= 0)
+      if (s.goalie_off >= 0) {
         std::snprintf(off, sizeof off, "%.2f", s.goalie_off);
+      }
       std::snprintf(line, sizeof line, "  %-16s %5d %-6s %7.2f %6.2f %5.2f %7.1f %10s %6d %6d\n",
                     name.c_str(), s.time, g.scorer.c_str(), s.x, s.y, s.speed, s.to_goal, off, s.near3,
                     s.near6);
@@ -166,17 +181,20 @@ std::string ParseErrors(const std::string& errors) {
   while (start < errors.size()) {
     std::size_t end = errors.find('\n', start);
     std::string line = errors.substr(start, end == std::string::npos ? end : end - start);
-    if (line.starts_with("Error parsing"))
+    if (line.starts_with("Error parsing")) {
       counts[line]++;
+    }
     start = end == std::string::npos ? errors.size() : end + 1;
   }
-  if (counts.empty())
+  if (counts.empty()) {
     return "";
+  }
   std::string out = "the server could not parse:";
   int shown = 0;
   for (const auto& [line, n] : counts) {
-    if (shown++ == 5)
+    if (shown++ == 5) {
       break;
+    }
     out += " " + std::to_string(n) + " " + line + ";";
   }
   return WrapLine(out);
@@ -188,16 +206,18 @@ void RefusalProblems(const std::vector<SProgram>& programs, std::vector<std::str
   for (const SProgram& p : programs) {
     for (const std::string& line : RefusalLines(p.output)) {
       auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == line; });
-      if (it == lines.end())
+      if (it == lines.end()) {
         lines.push_back({line, {p.team + "/" + p.name}});
-      else if (std::find(it->second.begin(), it->second.end(), p.team + "/" + p.name) == it->second.end())
+      } else if (std::find(it->second.begin(), it->second.end(), p.team + "/" + p.name) == it->second.end()) {
         it->second.push_back(p.team + "/" + p.name);
+      }
     }
   }
   for (const auto& [line, who] : lines) {
     std::string by = who.front();
-    if (who.size() > 1)
+    if (who.size() > 1) {
       by += " and " + std::to_string(who.size() - 1) + (who.size() == 2 ? " other" : " others");
+    }
     problems->push_back(by + ": " + line);
   }
 }
@@ -205,15 +225,17 @@ void RefusalProblems(const std::vector<SProgram>& programs, std::vector<std::str
 void PlayOnProblems(const SMatch& match, const std::vector<long>& play_on_times,
                     std::vector<std::string>* problems) {
   std::vector<bool> played(static_cast<std::size_t>(std::max(match.halves, 1)), false);
-  for (long t : play_on_times)
+  for (long t : play_on_times) {
     played[static_cast<std::size_t>(HalfOf(t, match))] = true;
+  }
   if (play_on_times.empty()) {
     problems->push_back("no play_on in the match");
     return;
   }
   for (std::size_t h = 0; h < played.size(); ++h) {
-    if (!played[h])
+    if (!played[h]) {
       problems->push_back("no play_on in half " + std::to_string(h + 1));
+    }
   }
 }
 
@@ -221,30 +243,35 @@ void StandinMatchProblems(const SMatch& match, std::vector<std::string>* problem
   std::vector<long> play_on;
   std::string previous;
   for (const standin::SModeSpan& m : standin::ModeSpans(match.summary)) {
-    if (m.name == "play_on")
+    if (m.name == "play_on") {
       play_on.push_back(m.time);
+    }
     const bool after_goal = previous.starts_with("goal_");
-    if (m.name.starts_with("kick_off_") && m.next != "play_on" && !(after_goal && EndsHalf(m.next)))
+    if (m.name.starts_with("kick_off_") && m.next != "play_on" && !(after_goal && EndsHalf(m.next))) {
       problems->push_back(
           m.name + "@" + std::to_string(m.time) + " not taken (next: " +
           (m.next.empty() ? std::string("the end") : m.next + "@" + std::to_string(m.end_time)) + ")");
+    }
     previous = m.name;
   }
   PlayOnProblems(match, play_on, problems);
   // The commands the stand-in refused, each with its time, mode and answer.
-  for (const standin::SRefusal& r : match.summary.refusals)
+  for (const standin::SRefusal& r : match.summary.refusals) {
     problems->push_back("the server refused: " + standin::RefusalLine(r));
+  }
 }
 
 void RealMatchProblems(const SMatch& match, std::vector<std::string>* problems) {
   std::vector<long> play_on;
   for (const auto& [at, word] : match.real.modes) {
-    if (word == "play_on")
+    if (word == "play_on") {
       play_on.push_back(at.time);
+    }
   }
   for (const realserver::SKickOff& k : match.real.kick_offs) {
-    if (!k.taken && !(k.cut_by_end && !k.half_start))
+    if (!k.taken && !(k.cut_by_end && !k.half_start)) {
       problems->push_back(std::string("kick_off_") + k.side + "@" + Moment(k.at) + " not taken");
+    }
   }
   PlayOnProblems(match, play_on, problems);
 }
@@ -258,20 +285,24 @@ std::string WrapLine(std::string_view line, std::size_t width) {
   std::size_t room = std::max<std::size_t>(width, 1);  // the first line has no indent
   while (rest.size() > room) {
     const std::size_t text = rest.find_first_not_of(' ');
-    if (text == std::string_view::npos)
+    if (text == std::string_view::npos) {
       break;
+    }
     // The last blank that keeps the piece in its room; past a word longer than the
     // room, the first blank after it.
     std::size_t cut = rest.rfind(' ', room);
-    if (cut == std::string_view::npos || cut <= text)
+    if (cut == std::string_view::npos || cut <= text) {
       cut = rest.find(' ', std::max(room, text));
-    if (cut == std::string_view::npos)
+    }
+    if (cut == std::string_view::npos) {
       break;
+    }
     out.append(rest.substr(0, cut)).push_back('\n');
     rest.remove_prefix(cut);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    if (rest.empty())
+    if (rest.empty()) {
       return out;
+    }
     out.append(kIndent);
     room = std::max<std::size_t>(width, kIndent.size() + 1) - kIndent.size();
   }
@@ -282,19 +313,22 @@ std::string WrapLine(std::string_view line, std::size_t width) {
 std::string StandinLines(const SMatch& match) {
   const standin::SMatchSummary& s = match.summary;
   std::string out = "score " + std::to_string(s.score[0]) + "-" + std::to_string(s.score[1]);
-  if (s.penalty_score[0] != 0 || s.penalty_score[1] != 0)
+  if (s.penalty_score[0] != 0 || s.penalty_score[1] != 0) {
     out +=
         " (penalties " + std::to_string(s.penalty_score[0]) + "-" + std::to_string(s.penalty_score[1]) + ")";
+  }
   out += "\n" + StandinGoals(s);
   std::string modes;
-  for (const standin::SModeChange& m : s.modes)
+  for (const standin::SModeChange& m : s.modes) {
     modes += (modes.empty() ? "" : " ") + m.name + "@" + std::to_string(m.time);
+  }
   out += WrapLine("play modes: " + modes);
   const std::vector<int> left = standin::GoalsPerHalf(s, 0, match.half_cycles, match.halves);
   const std::vector<int> right = standin::GoalsPerHalf(s, 1, match.half_cycles, match.halves);
   out += "goals per half (left-right):";
-  for (std::size_t h = 0; h < left.size(); ++h)
+  for (std::size_t h = 0; h < left.size(); ++h) {
     out += " " + std::to_string(left[h]) + "-" + std::to_string(right[h]);
+  }
   out += "\n" + StandinCatches(s) + StandinTakers(s);
   return out;
 }
@@ -308,17 +342,20 @@ std::string RealLines(const SMatch& match) {
            : std::string("no score")) +
       ")\n";
   std::string goals;
-  for (const realserver::SGoal& g : r.goals)
+  for (const realserver::SGoal& g : r.goals) {
     goals += std::string(" goal_") + g.side + "@" + Moment(g.at) + ":" + (g.scorer.empty() ? "-" : g.scorer);
+  }
   out += WrapLine("goals (scorer: the last of the scoring side to kick or tackle the ball):" +
                   JoinOr(goals, "none"));
   std::string modes;
-  for (const auto& [at, word] : r.modes)
+  for (const auto& [at, word] : r.modes) {
     modes += (modes.empty() ? "" : " ") + word + "@" + Moment(at);
+  }
   out += WrapLine("play modes: " + modes);
   out += RealKickOffs(r) + RealGoalRows(r);
-  if (!match.files_note.empty())
+  if (!match.files_note.empty()) {
     out += WrapLine(match.files_note);
+  }
   return out + ParseErrors(match.server_errors);
 }
 
@@ -330,8 +367,9 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
     return std::find(match.teams.begin(), match.teams.end(), team) - match.teams.begin();
   };
   std::stable_sort(programs.begin(), programs.end(), [&](const SProgram& a, const SProgram& b) {
-    if (a.team != b.team)
+    if (a.team != b.team) {
       return team_rank(a.team) < team_rank(b.team);
+    }
     return ProgramOrder(a.name, b.name);
   });
   std::vector<std::string> problems, unknown;
@@ -343,29 +381,34 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
       auto alike = std::find_if(failures.begin(), failures.end(), [&](const auto& f) {
         return f.first->status == p.status && f.first->last_lines == p.last_lines;
       });
-      if (alike == failures.end())
+      if (alike == failures.end()) {
         failures.push_back({&p, {}});
-      else
+      } else {
         alike->second.push_back(p.team + "/" + p.name);
+      }
     }
   }
   for (const auto& [p, others] : failures) {
     std::string line = p->team + "/" + p->name;
-    if (!others.empty())
+    if (!others.empty()) {
       line += " and " + std::to_string(others.size()) + (others.size() == 1 ? " other" : " others");
+    }
     line += " ended with status " + std::to_string(p->status);
-    if (!p->last_lines.empty())
+    if (!p->last_lines.empty()) {
       line += others.empty() ? ", its last lines:" : ", their last lines:";
-    for (const std::string& l : p->last_lines)
+    }
+    for (const std::string& l : p->last_lines) {
       line += "\n    " + l;
+    }
     problems.push_back(line);
   }
   problems.insert(problems.end(), unknown.begin(), unknown.end());
   RefusalProblems(programs, &problems);
-  if (match.server == EServer::kStandin && match.has_summary)
+  if (match.server == EServer::kStandin && match.has_summary) {
     StandinMatchProblems(match, &problems);
-  else if (match.server == EServer::kReal && match.has_real)
+  } else if (match.server == EServer::kReal && match.has_real) {
     RealMatchProblems(match, &problems);
+  }
   return problems;
 }
 
@@ -380,13 +423,15 @@ std::string FullReport(const SMatch& match, const std::vector<SProgram>& program
                  "every kick-off taken\n";
   } else {
     out += "not healthy:\n";
-    for (const std::string& p : problems)
+    for (const std::string& p : problems) {
       out += "  " + p + "\n";
+    }
   }
-  if (match.server == EServer::kStandin && match.has_summary)
+  if (match.server == EServer::kStandin && match.has_summary) {
     out += StandinLines(match);
-  else if (match.server == EServer::kReal && match.has_real)
+  } else if (match.server == EServer::kReal && match.has_real) {
     out += RealLines(match);
+  }
   return out;
 }
 
@@ -430,11 +475,13 @@ std::string SeriesLines(const SSeries& series, long cycles_per_match) {
   for (int k = 0; k < 2; ++k) {
     const std::vector<double>& v = rates[k];
     double mean = 0, spread = 0;
-    for (double x : v)
+    for (double x : v) {
       mean += x;
+    }
     mean = v.empty() ? 0 : mean / static_cast<double>(v.size());
-    for (double x : v)
+    for (double x : v) {
       spread += (x - mean) * (x - mean);
+    }
     // The sample standard deviation over the matches (0 for one match).
     spread = v.size() > 1 ? std::sqrt(spread / static_cast<double>(v.size() - 1)) : 0;
     std::snprintf(line, sizeof line, "goals %s per 3000 cycles: %.2f (spread %.2f)\n", names[k], mean,

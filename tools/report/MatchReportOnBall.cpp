@@ -86,8 +86,9 @@ int SideIndex(char side) {
 
 const SShowPlayer* Find(const SShow& show, char side, int unum) {
   for (const SShowPlayer& p : show.players) {
-    if (p.side == side && p.unum == unum)
+    if (p.side == side && p.unum == unum) {
       return &p;
+    }
   }
   return nullptr;
 }
@@ -105,20 +106,23 @@ class COnBall {
     std::size_t change = 0;
     const std::string* mode = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
-      while (change < record.modes.size() && record.modes[change].shows_before <= i)
+      while (change < record.modes.size() && record.modes[change].shows_before <= i) {
         mode = &record.modes[change++].mode;
+      }
       m_mode[i] = mode;
     }
     // A goal or a half's end recorded between two shows (before show i).
     m_stop.assign(n + 1, false);
     for (const auto& m : record.modes) {
       if (m.shows_before <= n && (m.mode.starts_with("goal_") || m.mode == "half_time" ||
-                                  m.mode == "time_up" || m.mode == "time_over"))
+                                  m.mode == "time_up" || m.mode == "time_over")) {
         m_stop[m.shows_before] = true;
+      }
     }
     for (const auto& t : record.player_types) {
-      if (t.id >= 0 && t.id < 100)
+      if (t.id >= 0 && t.id < 100) {
         m_types[t.id] = t;
+      }
     }
   }
 
@@ -126,8 +130,9 @@ class COnBall {
 
   // Show i + 1 follows show i without a missing cycle.
   bool Contiguous(std::size_t i) const {
-    if (i + 1 >= m_record.shows.size())
+    if (i + 1 >= m_record.shows.size()) {
       return false;
+    }
     int dt = m_record.shows[i + 1].time - m_record.shows[i].time;
     return dt == 0 || dt == 1;
   }
@@ -151,8 +156,9 @@ class COnBall {
   // Whether the player of show i touched the ball in the step to show i + 1.
   bool Touched(std::size_t i, const SShowPlayer& before) const {
     const SShowPlayer* after = Find(m_record.shows[i + 1], before.side, before.unum);
-    if (after == nullptr || !before.has_counts || !after->has_counts)
+    if (after == nullptr || !before.has_counts || !after->has_counts) {
       return false;
+    }
     bool kicked = after->kick_count > before.kick_count && InReach(m_record.shows[i], before);
     bool tackled = after->tackle_count > before.tackle_count &&
                    (after->state & realserver::kStateTackle) != 0 &&
@@ -181,8 +187,9 @@ class COnBall {
 
   bool StopBetween(std::size_t i, std::size_t j) const {
     for (std::size_t k = i + 1; k <= j && k < m_stop.size(); ++k) {
-      if (m_stop[k])
+      if (m_stop[k]) {
         return true;
+      }
     }
     return false;
   }
@@ -194,8 +201,9 @@ class COnBall {
     const double kickable = Kickable(p);
     double bx = from.ball_x, by = from.ball_y, vx = from.ball_vx, vy = from.ball_vy;
     for (int s = 0; s <= horizon && s <= kMaxReachCycles; ++s) {
-      if (Distance(bx, by, p.x, p.y) - kickable <= speed * s)
+      if (Distance(bx, by, p.x, p.y) - kickable <= speed * s) {
         return s;
+      }
       bx += vx;
       by += vy;
       vx *= m_record.ball_decay;
@@ -252,12 +260,13 @@ bool TurnMoment(std::string_view text, double* moment) {
 
 std::string Cell(long count, const long* of) {
   char cell[48];
-  if (of == nullptr)
+  if (of == nullptr) {
     std::snprintf(cell, sizeof cell, "%ld", count);
-  else if (*of > 0)
+  } else if (*of > 0) {
     std::snprintf(cell, sizeof cell, "%ld (%.0f%%)", count, 100.0 * static_cast<double>(count) / *of);
-  else
+  } else {
     std::snprintf(cell, sizeof cell, "%ld (-)", count);
+  }
   return cell;
 }
 
@@ -269,8 +278,9 @@ std::string Rows(const SOnBallSide side[2], const std::string& title, const std:
   std::string out = line;
   for (const SRow& row : kRows) {
     std::string cells[2];
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k) {
       cells[k] = Cell(side[k].*row.count, row.of == nullptr ? nullptr : &(side[k].*row.of));
+    }
     std::snprintf(line, sizeof line, "  %-*s %14s %14s\n", kLabelWidth, row.label, cells[0].c_str(),
                   cells[1].c_str());
     out += line;
@@ -291,8 +301,9 @@ SOnBall OnBallFigures(const SGameRecord& record, const std::vector<realserver::S
   // piece's), and the cycles in reach.
   std::vector<STouch> touches;
   for (std::size_t i = 0; i < shows.size(); ++i) {
-    if (!ball.Contiguous(i))
+    if (!ball.Contiguous(i)) {
       continue;
+    }
     STouch touch;
     touch.step = i;
     for (const SShowPlayer& p : shows[i].players) {
@@ -303,90 +314,109 @@ SOnBall OnBallFigures(const SGameRecord& record, const std::vector<realserver::S
       if (ball.PlayOn(i) && ball.InReach(shows[i], p)) {
         SOnBallSide& side = out.side[SideIndex(p.side)];
         ++side.in_reach;
-        if (ball.Counted(i, p) && !ball.Played(i, p))
+        if (ball.Counted(i, p) && !ball.Played(i, p)) {
           ++side.in_reach_idle;
+        }
       }
     }
-    if (!touch.players.empty())
+    if (!touch.players.empty()) {
       touches.push_back(std::move(touch));
+    }
   }
 
   for (std::size_t t = 0; t < touches.size(); ++t) {
     const STouch& touch = touches[t];
     const std::size_t i = touch.step;
-    if (!ball.PlayOn(i))
+    if (!ball.PlayOn(i)) {
       continue;
+    }
     const STouch* next = t + 1 < touches.size() ? &touches[t + 1] : nullptr;
     const bool followed = next != nullptr && !ball.StopBetween(i, next->step);
     for (int k = 0; k < 2; ++k) {
-      if (!touch.side[k])
+      if (!touch.side[k]) {
         continue;
+      }
       ++out.side[k].touches;
-      if (followed && next->side[1 - k])
+      if (followed && next->side[1 - k]) {
         ++out.side[k].touches_other_next;
+      }
     }
-    if (!followed)
+    if (!followed) {
       continue;
+    }
     // A loose ball: out of its touchers' reach after the touch, in play until the next.
     const std::size_t j = next->step;
     bool in_play = true;
-    for (std::size_t k = i + 1; k <= j && in_play; ++k)
+    for (std::size_t k = i + 1; k <= j && in_play; ++k) {
       in_play = ball.PlayOn(k) && (k == j || ball.Contiguous(k));
-    if (!in_play)
+    }
+    if (!in_play) {
       continue;
+    }
     const SShow& after = shows[i + 1];
     bool kept = false;
     for (const SShowPlayer* p : touch.players) {
       const SShowPlayer* now = Find(after, p->side, p->unum);
       kept = kept || (now != nullptr && ball.InReach(after, *now));
     }
-    if (kept || !after.has_ball)
+    if (kept || !after.has_ball) {
       continue;
+    }
     const int horizon = static_cast<int>(j - i - 1);
     int best[2] = {-1, -1};
     for (const SShowPlayer& p : after.players) {
       int s = ball.ReachCycle(after, p, horizon);
       int& b = best[SideIndex(p.side)];
-      if (s >= 0 && (b < 0 || s < b))
+      if (s >= 0 && (b < 0 || s < b)) {
         b = s;
+      }
     }
     int first = -1;
-    if (best[0] >= 0 && (best[1] < 0 || best[0] < best[1]))
+    if (best[0] >= 0 && (best[1] < 0 || best[0] < best[1])) {
       first = 0;
-    else if (best[1] >= 0 && (best[0] < 0 || best[1] < best[0]))
+    } else if (best[1] >= 0 && (best[0] < 0 || best[1] < best[0])) {
       first = 1;
-    if (first < 0)
+    }
+    if (first < 0) {
       continue;
+    }
     ++out.side[first].loose_first;
-    if (next->side[first])
+    if (next->side[first]) {
       ++out.side[first].loose_won;
+    }
   }
 
   // Big turns near the ball, from the text log's turn commands.
   std::map<int, std::size_t> show_of_time;
-  for (std::size_t i = 0; i < shows.size(); ++i)
+  for (std::size_t i = 0; i < shows.size(); ++i) {
     show_of_time.emplace(shows[i].time, i);
+  }
   std::set<std::tuple<std::size_t, char, int>> turned;
   for (const realserver::STextLine& line : log) {
-    if (line.kind != realserver::STextLine::kDatagram)
+    if (line.kind != realserver::STextLine::kDatagram) {
       continue;
+    }
     std::string team;
     int unum = 0;
-    if (!realserver::SplitClientName(line.client, &team, &unum) || unum < 1)
+    if (!realserver::SplitClientName(line.client, &team, &unum) || unum < 1) {
       continue;
+    }
     char side = team == record.teams[0] ? 'l' : team == record.teams[1] ? 'r' : 0;
     auto it = show_of_time.find(line.at.time);
     double moment = 0;
     if (side == 0 || it == show_of_time.end() || !ball.Step(it->second) || !TurnMoment(line.text, &moment) ||
-        std::fabs(moment) < kBigTurn)
+        std::fabs(moment) < kBigTurn) {
       continue;
+    }
     const std::size_t i = it->second;
     const SShowPlayer* p = Find(shows[i], side, unum);
     if (p == nullptr || !shows[i].has_ball ||
-        Distance(shows[i].ball_x, shows[i].ball_y, p->x, p->y) > kNearBall || !ball.Turned(i, *p))
+        Distance(shows[i].ball_x, shows[i].ball_y, p->x, p->y) > kNearBall || !ball.Turned(i, *p)) {
       continue;
-    if (turned.emplace(i, side, unum).second)
+    }
+    if (turned.emplace(i, side, unum).second) {
       ++out.side[SideIndex(side)].big_turns;
+    }
   }
   return out;
 }
@@ -410,13 +440,15 @@ bool ReadOnBallLines(std::string_view play_output, SOnBall* out) {
     start = end == std::string_view::npos ? play_output.size() : end + 1;
     for (std::size_t r = 0; r < std::size(kRows); ++r) {
       std::string label = std::string("  ") + kRows[r].label + " ";
-      if (!line.starts_with(label))
+      if (!line.starts_with(label)) {
         continue;
+      }
       std::string rest(line.substr(label.size()));
       // A longer row's label that starts with this one ("touches the other side ...").
       std::size_t first = rest.find_first_not_of(' ');
-      if (first == std::string::npos || rest[first] < '0' || rest[first] > '9')
+      if (first == std::string::npos || rest[first] < '0' || rest[first] > '9') {
         continue;
+      }
       long a = -1, b = -1;
       bool ok;
       if (kRows[r].of == nullptr) {
@@ -425,27 +457,31 @@ bool ReadOnBallLines(std::string_view play_output, SOnBall* out) {
       } else {
         ok = std::sscanf(rest.c_str(), "%ld (%*[^)]) %ld (%*[^)])", &a, &b) == 2;
       }
-      if (!ok || a < 0 || b < 0)
+      if (!ok || a < 0 || b < 0) {
         return false;
+      }
       read.side[0].*kRows[r].count = a;
       read.side[1].*kRows[r].count = b;
       found |= std::size_t{1} << r;
     }
   }
-  if (found != (std::size_t{1} << std::size(kRows)) - 1)
+  if (found != (std::size_t{1} << std::size(kRows)) - 1) {
     return false;
+  }
   *out = read;
   return true;
 }
 
 std::string SeriesOnBallLines(const std::vector<SOnBall>& matches) {
-  if (matches.empty())
+  if (matches.empty()) {
     return {};
+  }
   SOnBallSide sums[2];
   for (const SOnBall& m : matches) {
     for (int k = 0; k < 2; ++k) {
-      for (const SRow& row : kRows)
+      for (const SRow& row : kRows) {
         sums[k].*row.count += m.side[k].*row.count;
+      }
     }
   }
   return Rows(sums, "on the ball over " + std::to_string(matches.size()) + " matches, in play_on:", "ours",

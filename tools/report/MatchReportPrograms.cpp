@@ -20,8 +20,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
+    }
     lines.push_back(line);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
@@ -35,19 +36,22 @@ bool ReadNumber(std::string_view word, long* out) {
 
 // The number in a program's name ("player11" gives 11, "player1_goalie" 1), 0 for the coach.
 int ProgramNumber(const std::string& name) {
-  if (!name.starts_with("player"))
+  if (!name.starts_with("player")) {
     return 0;
+  }
   long n = 0;
   std::size_t end = name.find_first_not_of("0123456789", 6);
-  if (!ReadNumber(std::string_view(name).substr(6, end == std::string::npos ? end : end - 6), &n))
+  if (!ReadNumber(std::string_view(name).substr(6, end == std::string::npos ? end : end - 6), &n)) {
     return 0;
+  }
   return static_cast<int>(n);
 }
 
 SProgram* FindProgram(const std::string& team, const std::string& name, std::vector<SProgram>* programs) {
   for (SProgram& p : *programs) {
-    if (p.team == team && p.name == name)
+    if (p.team == team && p.name == name) {
       return &p;
+    }
   }
   programs->push_back(SProgram{team, name, false, 0, {}, {}});
   return &programs->back();
@@ -55,8 +59,10 @@ SProgram* FindProgram(const std::string& team, const std::string& name, std::vec
 
 long CountSubstring(std::string_view text, std::string_view what) {
   long n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+  for (std::size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + what.size())) {
     ++n;
+  }
   return n;
 }
 
@@ -64,8 +70,9 @@ long CountSubstring(std::string_view text, std::string_view what) {
 bool IsFileRefusal(std::string_view line) {
   std::size_t file = line.find(" file ");
   std::size_t at = line.find(" line ");
-  if (file == std::string_view::npos || at == std::string_view::npos || at < file)
+  if (file == std::string_view::npos || at == std::string_view::npos || at < file) {
     return false;
+  }
   std::size_t colon = line.find(": ", at);
   long n = 0;
   return colon != std::string_view::npos && ReadNumber(line.substr(at + 6, colon - at - 6), &n);
@@ -89,8 +96,9 @@ std::string FormatRow(const SRow& r) {
 // A row with the cells that every server gives and the rest `fill`.
 SRow BaseRow(const SProgram& p, const char* fill) {
   SRow r;
-  for (std::string& c : r.cells)
+  for (std::string& c : r.cells) {
     c = fill;
+  }
   r.cells[0] = p.team + "/" + p.name;
   r.cells[12] = std::to_string(CountSubstring(p.output, "Busy.."));
   r.cells[13] = p.has_status ? std::to_string(p.status) : "?";
@@ -109,8 +117,9 @@ SRow StandinRow(const SMatch& match, const SProgram& p, char side) {
   r.cells[2] = std::to_string(c->second.cycles);
   r.cells[3] = std::to_string(c->second.last);
   for (const standin::SMatchSummary::SRow& row : match.summary.clients) {
-    if (row.client != label)
+    if (row.client != label) {
       continue;
+    }
     const standin::SClientTally& t = row.tally;
     r.cells[4] = std::to_string(t.datagrams);
     r.cells[5] = std::to_string(t.body_sent);
@@ -128,8 +137,9 @@ SRow RealRow(const SMatch& match, const SProgram& p) {
   r.cells[1] = "no";
   const int unum = ProgramNumber(p.name);
   for (const realserver::SClientTally& c : match.real.clients) {
-    if (c.team != p.team || c.unum != unum)
+    if (c.team != p.team || c.unum != unum) {
       continue;
+    }
     char share[32];
     std::snprintf(share, sizeof share, "%.1f%%", realserver::BodyShare(c));
     r.cells[1] = "yes";
@@ -149,10 +159,11 @@ SRow RealRow(const SMatch& match, const SProgram& p) {
 // A program that could not connect says so and ends with 1; one that played ends with 0.
 SRow RunningRow(const SProgram& p) {
   SRow r = BaseRow(p, "?");
-  if (p.output.find("Error to initiate connection with server") != std::string::npos)
+  if (p.output.find("Error to initiate connection with server") != std::string::npos) {
     r.cells[1] = "no";
-  else if (p.has_status && p.status == 0)
+  } else if (p.has_status && p.status == 0) {
     r.cells[1] = "yes";
+  }
   return r;
 }
 
@@ -170,13 +181,15 @@ void ReadExitStatuses(std::string_view script_output, const std::string& team,
     // "player3: exit 1, its last lines:" or "coach: exit 0".
     std::size_t colon = line.find(": exit ");
     if (colon == std::string_view::npos || colon == 0 ||
-        line.substr(0, colon).find(' ') != std::string_view::npos)
+        line.substr(0, colon).find(' ') != std::string_view::npos) {
       continue;
+    }
     std::string_view rest = line.substr(colon + 7);
     std::size_t end = rest.find_first_not_of("0123456789");
     long status = 0;
-    if (!ReadNumber(rest.substr(0, end), &status))
+    if (!ReadNumber(rest.substr(0, end), &status)) {
       continue;
+    }
     SProgram* p = FindProgram(team, std::string(line.substr(0, colon)), programs);
     p->has_status = true;
     p->status = static_cast<int>(status);
@@ -189,17 +202,20 @@ void ReadStatusFile(std::string_view text, const std::string& team, std::vector<
   for (std::string_view line : Lines(text)) {
     const std::size_t space = line.find(' ');
     long status = 0;
-    if (space == std::string_view::npos || space == 0 || !ReadNumber(line.substr(space + 1), &status))
+    if (space == std::string_view::npos || space == 0 || !ReadNumber(line.substr(space + 1), &status)) {
       continue;
+    }
     SProgram* p = FindProgram(team, std::string(line.substr(0, space)), programs);
     p->has_status = true;
     p->status = static_cast<int>(status);
-    if (status == 0 || !p->last_lines.empty())
+    if (status == 0 || !p->last_lines.empty()) {
       continue;
+    }
     std::vector<std::string> own;
     for (std::string_view out : Lines(p->output)) {
-      if (!out.empty())
+      if (!out.empty()) {
         own.emplace_back(out);
+      }
     }
     const std::size_t from = own.size() > 3 ? own.size() - 3 : 0;
     p->last_lines.assign(own.begin() + static_cast<std::ptrdiff_t>(from), own.end());
@@ -210,40 +226,47 @@ std::vector<std::string> RefusalLines(std::string_view output) {
   std::vector<std::string> found;
   for (std::string_view line : Lines(output)) {
     if (line.starts_with("Refused ") || line.starts_with("Cannot use ") ||
-        line.find(" does not start") != std::string_view::npos || IsFileRefusal(line))
+        line.find(" does not start") != std::string_view::npos || IsFileRefusal(line)) {
       found.emplace_back(line);
+    }
   }
   return found;
 }
 
 bool ProgramOrder(const std::string& a, const std::string& b) {
   auto rank = [](const std::string& n) { return n.starts_with("player") ? ProgramNumber(n) : 99; };
-  if (rank(a) != rank(b))
+  if (rank(a) != rank(b)) {
     return rank(a) < rank(b);
+  }
   return a < b;
 }
 
 std::string ClientLabel(const std::string& program, char side) {
-  if (program.starts_with("coach"))
+  if (program.starts_with("coach")) {
     return std::string("coach_") + side;
+  }
   return side + std::to_string(ProgramNumber(program));
 }
 
 void TakeRecordLine(std::string_view line, std::map<std::string, SMatch::SCycles>* cycles) {
   // Only the datagrams sent to a client count: skip the others before unescaping.
-  if (line.find("\tsend\t(") == std::string_view::npos)
+  if (line.find("\tsend\t(") == std::string_view::npos) {
     return;
+  }
   standin::SRecordLine r;
-  if (!standin::ParseRecordLine(line, &r) || r.dir != "send")
+  if (!standin::ParseRecordLine(line, &r) || r.dir != "send") {
     return;
+  }
   const bool init = r.text.starts_with("(init l ") || r.text.starts_with("(init r ");
   const bool cycle = r.text.starts_with("(sense_body ") || r.text.starts_with("(see_global ");
-  if (!init && !cycle)
+  if (!init && !cycle) {
     return;
+  }
   // "(init l 3 before_kick_off)" for a player, "(init l ok)" for the coach; not an error.
-  if (init && !(r.text.size() > 8 &&
-                (std::isdigit(static_cast<unsigned char>(r.text[8])) || r.text.substr(8).starts_with("ok)"))))
+  if (init && !(r.text.size() > 8 && (std::isdigit(static_cast<unsigned char>(r.text[8])) ||
+                                      r.text.substr(8).starts_with("ok)")))) {
     return;
+  }
   SMatch::SCycles& c = (*cycles)[r.client];
   if (init) {
     c.connected = true;
@@ -262,20 +285,22 @@ std::string ProgramTable(const SMatch& match, const std::vector<SProgram>& progr
     const char side = t == 0 ? 'l' : 'r';
     std::vector<const SProgram*> team;
     for (const SProgram& p : programs) {
-      if (p.team == match.teams[t])
+      if (p.team == match.teams[t]) {
         team.push_back(&p);
+      }
     }
     std::sort(team.begin(), team.end(),
               [](const SProgram* a, const SProgram* b) { return ProgramOrder(a->name, b->name); });
     for (const SProgram* p : team) {
-      if (match.server == EServer::kStandin && match.has_summary)
+      if (match.server == EServer::kStandin && match.has_summary) {
         out += FormatRow(StandinRow(match, *p, side));
-      else if (match.server == EServer::kReal && match.has_real)
+      } else if (match.server == EServer::kReal && match.has_real) {
         out += FormatRow(RealRow(match, *p));
-      else if (match.server == EServer::kRunning)
+      } else if (match.server == EServer::kRunning) {
         out += FormatRow(RunningRow(*p));
-      else
+      } else {
         out += FormatRow(BaseRow(*p, "-"));
+      }
     }
   }
   out +=
@@ -287,13 +312,15 @@ std::string ProgramTable(const SMatch& match, const std::vector<SProgram>& progr
       "  twice or two body commands), views (cycles with two change_view), on_body (real server only:\n"
       "  share of its play_on cycles not frozen by its own tackle with a body command), busy (its\n"
       "  \"Busy..\" lines) and its exit status.\n";
-  if (match.server == EServer::kRunning)
+  if (match.server == EServer::kRunning) {
     out +=
         "against a running server only connected (from the program's own output), busy and exit are\n"
         "  known (\"?\" elsewhere): the other columns come from the server's own record, which stays\n"
         "  with that server; nor can the score be known (the players keep no record of what they hear).\n";
-  if (match.idle_opponent)
+  }
+  if (match.idle_opponent) {
     out += "the right side: the stand-in's eleven idle players (Idle)\n";
+  }
   return out;
 }
 

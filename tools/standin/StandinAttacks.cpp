@@ -19,26 +19,30 @@ constexpr double kMaxCoordinate = 1000;
 constexpr long kMaxCycle = 1000000;
 
 bool ReadNumber(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 32)
+  if (word.empty() || word.size() > 32) {
     return false;
+  }
   std::string w(word);
   char* end = nullptr;
   double v = std::strtod(w.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
     return false;
+  }
   *out = v;
   return true;
 }
 
 bool ReadWhole(std::string_view word, long min, long max, long* out) {
-  if (word.empty() || word.size() > 18)
+  if (word.empty() || word.size() > 18) {
     return false;
+  }
   std::string w(word);
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(w.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < min || v > max)
+  if (*end != '\0' || errno == ERANGE || v < min || v > max) {
     return false;
+  }
   *out = v;
   return true;
 }
@@ -48,13 +52,16 @@ std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
       ++i;
+    }
     std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') {
       ++j;
-    if (j > i)
+    }
+    if (j > i) {
       words.push_back(line.substr(i, j - i));
+    }
     i = j;
   }
   return words;
@@ -69,8 +76,9 @@ bool ForEachLine(std::string_view text, F f) {
     std::size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (!f(++number, line))
+    if (!f(++number, line)) {
       return false;
+    }
   }
   return true;
 }
@@ -96,29 +104,35 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
 
 bool ParseTruthRow(const std::vector<std::string_view>& w, STruthRow* row) {
   if (w.size() < kTruthFixedFields || (w.size() - kTruthFixedFields) % kTruthPlayerFields != 0 ||
-      (w.size() - kTruthFixedFields) / kTruthPlayerFields > static_cast<std::size_t>(kPlayerSlots))
+      (w.size() - kTruthFixedFields) / kTruthPlayerFields > static_cast<std::size_t>(kPlayerSlots)) {
     return false;
+  }
   if (!ReadWhole(w[0], 0, kMaxCycle, &row->time) || !ReadNumber(w[1], &row->ball.x) ||
       !ReadNumber(w[2], &row->ball.y) || !ReadNumber(w[3], &row->ball_vel.x) ||
-      !ReadNumber(w[4], &row->ball_vel.y))
+      !ReadNumber(w[4], &row->ball_vel.y)) {
     return false;
+  }
   for (std::size_t i = kTruthFixedFields; i < w.size(); i += kTruthPlayerFields) {
-    if (w[i] != "l" && w[i] != "r")
+    if (w[i] != "l" && w[i] != "r") {
       return false;
+    }
     long unum = 0, type = 0;
     if (!ReadWhole(w[i + 1], 1, kPlayersPerSide, &unum) ||
-        !ReadWhole(w[i + 2], 0, kPlayerTypeCount - 1, &type))
+        !ReadWhole(w[i + 2], 0, kPlayerTypeCount - 1, &type)) {
       return false;
+    }
     const int slot = (w[i] == "l" ? 0 : kPlayersPerSide) + static_cast<int>(unum) - 1;
     STruthPlayer& p = row->players[slot];
-    if (p.present)
+    if (p.present) {
       return false;  // the same player twice in one line
+    }
     p.present = true;
     p.type = static_cast<int>(type);
     if (!ReadNumber(w[i + 3], &p.pos.x) || !ReadNumber(w[i + 4], &p.pos.y) ||
         !ReadNumber(w[i + 5], &p.vel.x) || !ReadNumber(w[i + 6], &p.vel.y) ||
-        !ReadNumber(w[i + 7], &p.body) || !ReadNumber(w[i + 8], &p.neck))
+        !ReadNumber(w[i + 7], &p.body) || !ReadNumber(w[i + 8], &p.neck)) {
       return false;
+    }
   }
   return true;
 }
@@ -136,11 +150,13 @@ bool ParseTruth(std::string_view text, std::vector<STruthRow>* rows, std::string
   bool play_on = false;
   bool ok = ForEachLine(text, [&](long number, std::string_view line) {
     const std::vector<std::string_view> w = Words(line);
-    if (w.empty())
+    if (w.empty()) {
       return true;
+    }
     if (w[0].starts_with("#")) {
-      if (w.size() == 4 && w[0] == "#" && w[1] == "playmode")
+      if (w.size() == 4 && w[0] == "#" && w[1] == "playmode") {
         play_on = w[3] == "play_on";
+      }
       return true;
     }
     STruthRow row;
@@ -153,8 +169,9 @@ bool ParseTruth(std::string_view text, std::vector<STruthRow>* rows, std::string
       *error = "truth line " + std::to_string(number) + ": time out of order";
       return false;
     }
-    if (!out.empty() && row.time == out.back().time)
+    if (!out.empty() && row.time == out.back().time) {
       return true;  // a further step of a stopped time
+    }
     if (out.size() >= kMaxTruthRows) {
       *error = "truth line " + std::to_string(number) + ": too many cycles";
       return false;
@@ -162,8 +179,9 @@ bool ParseTruth(std::string_view text, std::vector<STruthRow>* rows, std::string
     out.push_back(row);
     return true;
   });
-  if (!ok)
+  if (!ok) {
     return false;
+  }
   *rows = std::move(out);
   return true;
 }
@@ -180,8 +198,9 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
   std::vector<long> shots;
   bool ok = ForEachLine(text, [&](long number, std::string_view line) {
     const std::vector<std::string_view> w = Words(line);
-    if (w.empty() || w[0].starts_with("#"))
+    if (w.empty() || w[0].starts_with("#")) {
       return true;
+    }
     long shot = 0;
     if (w[0] == "truth" && w.size() == 2) {
       truth = std::string(w[1]);
@@ -195,8 +214,9 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
     *error = "attacks line " + std::to_string(number) + ": malformed";
     return false;
   });
-  if (!ok)
+  if (!ok) {
     return false;
+  }
   if (!truth_path.empty()) {
     truth = truth_path;
   } else if (!truth.empty() && truth[0] != '/' && !base_dir.empty()) {
@@ -208,8 +228,9 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
   }
   std::string truth_text;
   std::vector<STruthRow> rows;
-  if (!ReadFile(truth, &truth_text, error) || !ParseTruth(truth_text, &rows, error))
+  if (!ReadFile(truth, &truth_text, error) || !ParseTruth(truth_text, &rows, error)) {
     return false;
+  }
   return PlanAttacks(std::move(rows), shots, out, error);
 }
 
@@ -229,8 +250,9 @@ bool PlanAttacks(std::vector<STruthRow> rows, const std::vector<long>& shots, SA
       return false;
     }
     long start = shot;
-    while (start > shot - kAttackLeadCycles && a.Row(start - 1) != nullptr && a.Row(start - 1)->play_on)
+    while (start > shot - kAttackLeadCycles && a.Row(start - 1) != nullptr && a.Row(start - 1)->play_on) {
       --start;
+    }
     if (start == shot) {
       *error = "the truth has no play_on cycle before the shot at " + std::to_string(shot);
       return false;
@@ -243,8 +265,9 @@ bool PlanAttacks(std::vector<STruthRow> rows, const std::vector<long>& shots, SA
 
 bool LoadAttacks(const std::string& path, const std::string& truth_path, SAttacks* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text, error))
+  if (!ReadFile(path, &text, error)) {
     return false;
+  }
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
   return ParseAttacks(text, dir, truth_path, out, error);
@@ -254,8 +277,9 @@ double DistanceFromBallLine(SVector ball, SVector vel, SVector p) {
   const double dx = p.x - ball.x;
   const double dy = p.y - ball.y;
   const double speed = std::hypot(vel.x, vel.y);
-  if (!(speed > 0))
+  if (!(speed > 0)) {
     return std::hypot(dx, dy);
+  }
   return std::fabs(dx * vel.y - dy * vel.x) / speed;
 }
 
@@ -282,8 +306,9 @@ bool ParseAttackLine(std::string_view text, SAttackResult* out) {
   const std::vector<std::string_view> w = Words(text);
   // INDEX start C shot C step S released C BY end C HOW goalie X Y line D closest D ball X Y VX VY
   if (w.size() != 25 || w[1] != "start" || w[3] != "shot" || w[5] != "step" || w[7] != "released" ||
-      w[10] != "end" || w[13] != "goalie" || w[16] != "line" || w[18] != "closest" || w[20] != "ball")
+      w[10] != "end" || w[13] != "goalie" || w[16] != "line" || w[18] != "closest" || w[20] != "ball") {
     return false;
+  }
   SAttackResult r;
   long index = 0;
   if (!ReadWhole(w[0], 0, static_cast<long>(kMaxAttacks), &index) ||
@@ -292,8 +317,9 @@ bool ParseAttackLine(std::string_view text, SAttackResult* out) {
       !ReadWhole(w[11], 0, kMaxCycle, &r.end) || !ReadNumber(w[14], &r.goalie.x) ||
       !ReadNumber(w[15], &r.goalie.y) || !ReadNumber(w[17], &r.line) || !ReadNumber(w[19], &r.closest) ||
       !ReadNumber(w[21], &r.ball.x) || !ReadNumber(w[22], &r.ball.y) || !ReadNumber(w[23], &r.ball_vel.x) ||
-      !ReadNumber(w[24], &r.ball_vel.y))
+      !ReadNumber(w[24], &r.ball_vel.y)) {
     return false;
+  }
   r.index = static_cast<int>(index);
   r.released_by = std::string(w[9]);
   r.how = std::string(w[12]);

@@ -229,24 +229,29 @@ bool FindName(std::string_view name, bool coach, ECommand* kind) {
 
 // (dash POWER [DIRECTION])
 bool ParseDash(CLexer& lx, SCommand& c) {
-  if (!lx.Number(&c.a))
+  if (!lx.Number(&c.a)) {
     return false;
+  }
   SToken t = lx.Next();
-  if (t.kind == EToken::RParen)
+  if (t.kind == EToken::RParen) {
     return true;
-  if (t.kind != EToken::Atom || !CLexer::ReadNumber(t.text, &c.b))
+  }
+  if (t.kind != EToken::Atom || !CLexer::ReadNumber(t.text, &c.b)) {
     return false;
+  }
   c.has_b = true;
   return lx.Close();
 }
 
 // (tackle POWER_OR_DIRECTION [on|off|true|false])
 bool ParseTackle(CLexer& lx, SCommand& c) {
-  if (!lx.Number(&c.a))
+  if (!lx.Number(&c.a)) {
     return false;
+  }
   SToken t = lx.Next();
-  if (t.kind == EToken::RParen)
+  if (t.kind == EToken::RParen) {
     return true;
+  }
   if (t.kind != EToken::Atom ||
       (t.text != "on" && t.text != "off" && t.text != "true" && t.text != "false")) {
     return false;
@@ -262,23 +267,28 @@ bool ParsePlayerSay(CLexer& lx, SCommand& c) {
     lx.Next();
     c.text = t.text;
     c.quoted = true;
-    if (!lx.Close())
+    if (!lx.Close()) {
       return false;
+    }
   } else {
     // Unquoted: everything up to the parenthesis that closes the say.
     std::size_t start = lx.pos();
-    if (!lx.SkipToClose())
+    if (!lx.SkipToClose()) {
       return false;
+    }
     std::string_view all = lx.text().substr(start, lx.pos() - 1 - start);
-    while (!all.empty() && IsBlank(all.front()))
+    while (!all.empty() && IsBlank(all.front())) {
       all.remove_prefix(1);
-    while (!all.empty() && IsBlank(all.back()))
+    }
+    while (!all.empty() && IsBlank(all.back())) {
       all.remove_suffix(1);
+    }
     c.text = all;
   }
   for (char ch : c.text) {
-    if (!IsSayCharacter(ch))
+    if (!IsSayCharacter(ch)) {
       return false;
+    }
   }
   return true;
 }
@@ -286,8 +296,9 @@ bool ParsePlayerSay(CLexer& lx, SCommand& c) {
 // (change_view narrow|normal|wide [high|low])
 bool ParseChangeView(CLexer& lx, SCommand& c) {
   std::string_view w;
-  if (!lx.Word(&w))
+  if (!lx.Word(&w)) {
     return false;
+  }
   if (w == "narrow") {
     c.width = 0;
   } else if (w == "normal") {
@@ -298,10 +309,12 @@ bool ParseChangeView(CLexer& lx, SCommand& c) {
     return false;
   }
   SToken t = lx.Next();
-  if (t.kind == EToken::RParen)
+  if (t.kind == EToken::RParen) {
     return true;
-  if (t.kind != EToken::Atom)
+  }
+  if (t.kind != EToken::Atom) {
     return false;
+  }
   if (t.text == "high") {
     c.quality = 1;
   } else if (t.text == "low") {
@@ -315,8 +328,9 @@ bool ParseChangeView(CLexer& lx, SCommand& c) {
 // (pointto DIST DIR) or (pointto off)
 bool ParsePointTo(CLexer& lx, SCommand& c) {
   SToken t = lx.Next();
-  if (t.kind != EToken::Atom)
+  if (t.kind != EToken::Atom) {
     return false;
+  }
   if (t.text == "off") {
     c.kind = ECommand::PointToOff;
     return lx.Close();
@@ -327,8 +341,9 @@ bool ParsePointTo(CLexer& lx, SCommand& c) {
 // (attentionto TEAM UNUM) or (attentionto off)
 bool ParseAttentionTo(CLexer& lx, SCommand& c) {
   std::string_view w;
-  if (!lx.Word(&w))
+  if (!lx.Word(&w)) {
     return false;
+  }
   if (w == "off") {
     c.kind = ECommand::AttentionToOff;
     return lx.Close();
@@ -340,10 +355,12 @@ bool ParseAttentionTo(CLexer& lx, SCommand& c) {
 // (ear (on|off [TEAM] [DETAIL]))
 bool ParseEar(CLexer& lx, SCommand& c) {
   std::string_view w;
-  if (lx.Next().kind != EToken::LParen || !lx.Word(&w))
+  if (lx.Next().kind != EToken::LParen || !lx.Word(&w)) {
     return false;
-  if (w != "on" && w != "off")
+  }
+  if (w != "on" && w != "off") {
     return false;
+  }
   c.on = w == "on";
   SToken t = lx.Next();
   for (int i = 0; i < 2 && t.kind == EToken::Atom; ++i) {
@@ -363,27 +380,31 @@ bool ParseEar(CLexer& lx, SCommand& c) {
 // (clang (ver MIN MAX))
 bool ParseClang(CLexer& lx, SCommand& c) {
   std::string_view w;
-  if (lx.Next().kind != EToken::LParen || !lx.Word(&w) || w != "ver")
+  if (lx.Next().kind != EToken::LParen || !lx.Word(&w) || w != "ver") {
     return false;
+  }
   return lx.Integer(&c.i1) && lx.Integer(&c.i2) && lx.Close() && lx.Close();
 }
 
 // (eye on|off)
 bool ParseEye(CLexer& lx, SCommand& c) {
   std::string_view w;
-  if (!lx.Word(&w) || (w != "on" && w != "off"))
+  if (!lx.Word(&w) || (w != "on" && w != "off")) {
     return false;
+  }
   c.on = w == "on";
   return lx.Close();
 }
 
 // (change_player_type UNUM TYPE) or (change_player_type UNUM goalie)
 bool ParseChangePlayerType(CLexer& lx, SCommand& c) {
-  if (!lx.Integer(&c.i1))
+  if (!lx.Integer(&c.i1)) {
     return false;
+  }
   SToken t = lx.Next();
-  if (t.kind != EToken::Atom)
+  if (t.kind != EToken::Atom) {
     return false;
+  }
   if (t.text == "goalie") {
     c.i2 = -1;
   } else if (!CLexer::ReadInteger(t.text, &c.i2)) {
@@ -398,23 +419,29 @@ bool ParseCoachSay(CLexer& lx, SCommand& c) {
   c.word = {};
   c.text = {};
   SToken t = lx.Next();
-  if (t.kind == EToken::RParen)
+  if (t.kind == EToken::RParen) {
     return true;
-  if (t.kind == EToken::End || t.kind == EToken::Bad)
+  }
+  if (t.kind == EToken::End || t.kind == EToken::Bad) {
     return false;
-  if (t.kind != EToken::LParen)
+  }
+  if (t.kind != EToken::LParen) {
     return lx.SkipToClose();
+  }
   std::size_t inner = t.begin;
-  if (!lx.SkipToClose())
+  if (!lx.SkipToClose()) {
     return false;
+  }
   std::string_view clang = lx.text().substr(inner, lx.pos() - inner);
-  if (!lx.Close())
+  if (!lx.Close()) {
     return false;
+  }
   CLexer in(clang);
   in.Next();
   SToken k = in.Next();
-  if (k.kind != EToken::Atom)
+  if (k.kind != EToken::Atom) {
     return true;
+  }
   if (k.text == "freeform") {
     SToken str = in.Next();
     if (str.kind == EToken::String && in.Close() && in.Next().kind == EToken::End) {
@@ -430,24 +457,30 @@ bool ParseCoachSay(CLexer& lx, SCommand& c) {
 
 // (team_graphic (X Y "STRING" ...)): the quoted strings kept as sent.
 bool ParseTeamGraphic(CLexer& lx, SCommand& c) {
-  if (lx.Next().kind != EToken::LParen)
+  if (lx.Next().kind != EToken::LParen) {
     return false;
-  if (!lx.Integer(&c.i1) || !lx.Integer(&c.i2))
+  }
+  if (!lx.Integer(&c.i1) || !lx.Integer(&c.i2)) {
     return false;
+  }
   std::size_t first = std::string_view::npos;
   std::size_t last = 0;
   for (;;) {
     SToken t = lx.Next();
-    if (t.kind == EToken::RParen)
+    if (t.kind == EToken::RParen) {
       break;
-    if (first == std::string_view::npos)
+    }
+    if (first == std::string_view::npos) {
       first = t.begin;
+    }
     if (t.kind != EToken::String) {
       // Broken tile data: keep it whole so that the game answers invalid_xpm_data.
-      if (t.kind == EToken::End || t.kind == EToken::Bad)
+      if (t.kind == EToken::End || t.kind == EToken::Bad) {
         return false;
-      if (!lx.SkipToClose())
+      }
+      if (!lx.SkipToClose()) {
         return false;
+      }
       c.text = std::string_view();
       c.quoted = false;
       return lx.Close();
@@ -516,8 +549,9 @@ bool ParseBody(CLexer& lx, ECommand kind, SCommand& c) {
 }  // namespace
 
 bool IsSayCharacter(char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
     return true;
+  }
   return std::strchr("().+-*/?<>_ ", c) != nullptr && c != '\0';
 }
 
@@ -550,14 +584,17 @@ EParse ParseCommand(std::string_view& rest, bool coach, SCommand* out) {
 }
 
 ETeamName CheckTeamName(std::string_view name) {
-  if (name.empty())
+  if (name.empty()) {
     return ETeamName::Missing;
-  if (name.size() > 15)
+  }
+  if (name.size() > 15) {
     return ETeamName::Illegal;
+  }
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= '+' && c <= '_');
-    if (!ok || c == '(' || c == ')' || c == '"')
+    if (!ok || c == '(' || c == ')' || c == '"') {
       return ETeamName::Illegal;
+    }
   }
   return ETeamName::Ok;
 }
@@ -589,42 +626,50 @@ EInitParse ParseInitCommand(std::string_view text, bool coach, SInitCommand* out
   }
   r.team = team.text;
   if (r.reconnect) {
-    if (!lx.Integer(&r.unum) || !lx.Close())
+    if (!lx.Integer(&r.unum) || !lx.Close()) {
       return EInitParse::IllegalForm;
+    }
   } else {
     if (coach && lx.Peek().kind == EToken::Atom) {
       SToken name = lx.Next();
-      if (CheckTeamName(name.text) != ETeamName::Ok)
+      if (CheckTeamName(name.text) != ETeamName::Ok) {
         return EInitParse::IllegalCoachName;
+      }
       r.coach_name = name.text;
     }
     for (;;) {
       SToken t = lx.Next();
-      if (t.kind == EToken::RParen)
+      if (t.kind == EToken::RParen) {
         break;
-      if (t.kind != EToken::LParen)
+      }
+      if (t.kind != EToken::LParen) {
         return EInitParse::IllegalForm;
+      }
       std::string_view w;
-      if (!lx.Word(&w))
+      if (!lx.Word(&w)) {
         return EInitParse::IllegalForm;
+      }
       if (w == "version") {
         SToken v = lx.Next();
         if (v.kind != EToken::Atom || !CLexer::ReadNumber(v.text, &r.version)) {
           return coach ? EInitParse::IllegalVersion : EInitParse::IllegalForm;
         }
-        if (!lx.Close())
+        if (!lx.Close()) {
           return EInitParse::IllegalForm;
+        }
       } else if (w == "goalie" && !coach) {
-        if (!lx.Close())
+        if (!lx.Close()) {
           return EInitParse::IllegalForm;
+        }
         r.goalie = true;
       } else {
         return EInitParse::IllegalForm;
       }
     }
   }
-  if (lx.Next().kind != EToken::End)
+  if (lx.Next().kind != EToken::End) {
     return EInitParse::IllegalForm;
+  }
   *out = r;
   return EInitParse::Ok;
 }

@@ -33,8 +33,9 @@ bool Overlap(SVector from, SVector to, double min, double* d, SVector* u) {
   double dx = to.x - from.x;
   double dy = to.y - from.y;
   *d = std::hypot(dx, dy);
-  if (*d >= min)
+  if (*d >= min) {
     return false;
+  }
   *u = {*d > 1e-9 ? dx / *d : 1.0, *d > 1e-9 ? dy / *d : 0.0};
   return true;
 }
@@ -314,13 +315,15 @@ void CStandinField::ResolveCollisions(bool play_on) {
   for (int pass = 0; pass < 10; ++pass) {
     bool any = false;
     for (SFieldPlayer& p : players_) {
-      if (!p.on_field)
+      if (!p.on_field) {
         continue;
+      }
       double min = kPlayerTypes[p.type].player_size + param::ball_size;
       double d = 0;
       SVector u;
-      if (!Overlap(p.pos, ball_.pos, min, &d, &u))
+      if (!Overlap(p.pos, ball_.pos, min, &d, &u)) {
         continue;
+      }
       any = true;
       if (play_on) {
         // Both move, each by half of the overlap.
@@ -340,17 +343,20 @@ void CStandinField::ResolveCollisions(bool play_on) {
     }
     for (int i = 0; i < kPlayerSlots; ++i) {
       SFieldPlayer& a = players_[i];
-      if (!a.on_field)
+      if (!a.on_field) {
         continue;
+      }
       for (int j = i + 1; j < kPlayerSlots; ++j) {
         SFieldPlayer& b = players_[j];
-        if (!b.on_field)
+        if (!b.on_field) {
           continue;
+        }
         double min = kPlayerTypes[a.type].player_size + kPlayerTypes[b.type].player_size;
         double d = 0;
         SVector u;
-        if (!Overlap(a.pos, b.pos, min, &d, &u))
+        if (!Overlap(a.pos, b.pos, min, &d, &u)) {
           continue;
+        }
         any = true;
         SVector mid = {(a.pos.x + b.pos.x) / 2, (a.pos.y + b.pos.y) / 2};
         a.pos = {mid.x - u.x * min / 2, mid.y - u.y * min / 2};
@@ -360,8 +366,9 @@ void CStandinField::ResolveCollisions(bool play_on) {
         a.collided_player = b.collided_player = true;
       }
     }
-    if (!any)
+    if (!any) {
       break;
+    }
   }
 }
 

@@ -39,24 +39,28 @@ bool ClientVersion(double version, double lowest, int* out) {
 
 CStandinGame::CStandinGame(const SGameOptions& options, CStandinRecorder* recorder)
     : options_(options), recorder_(recorder) {
-  if (options_.half_cycles < 1)
+  if (options_.half_cycles < 1) {
     options_.half_cycles = 1;
-  if (options_.halves < 1)
+  }
+  if (options_.halves < 1) {
     options_.halves = 1;
+  }
   for (int i = 0; i < kPlayerSlots; ++i) {
     field_.player(i).side = i / kPlayersPerSide;
     field_.player(i).unum = i % kPlayersPerSide + 1;
   }
-  if (options_.extra_halves < 0)
+  if (options_.extra_halves < 0) {
     options_.extra_halves = 0;
+  }
   options_.slow_down = std::clamp(options_.slow_down, 1, kMaxSlowDown);
   field_.SetNoise(options_.noise, options_.noise_seed);
   if (options_.attacks) {
     // The attacks end the match themselves; the other team is the idle team's puppets.
     options_.halves = 1;
     options_.half_cycles = std::max(options_.half_cycles, kAttacksHalfCycles);
-    if (options_.idle_team.empty())
+    if (options_.idle_team.empty()) {
       options_.idle_team = kAttacksTeam;
+    }
   }
   if (!options_.idle_team.empty()) {
     AddIdleTeam();
@@ -344,10 +348,12 @@ void CStandinGame::PlayerInit(SEndpoint from, std::string_view text) {
   int free = -1;
   for (int u = 0; u < kPlayersPerSide; ++u) {
     const SClient& c = clients_[side * kPlayersPerSide + u];
-    if (c.used && c.goalie)
+    if (c.used && c.goalie) {
       goalieTaken = true;
-    if (!c.used && free < 0)
+    }
+    if (!c.used && free < 0) {
       free = side * kPlayersPerSide + u;
+    }
   }
   if (!known_version || free < 0 || (init.goalie && goalieTaken)) {
     SendFromPort(EPort::Player, from, "(error no_more_player_or_goalie_or_illegal_client_version)");
@@ -382,8 +388,9 @@ void CStandinGame::CoachInit(SEndpoint from, std::string_view text) {
       for (int u = 0; u < kPlayersPerSide; ++u) {
         anyPlayer = anyPlayer || clients_[s * kPlayersPerSide + u].connected;
       }
-      if (anyPlayer)
+      if (anyPlayer) {
         side = s;
+      }
     }
   }
   if (side < 0) {
@@ -435,8 +442,9 @@ void CStandinGame::SendInitBurst(int id) {
   if (options_.slow_down != 1) {
     const std::string key = "(slow_down_factor 1)";
     const std::size_t at = server_param.find(key);
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       server_param.replace(at, key.size(), "(slow_down_factor " + std::to_string(options_.slow_down) + ")");
+    }
   }
   Send(id, server_param);
   Send(id, kPlayerParamText);
@@ -445,22 +453,26 @@ void CStandinGame::SendInitBurst(int id) {
   }
   int side = id < kCoachIdBase ? id / kPlayersPerSide : id - kCoachIdBase;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (!clients_[slot].used)
+    if (!clients_[slot].used) {
       continue;
+    }
     int type = field_.player(slot).type;
-    if (type == 0)
+    if (type == 0) {
       continue;
+    }
     std::string t = "(change_player_type " + std::to_string(slot % kPlayersPerSide + 1);
-    if (slot / kPlayersPerSide == side)
+    if (slot / kPlayersPerSide == side) {
       t += " " + std::to_string(type);
+    }
     t += ')';
     Send(id, t);
   }
   if (id >= kCoachIdBase) {
     for (int slot = 0; slot < kPlayerSlots; ++slot) {
       const SClient& p = clients_[slot];
-      if (!p.connected || p.clang_max == 0)
+      if (!p.connected || p.clang_max == 0) {
         continue;
+      }
       std::string t = "(clang (ver (p \"" + team_names_[slot / kPlayersPerSide] + "\" " +
                       std::to_string(slot % kPlayersPerSide + 1) + (p.goalie ? " goalie" : "") + ") " +
                       std::to_string(p.clang_min) + " " + std::to_string(p.clang_max) + "))";
@@ -471,8 +483,9 @@ void CStandinGame::SendInitBurst(int id) {
 
 void CStandinGame::Disconnect(int id) {
   SClient& c = clients_[id];
-  if (!c.connected)
+  if (!c.connected) {
     return;
+  }
   c.connected = false;
   c.generation++;
   if (id < kCoachIdBase) {

@@ -14,8 +14,9 @@ namespace {
 // Our goalie's slot: the left player that announced itself as the goalie, else unum 1.
 int OurGoalie(const SClient* clients) {
   for (int slot = 0; slot < kPlayersPerSide; ++slot) {
-    if (clients[slot].goalie)
+    if (clients[slot].goalie) {
       return slot;
+    }
   }
   return 0;
 }
@@ -31,8 +32,9 @@ void CStandinGame::PlaceRow(const STruthRow& row, bool ours, bool moving) {
   for (int slot = first; slot < first + kPlayersPerSide; ++slot) {
     const STruthPlayer& t = row.players[slot];
     SFieldPlayer& p = field_.player(slot);
-    if (!t.present || !p.on_field)
+    if (!t.present || !p.on_field) {
       continue;
+    }
     p.pos = t.pos;
     p.vel = moving ? t.vel : SVector{};
     p.accel = {};
@@ -57,10 +59,12 @@ void CStandinGame::BeginAttack(int index) {
   attack_.result.closest = 1e9;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
+    if (!p.on_field) {
       continue;
-    if (slot >= kPlayersPerSide && row.players[slot].present && p.type != row.players[slot].type)
+    }
+    if (slot >= kPlayersPerSide && row.players[slot].present && p.type != row.players[slot].type) {
       field_.SetType(slot, row.players[slot].type);
+    }
     if (slot < kPlayersPerSide) {
       // The truth has no stamina: each attack starts our players fresh.
       field_.RestoreStamina(slot);
@@ -111,8 +115,9 @@ void CStandinGame::AttackReplay() {
   if (row != nullptr && row->play_on) {
     PlaceRow(*row, false, true);
   } else {
-    for (int slot = kPlayersPerSide; slot < kPlayerSlots; ++slot)
+    for (int slot = kPlayersPerSide; slot < kPlayerSlots; ++slot) {
       field_.player(slot).vel = {};
+    }
   }
   if (!attack_.released) {
     // With attacks_goalie_only our field players' touches leave the ball on its path.
@@ -120,8 +125,9 @@ void CStandinGame::AttackReplay() {
     auto releases = [&](int slot) { return !options_.attacks_goalie_only || slot == goalie; };
     int toucher = last_touch_side_ == 0 && last_kicker_ >= 0 && releases(last_kicker_) ? last_kicker_ : -1;
     for (int slot = 0; slot < kPlayersPerSide && toucher < 0; ++slot) {
-      if (field_.player(slot).on_field && field_.player(slot).collided_ball && releases(slot))
+      if (field_.player(slot).on_field && field_.player(slot).collided_ball && releases(slot)) {
         toucher = slot;
+      }
     }
     if (toucher < 0 && last_touch_side_ == 0) {
       std::fill(std::begin(touches_), std::end(touches_), -1);
@@ -158,20 +164,23 @@ void CStandinGame::AttackReferee() {
     return;
   }
   if (attack_.index < 0) {
-    if (mode_ != EPlayMode::BeforeKickOff)
+    if (mode_ != EPlayMode::BeforeKickOff) {
       BeginAttack(0);  // the kick-off: everyone is in
+    }
     return;
   }
   if (attack_.setup) {
-    if (mode_ != EPlayMode::PlayOn)
+    if (mode_ != EPlayMode::PlayOn) {
       ChangePlayMode(EPlayMode::PlayOn);
+    }
     return;
   }
   std::string how;
   switch (mode_) {
     case EPlayMode::PlayOn:
-      if (attack_.released && attack_.cursor - attack_.result.released >= kAttackAfterCycles)
+      if (attack_.released && attack_.cursor - attack_.result.released >= kAttackAfterCycles) {
         how = "time";
+      }
       break;
     case EPlayMode::AfterGoalR:
       how = "goal";
@@ -191,8 +200,9 @@ void CStandinGame::AttackReferee() {
       how = PlayModeName(mode_);
       break;
   }
-  if (!how.empty())
+  if (!how.empty()) {
     EndAttack(how);
+  }
 }
 
 void CStandinGame::EndAttack(const std::string& how) {
@@ -203,8 +213,9 @@ void CStandinGame::EndAttack(const std::string& how) {
     // Over before its shot's cycle: the goalie where he stood at the end.
     r.goalie = field_.player(OurGoalie(clients_)).pos;
   }
-  if (r.closest > 1e8)
+  if (r.closest > 1e8) {
     r.closest = Distance(r.goalie, field_.ball().pos);
+  }
   attack_results_.push_back(r);
   if (static_cast<std::size_t>(attack_.index) + 1 < options_.attacks->plans.size()) {
     BeginAttack(attack_.index + 1);

@@ -70,8 +70,9 @@ bool CStandinGame::StepMayRun(double now_ms) {
   if (wait_since_ms_ >= 0) {
     ++waits_.steps;
     waits_.ms += std::lround(now_ms - wait_since_ms_);
-    if (timed_out)
+    if (timed_out) {
       ++waits_.timeouts;
+    }
     wait_since_ms_ = -1;
   }
   return true;
@@ -161,14 +162,18 @@ void CStandinGame::Step() {
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SClient& c = clients_[slot];
     SFieldPlayer& p = field_.player(slot);
-    if (c.arm_movable > 0)
+    if (c.arm_movable > 0) {
       --c.arm_movable;
-    if (c.arm_expires > 0)
+    }
+    if (c.arm_expires > 0) {
       --c.arm_expires;
-    if (p.tackle_expires > 0)
+    }
+    if (p.tackle_expires > 0) {
       --p.tackle_expires;
-    if (p.catch_ban > 0)
+    }
+    if (p.catch_ban > 0) {
       --p.catch_ban;
+    }
   }
   ball_before_step_ = field_.ball().pos;
   field_.Step(mode_ != EPlayMode::BeforeKickOff, mode_ == EPlayMode::TimeOver);
@@ -265,12 +270,14 @@ void CStandinGame::AssignTypesAtKickOff() {
     int order[kPlayersPerSide];
     int n = 0;
     for (int u = 0; u < kPlayersPerSide; ++u) {
-      if (clients_[side * kPlayersPerSide + u].goalie)
+      if (clients_[side * kPlayersPerSide + u].goalie) {
         order[n++] = side * kPlayersPerSide + u;
+      }
     }
     for (int u = 0; u < kPlayersPerSide; ++u) {
-      if (!clients_[side * kPlayersPerSide + u].goalie)
+      if (!clients_[side * kPlayersPerSide + u].goalie) {
         order[n++] = side * kPlayersPerSide + u;
+      }
     }
     for (int i = 0; i < n; ++i) {
       int slot = order[i];
@@ -278,8 +285,9 @@ void CStandinGame::AssignTypesAtKickOff() {
         continue;
       }
       int type = 0;
-      while (type < kPlayerTypeCount - 1 && used[type] >= param::pt_max)
+      while (type < kPlayerTypeCount - 1 && used[type] >= param::pt_max) {
         ++type;
+      }
       used[type]++;
       if (field_.player(slot).type != type) {
         field_.SetType(slot, type);
@@ -288,8 +296,9 @@ void CStandinGame::AssignTypesAtKickOff() {
       }
     }
     for (int t = 0; t < kPlayerTypeCount; ++t) {
-      if (used[t] > 0)
+      if (used[t] > 0) {
         type_used_[side][t] = true;
+      }
     }
   }
 }
@@ -303,8 +312,9 @@ void CStandinGame::ReleaseCoachSays() {
     for (int u = 0; u < kPlayersPerSide; ++u) {
       int slot = s.side * kPlayersPerSide + u;
       const SClient& c = clients_[slot];
-      if (!c.connected)
+      if (!c.connected) {
         continue;
+      }
       bool supported = c.clang_max > 0 && c.clang_min <= 8 && c.clang_max >= 7;
       std::string t = "(hear " + std::to_string(time_) +
                       (s.side == 0 ? " online_coach_left " : " online_coach_right ") +
@@ -321,8 +331,9 @@ void CStandinGame::DeliverSays() {
   }
   for (int listener = 0; listener < kPlayerSlots; ++listener) {
     const SClient& c = clients_[listener];
-    if (!c.connected)
+    if (!c.connected) {
       continue;
+    }
     const SFieldPlayer& me = field_.player(listener);
     bool heard[2] = {false, false};  // one message per team per cycle
     for (const SSay& s : says_) {
@@ -333,15 +344,18 @@ void CStandinGame::DeliverSays() {
         Send(listener, t);
         continue;
       }
-      if (!clients_[s.speaker].connected)
+      if (!clients_[s.speaker].connected) {
         continue;
+      }
       int own = sp.side == me.side ? 0 : 1;
-      if (!c.ear_on[own] || heard[own])
+      if (!c.ear_on[own] || heard[own]) {
         continue;
+      }
       double dx = sp.pos.x - me.pos.x;
       double dy = sp.pos.y - me.pos.y;
-      if (std::hypot(dx, dy) > param::audio_cut_dist)
+      if (std::hypot(dx, dy) > param::audio_cut_dist) {
         continue;
+      }
       heard[own] = true;
       AppendInt(t, static_cast<long>(std::trunc(NormalizeDeg(std::atan2(dy, dx) / kDeg - me.body))));
       if (own == 0) {
@@ -362,8 +376,9 @@ void CStandinGame::RunScript() {
     }
     if (e.in_play_on) {
       if (mode_ != EPlayMode::PlayOn || play_on_cycles_ < kScriptPlayOnCycles ||
-          steps_ - last_play_on_event_step_ < kScriptPlayOnCycles)
+          steps_ - last_play_on_event_step_ < kScriptPlayOnCycles) {
         continue;
+      }
       last_play_on_event_step_ = steps_;
     }
     e.done = true;
@@ -374,8 +389,9 @@ void CStandinGame::RunScript() {
                      (e.target == "team_l" && id < kPlayersPerSide) ||
                      (e.target == "team_r" && id >= kPlayersPerSide && id < kCoachIdBase) ||
                      e.target == ClientName(id);
-          if (hit)
+          if (hit) {
             Send(id, e.text);
+          }
         }
         break;
       }
@@ -384,15 +400,17 @@ void CStandinGame::RunScript() {
         if (FindPlayMode(e.text, &m) && m != EPlayMode::AfterGoalL && m != EPlayMode::AfterGoalR) {
           if ((m == EPlayMode::KickOffL || m == EPlayMode::KickOffR) && mode_ == EPlayMode::BeforeKickOff) {
             KickOff();
-            if (m != mode_)
+            if (m != mode_) {
               ChangePlayMode(m);
+            }
           } else if (OffenderSide(m) >= 0) {
             // A fault: frozen, then the other side's free kick where the ball is.
             int side = OffenderSide(m);
             CallFault(static_cast<EPlayMode>(static_cast<int>(m) - side), side, field_.ball().pos);
           } else {
-            if (m == EPlayMode::KickOffL || m == EPlayMode::KickOffR)
+            if (m == EPlayMode::KickOffL || m == EPlayMode::KickOffR) {
               field_.PlaceBall(0, 0);
+            }
             ChangePlayMode(m);
           }
         } else {
@@ -436,11 +454,13 @@ void CStandinGame::ScriptBall(const SScriptEvent& e) {
   field_.PlaceBall(e.ball_x, e.ball_y);
   field_.ball().vel = {e.ball_vx, e.ball_vy};
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (ClientName(slot) != e.shooter)
+    if (ClientName(slot) != e.shooter) {
       continue;
+    }
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
+    if (!p.on_field) {
       break;
+    }
     const double speed = std::hypot(e.ball_vx, e.ball_vy);
     const double ux = speed > 0 ? e.ball_vx / speed : (p.side == 0 ? 1 : -1);
     const double uy = speed > 0 ? e.ball_vy / speed : 0;
@@ -452,8 +472,9 @@ void CStandinGame::ScriptBall(const SScriptEvent& e) {
     NoteEvent("shot", slot);
     break;
   }
-  if (e.shooter.empty())
+  if (e.shooter.empty()) {
     NoteEvent("ball", -1);
+  }
 }
 
 }  // namespace standin

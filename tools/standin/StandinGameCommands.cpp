@@ -193,16 +193,18 @@ void CStandinGame::PlayerBodyCommand(int id, const SCommand& cmd) {
     case ECommand::Kick: {
       // A ball a goalie holds after its catch is out of everyone else's reach.
       const bool allowed = KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id);
-      if (!KickAllowed(mode_))
+      if (!KickAllowed(mode_)) {
         c.tally.ignored++;
+      }
       const bool kicked = allowed && field_.Kick(id, cmd.a, cmd.b);
       if (kicked) {
         c.kick++;
         NoteEvent("kick", id);
       }
       if (ModeKind(mode_) == EModeKind::Penalty) {
-        if (kicked)
+        if (kicked) {
           PenaltyKick(id);
+        }
       } else if (allowed) {
         PlayerKickCommand(id, kicked);
       }
@@ -228,15 +230,18 @@ void CStandinGame::PlayerBodyCommand(int id, const SCommand& cmd) {
     case ECommand::Tackle:
       c.tackle_count++;
       fp.tackle_expires = param::tackle_cycles;
-      if (!KickAllowed(mode_))
+      if (!KickAllowed(mode_)) {
         c.tally.ignored++;
+      }
       if (KickAllowed(mode_) && (ball_holder_ < 0 || ball_holder_ == id)) {
         const bool kicked = field_.Tackle(id, cmd.a);
-        if (kicked)
+        if (kicked) {
           NoteEvent("tackle", id);
+        }
         if (ModeKind(mode_) == EModeKind::Penalty) {
-          if (kicked)
+          if (kicked) {
             PenaltyKick(id);
+          }
         } else {
           PlayerKickCommand(id, kicked);
         }
@@ -320,8 +325,9 @@ bool CStandinGame::PlayerEar(int id, const SCommand& cmd) {
     which[1] = s != side;
   }
   for (int k = 0; k < 2; ++k) {
-    if (which[k])
+    if (which[k]) {
       c.ear_on[k] = cmd.on;
+    }
   }
   return true;
 }
@@ -354,11 +360,13 @@ void CStandinGame::TallyCommand(int id, int kind, bool body) {
     const std::uint64_t bit = std::uint64_t{1} << kind;
     if (c.kinds_this_cycle & bit) {
       c.tally.twice++;
-      if (kind == static_cast<int>(ECommand::ChangeView))
+      if (kind == static_cast<int>(ECommand::ChangeView)) {
         c.tally.views_twice++;
+      }
     }
-    if (c.kinds_this_datagram & bit)
+    if (c.kinds_this_datagram & bit) {
       c.tally.repeats++;
+    }
     c.kinds_this_cycle |= bit;
     c.kinds_this_datagram |= bit;
   }
@@ -616,8 +624,9 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
   bool ok = parsed;
   while (ok && pos < tile.size()) {
     std::size_t open = tile.find('"', pos);
-    if (open == std::string_view::npos)
+    if (open == std::string_view::npos) {
       break;
+    }
     std::size_t close = tile.find('"', open + 1);
     if (close == std::string_view::npos) {
       ok = false;
@@ -625,8 +634,9 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
     }
     strings.push_back(tile.substr(open + 1, close - open - 1));
     pos = close + 1;
-    if (strings.size() > 300)
+    if (strings.size() > 300) {
       ok = false;
+    }
   }
   int w = 0, h = 0, colours = 0, cpp = 0;
   if (ok && !strings.empty()) {
@@ -645,12 +655,14 @@ void CStandinGame::CoachTeamGraphic(int id, int x, int y, std::string_view tile,
   } else {
     ok = false;
   }
-  if (ok && strings.size() != static_cast<std::size_t>(1 + colours + h))
+  if (ok && strings.size() != static_cast<std::size_t>(1 + colours + h)) {
     ok = false;
+  }
   if (ok) {
     for (int r = 0; r < h; ++r) {
-      if (strings[1 + colours + r].size() != static_cast<std::size_t>(w * cpp))
+      if (strings[1 + colours + r].size() != static_cast<std::size_t>(w * cpp)) {
         ok = false;
+      }
     }
   }
   if (!ok) {

@@ -48,8 +48,9 @@ void CStandinGame::PenaltySetupKick() {
   // Everyone of a side kicks once before anyone kicks a second time.
   bool everyone = true;
   for (int slot = k * kPlayersPerSide; slot < (k + 1) * kPlayersPerSide; ++slot) {
-    if (field_.player(slot).on_field && !penalty_.kicked_in_round[slot])
+    if (field_.player(slot).on_field && !penalty_.kicked_in_round[slot]) {
       everyone = false;
+    }
   }
   if (everyone) {
     std::fill(penalty_.kicked_in_round + k * kPlayersPerSide,
@@ -196,8 +197,9 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
     for (int pass = 0; pass < 2 && taker < 0; ++pass) {
       for (int slot = k * kPlayersPerSide; slot < (k + 1) * kPlayersPerSide; ++slot) {
         const SFieldPlayer& p = field_.player(slot);
-        if (!p.on_field || penalty_.kicked_in_round[slot] || clients_[slot].goalie != (pass == 1))
+        if (!p.on_field || penalty_.kicked_in_round[slot] || clients_[slot].goalie != (pass == 1)) {
           continue;
+        }
         double d = std::hypot(p.pos.x - ball.x, p.pos.y - ball.y);
         if (d < best) {
           best = d;
@@ -208,8 +210,9 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
   }
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field || slot == taker)
+    if (!p.on_field || slot == taker) {
       continue;
+    }
     const int side = slot / kPlayersPerSide;
     if (clients_[slot].goalie) {
       if (side == k && InPenaltyArea(penalty_.goal, p.pos)) {

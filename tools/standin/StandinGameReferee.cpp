@@ -48,8 +48,9 @@ void CStandinGame::ChangeMode(EPlayMode mode) {
   if (mode_ == EPlayMode::PlayOn && mode != EPlayMode::PlayOn) {
     std::fill(std::begin(offside_candidate_), std::end(offside_candidate_), false);
   }
-  if (!places_noted_)
+  if (!places_noted_) {
     NotePlaces();
+  }
   places_noted_ = false;
   mode_ = mode;
   mode_steps_ = 0;
@@ -85,16 +86,18 @@ void CStandinGame::SetState(const SRecordedState& st) {
   last_kicker_ = -1;
   std::fill(std::begin(touches_), std::end(touches_), -1);
   for (std::size_t i = std::min<std::size_t>(st.touches.size(), 4); i-- > 0;) {
-    if (st.touches[i] >= 0 && st.touches[i] < kPlayerSlots)
+    if (st.touches[i] >= 0 && st.touches[i] < kPlayerSlots) {
       NoteTouch(st.touches[i]);
+    }
   }
   // The recorded touches are in order, not in one step.
   last_kicker_ = touches_[0];
   last_touch_side_ = touches_[0] >= 0 ? touches_[0] / kPlayersPerSide : -1;
   touch_step_ = -1;
   set_play_kicker_ = -1;
-  if (st.ball_holder >= 0 && st.ball_holder < kPlayerSlots)
+  if (st.ball_holder >= 0 && st.ball_holder < kPlayerSlots) {
     ball_holder_ = st.ball_holder;
+  }
   stuck_anchor_ = st.stuck_anchor;
   stuck_steps_ = st.stuck_steps;
   if (st.penalty) {
@@ -144,8 +147,9 @@ void CStandinGame::NoteEvent(std::string_view kind, int slot, SVector at) {
 
 void CStandinGame::NotePlaces() {
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (field_.player(slot).on_field)
+    if (field_.player(slot).on_field) {
       NoteEvent("place", slot, field_.player(slot).pos);
+    }
   }
   NoteEvent("place", -1, field_.ball().pos);
 }
@@ -166,8 +170,9 @@ void CStandinGame::IdleKickOff() {
   double best = 1e18;
   for (int slot = kPlayersPerSide; slot < kPlayerSlots; ++slot) {
     const SFieldPlayer& p = field_.player(slot);
-    if (!clients_[slot].idle || !p.on_field || (kick_off && clients_[slot].goalie))
+    if (!clients_[slot].idle || !p.on_field || (kick_off && clients_[slot].goalie)) {
       continue;
+    }
     const double d = std::hypot(p.pos.x - ball.x, p.pos.y - ball.y);
     if (d < best) {
       best = d;
@@ -204,13 +209,16 @@ void CStandinGame::ResetForKickOff(int kicking_side) {
   field_.PlaceBall(0, 0);
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
+    if (!p.on_field) {
       continue;
+    }
     // Back into the own half, out of the centre circle for the side that does not kick.
-    if (p.side == 0 && p.pos.x > 0)
+    if (p.side == 0 && p.pos.x > 0) {
       p.pos.x = -p.pos.x;
-    if (p.side == 1 && p.pos.x < 0)
+    }
+    if (p.side == 1 && p.pos.x < 0) {
       p.pos.x = -p.pos.x;
+    }
     if (p.side != kicking_side) {
       double d = std::hypot(p.pos.x, p.pos.y);
       double r = 9.15 + kPlayerTypes[p.type].player_size;
@@ -249,8 +257,9 @@ void CStandinGame::NoteTouch(int slot) {
   last_touch_side_ = last / kPlayersPerSide;
   last_kicker_ = last;
   if (touches_[0] != slot) {
-    for (int i = 3; i > 0; --i)
+    for (int i = 3; i > 0; --i) {
       touches_[i] = touches_[i - 1];
+    }
     touches_[0] = slot;
   }
   if (set_play_kicker_ != slot) {
@@ -317,8 +326,9 @@ void CStandinGame::MarkOffside(int kicker) {
   double second = -1e9;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     const SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field || slot / kPlayersPerSide == side)
+    if (!p.on_field || slot / kPlayersPerSide == side) {
       continue;
+    }
     double x = p.pos.x * dir;
     if (x > last) {
       second = last;
@@ -333,8 +343,9 @@ void CStandinGame::MarkOffside(int kicker) {
   double line = std::max({second, field_.ball().pos.x * dir, 0.0});
   for (int slot = side * kPlayersPerSide; slot < (side + 1) * kPlayersPerSide; ++slot) {
     const SFieldPlayer& p = field_.player(slot);
-    if (slot == kicker || !p.on_field || p.pos.x * dir <= line)
+    if (slot == kicker || !p.on_field || p.pos.x * dir <= line) {
       continue;
+    }
     offside_candidate_[slot] = true;
     offside_mark_[slot] = {line * dir, p.pos.y};
   }
@@ -375,14 +386,16 @@ void CStandinGame::KeepAway(int side, double radius) {
   const SVector ball = field_.ball().pos;
   for (int slot = side * kPlayersPerSide; slot < (side + 1) * kPlayersPerSide; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
+    if (!p.on_field) {
       continue;
+    }
     double r = radius + kPlayerTypes[p.type].player_size;
     double dx = p.pos.x - ball.x;
     double dy = p.pos.y - ball.y;
     double d = std::hypot(dx, dy);
-    if (d >= r)
+    if (d >= r) {
       continue;
+    }
     if (d < 1e-6) {
       dx = side == 0 ? -1 : 1;
       dy = 0;
@@ -430,8 +443,9 @@ void CStandinGame::GoalieCatch(int slot, double dir) {
 // (its dribble included) was a teammate's.
 bool CStandinGame::IsBackPass(int goalie_slot) const {
   for (int t : touches_) {
-    if (t == goalie_slot)
+    if (t == goalie_slot) {
       continue;
+    }
     return t >= 0 && t / kPlayersPerSide == goalie_slot / kPlayersPerSide;
   }
   return false;
@@ -495,26 +509,30 @@ void CStandinGame::Referee() {
     case EPlayMode::TimeOver:
       return;
     case EPlayMode::BeforeKickOff: {
-      if (!options_.auto_kick_off)
+      if (!options_.auto_kick_off) {
         return;
+      }
       if (kicked_off_once_) {
         // The next half: kick_off_wait steps after the half time.
-        if (mode_steps_ >= options_.kick_off_wait)
+        if (mode_steps_ >= options_.kick_off_wait) {
           KickOff();
+        }
         return;
       }
       // The first kick-off: kick_off_wait steps once all 22 players are in, or
       // connect_wait steps after the first one came.
       int present = 0;
-      for (int slot = 0; slot < kPlayerSlots; ++slot)
+      for (int slot = 0; slot < kPlayerSlots; ++slot) {
         present += clients_[slot].connected;
+      }
       if (present == 0) {
         first_present_step_ = -1;
         all_present_step_ = -1;
         return;
       }
-      if (first_present_step_ < 0)
+      if (first_present_step_ < 0) {
         first_present_step_ = steps_;
+      }
       if (present < kPlayerSlots) {
         all_present_step_ = -1;
       } else if (all_present_step_ < 0) {
@@ -582,10 +600,12 @@ void CStandinGame::StartHalf() {
   field_.PlaceBall(0, 0);
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (p.side == 0 && p.pos.x > 0)
+    if (p.side == 0 && p.pos.x > 0) {
       p.pos.x = -p.pos.x;
-    if (p.side == 1 && p.pos.x < 0)
+    }
+    if (p.side == 1 && p.pos.x < 0) {
       p.pos.x = -p.pos.x;
+    }
     p.vel = {};
     if (half_ == options_.halves + 1) {
       p.capacity = param::stamina_capacity;  // restored once, at the start of extra time
@@ -654,8 +674,9 @@ void CStandinGame::BallRules() {
   if (mode_ == EPlayMode::GoalKickL || mode_ == EPlayMode::GoalKickR) {
     double side = mode_ == EPlayMode::GoalKickL ? -1 : 1;
     bool inArea = x * side > 36 && std::fabs(y) < 20.16;
-    if (!inArea)
+    if (!inArea) {
       ChangePlayMode(EPlayMode::PlayOn);
+    }
     return;
   }
   if (IsSetPlay(mode_) && ball_holder_ < 0 && (b.vel.x != 0 || b.vel.y != 0)) {
@@ -671,29 +692,35 @@ void CStandinGame::BallRules() {
 void CStandinGame::KeepPositions() {
   int kicker = SetPlaySide(mode_);
   bool kickOff = mode_ == EPlayMode::KickOffL || mode_ == EPlayMode::KickOffR;
-  if (mode_ != EPlayMode::BeforeKickOff && kicker < 0)
+  if (mode_ != EPlayMode::BeforeKickOff && kicker < 0) {
     return;
+  }
   const SVector ball = field_.ball().pos;
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SFieldPlayer& p = field_.player(slot);
-    if (!p.on_field)
-      continue;
-    double own = p.side == 0 ? -1 : 1;  // the sign of x in the own half
-    if (mode_ == EPlayMode::BeforeKickOff) {
-      if (p.pos.x * own < 0)
-        p.pos.x = -p.pos.x;
+    if (!p.on_field) {
       continue;
     }
-    if (kickOff && p.pos.x * own < 0)
-      p.pos.x = 0.3 * own;
-    if (p.side == kicker)
+    double own = p.side == 0 ? -1 : 1;  // the sign of x in the own half
+    if (mode_ == EPlayMode::BeforeKickOff) {
+      if (p.pos.x * own < 0) {
+        p.pos.x = -p.pos.x;
+      }
       continue;
+    }
+    if (kickOff && p.pos.x * own < 0) {
+      p.pos.x = 0.3 * own;
+    }
+    if (p.side == kicker) {
+      continue;
+    }
     double r = 9.15 + kPlayerTypes[p.type].player_size;
     double dx = p.pos.x - ball.x;
     double dy = p.pos.y - ball.y;
     double d = std::hypot(dx, dy);
-    if (d >= r)
+    if (d >= r) {
       continue;
+    }
     if (d < 1e-6) {
       dx = own;
       dy = 0;

@@ -21,8 +21,9 @@ constexpr long kStallCycles = 20;         // the run of cycles at a still ball n
 bool TurnsBack(double before, double now) {
   before = std::clamp(before, -kMaxMoment, kMaxMoment);
   now = std::clamp(now, -kMaxMoment, kMaxMoment);
-  if (std::fabs(before) < kBigTurn || std::fabs(now) < kBigTurn)
+  if (std::fabs(before) < kBigTurn || std::fabs(now) < kBigTurn) {
     return false;
+  }
   return before * now < 0 || std::fabs(before) >= kHalfTurn || std::fabs(now) >= kHalfTurn;
 }
 
@@ -48,17 +49,20 @@ void CStandinGame::WatchCycle() {
     // A tackle's freeze takes no body command.
     if (c.body_used || p.tackle_expires == 0) {
       c.tally.play_on_cycles++;
-      if (!c.body_used)
+      if (!c.body_used) {
         c.tally.no_body_cycles++;
+      }
     }
-    if (TurnsBack(turn_before, turn))
+    if (TurnsBack(turn_before, turn)) {
       c.tally.back_turns++;
+    }
     const bool in_reach =
         std::hypot(p.pos.x - ball.pos.x, p.pos.y - ball.pos.y) <= field_.KickableDistance(slot);
     c.still_ball_run = still && in_reach ? c.still_ball_run + 1 : 0;
     c.tally.still_ball_max = std::max(c.tally.still_ball_max, c.still_ball_run);
-    if (c.still_ball_run == kStallCycles)
+    if (c.still_ball_run == kStallCycles) {
       NoteEvent("stall", slot, p.pos);
+    }
   }
 }
 

@@ -11,8 +11,9 @@ namespace {
 standin::CStandinServer* g_server = nullptr;
 
 void OnSignal(int) {
-  if (g_server)
+  if (g_server) {
     g_server->Stop();
+  }
 }
 
 void PrintStats(std::FILE* f, const standin::SClockStats& s) {

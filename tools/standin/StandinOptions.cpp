@@ -11,13 +11,15 @@ namespace standin {
 namespace {
 
 bool ReadInt(const char* text, long min, long max, long* out) {
-  if (!text || !*text)
+  if (!text || !*text) {
     return false;
+  }
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < min || v > max)
+  if (*end != '\0' || errno == ERANGE || v < min || v > max) {
     return false;
+  }
   *out = v;
   return true;
 }
@@ -75,8 +77,9 @@ static_assert(sizeof kIntOptions / sizeof kIntOptions[0] == 13);
 template <typename Row, std::size_t N>
 const Row* Find(const Row (&rows)[N], const std::string& name) {
   for (const Row& r : rows) {
-    if (name == r.name)
+    if (name == r.name) {
       return &r;
+    }
   }
   return nullptr;
 }
@@ -84,12 +87,15 @@ const Row* Find(const Row (&rows)[N], const std::string& name) {
 // 1 to 15 letters, digits, '-' and '_', as a team name must be.
 bool IsTeamName(const char* text) {
   std::size_t n = std::strlen(text);
-  if (n < 1 || n > 15)
+  if (n < 1 || n > 15) {
     return false;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     char c = text[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_')) {
       return false;
+    }
   }
   return true;
 }

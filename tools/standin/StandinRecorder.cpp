@@ -43,35 +43,41 @@ bool ParseRecordLine(std::string_view line, SRecordLine* out) {
   std::string_view f[6];
   for (int i = 0; i < 5; ++i) {
     std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos)
+    if (tab == std::string_view::npos) {
       return false;
+    }
     f[i] = line.substr(0, tab);
     line.remove_prefix(tab + 1);
   }
   f[5] = line;
-  while (!f[5].empty() && (f[5].back() == '\n' || f[5].back() == '\r'))
+  while (!f[5].empty() && (f[5].back() == '\n' || f[5].back() == '\r')) {
     f[5].remove_suffix(1);
+  }
   SRecordLine r;
   std::string num(f[0]);
   char* end = nullptr;
   r.ms = std::strtod(num.c_str(), &end);
-  if (num.empty() || end != num.c_str() + num.size() || !std::isfinite(r.ms))
+  if (num.empty() || end != num.c_str() + num.size() || !std::isfinite(r.ms)) {
     return false;
+  }
   std::string step(f[1]);
   r.step = std::strtol(step.c_str(), &end, 10);
-  if (step.empty() || end != step.c_str() + step.size())
+  if (step.empty() || end != step.c_str() + step.size()) {
     return false;
+  }
   std::string cycle(f[2]);
   r.cycle = std::strtol(cycle.c_str(), &end, 10);
-  if (cycle.empty() || end != cycle.c_str() + cycle.size())
+  if (cycle.empty() || end != cycle.c_str() + cycle.size()) {
     return false;
+  }
   r.client = std::string(f[3]);
   if (f[4] != "send" && f[4] != "recv" && f[4] != "note") {
     return false;
   }
   r.dir = std::string(f[4]);
-  if (!UnescapeRecord(f[5], r.text))
+  if (!UnescapeRecord(f[5], r.text)) {
     return false;
+  }
   *out = std::move(r);
   return true;
 }

@@ -26,19 +26,24 @@ bool LoadReplay(const std::string& path, std::vector<SReplayLine>* out, std::str
     bool any = false;
     while ((c = std::fgetc(f)) != EOF && c != '\n') {
       any = true;
-      if (line.size() <= kMaxDatagram + 32)
+      if (line.size() <= kMaxDatagram + 32) {
         line += static_cast<char>(c);
+      }
     }
-    if (!any && c == EOF)
+    if (!any && c == EOF) {
       break;
+    }
     ++number;
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
       line.pop_back();
-    if (line.empty() || line[0] == '#')
+    }
+    if (line.empty() || line[0] == '#') {
       continue;
+    }
     std::size_t tab = line.find('\t');
-    if (tab == std::string::npos)
+    if (tab == std::string::npos) {
       continue;
+    }
     std::string num = line.substr(0, tab);
     char* end = nullptr;
     double ms = std::strtod(num.c_str(), &end);
@@ -52,8 +57,9 @@ bool LoadReplay(const std::string& path, std::vector<SReplayLine>* out, std::str
     lines.push_back({ms, std::move(text)});
   }
   std::fclose(f);
-  if (ok)
+  if (ok) {
     *out = std::move(lines);
+  }
   return ok;
 }
 

@@ -43,14 +43,16 @@ int OpenUdp(std::uint16_t port, std::string* error) {
 int BoundPort(int fd) {
   sockaddr_in a{};
   socklen_t len = sizeof a;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
     return 0;
+  }
   return ntohs(a.sin_port);
 }
 
 double Percentile(std::vector<double> v, double q) {
-  if (v.empty())
+  if (v.empty()) {
     return 0;
+  }
   std::sort(v.begin(), v.end());
   std::size_t i = static_cast<std::size_t>(std::floor(q * static_cast<double>(v.size() - 1)));
   return v[i];
@@ -72,14 +74,17 @@ CStandinServer::~CStandinServer() {
 
 void CStandinServer::CloseAll() {
   for (int& fd : client_fd_) {
-    if (fd >= 0)
+    if (fd >= 0) {
       ::close(fd);
+    }
     fd = -1;
   }
-  if (player_fd_ >= 0)
+  if (player_fd_ >= 0) {
     ::close(player_fd_);
-  if (coach_fd_ >= 0)
+  }
+  if (coach_fd_ >= 0) {
     ::close(coach_fd_);
+  }
   player_fd_ = coach_fd_ = -1;
 }
 
@@ -89,8 +94,9 @@ bool CStandinServer::Open(int player_port, int coach_port, std::string* error) {
     return false;
   }
   player_fd_ = OpenUdp(static_cast<std::uint16_t>(player_port), error);
-  if (player_fd_ < 0)
+  if (player_fd_ < 0) {
     return false;
+  }
   coach_fd_ = OpenUdp(static_cast<std::uint16_t>(coach_port), error);
   if (coach_fd_ < 0) {
     ::close(player_fd_);
@@ -109,19 +115,22 @@ double CStandinServer::ElapsedMs() const {
 void CStandinServer::SyncClientSockets() {
   for (int id = 0; id < kClientSlots; ++id) {
     const SClient& c = game_.client(id);
-    if (c.generation == client_generation_[id])
+    if (c.generation == client_generation_[id]) {
       continue;
+    }
     client_generation_[id] = c.generation;
     if (client_fd_[id] >= 0) {
       ::close(client_fd_[id]);
       client_fd_[id] = -1;
     }
-    if (!c.connected)
+    if (!c.connected) {
       continue;
+    }
     std::string error;
     int fd = OpenUdp(0, &error);
-    if (fd < 0)
+    if (fd < 0) {
       continue;
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(c.ep.port);
@@ -167,8 +176,9 @@ void CStandinServer::ReadSocket(int fd, int client, EPort port) {
       SyncClientSockets();
       Flush();
     }
-    if (n < kBatch)
+    if (n < kBatch) {
       return;
+    }
   }
 }
 
@@ -223,12 +233,14 @@ void CStandinServer::Run() {
       int r = ::ppoll(fds.data(), fds.size(), &ts, nullptr);
       if (r > 0) {
         for (std::size_t i = 0; i < fds.size(); ++i) {
-          if (fds[i].revents == 0)
+          if (fds[i].revents == 0) {
             continue;
+          }
           int c = fd_client[i];
           // A client socket closed (and its number reused) while this pass ran is skipped.
-          if (c >= 0 && client_fd_[c] != fds[i].fd)
+          if (c >= 0 && client_fd_[c] != fds[i].fd) {
             continue;
+          }
           ReadSocket(fds[i].fd, c >= 0 ? c : -1, c == -2 ? EPort::Coach : EPort::Player);
         }
       }
@@ -265,8 +277,9 @@ SClockStats CStandinServer::Stats() const {
   }
   s.mean_late_ms = late_ms_.empty() ? 0 : sum / static_cast<double>(late_ms_.size());
   s.p99_late_ms = Percentile(late_ms_, 0.99);
-  for (double e : interval_error_ms_)
+  for (double e : interval_error_ms_) {
     s.max_interval_error_ms = std::max(s.max_interval_error_ms, e);
+  }
   s.p99_interval_error_ms = Percentile(interval_error_ms_, 0.99);
   return s;
 }

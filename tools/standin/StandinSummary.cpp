@@ -42,25 +42,29 @@ bool EventHasPlace(const std::string& kind) {
 
 // A coordinate of an event line: a finite number well beyond the pitch at most.
 bool ReadCoordinate(const std::string& word, double* out) {
-  if (word.empty() || word.size() > 24)
+  if (word.empty() || word.size() > 24) {
     return false;
+  }
   char* end = nullptr;
   double v = std::strtod(word.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1000)
+  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1000) {
     return false;
+  }
   *out = v;
   return true;
 }
 
 // A whole number of the text, from 0 to max.
 bool ReadCount(const std::string& word, long max, long* out) {
-  if (word.empty() || word.size() > 18)
+  if (word.empty() || word.size() > 18) {
     return false;
+  }
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < 0 || v > max)
+  if (*end != '\0' || errno == ERANGE || v < 0 || v > max) {
     return false;
+  }
   *out = v;
   return true;
 }
@@ -72,19 +76,22 @@ bool ReadRefusal(std::istringstream& words, SRefusal* out) {
   std::string t, st;
   SRefusal r;
   if (!(words >> t >> st >> r.client >> r.mode) || !ReadCount(t, kMax, &r.time) ||
-      !ReadCount(st, kMax, &r.step))
+      !ReadCount(st, kMax, &r.step)) {
     return false;
+  }
   std::string rest;
   std::getline(words, rest);
   const std::size_t open = rest.find_first_not_of(' ');
   const std::size_t close = rest.find(')');
   if (open == std::string::npos || rest[open] != '(' || close == std::string::npos ||
-      close + 2 > rest.size() || rest[close + 1] != ' ')
+      close + 2 > rest.size() || rest[close + 1] != ' ') {
     return false;
+  }
   r.reply = rest.substr(open, close + 1 - open);
   r.command = rest.substr(close + 2);
-  if (r.command.empty())
+  if (r.command.empty()) {
     return false;
+  }
   *out = std::move(r);
   return true;
 }
@@ -111,8 +118,9 @@ SMatchSummary CStandinGame::Summary() const {
   }
   for (int id = 0; id < kClientSlots; ++id) {
     const SClient& c = clients_[id];
-    if (!c.ever_connected)
+    if (!c.ever_connected) {
       continue;
+    }
     SMatchSummary::SRow row;
     row.client = ClientName(id);
     row.connected = true;
@@ -132,14 +140,16 @@ std::string SummaryText(const SMatchSummary& s) {
   out << "penalties " << s.penalty_score[0] << ' ' << s.penalty_score[1] << '\n';
   for (const SModeChange& m : s.modes) {
     out << "mode " << m.time << ' ' << m.name;
-    if (m.step >= 0)
+    if (m.step >= 0) {
       out << ' ' << m.step;
+    }
     out << '\n';
   }
   for (int side = 0; side < 2; ++side) {
     out << "types " << (side == 0 ? 'l' : 'r');
-    for (int t : s.types[side])
+    for (int t : s.types[side]) {
       out << ' ' << t;
+    }
     out << '\n';
   }
   for (const SMatchEvent& e : s.events) {
@@ -159,10 +169,12 @@ std::string SummaryText(const SMatchSummary& s) {
     out << '\n';
   }
   out << "waits " << s.waits.steps << ' ' << s.waits.ms << ' ' << s.waits.timeouts << '\n';
-  for (const SAttackResult& a : s.attacks)
+  for (const SAttackResult& a : s.attacks) {
     out << AttackLine(a) << '\n';
-  for (const SRefusal& r : s.refusals)
+  }
+  for (const SRefusal& r : s.refusals) {
     out << RefusalLine(r) << '\n';
+  }
   return out.str();
 }
 
@@ -174,37 +186,44 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
   while (std::getline(in, line)) {
     std::istringstream words(line);
     std::string key;
-    if (!(words >> key))
+    if (!(words >> key)) {
       continue;
+    }
     if (key == "teams") {
-      if (!(words >> s.teams[0] >> s.teams[1]))
+      if (!(words >> s.teams[0] >> s.teams[1])) {
         return false;
+      }
     } else if (key == "score" || key == "penalties") {
       std::string a, b;
       long l = 0, r = 0;
-      if (!(words >> a >> b) || !ReadCount(a, kMaxCount, &l) || !ReadCount(b, kMaxCount, &r))
+      if (!(words >> a >> b) || !ReadCount(a, kMaxCount, &l) || !ReadCount(b, kMaxCount, &r)) {
         return false;
+      }
       int* target = key == "score" ? s.score : s.penalty_score;
       target[0] = static_cast<int>(l);
       target[1] = static_cast<int>(r);
     } else if (key == "mode") {
       std::string t;
       SModeChange m;
-      if (!(words >> t >> m.name) || !ReadCount(t, std::numeric_limits<long>::max() / 2, &m.time))
+      if (!(words >> t >> m.name) || !ReadCount(t, std::numeric_limits<long>::max() / 2, &m.time)) {
         return false;
+      }
       std::string st;
-      if ((words >> st) && !ReadCount(st, std::numeric_limits<long>::max() / 2, &m.step))
+      if ((words >> st) && !ReadCount(st, std::numeric_limits<long>::max() / 2, &m.step)) {
         return false;
+      }
       s.modes.push_back(m);
     } else if (key == "types") {
       std::string side;
-      if (!(words >> side) || (side != "l" && side != "r"))
+      if (!(words >> side) || (side != "l" && side != "r")) {
         return false;
+      }
       for (int& t : s.types[side == "l" ? 0 : 1]) {
         std::string w;
         long v = 0;
-        if (!(words >> w) || !ReadCount(w, kPlayerTypeCount - 1, &v))
+        if (!(words >> w) || !ReadCount(w, kPlayerTypeCount - 1, &v)) {
           return false;
+        }
         t = static_cast<int>(v);
       }
     } else if (key == "event") {
@@ -212,43 +231,50 @@ bool ParseSummary(std::string_view text, SMatchSummary* out) {
       SMatchEvent e;
       if (!(words >> t >> st >> e.kind >> e.client) ||
           !ReadCount(t, std::numeric_limits<long>::max() / 2, &e.time) ||
-          !ReadCount(st, std::numeric_limits<long>::max() / 2, &e.step))
+          !ReadCount(st, std::numeric_limits<long>::max() / 2, &e.step)) {
         return false;
+      }
       if (EventHasPlace(e.kind)) {
         std::string x, y;
-        if (!(words >> x >> y) || !ReadCoordinate(x, &e.x) || !ReadCoordinate(y, &e.y))
+        if (!(words >> x >> y) || !ReadCoordinate(x, &e.x) || !ReadCoordinate(y, &e.y)) {
           return false;
+        }
       }
       s.events.push_back(std::move(e));
     } else if (key == "client") {
       SMatchSummary::SRow r;
-      if (!(words >> r.client))
+      if (!(words >> r.client)) {
         return false;
+      }
       r.connected = true;
       for (const STallyField& f : kTallyFields) {
         std::string name, value;
         if (!(words >> name >> value) || name != f.name ||
-            !ReadCount(value, std::numeric_limits<long>::max() / 2, &(r.tally.*(f.field))))
+            !ReadCount(value, std::numeric_limits<long>::max() / 2, &(r.tally.*(f.field)))) {
           return false;
+        }
       }
       s.clients.push_back(r);
     } else if (key == "waits") {
       std::string a, b, c;
       constexpr long kMax = std::numeric_limits<long>::max() / 2;
       if (!(words >> a >> b >> c) || !ReadCount(a, kMax, &s.waits.steps) ||
-          !ReadCount(b, kMax, &s.waits.ms) || !ReadCount(c, kMax, &s.waits.timeouts))
+          !ReadCount(b, kMax, &s.waits.ms) || !ReadCount(c, kMax, &s.waits.timeouts)) {
         return false;
+      }
     } else if (key == "refusal") {
       SRefusal r;
-      if (!ReadRefusal(words, &r))
+      if (!ReadRefusal(words, &r)) {
         return false;
+      }
       s.refusals.push_back(std::move(r));
     } else if (key == "attack") {
       std::string rest;
       std::getline(words, rest);
       SAttackResult a;
-      if (!ParseAttackLine(rest, &a))
+      if (!ParseAttackLine(rest, &a)) {
         return false;
+      }
       s.attacks.push_back(std::move(a));
     } else {
       return false;

@@ -88,32 +88,39 @@ void AppendSeenLines(std::string& t, SVector pos, double face, bool high) {
   double fx = std::cos(face / kRad);
   double fy = std::sin(face / kRad);
   for (const SLine& l : kLines) {
-    if (lines >= maxLines)
+    if (lines >= maxLines) {
       break;
+    }
     double normal = l.normal;
     double beyond =
         l.vertical ? (l.c > 0 ? pos.x > l.c : pos.x < l.c) : (l.c > 0 ? pos.y > l.c : pos.y < l.c);
-    if (beyond)
+    if (beyond) {
       normal += 180;
+    }
     double s = NormalizeDeg(normal - face);
-    if (std::fabs(s) >= 90)
+    if (std::fabs(s) >= 90) {
       continue;
+    }
     // Where the centre ray meets the line.
     double along;
     double p;
     if (l.vertical) {
-      if (std::fabs(fx) < 1e-12)
+      if (std::fabs(fx) < 1e-12) {
         continue;
+      }
       along = (l.c - pos.x) / fx;
-      if (along < 0 || std::fabs(pos.y + along * fy) > 34)
+      if (along < 0 || std::fabs(pos.y + along * fy) > 34) {
         continue;
+      }
       p = std::fabs(l.c - pos.x);
     } else {
-      if (std::fabs(fy) < 1e-12)
+      if (std::fabs(fy) < 1e-12) {
         continue;
+      }
       along = (l.c - pos.y) / fy;
-      if (along < 0 || std::fabs(pos.x + along * fx) > 52.5)
+      if (along < 0 || std::fabs(pos.x + along * fx) > 52.5) {
         continue;
+      }
       p = std::fabs(l.c - pos.y);
     }
     double dist = QuantizeDistance(std::fabs(p / std::cos(s / kRad)), param::quantize_step_l);
@@ -189,12 +196,15 @@ std::string CStandinGame::SenseBodyText(int id) const {
   if (!p.collided_ball && !p.collided_player) {
     t += "none";
   } else {
-    if (p.collided_ball)
+    if (p.collided_ball) {
       t += "(ball)";
-    if (p.collided_ball && p.collided_player)
+    }
+    if (p.collided_ball && p.collided_player) {
       t += ' ';
-    if (p.collided_player)
+    }
+    if (p.collided_player) {
       t += "(player)";
+    }
   }
   t += "))";
   return t;
@@ -245,8 +255,9 @@ std::string CStandinGame::SeeText(int id) const {
   object("(b)", "(B)", b.pos.x, b.pos.y, b.vel.x, b.vel.y, param::quantize_step, true);
 
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (slot == id || !clients_[slot].connected)
+    if (slot == id || !clients_[slot].connected) {
       continue;
+    }
     const SFieldPlayer& o = field_.player(slot);
     const SClient& oc = clients_[slot];
     double dx = o.pos.x - me.pos.x;
@@ -254,8 +265,9 @@ std::string CStandinGame::SeeText(int id) const {
     double d = std::hypot(dx, dy);
     double rel = NormalizeDeg(DirOf(dx, dy) - face);
     bool inCone = std::fabs(rel) < half && d <= kMaxSeeDistance;
-    if (!inCone && d > param::visible_distance)
+    if (!inCone && d > param::visible_distance) {
       continue;
+    }
     double qd = QuantizeDistance(d, param::quantize_step);
     t += " (";
     if (!inCone) {
@@ -273,8 +285,9 @@ std::string CStandinGame::SeeText(int id) const {
       if (unum) {
         t += ' ';
         AppendInt(t, o.unum);
-        if (oc.goalie)
+        if (oc.goalie) {
           t += " goalie";
+        }
       }
     }
     t += ')';
@@ -295,8 +308,9 @@ std::string CStandinGame::SeeText(int id) const {
                   RoundInt(NormalizeDeg(DirOf(oc.arm_target.x - o.pos.x, oc.arm_target.y - o.pos.y) - face)));
       }
     }
-    if (high && team && o.tackle_expires > 0)
+    if (high && team && o.tackle_expires > 0) {
       t += " t";
+    }
     t += ')';
   }
 
@@ -316,15 +330,17 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
   t += ')';
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     const SClient& c = clients_[slot];
-    if (!c.connected)
+    if (!c.connected) {
       continue;
+    }
     const SFieldPlayer& p = field_.player(slot);
     t += " ((p ";
     AppendQuoted(t, team_names_[p.side]);
     t += ' ';
     AppendInt(t, p.unum);
-    if (c.goalie)
+    if (c.goalie) {
       t += " goalie";
+    }
     t += ") ";
     AppendPosVel(t, p.pos, p.vel);
     t += ' ';
@@ -335,8 +351,9 @@ std::string CStandinGame::SeeGlobalText(bool look) const {
       t += ' ';
       AppendInt(t, RoundInt(NormalizeDeg(DirOf(c.arm_target.x - p.pos.x, c.arm_target.y - p.pos.y))));
     }
-    if (!look && p.tackle_expires > 0)
+    if (!look && p.tackle_expires > 0) {
       t += " t";
+    }
     t += ')';
   }
   t += ')';

@@ -14,52 +14,62 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
-  if (c >= 'a' && c <= 'f')
+  }
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
+  }
+  if (c >= 'A' && c <= 'F') {
     return c - 'A' + 10;
+  }
   return -1;
 }
 
 }  // namespace
 
 bool ReadWhole(std::string_view word, long max, long* out) {
-  if (word.empty() || word.size() > 9)
+  if (word.empty() || word.size() > 9) {
     return false;
+  }
   long v = 0;
   for (char c : word) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return false;
+    }
     v = v * 10 + (c - '0');
   }
-  if (v > max)
+  if (v > max) {
     return false;
+  }
   *out = v;
   return true;
 }
 
 bool ReadSignedWhole(std::string_view word, long max, long* out) {
   const bool negative = !word.empty() && word[0] == '-';
-  if (negative)
+  if (negative) {
     word.remove_prefix(1);
+  }
   long v = 0;
-  if (!ReadWhole(word, max, &v))
+  if (!ReadWhole(word, max, &v)) {
     return false;
+  }
   *out = negative ? -v : v;
   return true;
 }
 
 bool ReadReal(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 40)
+  if (word.empty() || word.size() > 40) {
     return false;
+  }
   const std::string copy(word);
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(copy.c_str(), &end);
-  if (end == copy.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+  if (end == copy.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
     return false;
+  }
   *out = v;
   return true;
 }
@@ -122,14 +132,16 @@ bool UnescapeLine(std::string_view text, std::string* out) {
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\t' || c == '\n' || c == '\r')
+    if (c == '\t' || c == '\n' || c == '\r') {
       return false;
+    }
     if (c != '\\') {
       bytes += c;
       continue;
     }
-    if (++i >= text.size())
+    if (++i >= text.size()) {
       return false;
+    }
     switch (text[i]) {
       case '\\':
         bytes += '\\';
@@ -144,12 +156,14 @@ bool UnescapeLine(std::string_view text, std::string* out) {
         bytes += '\r';
         break;
       case 'x': {
-        if (i + 2 >= text.size())
+        if (i + 2 >= text.size()) {
           return false;
+        }
         const int hi = HexValue(text[i + 1]);
         const int lo = HexValue(text[i + 2]);
-        if (hi < 0 || lo < 0)
+        if (hi < 0 || lo < 0) {
           return false;
+        }
         bytes += static_cast<char>(hi * 16 + lo);
         i += 2;
         break;

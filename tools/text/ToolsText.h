@@ -35,8 +35,9 @@ bool EachLine(std::string_view text, std::size_t max_line, std::string* error, F
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
+    }
     if (line.size() > max_line) {
       *error = "line " + std::to_string(number) + " is too long";
       return false;

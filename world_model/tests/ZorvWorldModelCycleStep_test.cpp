@@ -349,8 +349,9 @@ TEST_F(CycleStepFixture, AnUncountedCatchStillStartsTheBan) {
     f.prev->play_mode_info.time = 20;
     f.prev->play_mode_info.play_mode = CZorvStatics::play_mode_value(c.mode);
     f.rig.info->set_penalty_play_mode(c.shoot_out);
-    if (c.ban_before >= 0)
+    if (c.ban_before >= 0) {
       f.prev->tmates[SELF].catch_info = {18, c.ban_before};
+    }
     f.place_ball({2.0, 0.0}, {0.0, 0.0});
     f.send([](CZorvCommandsList* q) { return q->Catch(0.0); });
     f.arrive_and_step();

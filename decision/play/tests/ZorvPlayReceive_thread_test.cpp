@@ -30,8 +30,9 @@ std::string padded_sense_body(int time, size_t datagram_size) {
 // gets the player's address for the peer to send to.
 bool connect_player(CZorvClassPointers* p, ZorvUdpPeer& server, sockaddr_in* player) {
   _Socket socket = p->GetSocketCommandsPointer()->init_connection("127.0.0.1", server.port());
-  if (socket.descriptor == -1)
+  if (socket.descriptor == -1) {
     return false;
+  }
   p->GetSocketPointer()->set_socket(socket);
   socklen_t size = sizeof(*player);
   getsockname(socket.descriptor, reinterpret_cast<sockaddr*>(player), &size);
@@ -75,8 +76,9 @@ void sleep_until_past(const timespec& since, int ms) {
   timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t passed_us = (now.tv_sec - since.tv_sec) * 1000000 + (now.tv_nsec - since.tv_nsec) / 1000;
-  if (passed_us < ms * 1000)
+  if (passed_us < ms * 1000) {
     std::this_thread::sleep_for(std::chrono::microseconds(ms * 1000 - passed_us));
+  }
 }
 
 }  // namespace

@@ -184,8 +184,9 @@ TEST(ShippedStrategy, TheDefenceStandsGoalSideNarrowAndPressesInOurArea) {
   // The defenders are the players the file gives a defender's role.
   std::vector<int> defenders;
   for (int i = 1; i < 11; i++) {
-    if (is_defender(s->get_player_role_when_defends(i)))
+    if (is_defender(s->get_player_role_when_defends(i))) {
       defenders.push_back(i);
+    }
   }
   ASSERT_GE(defenders.size(), 2u) << "a back line";
   for (double bx = -40.0; bx <= 0.0 + 1e-9; bx += 2.5) {
@@ -246,28 +247,31 @@ std::vector<Frame> read_picture(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string key, colon, value;
-    if (line.empty() || line[0] == '#' || !(words >> key >> colon >> value) || colon != ":")
+    if (line.empty() || line[0] == '#' || !(words >> key >> colon >> value) || colon != ":") {
       continue;
+    }
     if (key == "frame_id") {
       carried.rows.clear();
       frames.push_back(carried);
       continue;
     }
-    if (frames.empty())
+    if (frames.empty()) {
       continue;
+    }
     Frame& f = frames.back();
-    if (key == "row")
+    if (key == "row") {
       f.rows.push_back(value);
-    else if (key == "frame_cycles")
+    } else if (key == "frame_cycles") {
       f.cycles = std::stoi(value);
-    else if (key == "frame_offset_x")
+    } else if (key == "frame_offset_x") {
       f.ox = std::stod(value);
-    else if (key == "frame_offset_y")
+    } else if (key == "frame_offset_y") {
       f.oy = std::stod(value);
-    else if (key == "cell_width")
+    } else if (key == "cell_width") {
       f.w = std::stod(value);
-    else if (key == "cell_height")
+    } else if (key == "cell_height") {
       f.h = std::stod(value);
+    }
     carried = f;
   }
   return frames;
@@ -276,8 +280,9 @@ std::vector<Frame> read_picture(const std::string& path) {
 // How often a letter occurs in a frame.
 int occurrences(const Frame& f, char letter) {
   int n = 0;
-  for (const std::string& row : f.rows)
+  for (const std::string& row : f.rows) {
     n += static_cast<int>(std::count(row.begin(), row.end(), letter));
+  }
   return n;
 }
 
@@ -302,8 +307,9 @@ const Frame* shown(const std::vector<Frame>& frames, int sub) {
   int end = 0;
   for (const Frame& f : frames) {
     end += f.cycles;
-    if (sub < end && sub < 50)
+    if (sub < end && sub < 50) {
       return &f;
+    }
   }
   return nullptr;
 }
@@ -322,8 +328,9 @@ TEST(ShippedScoreMessage, EachPlayerTakesItsCellFrameAfterFrameThenItsSpot) {
     EXPECT_GT(frames[k].cycles, 0);
     EXPECT_LT(begins, 50) << "a frame shown after the picture's 50 sub-cycles";
     begins += frames[k].cycles;
-    for (char letter = 'A'; letter <= 'K'; letter++)
+    for (char letter = 'A'; letter <= 'K'; letter++) {
       EXPECT_EQ(occurrences(frames[k], letter), 1) << letter;
+    }
   }
   for (_Side side : {0, 1}) {
     std::vector<std::vector<_Pos>> targets(50);

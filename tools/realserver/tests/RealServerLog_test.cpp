@@ -107,8 +107,9 @@ TEST(RealServerLog, TouchesAreKicksAndTacklesWithoutTheirFault) {
   // 0x1 stands, 0x9 the goalie, 0x801 a collision: no touch.
   const Case cases[] = {{0x1, false}, {0x9, false},   {0x801, false},  {0x3, true},   {0x803, true},
                         {0x7, false}, {0x1001, true}, {0x3001, false}, {0x1441, true}};
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(TouchedBall(c.state), c.touched) << std::hex << c.state;
+  }
 }
 
 TEST(RealServerLog, ReadsPiecesOfARealMatch) {
@@ -118,10 +119,11 @@ TEST(RealServerLog, ReadsPiecesOfARealMatch) {
   std::vector<std::string> referee;
   int coach = 0;
   for (const STextLine& l : log) {
-    if (l.kind == STextLine::kReferee)
+    if (l.kind == STextLine::kReferee) {
       referee.push_back(std::to_string(l.at.time) + "," + std::to_string(l.at.step) + " " + l.text);
-    else if (l.client == "Zorv_Coach")
+    } else if (l.client == "Zorv_Coach") {
       ++coach;
+    }
   }
   EXPECT_EQ(referee, (std::vector<std::string>{"0,134 kick_off_l", "0,134 play_on", "143,0 goal_r_1",
                                                "143,51 kick_off_l", "144,0 play_on", "300,0 half_time",

@@ -46,8 +46,9 @@ SMatchReport Judge(const std::string& rcl, const std::string& rcg) {
 
 const SClientTally& Client(const SMatchReport& r, const std::string& label) {
   for (const SClientTally& c : r.clients) {
-    if (PlayerLabel(c) == label)
+    if (PlayerLabel(c) == label) {
       return c;
+    }
   }
   ADD_FAILURE() << "no client " << label;
   static SClientTally none;
@@ -68,8 +69,9 @@ TEST(RealServerMatch, ARealMatchsPiecesAsTheServerSawThem) {
 
   // Left first, each side by uniform number, the coach last.
   std::vector<std::string> order;
-  for (const SClientTally& c : r.clients)
+  for (const SClientTally& c : r.clients) {
     order.push_back(PlayerLabel(c));
+  }
   EXPECT_EQ(order, (std::vector<std::string>{"l3", "l10", "coach_l", "r10"}));
 
   const SClientTally& l10 = Client(r, "l10");

@@ -64,25 +64,31 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& dir, const fs:
             const fs::path& err, const std::vector<std::pair<std::string, std::string>>& env) {
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid != 0)
+  if (pid != 0) {
     return pid;
+  }
   prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent)
+  if (getppid() != parent) {
     _exit(127);
+  }
   setpgid(0, 0);
-  if (chdir(dir.c_str()) != 0)
+  if (chdir(dir.c_str()) != 0) {
     _exit(127);
+  }
   int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (o < 0 || e < 0)
+  if (o < 0 || e < 0) {
     _exit(127);
+  }
   dup2(o, 1);
   dup2(e, 2);
-  for (const auto& [k, v] : env)
+  for (const auto& [k, v] : env) {
     setenv(k.c_str(), v.c_str(), 1);
+  }
   std::vector<char*> argv;
-  for (const std::string& a : args)
+  for (const std::string& a : args) {
     argv.push_back(const_cast<char*>(a.c_str()));
+  }
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
   _exit(127);
@@ -93,15 +99,17 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& dir, const fs:
 class CMatchProcesses {
  public:
   ~CMatchProcesses() {
-    for (pid_t pid : running_)
+    for (pid_t pid : running_) {
       Stop(pid);
+    }
   }
   void Add(pid_t pid) { running_.push_back(pid); }
   // Waits for every process until the deadline; true when all ended, with their statuses.
   bool WaitAll(Clock::time_point deadline, std::map<pid_t, int>* statuses) {
     while (Reap(), !running_.empty()) {
-      if (Clock::now() > deadline)
+      if (Clock::now() > deadline) {
         return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     *statuses = ended_;
@@ -128,8 +136,9 @@ class CMatchProcesses {
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid)
+      if (waitpid(pid, &status, WNOHANG) == pid) {
         return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     kill(-pid, SIGKILL);
@@ -142,8 +151,9 @@ class CMatchProcesses {
 
 int StepMs() {
   const char* v = std::getenv("ZORV_REALSERVER_STEP_MS");
-  if (v == nullptr)
+  if (v == nullptr) {
     return kDefaultStepMs;
+  }
   int ms = std::atoi(v);
   // half_time is given in seconds: the step must divide 300 cycles into whole seconds.
   return ms >= 50 && ms <= 1000 && (kHalfCycles * ms) % 1000 == 0 && (kOpponentHalfCycles * ms) % 1000 == 0
@@ -191,8 +201,9 @@ std::map<std::string, int> ExitStatuses(const std::string& text) {
   while (std::getline(in, line)) {
     char name[64];
     int code = 0;
-    if (std::sscanf(line.c_str(), "%63[^:]: exit %d", name, &code) == 2)
+    if (std::sscanf(line.c_str(), "%63[^:]: exit %d", name, &code) == 2) {
       statuses[name] = code;
+    }
   }
   return statuses;
 }
@@ -201,8 +212,9 @@ int CountLines(const std::string& text, const std::string& exact) {
   int n = 0;
   std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line))
+  while (std::getline(in, line)) {
     n += line == exact;
+  }
   return n;
 }
 
@@ -255,10 +267,12 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
     processes.Add(pid);
     // Up when it holds its player port; a server that lost the port to another
     // program ends at once, and the next attempt takes other ports.
-    for (int i = 0; i < 100 && processes.Running(pid) && UdpPortFree(port); ++i)
+    for (int i = 0; i < 100 && processes.Running(pid) && UdpPortFree(port); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (processes.Running(pid) && !UdpPortFree(port))
+    }
+    if (processes.Running(pid) && !UdpPortFree(port)) {
       server = pid;
+    }
   }
   ASSERT_GT(server, 0) << "the real server did not start: " << ReadAll(dir / "server.err");
   std::printf("real server on 127.0.0.1:%d, %d ms a cycle, two halves of %d cycles, files in %s\n", port,
@@ -310,8 +324,9 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
         << setup.teams[t] << ": the team script failed";
     std::map<std::string, int> exits = ExitStatuses(ReadAll(dir / (std::string(setup.teams[t]) + ".start")));
     EXPECT_EQ(exits.size(), 12u) << setup.teams[t] << ": eleven players and the coach";
-    for (const auto& [name, code] : exits)
+    for (const auto& [name, code] : exits) {
       EXPECT_EQ(code, 0) << setup.teams[t] << "/" << name << " exit status";
+    }
   }
   EXPECT_TRUE(WIFEXITED(statuses[server]) && WEXITSTATUS(statuses[server]) == 0) << "the server's exit";
 
@@ -336,8 +351,9 @@ void PlayMatch(const SMatchSetup& setup, SPlayedMatch* played) {
 void ExpectOurWire(const SMatchReport& report, const std::vector<std::string>& ours, int half_cycles) {
   int players = 0, coaches = 0;
   for (const SClientTally& c : report.clients) {
-    if (std::find(ours.begin(), ours.end(), c.team) == ours.end())
+    if (std::find(ours.begin(), ours.end(), c.team) == ours.end()) {
       continue;
+    }
     const std::string who = PlayerLabel(c) + " (" + c.client + ")";
     EXPECT_EQ(c.empty, 0) << who << " sent empty datagrams";
     EXPECT_EQ(c.unreadable, 0) << who << " sent datagrams that are not commands";
@@ -369,10 +385,11 @@ void ExpectScoreAndGoals(const SPlayedMatch& m, const char* const teams[2]) {
   for (const SGoal& g : m.report.goals) {
     std::printf("goal_%c_%d at %d,%d by %s", g.side, g.number, g.at.time, g.at.step,
                 g.scorer.empty() ? "-" : g.scorer.c_str());
-    if (g.shot.known)
+    if (g.shot.known) {
       std::printf(", shot at %d from (%.1f, %.1f) at %.2f, goalie %.2f off its line, %d and %d near",
                   g.shot.time, g.shot.x, g.shot.y, g.shot.speed, g.shot.goalie_off, g.shot.near3,
                   g.shot.near6);
+    }
     std::printf("\n");
   }
   EXPECT_EQ(m.printed[0], m.report.score[0]);
@@ -382,13 +399,15 @@ void ExpectScoreAndGoals(const SPlayedMatch& m, const char* const teams[2]) {
 }
 
 TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) {
-  if (access(REALSERVER_BUNDLE, X_OK) != 0)
+  if (access(REALSERVER_BUNDLE, X_OK) != 0) {
     GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << kNoServer;
+  }
   const SMatchSetup setup{"realserver_match", kHalfCycles, ""};
   SPlayedMatch m;
   PlayMatch(setup, &m);
-  if (HasFatalFailure())
+  if (HasFatalFailure()) {
     return;
+  }
   const SMatchReport& report = m.report;
   EXPECT_EQ(report.teams[0], kTeams[0]);
   EXPECT_EQ(report.teams[1], kTeams[1]);
@@ -399,15 +418,18 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
   std::vector<char> half_starts;
   for (const SKickOff& k : report.kick_offs) {
     const std::string at = std::to_string(k.at.time) + "," + std::to_string(k.at.step);
-    if (k.half_start)
+    if (k.half_start) {
       half_starts.push_back(k.side);
+    }
     // A goal in a half's last cycles leaves its kick-off to the end of the half.
     EXPECT_TRUE(k.taken || (k.cut_by_end && !k.half_start))
         << "kick_off_" << k.side << " at " << at << " not taken";
-    for (const std::string& p : k.outside)
+    for (const std::string& p : k.outside) {
       ADD_FAILURE() << p << " outside his own half before kick_off_" << k.side << " at " << at;
-    for (const std::string& p : k.unknown)
+    }
+    for (const std::string& p : k.unknown) {
       ADD_FAILURE() << p << " sent no move before kick_off_" << k.side << " at " << at;
+    }
     std::printf("kick_off_%c at %s taken by %s\n", k.side, at.c_str(),
                 k.taker.empty() ? "-" : k.taker.c_str());
   }
@@ -418,22 +440,26 @@ TEST(RealServerWholeMatch, AgainstItselfEveryCycleAnsweredAndEveryKickOffTaken) 
 // A short match against the bundled opponent: our wire as against ourselves, and the
 // report reads it (whatever the score).
 TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
-  if (access(REALSERVER_BUNDLE, X_OK) != 0)
+  if (access(REALSERVER_BUNDLE, X_OK) != 0) {
     GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << kNoServer;
-  if (access(OPPONENT_DIR "/start.sh", R_OK) != 0)
+  }
+  if (access(OPPONENT_DIR "/start.sh", R_OK) != 0) {
     GTEST_SKIP() << "no opponent at " << OPPONENT_DIR << ": the match against it is skipped";
+  }
   SMatchSetup setup{"realserver_opponent_match", kOpponentHalfCycles, OPPONENT_DIR};
   setup.teams[1] = "Base";
   SPlayedMatch m;
   PlayMatch(setup, &m);
-  if (HasFatalFailure())
+  if (HasFatalFailure()) {
     return;
+  }
   EXPECT_EQ(m.report.teams[0], kTeams[0]);
   EXPECT_EQ(m.report.teams[1], "Base");
   ExpectOurWire(m.report, {kTeams[0]}, setup.half_cycles);
   ExpectScoreAndGoals(m, setup.teams);
-  for (const SGoal& g : m.report.goals)
+  for (const SGoal& g : m.report.goals) {
     EXPECT_TRUE(g.shot.known) << "goal_" << g.side << "_" << g.number << ": no shot in the game record";
+  }
   // The report's lines of the match: its score beside the printed one, a row per goal.
   report::SMatch match;
   match.server = report::EServer::kReal;
@@ -449,14 +475,16 @@ TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
   EXPECT_TRUE(lines.starts_with("score " + score + " (the server printed " + score + ")\n")) << lines;
   int rows = 0;
   for (std::size_t at = lines.find("\n  goal_"); at != std::string::npos;
-       at = lines.find("\n  goal_", at + 1))
+       at = lines.find("\n  goal_", at + 1)) {
     ++rows;
+  }
   EXPECT_EQ(rows, static_cast<int>(m.report.goals.size())) << lines;
   std::printf("%s", lines.c_str());
   std::vector<char> half_starts;
   for (const SKickOff& k : m.report.kick_offs) {
-    if (k.half_start)
+    if (k.half_start) {
       half_starts.push_back(k.side);
+    }
   }
   EXPECT_EQ(half_starts, (std::vector<char>{'l', 'r'}));
 }

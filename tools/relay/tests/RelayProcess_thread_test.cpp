@@ -57,14 +57,16 @@ class CSocket {
   // The next datagram whole, within ms milliseconds.
   bool Receive(std::string* bytes, int ms = 3000) {
     pollfd p{m_fd, POLLIN, 0};
-    if (poll(&p, 1, ms) != 1)
+    if (poll(&p, 1, ms) != 1) {
       return false;
+    }
     std::vector<char> buffer(70000);
     sockaddr_in from{};
     socklen_t len = sizeof from;
     ssize_t got = recvfrom(m_fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
-    if (got < 0)
+    if (got < 0) {
       return false;
+    }
     m_peer = ntohs(from.sin_port);
     bytes->assign(buffer.data(), static_cast<std::size_t>(got));
     return true;
@@ -96,8 +98,9 @@ struct SRelayProcess {
 SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir) {
   SRelayProcess relay;
   int out[2];
-  if (pipe(out) != 0)
+  if (pipe(out) != 0) {
     return relay;
+  }
   std::string program = std::string(ZORV_BINARY_DIR) + "/tools/relay/relay";
   std::string sp = std::to_string(server_port), cp = std::to_string(coach_port);
   relay.pid = fork();
@@ -113,8 +116,9 @@ SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir
   std::string line;
   char c = 0;
   pollfd p{out[0], POLLIN, 0};
-  while (line.size() < 200 && poll(&p, 1, 5000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+  while (line.size() < 200 && poll(&p, 1, 5000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') {
     line += c;
+  }
   close(out[0]);
   std::sscanf(line.c_str(), "player_port=%d coach_port=%d", &relay.player_port, &relay.coach_port);
   return relay;
@@ -124,8 +128,9 @@ SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir
 int WaitRelay(int pid, int ms) {
   for (int waited = 0; waited < ms; waited += 20) {
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
+    if (waitpid(pid, &status, WNOHANG) == pid) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   kill(pid, SIGKILL);
@@ -159,8 +164,9 @@ class RelayProcess : public ::testing::Test {
     ASSERT_GT(m_relay.coach_port, 0);
   }
   void TearDown() override {
-    if (m_relay.pid > 0 && WaitRelay(m_relay.pid, 0) == -1)
+    if (m_relay.pid > 0 && WaitRelay(m_relay.pid, 0) == -1) {
       m_relay.pid = -1;
+    }
     std::filesystem::remove_all(m_dir);
   }
   int Stop() {
@@ -202,8 +208,9 @@ TEST_F(RelayProcess, RelaysBothWaysThroughTheServersOwnPortAndRecordsEachDatagra
   EXPECT_EQ(got, say);
   // Far over 4096 bytes, every byte value in it: whole, both ways.
   std::string big;
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < 20000; ++i) {
     big += static_cast<char>(i % 256);
+  }
   ASSERT_TRUE(own.Reply(big));
   ASSERT_TRUE(player.Receive(&got));
   EXPECT_EQ(got, big);
@@ -274,8 +281,9 @@ TEST_F(RelayProcess, HostileDatagramsNeverStopIt) {
   // empty one; a flood of clients beyond the relay's limit.
   CSocket stranger;
   std::string largest;
-  for (int i = 0; i < 65507; ++i)
+  for (int i = 0; i < 65507; ++i) {
     largest += static_cast<char>((i * 7) % 256);
+  }
   ASSERT_TRUE(stranger.SendTo(m_relay.player_port, largest));
   ASSERT_TRUE(m_server.Receive(&got));
   EXPECT_EQ(got, largest);
@@ -289,8 +297,9 @@ TEST_F(RelayProcess, HostileDatagramsNeverStopIt) {
     CSocket flood;
     flood.SendTo(m_relay.coach_port, "(init ../x (version 1))");
   }
-  for (int i = 0; i < 63; ++i)
+  for (int i = 0; i < 63; ++i) {
     ASSERT_TRUE(m_coach.Receive(&got)) << i;
+  }
   EXPECT_FALSE(m_coach.Receive(&got, 200));
   // Clients beyond the relay's 64 are not relayed; those it has still are.
   CSocket player;
@@ -338,8 +347,9 @@ int RunRelayWith(const std::vector<std::string>& args) {
       dup2(fileno(null), 2);
     }
     std::vector<char*> argv{program.data()};
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
       argv.push_back(const_cast<char*>(a.c_str()));
+    }
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -360,8 +370,9 @@ TEST(RelayCommandLine, RefusesWhatItCannotUseBeforeListening) {
   };
   for (const auto& args : wrong) {
     std::string line;
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
       line += a + " ";
+    }
     EXPECT_EQ(RunRelayWith(args), 2) << line;
   }
   EXPECT_EQ(RunRelayWith({"--help"}), 0);

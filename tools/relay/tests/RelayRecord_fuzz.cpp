@@ -18,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int cycle = 0, reconnect = 0, unum = 0;
     relay::SensedCycle(bytes, coach, &cycle);
     std::string team = relay::ClientTeam(bytes, &reconnect);
-    if (relay::ReadInitReply(bytes, coach, reconnect, &unum) == relay::EInitReply::kAccepted)
+    if (relay::ReadInitReply(bytes, coach, reconnect, &unum) == relay::EInitReply::kAccepted) {
       relay::RecordFileName(team, coach, unum, 1);
+    }
   }
   std::string datagram(bytes);
-  if (!datagram.empty() && datagram.back() == '\0')
+  if (!datagram.empty() && datagram.back() == '\0') {
     datagram.pop_back();
-  if (!relay::ParseRecordLine(relay::FormatRecordLine(1.5, 's', 7, bytes), &line) || line.text != datagram)
+  }
+  if (!relay::ParseRecordLine(relay::FormatRecordLine(1.5, 's', 7, bytes), &line) || line.text != datagram) {
     std::abort();
+  }
   return 0;
 }

@@ -28,14 +28,16 @@ TEST(RelayRecord, EscapesEachByteAsTheFormatSaysAndReadsItBack) {
     std::string back;
     ASSERT_TRUE(UnescapeText(c.escaped, &back)) << c.escaped;
     std::string expected = c.bytes;
-    if (!expected.empty() && expected.back() == '\0')
+    if (!expected.empty() && expected.back() == '\0') {
       expected.pop_back();
+    }
     EXPECT_EQ(back, expected);
   }
   // Every byte value survives the round trip, and the line has no raw tab or newline.
   std::string all;
-  for (int b = 1; b < 256; ++b)
+  for (int b = 1; b < 256; ++b) {
     all += static_cast<char>(b);
+  }
   std::string escaped = EscapeDatagram(all);
   EXPECT_EQ(escaped.find_first_of("\t\n\r"), std::string::npos);
   std::string back;
@@ -120,10 +122,11 @@ TEST(RelayRecord, NamesTheFileFromTheInitAndItsReply) {
     int unum = -5;
     EInitReply reply = ReadInitReply(c.reply, c.coach, reconnect, &unum);
     std::string file;
-    if (reply == EInitReply::kAccepted)
+    if (reply == EInitReply::kAccepted) {
       file = RecordFileName(team, c.coach, unum, 3);
-    else if (reply == EInitReply::kRefused)
+    } else if (reply == EInitReply::kRefused) {
       file = RecordFileName(team, c.coach, -1, 3);
+    }
     EXPECT_EQ(file, c.file) << c.sent << " / " << c.reply;
   }
 }

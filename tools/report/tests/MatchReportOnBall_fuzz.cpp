@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   realserver::SGameRecord record;
   std::vector<realserver::STextLine> log;
-  if (!realserver::ParseGameRecord(text.substr(0, cut), &record, &error))
+  if (!realserver::ParseGameRecord(text.substr(0, cut), &record, &error)) {
     return 0;
-  if (cut != std::string_view::npos)
+  }
+  if (cut != std::string_view::npos) {
     realserver::ParseTextLog(text.substr(cut + 1), &log, &error);
+  }
   report::SOnBall figures = report::OnBallFigures(record, log);
   report::SOnBall read;
   report::ReadOnBallLines(report::OnBallLines(figures), &read);

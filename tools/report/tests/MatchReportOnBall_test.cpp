@@ -114,8 +114,9 @@ TEST(MatchReportOnBall, EachDefinitionOnASmallRecord) {
 
   // The record's counts taken away: no touch, no turn, no cycle left unplayed.
   std::string plain = Fixture();
-  for (std::size_t at = plain.find(" (c "); at != std::string::npos; at = plain.find(" (c ", at))
+  for (std::size_t at = plain.find(" (c "); at != std::string::npos; at = plain.find(" (c ", at)) {
     plain.erase(at, plain.find(')', at) - at + 1);
+  }
   ASSERT_TRUE(realserver::ParseGameRecord(plain, &record, &error)) << error;
   figures = OnBallFigures(record, log);
   for (const SOnBallSide& side : figures.side) {

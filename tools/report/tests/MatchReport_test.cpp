@@ -35,8 +35,9 @@ SMatch StandinMatch(const std::string& summary) {
 std::vector<SProgram> QuietPrograms() {
   std::vector<SProgram> programs;
   for (const char* team : {"Zorv", "Zorv2"}) {
-    for (const char* name : {"player1_goalie", "player2", "coach"})
+    for (const char* name : {"player1_goalie", "player2", "coach"}) {
       programs.push_back(SProgram{team, name, true, 0, {}, {}});
+    }
   }
   return programs;
 }
@@ -99,8 +100,9 @@ TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
       {"aaaa bbbb   cccc ", 9, "aaaa bbbb\n    cccc\n"},
       {"aaaa bbbb ", 9, "aaaa bbbb\n"},
   };
-  for (const SCase& c : cases)
+  for (const SCase& c : cases) {
     EXPECT_EQ(WrapLine(c.line, c.width), c.wrapped) << c.line << " in " << c.width;
+  }
 
   // A long match's lines: none past the width, and the pieces joined give the line.
   std::string summary = "score 0 0\npenalties 0 0\n";
@@ -114,11 +116,13 @@ TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
   m.half_cycles = 1000;
   const std::string lines = StandinLines(m);
   std::istringstream in(lines);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
     EXPECT_LE(line.size(), kReportWidth) << line;
+  }
   std::string joined = lines;
-  for (std::size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at))
+  for (std::size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at)) {
     joined.replace(at, 5, " ");
+  }
   EXPECT_NE(joined.find("\nplay modes:" + modes + "\n"), std::string::npos) << lines;
 
   // The whole report but the table's header and rows (a row a program, as wide as its
@@ -160,8 +164,9 @@ TEST(MatchReport, AMatchIsNotHealthyForEachOfItsReasons) {
        {"the server refused: refusal 0 3 coach_l before_kick_off (warning no_such_player) "
         "(change_player_type 11 3)"}},
   };
-  for (const SCase& c : cases)
+  for (const SCase& c : cases) {
     EXPECT_EQ(HealthProblems(StandinMatch(c.summary), QuietPrograms()), c.problems) << c.what;
+  }
 }
 
 TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
@@ -225,15 +230,17 @@ TEST(MatchReport, StandinTableRowsFromTheSummaryAndTheRecord) {
   for (const char* line : {"1.000\t0\t0\tl1\tsend\t(init l 1 before_kick_off)",
                            "2.000\t1\t0\tl1\tsend\t(sense_body 0 (view_mode high normal))",
                            "3.000\t1\t0\tl1\trecv\t(turn 10)", "4.000\t2\t1\tl1\tsend\t(sense_body 1 (x))",
-                           "5.000\t2\t1\tr2\tsend\t(error no_more_team_or_player)", "garbage"})
+                           "5.000\t2\t1\tr2\tsend\t(error no_more_team_or_player)", "garbage"}) {
     TakeRecordLine(line, &m.standin_cycles);
+  }
   std::vector<SProgram> programs{{"Zorv", "player1_goalie", true, 0, {}, "Busy..\nBusy..\n"},
                                  {"Zorv2", "player2", true, 1, {}, {}}};
   const std::string table = ProgramTable(m, programs);
   // The notes under the rows keep to the report's width.
   std::istringstream notes(table.substr(table.find("\ncolumns:") + 1));
-  for (std::string line; std::getline(notes, line);)
+  for (std::string line; std::getline(notes, line);) {
     EXPECT_LE(line.size(), kReportWidth) << line;
+  }
   EXPECT_NE(
       table.find("Zorv/player1_goalie    yes            2     1       410       190       188       1     0"
                  "     0     0       -     2 0\n"),

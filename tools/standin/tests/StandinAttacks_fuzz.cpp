@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (standin::ParseTruth(text, &rows, &error)) {
     std::vector<long> shots;
-    for (const standin::STruthRow& r : rows)
+    for (const standin::STruthRow& r : rows) {
       shots.push_back(r.time);
+    }
     standin::SAttacks attacks;
     (void)standin::PlanAttacks(rows, shots, &attacks, &error);
   }

@@ -25,11 +25,13 @@ namespace {
 constexpr double kPrinted = 2e-3;  // the summary's three decimals
 
 int SlotOfClient(const std::string& c) {
-  if (c.size() < 2 || (c[0] != 'l' && c[0] != 'r'))
+  if (c.size() < 2 || (c[0] != 'l' && c[0] != 'r')) {
     return -1;
+  }
   const int unum = std::atoi(c.c_str() + 1);
-  if (unum < 1 || unum > kPlayersPerSide)
+  if (unum < 1 || unum > kPlayersPerSide) {
     return -1;
+  }
   return (c[0] == 'l' ? 0 : kPlayersPerSide) + unum - 1;
 }
 
@@ -42,8 +44,9 @@ bool Near(SVector a, SVector b, double d) {
 void PlayAttacks(bool goalie_only, int max_conceded) {
   const std::string truth = std::string(ZORV_RECORDED_DIR) + "/strong_opponent/truth.tsv";
   const std::string file = std::string(ZORV_SOURCE_DIR) + "/tools/standin/attacks/strong_opponent.attacks";
-  if (!std::filesystem::exists(truth))
+  if (!std::filesystem::exists(truth)) {
     GTEST_SKIP() << "no recording at " << truth;
+  }
   SAttacks attacks;
   std::string error;
   ASSERT_TRUE(LoadAttacks(file, truth, &attacks, &error)) << error;
@@ -52,14 +55,16 @@ void PlayAttacks(bool goalie_only, int max_conceded) {
   SMatchSetup setup;
   setup.idle_opponent = true;
   setup.standin_args = "--attacks " + file + " --attacks-truth " + truth;
-  if (goalie_only)
+  if (goalie_only) {
     setup.standin_args += " --attacks-goalie-only";
+  }
   setup.timeout_s = 600;
   setup.slow_down = 1;  // the rig judges places and releases, not timing
   const STeamsMatch r = RunMatch(setup);
   ASSERT_TRUE(r.started);
-  for (std::size_t i = 0; i < r.statuses.size(); ++i)
+  for (std::size_t i = 0; i < r.statuses.size(); ++i) {
     EXPECT_EQ(r.statuses[i], 0) << r.names[i];
+  }
   EXPECT_EQ(r.standin_status, 0);
   ASSERT_TRUE(r.summary_read);
   ASSERT_FALSE(r.summary.modes.empty());
@@ -82,8 +87,9 @@ void PlayAttacks(bool goalie_only, int max_conceded) {
     int placed[2] = {0, 0};
     bool ball = false;
     for (const SMatchEvent& e : r.summary.events) {
-      if (e.kind != "place" || e.step != a.step)
+      if (e.kind != "place" || e.step != a.step) {
         continue;
+      }
       if (e.client == "ball") {
         ball = true;
         EXPECT_TRUE(Near({e.x, e.y}, first.ball, kPrinted)) << "the ball at " << e.x << " " << e.y;
@@ -121,8 +127,9 @@ void PlayAttacks(bool goalie_only, int max_conceded) {
       EXPECT_EQ(a.end, a.released + kAttackAfterCycles);
     }
     goals += a.how == "goal";
-    if (a.line >= 0)
+    if (a.line >= 0) {
       lines.push_back(a.line);
+    }
     std::printf(
         "shot %4ld: %-6s at %4ld, released at %4ld by %-4s, goalie (%.1f, %.1f) %.1f m from the line, "
         "closest %.1f m\n",

@@ -318,8 +318,9 @@ TEST(StandinAttacks, OurTouchReleasesTheBallAndEachEndIsTold) {
     CAttackSession s(c.fixture, c.goalie_only);
     s.Begin();
     s.Steps(c.steps_before);
-    if (c.client >= 0)
+    if (c.client >= 0) {
       s.session().Send(c.client, c.command);
+    }
     s.Steps(45);
     const SMatchSummary sum = s.game().Summary();
     ASSERT_EQ(sum.attacks.size(), 1u);

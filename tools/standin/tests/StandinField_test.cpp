@@ -92,12 +92,14 @@ TEST(StandinField, CollisionsPushObjectsApartAndShowInSenseBody) {
   EXPECT_NEAR(f.player(b).pos.x - f.player(2).pos.x, 0.6, 1e-9);
   std::string bodyA, bodyB;
   for (const std::string& t : s.Take(a)) {
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       bodyA = t;
+    }
   }
   for (const std::string& t : s.Take(b)) {
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       bodyB = t;
+    }
   }
   EXPECT_NE(bodyA.find("(collision (ball)))"), std::string::npos) << bodyA;
   EXPECT_NE(bodyB.find("(collision (player)))"), std::string::npos) << bodyB;
@@ -124,13 +126,15 @@ TEST(StandinReferee, PlayersAreKeptWhereTheModeAllows) {
   };
   for (const SCase& c : cases) {
     CSession s;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 11; ++i) {
       s.InitPlayer("(init Zorv (version 12.10))");
+    }
     s.InitPlayer("(init Rival (version 12.10))");
-    if (c.mode == EPlayMode::KickOffL)
+    if (c.mode == EPlayMode::KickOffL) {
       s.game().KickOff();
-    else if (c.mode != EPlayMode::BeforeKickOff)
+    } else if (c.mode != EPlayMode::BeforeKickOff) {
       s.game().ChangePlayMode(c.mode);
+    }
     s.game().field().player(c.slot).pos = c.at;
     s.Run(100);
     EXPECT_NEAR(s.game().field().player(c.slot).pos.x, c.expected.x, 1e-9)
@@ -143,8 +147,9 @@ TEST(StandinReferee, PlayersAreKeptWhereTheModeAllows) {
 // Messages the given client got that contain `part`.
 int Count(const std::vector<std::string>& got, const std::string& part) {
   int n = 0;
-  for (const std::string& t : got)
+  for (const std::string& t : got) {
     n += t.find(part) != std::string::npos;
+  }
   return n;
 }
 
@@ -232,8 +237,9 @@ TEST(StandinReferee, HalvesAndTheEndOfTheMatch) {
   s.Run(2500);
   std::vector<std::string> hears;
   for (const std::string& t : s.Take(a)) {
-    if (StartsWith(t, "(hear "))
+    if (StartsWith(t, "(hear ")) {
       hears.push_back(t);
+    }
   }
   const std::vector<std::string> expected = {
       "(hear 0 referee kick_off_l)", "(hear 5 referee half_time)", "(hear 5 referee before_kick_off)",
@@ -253,8 +259,9 @@ TEST(StandinReferee, AutoKickOffWaitsFromTheFirstPlayerOrFromAllTwentyTwo) {
   s.Run(1000);
   long step = -1;
   for (const SRecordLine& l : s.recorder().lines()) {
-    if (step < 0 && l.client == "l1" && l.text == "(hear 0 referee kick_off_l)")
+    if (step < 0 && l.client == "l1" && l.text == "(hear 0 referee kick_off_l)") {
       step = l.step;
+    }
   }
   EXPECT_EQ(step, 26);  // first in at step 21, then connect_wait steps
   CSession full(o);
@@ -265,8 +272,9 @@ TEST(StandinReferee, AutoKickOffWaitsFromTheFirstPlayerOrFromAllTwentyTwo) {
   full.Run(1000);
   step = -1;
   for (const SRecordLine& l : full.recorder().lines()) {
-    if (step < 0 && l.client == "r11" && l.text == "(hear 0 referee kick_off_l)")
+    if (step < 0 && l.client == "r11" && l.text == "(hear 0 referee kick_off_l)") {
       step = l.step;
+    }
   }
   EXPECT_EQ(step, 23);  // all in at step 21, then kick_off_wait steps
 }

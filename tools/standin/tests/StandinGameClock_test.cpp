@@ -20,15 +20,17 @@ SGameOptions WaitingOptions() {
 // the milliseconds it took.
 double RunUntilStep(CSession& s, long steps, double ms) {
   const double start = s.now();
-  while (s.game().steps() < steps && s.now() - start < ms)
+  while (s.game().steps() < steps && s.now() - start < ms) {
     s.Run(1);
+  }
   return s.now() - start;
 }
 
 bool SentOne(CSession& s, int id, const std::string& prefix) {
   for (const std::string& t : s.Take(id)) {
-    if (StartsWith(t, prefix))
+    if (StartsWith(t, prefix)) {
       return true;
+    }
   }
   return false;
 }
@@ -39,8 +41,9 @@ TEST(StandinGameClock, AStepWaitsForThePlayersThatCommandedAndTheClockStandsStil
   s.Run(100);
   ASSERT_EQ(s.game().steps(), 1);
   // Both players and the opponent command in cycle 1: step 2 comes on time.
-  for (int id : {t.a, t.b, t.o})
+  for (int id : {t.a, t.b, t.o}) {
     s.Send(id, "(dash 10)");
+  }
   EXPECT_NEAR(RunUntilStep(s, 2, 500), 100, 1);
   // In cycle 2 b is late (a change_view alone is not the cycle's commands). The clock
   // stands still from the step's time on: no step, no see, no sense_body.
@@ -60,8 +63,9 @@ TEST(StandinGameClock, AStepWaitsForThePlayersThatCommandedAndTheClockStandsStil
   EXPECT_TRUE(SentOne(s, t.a, "(sense_body "));
   // The cycle after the wait has its whole length: b's sees (narrow: every 75 ms) come
   // inside it, and no step before 100 ms.
-  for (int id : {t.a, t.b, t.o})
+  for (int id : {t.a, t.b, t.o}) {
     s.Send(id, "(dash 10)");
+  }
   s.Run(90);
   EXPECT_EQ(s.game().steps(), 3);
   EXPECT_TRUE(SentOne(s, t.b, "(see "));
@@ -87,8 +91,9 @@ TEST(StandinGameClock, APlayerThatStopsCommandingIsWaitedForAtMostItsBoundInTheL
     s.Send(t.a, "(dash 10)");
     waited[step - 3] = RunUntilStep(s, step, 5000);
   }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(waited[i], 100 + kWaitMs, 2) << "step " << i + 3;
+  }
   // b's last commands were more than three cycles ago.
   EXPECT_NEAR(waited[3], 100, 2);
   EXPECT_NEAR(waited[4], 100, 2);
@@ -111,8 +116,9 @@ TEST(StandinGameClock, ByDefaultTheClockKeepsRealTimeWhateverThePlayersSend) {
   s.Send(t.b, "(dash 10)");
   s.Run(100);
   // Nobody commands now: the steps come every 100 ms all the same.
-  for (long step = 3; step <= 6; ++step)
+  for (long step = 3; step <= 6; ++step) {
     EXPECT_NEAR(RunUntilStep(s, step, 5000), 100, 1);
+  }
   EXPECT_EQ(s.game().Summary().waits.steps, 0);
 }
 
@@ -131,18 +137,22 @@ TEST(StandinGameClock, ASlowDownStretchesStepsAndSeesAndTheParametersSayIt) {
   for (int ms = 0; ms < 1200; ++ms) {
     s.Run(1);
     for (const std::string& t : s.Take(a)) {
-      if (StartsWith(t, "(sense_body "))
+      if (StartsWith(t, "(sense_body ")) {
         sense_bodies.push_back(s.now());
-      if (StartsWith(t, "(see "))
+      }
+      if (StartsWith(t, "(see ")) {
         sees.push_back(s.now());
+      }
     }
   }
   ASSERT_GE(sense_bodies.size(), 5u);
-  for (std::size_t i = 1; i < sense_bodies.size(); ++i)
+  for (std::size_t i = 1; i < sense_bodies.size(); ++i) {
     EXPECT_NEAR(sense_bodies[i] - sense_bodies[i - 1], 200, 1);
+  }
   ASSERT_GE(sees.size(), 3u);  // normal width: every 150 ms, slowed down to 300
-  for (std::size_t i = 1; i < sees.size(); ++i)
+  for (std::size_t i = 1; i < sees.size(); ++i) {
     EXPECT_NEAR(sees[i] - sees[i - 1], 300, 1);
+  }
 }
 
 }  // namespace

@@ -25,10 +25,12 @@ struct SPlayOn {
   }
   // One cycle: each player's datagram ("" for none), then the step.
   void Cycle(const char* a, const char* b) {
-    if (*a)
+    if (*a) {
       s.Send(t.a, a);
-    if (*b)
+    }
+    if (*b) {
       s.Send(t.b, b);
+    }
     s.Run(100);
   }
   const SClientTally& tally(int id) { return s.game().tally(id); }
@@ -55,8 +57,9 @@ TEST(StandinGameWatch, CountsPlayOnCyclesWithoutABodyCommandAndTurnsThatUndoTheL
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SPlayOn p;
-    for (const char* d : c.turns)
+    for (const char* d : c.turns) {
       p.Cycle(d, "(dash 10)");
+    }
     EXPECT_EQ(p.tally(p.t.a).play_on_cycles, static_cast<long>(c.turns.size()));
     EXPECT_EQ(p.tally(p.t.a).no_body_cycles, c.no_body);
     EXPECT_EQ(p.tally(p.t.a).back_turns, c.back_turns);
@@ -84,14 +87,16 @@ TEST(StandinGameWatch, AStandInReachOfAStillBallIsAStallAfterTwentyCycles) {
   CStandinField& f = p.s.game().field();
   // A beside a still ball, turning on the spot; b at a rolling ball beside him.
   f.PlaceBall(-19.5, 10);
-  for (int i = 0; i < 25; ++i)
+  for (int i = 0; i < 25; ++i) {
     p.Cycle("(turn 10)", "");
+  }
   EXPECT_EQ(p.tally(p.t.a).still_ball_max, 25);
   EXPECT_EQ(p.tally(p.t.b).still_ball_max, 0);
   std::vector<SMatchEvent> stalls;
   for (const SMatchEvent& e : p.s.game().Summary().events) {
-    if (e.kind == "stall")
+    if (e.kind == "stall") {
       stalls.push_back(e);
+    }
   }
   ASSERT_EQ(stalls.size(), 1u);
   EXPECT_EQ(stalls[0].client, "l1");

@@ -25,8 +25,9 @@ SMatchResult RunMatch(int half_cycles, int halves) {
   CStandinGame game(o);
   CStandinServer server(game);
   std::string error;
-  if (!server.Open(0, 0, &error))
+  if (!server.Open(0, 0, &error)) {
     return result;
+  }
   std::thread run([&] { server.Run(); });
 
   constexpr int kClients = kPlayerSlots + kCoachSlots;
@@ -49,16 +50,18 @@ SMatchResult RunMatch(int half_cycles, int halves) {
     clients[i]->SendTo(port, init + std::string(1, '\0'));
     std::string text;
     ok = clients[i]->Receive(&text, 3000) && StartsWith(text, "(init ");
-    if (ok)
+    if (ok) {
       clients[i]->Reply(i < kPlayerSlots ? "(synch_see)(clang (ver 7 8))" : "(eye on)");
+    }
   }
   result.started = ok;
   auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(100L * (o.kick_off_wait * halves + half_cycles * halves + 10) + 20000);
   std::vector<pollfd> fds;
-  for (auto& c : clients)
+  for (auto& c : clients) {
     fds.push_back({c->fd(), POLLIN, 0});
+  }
   int overCount = 0;
   // After every client heard time_over, the stand-in runs game_over_wait more steps:
   // keep reading for a second, then stop it.
@@ -69,11 +72,13 @@ SMatchResult RunMatch(int half_cycles, int halves) {
       draining = true;
       drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * o.game_over_wait + 700);
     }
-    if (::poll(fds.data(), fds.size(), 50) <= 0)
+    if (::poll(fds.data(), fds.size(), 50) <= 0) {
       continue;
+    }
     for (int i = 0; i < kClients; ++i) {
-      if (!(fds[i].revents & POLLIN))
+      if (!(fds[i].revents & POLLIN)) {
         continue;
+      }
       std::string text;
       while (clients[i]->Receive(&text, 0)) {
         ++result.datagrams;
@@ -83,8 +88,9 @@ SMatchResult RunMatch(int half_cycles, int halves) {
           // A field player's cycle: dash, turn the neck, now and then a turn or a say.
           std::string cmd = n % 5 == 0 ? "(turn 40)" : "(dash 60)";
           cmd += n % 2 == 0 ? "(turn_neck 20)" : "(turn_neck -20)";
-          if (n % 10 == i % 10)
+          if (n % 10 == i % 10) {
             cmd += "(say \"hello\")";
+          }
           clients[i]->Reply(cmd);
         } else if (StartsWith(text, "(see_global ")) {
           ++globals[i];

@@ -23,22 +23,27 @@ bool SplitSee(const std::string& text, long* time, std::vector<SSeenObject>* out
   p = static_cast<std::size_t>(end - text.c_str());
   out->clear();
   while (p < text.size()) {
-    while (p < text.size() && text[p] == ' ')
+    while (p < text.size() && text[p] == ' ') {
       ++p;
-    if (p >= text.size() || text[p] == ')')
+    }
+    if (p >= text.size() || text[p] == ')') {
       break;
-    if (text.compare(p, 2, "((") != 0)
+    }
+    if (text.compare(p, 2, "((") != 0) {
       return false;
+    }
     std::size_t nameEnd = text.find(')', p + 1);
     std::size_t objEnd = text.find(')', nameEnd + 1);
-    if (nameEnd == std::string::npos || objEnd == std::string::npos)
+    if (nameEnd == std::string::npos || objEnd == std::string::npos) {
       return false;
+    }
     SSeenObject o;
     o.name = text.substr(p + 1, nameEnd - p);
     std::istringstream in(text.substr(nameEnd + 1, objEnd - nameEnd - 1));
     std::string w;
-    while (in >> w)
+    while (in >> w) {
       o.values.push_back(w);
+    }
     out->push_back(o);
     p = objEnd + 1;
   }
@@ -61,8 +66,9 @@ std::string Shape(const std::string& text) {
       i = close == std::string::npos ? text.size() : close + 1;
     } else if (IsNumberStart(text, i)) {
       std::size_t j = i + 1;
-      while (j < text.size() && text[j] != ' ' && text[j] != ')')
+      while (j < text.size() && text[j] != ' ' && text[j] != ')') {
         ++j;
+      }
       out += 'N';
       i = j;
     } else {
@@ -84,8 +90,9 @@ bool NumbersInServerFormat(const std::string& text, std::string* bad) {
       continue;
     }
     std::size_t j = i + 1;
-    while (j < text.size() && text[j] != ' ' && text[j] != ')')
+    while (j < text.size() && text[j] != ' ' && text[j] != ')') {
       ++j;
+    }
     std::string tok = text.substr(i, j - i);
     char* end = nullptr;
     double v = std::strtod(tok.c_str(), &end);
@@ -103,8 +110,9 @@ bool NumbersInServerFormat(const std::string& text, std::string* bad) {
 std::map<long, std::vector<STruth>> LoadTruth() {
   std::map<long, std::vector<STruth>> out;
   for (const std::string& line : ReadLines("match_truth.tsv")) {
-    if (line.empty() || line[0] == '#')
+    if (line.empty() || line[0] == '#') {
       continue;
+    }
     std::istringstream in(line);
     STruth t;
     in >> t.time >> t.bx >> t.by >> t.bvx >> t.bvy;
@@ -112,13 +120,15 @@ std::map<long, std::vector<STruth>> LoadTruth() {
       STruthPlayer p;
       std::string side;
       in >> side >> p.unum >> p.type >> p.x >> p.y >> p.vx >> p.vy >> p.body >> p.neck;
-      if (!in)
+      if (!in) {
         break;
+      }
       p.side = side == "l" ? 0 : 1;
       t.players.push_back(p);
     }
-    if (t.players.size() == static_cast<std::size_t>(kPlayerSlots))
+    if (t.players.size() == static_cast<std::size_t>(kPlayerSlots)) {
       out[t.time].push_back(t);
+    }
   }
   return out;
 }

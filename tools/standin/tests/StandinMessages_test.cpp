@@ -58,8 +58,9 @@ TEST(StandinMessages, VisualSensorAtTheRecordedPositionsReportsTheRecordedFlags)
   double worstDist = 0;
   for (const SRecordedSee& r : RecordedSees()) {
     auto it = truth.find(r.time);
-    if (it == truth.end() || it->second.size() != 1)
+    if (it == truth.end() || it->second.size() != 1) {
       continue;  // the clock stopped: which step is unknown
+    }
     PlaceTruth(s.game(), it->second[0]);
     s.Send(me, views[r.width]);
     long t = 0;
@@ -70,14 +71,16 @@ TEST(StandinMessages, VisualSensorAtTheRecordedPositionsReportsTheRecordedFlags)
     for (const SSeenObject& o : rec) {
       bool landmark = StartsWith(o.name, "(f ") || StartsWith(o.name, "(g ");
       bool line = StartsWith(o.name, "(l ");
-      if (!landmark && !line)
+      if (!landmark && !line) {
         continue;
+      }
       double dist = std::stod(o.values[0]);
       double dir = std::stod(o.values[1]);
       const SSeenObject* m = nullptr;
       for (const SSeenObject& x : mine) {
-        if (x.name == o.name)
+        if (x.name == o.name) {
           m = &x;
+        }
       }
       if (!m) {
         // Only at the edge of the view cone may the two disagree.
@@ -102,8 +105,9 @@ TEST(StandinMessages, VisualSensorAtTheRecordedPositionsReportsTheRecordedFlags)
 
 std::string FirstRecorded(const std::string& file, const std::string& prefix) {
   for (const auto& [ms, text] : ReadTsv(file)) {
-    if (StartsWith(text, prefix))
+    if (StartsWith(text, prefix)) {
       return text;
+    }
   }
   return "";
 }
@@ -117,13 +121,15 @@ TEST(StandinMessages, SenseBodyAndSeeGlobalHaveTheRecordedGrammar) {
   std::vector<std::string> got = s.Take(0);
   std::string body;
   for (const std::string& t : got) {
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       body = t;
+    }
   }
   std::string global;
   for (const std::string& t : s.Take(coach)) {
-    if (StartsWith(t, "(see_global "))
+    if (StartsWith(t, "(see_global ")) {
       global = t;
+    }
   }
   // A fresh player: the first sense_body of the scripted session.
   std::string recorded = FirstRecorded("scripted_player.tsv", "(sense_body ");
@@ -135,13 +141,15 @@ TEST(StandinMessages, SenseBodyAndSeeGlobalHaveTheRecordedGrammar) {
   s.Send(0, "(pointto 10 20)(attentionto our 3)");
   s.Run(100);
   for (const std::string& t : s.Take(0)) {
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       body = t;
+    }
   }
   std::string pointing;
   for (const auto& [ms, text] : ReadTsv("scripted_player.tsv")) {
-    if (StartsWith(text, "(sense_body ") && text.find("(focus (target l") != std::string::npos)
+    if (StartsWith(text, "(sense_body ") && text.find("(focus (target l") != std::string::npos) {
       pointing = text;
+    }
   }
   ASSERT_FALSE(pointing.empty());
   EXPECT_EQ(Shape(body), Shape(pointing));
@@ -149,8 +157,9 @@ TEST(StandinMessages, SenseBodyAndSeeGlobalHaveTheRecordedGrammar) {
   std::string recordedGlobal;
   for (const auto& [ms, text] : ReadTsv("match_coach.tsv")) {
     std::size_t players = 0;
-    for (std::size_t p = text.find("((p "); p != std::string::npos; p = text.find("((p ", p + 1))
+    for (std::size_t p = text.find("((p "); p != std::string::npos; p = text.find("((p ", p + 1)) {
       ++players;
+    }
     if (StartsWith(text, "(see_global ") && players == 22 && text.find(" t)") == std::string::npos) {
       recordedGlobal = text;
       break;
@@ -165,19 +174,24 @@ TEST(StandinMessages, SenseBodyAndSeeGlobalHaveTheRecordedGrammar) {
 // by number), lines l, r, t, b; close objects where their full kind would be.
 int OrderKey(const SSeenObject& o) {
   for (std::size_t i = 0; i < kLandmarks.size(); ++i) {
-    if (o.name == kLandmarks[i].name)
+    if (o.name == kLandmarks[i].name) {
       return static_cast<int>(i);
+    }
   }
-  if (o.name == "(F)" || o.name == "(G)")
+  if (o.name == "(F)" || o.name == "(G)") {
     return -1;  // anywhere among the landmarks
-  if (o.name == "(b)" || o.name == "(B)")
+  }
+  if (o.name == "(b)" || o.name == "(B)") {
     return 100;
-  if (StartsWith(o.name, "(p") || o.name == "(P)")
+  }
+  if (StartsWith(o.name, "(p") || o.name == "(P)") {
     return -2;  // players: checked apart
+  }
   const char* lines[] = {"(l l)", "(l r)", "(l t)", "(l b)"};
   for (int i = 0; i < 4; ++i) {
-    if (o.name == lines[i])
+    if (o.name == lines[i]) {
       return 300 + i;
+    }
   }
   return -3;
 }
@@ -186,8 +200,9 @@ int OrderKey(const SSeenObject& o) {
 std::string SeeGrammarError(const std::string& text) {
   long t = 0;
   std::vector<SSeenObject> objs;
-  if (!SplitSee(text, &t, &objs))
+  if (!SplitSee(text, &t, &objs)) {
     return "not a see";
+  }
   int last = -1;
   int phase = 0;  // 0 landmarks, 1 ball, 2 players, 3 lines
   for (const SSeenObject& o : objs) {
@@ -195,42 +210,51 @@ std::string SeeGrammarError(const std::string& text) {
     std::size_t n = o.values.size();
     bool tackling = n > 0 && o.values.back() == "t";
     std::size_t nums = tackling ? n - 1 : n;
-    if (key == -3)
+    if (key == -3) {
       return "unknown object " + o.name;
+    }
     if (key == -2) {
-      if (phase > 2)
+      if (phase > 2) {
         return "player after a line";
+      }
       phase = 2;
       bool full = o.name.find('"') != std::string::npos &&
                   o.name.find_first_of("0123456789", o.name.rfind('"')) != std::string::npos;
       if (o.name == "(P)" || o.name == "(p)") {
-        if (n != 2)
+        if (n != 2) {
           return "bad anonymous player " + o.name;
+        }
       } else if (full) {
-        if (nums != 6 && nums != 7)
+        if (nums != 6 && nums != 7) {
           return "bad full player " + o.name;
+        }
       } else if (nums != 2 && nums != 3) {
         return "bad team player " + o.name;
       }
       continue;
     }
     int ph = key < 100 ? 0 : key == 100 ? 1 : 3;
-    if (ph < phase)
+    if (ph < phase) {
       return "out of order " + o.name;
+    }
     phase = ph;
     if (key >= 0) {
-      if (key <= last && ph == 0)
+      if (key <= last && ph == 0) {
         return "landmark out of order " + o.name;
-      if (ph == 0)
+      }
+      if (ph == 0) {
         last = key;
+      }
     }
     bool close = o.name == "(F)" || o.name == "(G)" || o.name == "(B)";
-    if (ph == 3 ? n != 2 : close ? n != 2 : (n != 2 && n != 4))
+    if (ph == 3 ? n != 2 : close ? n != 2 : (n != 2 && n != 4)) {
       return "bad values of " + o.name;
+    }
   }
   std::string bad;
-  if (!NumbersInServerFormat(text, &bad))
+  if (!NumbersInServerFormat(text, &bad)) {
     return "number format " + bad;
+  }
   return "";
 }
 
@@ -239,8 +263,9 @@ TEST(StandinMessages, SeesHaveTheRecordedGrammar) {
   int recordedSees = 0;
   for (const char* file : {"match_player.tsv", "match_goalie_unum1.tsv", "scripted_player.tsv"}) {
     for (const auto& [ms, text] : ReadTsv(file)) {
-      if (!StartsWith(text, "(see "))
+      if (!StartsWith(text, "(see ")) {
         continue;
+      }
       ASSERT_EQ(SeeGrammarError(text), "") << file << ": " << text;
       ++recordedSees;
     }
@@ -256,8 +281,9 @@ TEST(StandinMessages, SeesHaveTheRecordedGrammar) {
   const char* views[] = {"(change_view narrow)", "(change_view normal)", "(change_view wide)"};
   int checked = 0;
   for (const auto& [time, steps] : truth) {
-    if (time % 7 != 0)
+    if (time % 7 != 0) {
       continue;
+    }
     PlaceTruth(s.game(), steps[0]);
     s.game().field().player(3).pos = s.game().field().player(8).pos;  // l4 on l9: a close player
     s.game().field().player(3).pos.x += 1;
@@ -280,8 +306,9 @@ TEST(StandinMessages, LowQualitySeeKeepsTheObjectsAndOnlyTheirDirections) {
   s.Send(5, "(tackle 0)");
   int checked = 0;
   for (const auto& [time, steps] : truth) {
-    if (time % 50 != 0)
+    if (time % 50 != 0) {
       continue;
+    }
     PlaceTruth(s.game(), steps[0]);
     for (int id : {5, 8, 19}) {
       s.Send(id, "(change_view wide high)");
@@ -309,8 +336,9 @@ TEST(StandinMessages, HearTextsHaveTheRecordedForms) {
   std::set<std::string> shapes;
   for (const char* file : {"match_player.tsv", "scripted_player.tsv"}) {
     for (const auto& [ms, text] : ReadTsv(file)) {
-      if (StartsWith(text, "(hear "))
+      if (StartsWith(text, "(hear ")) {
         shapes.insert(Shape(text));
+      }
     }
   }
   // The opponents' form is not in the recordings of our side; this is the real server's example.
@@ -327,8 +355,9 @@ TEST(StandinMessages, HearTextsHaveTheRecordedForms) {
   std::vector<std::string> heard;
   for (int id : {a, b, o}) {
     for (const std::string& t : s.Take(id)) {
-      if (StartsWith(t, "(hear "))
+      if (StartsWith(t, "(hear ")) {
         heard.push_back(t);
+      }
     }
   }
   ASSERT_FALSE(heard.empty());

@@ -70,8 +70,9 @@ TEST(StandinNoise, TheBallAndAPlayerMoveWithTheirRandFactorTimesTheirSpeed) {
       f.player(0).pos = {-30, 0};
       f.player(0).vel = c.ball ? SVector{} : c.vel;
       f.PlaceBall(0, 0);
-      if (c.ball)
+      if (c.ball) {
         f.ball().vel = c.vel;
+      }
       f.Step(true, false);
       SVector at = c.ball ? f.ball().pos : SVector{f.player(0).pos.x + 30, f.player(0).pos.y};
       noise.push_back({at.x - c.vel.x, at.y - c.vel.y});
@@ -154,8 +155,9 @@ TEST(StandinNoise, ATacklesPushHasTwiceTheKicksNoiseAtItsShareOfThePower) {
       f.player(0).body = 0;
       f.PlaceBall(c.ball.x, c.ball.y);
       f.ball().vel = {};
-      if (!f.Tackle(0, c.angle))
+      if (!f.Tackle(0, c.angle)) {
         continue;  // the tackle's own draw failed
+      }
       const double a = c.angle * M_PI / 180;
       noise.push_back({f.ball().accel.x - eff * std::cos(a), f.ball().accel.y - eff * std::sin(a)});
     }
@@ -198,8 +200,9 @@ TEST(StandinNoise, ATurnIsScaledByOnePlusAUniformTenthAndNoiseOffIsExact) {
   for (CStandinField* g : {&a, &b, &off}) {
     g->PlaceBall(0, 0);
     g->ball().vel = {2, 1};
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
       g->Step(true, false);
+    }
   }
   EXPECT_EQ(a.ball().pos.x, b.ball().pos.x);
   EXPECT_EQ(a.ball().pos.y, b.ball().pos.y);

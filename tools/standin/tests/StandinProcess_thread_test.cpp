@@ -45,12 +45,15 @@ TEST(StandinProcess, ServesAPlayerAShortMatchAndExits) {
   int senseBodies = 0;
   bool timeOver = false;
   for (int i = 0; i < 400 && !timeOver; ++i) {
-    if (!player.Receive(&text, 3000))
+    if (!player.Receive(&text, 3000)) {
       break;
-    if (StartsWith(text, "(sense_body "))
+    }
+    if (StartsWith(text, "(sense_body ")) {
       ++senseBodies;
-    if (text == "(hear 20 referee time_over)")
+    }
+    if (text == "(hear 20 referee time_over)") {
       timeOver = true;
+    }
   }
   EXPECT_TRUE(timeOver);
   EXPECT_GE(senseBodies, 20);
@@ -78,8 +81,9 @@ TEST(StandinProcess, ReplaysARecordedFileAtItsTimes) {
       std::string(ZORV_BINARY_DIR) + "/standin_replay_test_" + std::to_string(::getpid()) + ".tsv";
   {
     std::ofstream out(path);
-    for (const auto& [ms, text] : recorded)
+    for (const auto& [ms, text] : recorded) {
       out << ms << '\t' << text << '\n';
+    }
   }
   int pp = 0, cp = 0;
   int pid = StartStandin("--replay " + path + " --replay-exit-ms 300", &pp, &cp);
@@ -109,10 +113,12 @@ TEST(StandinProcess, BadOptionsAreRefused) {
 bool ReceiveUntil(CUdpClient& client, const std::string& want, int most) {
   std::string text;
   for (int i = 0; i < most; ++i) {
-    if (!client.Receive(&text, 3000))
+    if (!client.Receive(&text, 3000)) {
       return false;
-    if (text == want)
+    }
+    if (text == want) {
       return true;
+    }
   }
   return false;
 }
@@ -132,8 +138,9 @@ TEST(StandinServer, HostileDatagramsNeitherCrashNorStopIt) {
   std::string text;
   ASSERT_TRUE(player.Receive(&text, 3000));
   ASSERT_EQ(text, "(init l 1 before_kick_off)");
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(player.Receive(&text, 3000));
+  }
   ASSERT_TRUE(coach.SendTo(server.coach_port(), std::string("(init Zorv (version 12.10))\0", 28)));
   ASSERT_TRUE(coach.Receive(&text, 3000));
   ASSERT_EQ(text, "(init l ok)");

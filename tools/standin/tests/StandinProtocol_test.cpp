@@ -17,8 +17,9 @@ TEST(StandinProtocol, InitBurstEqualsTheRecordedParameterMessagesByteForByte) {
   ASSERT_EQ(recorded.size(), 21u);
   CSession s;
   // The recording was made for the ninth player of the left team.
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 8; ++i) {
     ASSERT_GE(s.InitPlayer("(init Zorv (version 12.10))"), 0);
+  }
   std::vector<std::string> got;
   int id = s.InitPlayer("(init Zorv (version 12.10))", &got);
   ASSERT_EQ(id, 8);
@@ -31,8 +32,9 @@ TEST(StandinProtocol, InitBurstEqualsTheRecordedParameterMessagesByteForByte) {
   ASSERT_EQ(s.InitCoach("(init Zorv (version 12.10))", &coach), kCoachIdBase);
   ASSERT_EQ(coach.size(), 21u);
   EXPECT_EQ(coach[0], "(init l ok)");
-  for (std::size_t i = 1; i < coach.size(); ++i)
+  for (std::size_t i = 1; i < coach.size(); ++i) {
     EXPECT_EQ(coach[i], recorded[i]);
+  }
 }
 
 bool IsPeriodic(const std::string& t) {
@@ -71,8 +73,9 @@ TEST(StandinProtocol, AnswersTheRecordedBadAndGoodCommandsWithTheRealTexts) {
     std::vector<std::string> got;
     if (!coachPhase && player < 0) {
       int id = s.InitPlayer(e.sent, &got);
-      if (id >= 0 && e.sent.find("(version 12") != std::string::npos)
+      if (id >= 0 && e.sent.find("(version 12") != std::string::npos) {
         player = id;
+      }
     } else if (coachPhase && coach < 0) {
       coach = s.InitCoach(e.sent, &got);
     } else {
@@ -86,13 +89,15 @@ TEST(StandinProtocol, AnswersTheRecordedBadAndGoodCommandsWithTheRealTexts) {
     int id = coachPhase ? coach : player;
     if (id >= 0 && e.sent != "(bye)") {
       s.Run(100);
-      for (std::string& t : s.Take(id))
+      for (std::string& t : s.Take(id)) {
         got.push_back(t);
+      }
     }
     std::vector<std::string> replies;
     for (const std::string& t : got) {
-      if (!IsPeriodic(t))
+      if (!IsPeriodic(t)) {
         replies.push_back(t);
+      }
     }
     ASSERT_EQ(replies.size(), e.received.size()) << "after " << e.sent;
     for (std::size_t i = 0; i < replies.size(); ++i) {
@@ -144,8 +149,9 @@ TEST(StandinProtocol, InitErrorsAndTeamSides) {
   };
   ASSERT_NO_FATAL_FAILURE(ExpectFirstReplies(s, EPort::Player, cases));
   // A twelfth player of a team is refused.
-  for (int i = 0; i < 9; ++i)
+  for (int i = 0; i < 9; ++i) {
     ASSERT_GE(s.InitPlayer("(init Rival (version 12))"), 0);
+  }
   std::vector<std::string> got;
   EXPECT_LT(s.InitPlayer("(init Rival (version 12))", &got), 0);
   ASSERT_EQ(got.size(), 1u);
@@ -254,8 +260,9 @@ TEST(StandinProtocol, SynchSeeSendsTheSeeRightAfterTheSenseBody) {
     double lastSenseBody = -1;
     long lastStep = -1;
     for (std::size_t i = from; i < lines.size(); ++i) {
-      if (lines[i].client != "l1" || lines[i].dir != "send")
+      if (lines[i].client != "l1" || lines[i].dir != "send") {
         continue;
+      }
       if (StartsWith(lines[i].text, "(sense_body ")) {
         lastSenseBody = lines[i].ms;
         lastStep = lines[i].step;
@@ -283,10 +290,12 @@ TEST(StandinProtocol, SenseBodyCountsExecutedCommandsOnlyOncePerCycle) {
   std::string body;
   bool sawError = false;
   for (const std::string& t : got) {
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       body = t;
-    if (t == "(error illegal_command_form)")
+    }
+    if (t == "(error illegal_command_form)") {
       sawError = true;
+    }
   }
   EXPECT_TRUE(sawError);
   EXPECT_EQ(body,
@@ -323,8 +332,9 @@ TEST(StandinProtocol, AttentionToAndEarNameATeamByItsSideOrItsName) {
     s.Send(opp, "(say hi)");
     s.Run(100);
     int n = 0;
-    for (const std::string& t : s.Take(me))
+    for (const std::string& t : s.Take(me)) {
       n += StartsWith(t, "(hear ") && t.find(" opp ") != std::string::npos;
+    }
     return n;
   };
   EXPECT_EQ(heardOpponent(), 0);
@@ -357,16 +367,18 @@ TEST(StandinProtocol, SayIsHeardAfterTheNextSenseBodyAndByTheCoachAtOnce) {
   EXPECT_EQ(gb[1], "(hear 0 0 our 1 \"abcXYZ019\")");
   // A flood of says is counted, but only a bounded number waits for the next cycle.
   std::string flood;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 100; ++i) {
     flood += "(say x)";
+  }
   s.Send(a, flood);
   s.Run(100);
   int echoes = 0;
   std::string body;
   for (const std::string& t : s.Take(a)) {
     echoes += t == "(hear 0 self \"x\")";
-    if (StartsWith(t, "(sense_body "))
+    if (StartsWith(t, "(sense_body ")) {
       body = t;
+    }
   }
   EXPECT_EQ(echoes, kMaxSaysPerCycle);
   EXPECT_NE(body.find("(say 101)"), std::string::npos) << body;
@@ -390,12 +402,15 @@ TEST(StandinProtocol, ScriptedEventsFireAtTheirStep) {
   std::map<std::string, long> step;
   std::size_t sentAfterSilence = 0;
   for (const SRecordLine& l : s.recorder().lines()) {
-    if (l.dir != "send")
+    if (l.dir != "send") {
       continue;
-    if (!step.count(l.client + " " + l.text))
+    }
+    if (!step.count(l.client + " " + l.text)) {
       step[l.client + " " + l.text] = l.step;
-    if (l.step >= 8)
+    }
+    if (l.step >= 8) {
       ++sentAfterSilence;
+    }
   }
   EXPECT_EQ(step["l1 (hear 0 referee foo)"], 2);
   EXPECT_EQ(step["l1 (hear 0 referee kick_off_l)"], 3);
@@ -418,8 +433,9 @@ TEST(StandinProtocol, ReplaySendsTheRecordedLinesAtTheirTimesInsteadOfTheGame) {
   s.Run(400);
   std::vector<std::pair<double, std::string>> got;
   for (const SRecordLine& l : s.recorder().lines()) {
-    if (l.dir == "send" && l.client == "l1")
+    if (l.dir == "send" && l.client == "l1") {
       got.emplace_back(l.ms, l.text);
+    }
   }
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0], std::make_pair(33.0, std::string("(init l 9 before_kick_off)")));
@@ -462,8 +478,9 @@ TEST(StandinProtocol, VanishedClientIsDroppedAfterTheTimeout) {
   s.Run(300);
   EXPECT_TRUE(s.Take(quiet).empty());
   bool noted = false;
-  for (const SRecordLine& l : s.recorder().lines())
+  for (const SRecordLine& l : s.recorder().lines()) {
     noted = noted || (l.dir == "note" && l.client == "l1");
+  }
   EXPECT_TRUE(noted);
 }
 

@@ -32,20 +32,24 @@ constexpr SKnownDraw kKnownDraws[] = {
 int ReplayWindows(const SRecordedMatch& m, const SGameOptions& o, std::size_t from, int* windows,
                   std::string* failures) {
   std::map<std::pair<long, int>, std::size_t> index;
-  for (std::size_t i = 0; i < m.truth.size(); ++i)
+  for (std::size_t i = 0; i < m.truth.size(); ++i) {
     index[{m.truth[i].time, m.truth[i].sub}] = i;
+  }
   int matched = 0;
   for (const auto& [key, messages] : m.referee) {
     auto at = index.find(key);
-    if (at == index.end() || at->second < from || key.first < 5)
+    if (at == index.end() || at->second < from || key.first < 5) {
       continue;
+    }
     const std::size_t j = at->second;
     const std::size_t last = std::min(j + 5, m.truth.size());
     bool gap = j < 3 || m.truth[j - 3].mode == "before_kick_off";
-    for (std::size_t i = j - 2; i < last && !gap; ++i)
+    for (std::size_t i = j - 2; i < last && !gap; ++i) {
       gap = m.truth[i].time > m.truth[i - 1].time + 1;
-    if (gap || m.truth[last - 1].time > m.last_heard_time)
+    }
+    if (gap || m.truth[last - 1].time > m.last_heard_time) {
       continue;  // steps the truth does not hold (half time), or past the recorded player's file
+    }
     ++*windows;
     // From three steps before the message; where the server's noise over those steps
     // took the ball elsewhere, from two or one.
@@ -58,8 +62,9 @@ int ReplayWindows(const SRecordedMatch& m, const SGameOptions& o, std::size_t fr
       same = SameMessages(want, got, 2, &why);
     }
     bool known = false;
-    for (const SKnownDraw& d : kKnownDraws)
+    for (const SKnownDraw& d : kKnownDraws) {
       known = known || d.time == key.first;
+    }
     if (same || known) {
       matched += same ? 1 : 0;
       *windows -= same ? 0 : 1;
@@ -95,8 +100,9 @@ TEST(StandinRefereeReplay, TheRecordedShootOutRunsKickForKick) {
   // The whole shoot-out's start in one run: from three steps before normal time ends,
   // through the first setup (70 steps) to the first kick's ready.
   std::size_t first = 0;
-  while (first < m.truth.size() && m.truth[first].time < 157)
+  while (first < m.truth.size() && m.truth[first].time < 157) {
     ++first;
+  }
   const std::size_t ready = first + 73;  // the truth step of time 230, in whose step ready comes
   std::vector<SRefereeMessage> want = RecordedReferee(m, first, ready);
   std::vector<SRefereeMessage> got = ReplayOnStandin(m, o, first, ready + 1);

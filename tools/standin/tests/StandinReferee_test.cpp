@@ -75,8 +75,9 @@ struct SPitch {
   // The referee's texts alone.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    for (const std::string& r : Referee())
+    for (const std::string& r : Referee()) {
       out.push_back(r.substr(r.find(' ') + 1));
+    }
     return out;
   }
 };
@@ -317,10 +318,12 @@ TEST(StandinReferee, AGoalStraightFromAnIndirectFreeKickIsAGoalKick) {
     std::vector<std::string> texts;
     for (int step = 0; step < 30 && (texts.empty() || texts.back() == "play_on"); ++step) {
       p.s.Run(100);
-      if (c.pass && step == 1)
+      if (c.pass && step == 1) {
         p.s.Send(mate, "(kick 100 0)");
-      for (const std::string& t : p.Texts())
+      }
+      for (const std::string& t : p.Texts()) {
         texts.push_back(t);
+      }
     }
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), c.text);
@@ -533,8 +536,9 @@ TEST(StandinReferee, AHeldBallIsOutOfOthersReachAndAnOpponentsTouchMakesNoTaker)
     EXPECT_EQ(p.Texts(), (std::vector<std::string>{"goalie_catch_ball_l", "free_kick_l"}));
     const SVector held = p.s.game().field().ball().pos;
     p.Place(opponent, held.x + 0.5, held.y, 180);
-    for (const char* command : {"(kick 100 0)", "(tackle 0)"})
+    for (const char* command : {"(kick 100 0)", "(tackle 0)"}) {
       p.s.Send(opponent, command);
+    }
     EXPECT_TRUE(p.Texts().empty());
     p.s.Run(100);
     EXPECT_EQ(p.s.game().play_mode(), EPlayMode::FreeKickL);

@@ -154,8 +154,9 @@ TEST(StandinSummary, CountsThePlayersCommandsTakenWithoutEffect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    if (c.kick_off_first)
+    if (c.kick_off_first) {
       s.game().KickOff();
+    }
     s.Run(100);
     const long before = s.game().tally(t.a).ignored;
     s.Send(t.a, c.datagram);
@@ -211,8 +212,9 @@ TEST(StandinSummary, EachRefusalNamesItsCycleModeAnswerAndCommandAndReadsBack) {
   ASSERT_TRUE(ParseSummary(text, &back)) << text;
   EXPECT_EQ(SummaryText(back), text);
   // A client refused without end keeps the tally of every refusal, the summary the first ones.
-  for (std::size_t k = 0; k < kMaxRefusals; ++k)
+  for (std::size_t k = 0; k < kMaxRefusals; ++k) {
     s.Send(t.o, "(dash)");
+  }
   EXPECT_EQ(s.game().Summary().refusals.size(), kMaxRefusals);
   EXPECT_EQ(s.game().tally(t.o).refused, static_cast<long>(kMaxRefusals));
 }
@@ -231,10 +233,11 @@ TEST(StandinSummary, EventsTellKicksMovesAndPlacesAtEachModeChangeAndReadBack) {
   const SMatchSummary sum = s.game().Summary();
   std::vector<std::string> seen;
   for (const SMatchEvent& e : sum.events) {
-    if (e.kind == "move" || e.kind == "kick")
+    if (e.kind == "move" || e.kind == "kick") {
       seen.push_back(e.kind + " " + e.client +
                      (e.kind == "move" ? " " + std::to_string(int(e.x)) + " " + std::to_string(int(e.y))
                                        : std::string()));
+    }
   }
   const std::vector<std::string> want = {"move l1 -10 5", "move r1 20 3", "kick l2"};
   EXPECT_EQ(seen, want);
@@ -244,8 +247,9 @@ TEST(StandinSummary, EventsTellKicksMovesAndPlacesAtEachModeChangeAndReadBack) {
     SCOPED_TRACE(m.name);
     std::vector<SMatchEvent> places;
     for (const SMatchEvent& e : sum.events) {
-      if (e.kind == "place" && e.step == m.step && e.time == m.time)
+      if (e.kind == "place" && e.step == m.step && e.time == m.time) {
         places.push_back(e);
+      }
     }
     ASSERT_EQ(places.size(), 4u);  // l1, l2, r1 and the ball
     EXPECT_EQ(places[0].client, "l1");
@@ -273,8 +277,9 @@ TEST(StandinSummary, TheIdleTeamStandsInItsHalfAndTakesTheRightSide) {
   ASSERT_EQ(a, 0);
   EXPECT_EQ(replies.front(), "(init l 1 before_kick_off)");
   EXPECT_EQ(s.InitPlayer("(init Other (version 12.10))"), -1);  // no third team
-  for (int i = 1; i < kPlayersPerSide; ++i)
+  for (int i = 1; i < kPlayersPerSide; ++i) {
     s.InitPlayer("(init Zorv (version 12.10))");
+  }
   EXPECT_GE(s.InitCoach("(init Idle (version 12.10))"), 0);  // the idle team's players count as connected
   s.Run(100 * 5);
   EXPECT_EQ(s.game().play_mode(), EPlayMode::KickOffL);  // all 22 in: kick_off_wait, not connect_wait
@@ -300,12 +305,14 @@ TEST(StandinSummary, TheIdleTeamTakesItsKickOffAFewStepsIn) {
   o.kick_off_wait = 2;
   o.half_cycles = 20;
   CSession s(o);
-  for (int i = 0; i < kPlayersPerSide; ++i)
+  for (int i = 0; i < kPlayersPerSide; ++i) {
     s.InitPlayer(i == 0 ? "(init Zorv (version 12.10) (goalie))" : "(init Zorv (version 12.10))");
+  }
   // The first half, which we never kick off: it stays in kick_off_l. The second half
   // is the idle team's.
-  for (int i = 0; i < 100 && s.game().play_mode() != EPlayMode::KickOffR; ++i)
+  for (int i = 0; i < 100 && s.game().play_mode() != EPlayMode::KickOffR; ++i) {
     s.Run(100);
+  }
   ASSERT_EQ(s.game().play_mode(), EPlayMode::KickOffR);
   EXPECT_EQ(s.game().time(), 20);
   s.Run(100 * 6);
@@ -359,8 +366,9 @@ TEST(StandinSummary, TheIdleTeamTakesItsOtherSetPlaysAFewStepsIn) {
   EXPECT_LT(s.game().field().ball().pos.y, 34);
   std::vector<std::string> kickers;
   for (const SMatchEvent& e : s.game().Summary().events) {
-    if (e.kind == "idle_kick")
+    if (e.kind == "idle_kick") {
       kickers.push_back(e.client);
+    }
   }
   ASSERT_EQ(kickers.size(), 2u);
   EXPECT_EQ(kickers[0], "r1");

@@ -74,8 +74,9 @@ pid_t Spawn(const std::vector<std::string>& words) {
     }
     std::vector<char*> argv;
     std::vector<std::string> copy = words;
-    for (std::string& w : copy)
+    for (std::string& w : copy) {
       argv.push_back(w.data());
+    }
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -103,12 +104,15 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   args += setup.idle_opponent ? " --kick-off-wait 10 --connect-wait " + std::to_string(60 / setup.slow_down) +
                                     " --idle-team Idle"
                               : " --kick-off-wait 10 --connect-wait " + std::to_string(150 / setup.slow_down);
-  if (setup.noise_seed >= 0)
+  if (setup.noise_seed >= 0) {
     args += " --noise " + std::to_string(setup.noise_seed);
-  if (setup.penalty_shoot_outs)
+  }
+  if (setup.penalty_shoot_outs) {
     args += " --penalty-shoot-outs";
-  if (!setup.standin_args.empty())
+  }
+  if (!setup.standin_args.empty()) {
     args += " " + setup.standin_args;
+  }
   const std::string script = logs + "/match.script";
   if (!setup.script.empty()) {
     std::ofstream(script) << setup.script;
@@ -134,15 +138,17 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
     out << installed.rdbuf() << "\nlog_directory_path " << logs << "/\n";
   }
   std::vector<const char*> teams = {"Zorv"};
-  if (!setup.idle_opponent)
+  if (!setup.idle_opponent) {
     teams.push_back("Zorv2");
+  }
   for (const char* team : teams) {
     for (int u = 1; u <= kPlayersPerSide; ++u) {
       std::vector<std::string> w = {dir + "/player",    "-team_name",        team,
                                     "-server_ip",       "127.0.0.1",         "-player_port",
                                     std::to_string(pp), "-zorv_soccer_path", conf};
-      if (u == 1)
+      if (u == 1) {
         w.push_back("-goalie");
+      }
       pids.push_back(Spawn(w));
       r.names.push_back(std::string(team) + " player" + std::to_string(u));
       // One at a time: the server numbers them in the order they come.
@@ -161,8 +167,9 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   while (left > 0 && std::chrono::steady_clock::now() < until) {
     for (std::size_t i = 0; i < pids.size(); ++i) {
       int status = 0;
-      if (done[i] || pids[i] <= 0 || ::waitpid(pids[i], &status, WNOHANG) != pids[i])
+      if (done[i] || pids[i] <= 0 || ::waitpid(pids[i], &status, WNOHANG) != pids[i]) {
         continue;
+      }
       done[i] = true;
       --left;
       r.statuses[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -183,8 +190,9 @@ STeamsMatch RunMatch(const SMatchSetup& setup) {
   // The match in a line, for the test's output.
   std::printf("score %d-%d (penalties %d-%d), modes:", r.summary.score[0], r.summary.score[1],
               r.summary.penalty_score[0], r.summary.penalty_score[1]);
-  for (const SModeChange& m : r.summary.modes)
+  for (const SModeChange& m : r.summary.modes) {
     std::printf(" %s@%ld", m.name.c_str(), m.time);
+  }
   std::printf("\n");
   // ZORV_KEEP_MATCH=1 keeps the summary and the programs' logs to look at.
   const char* keep = std::getenv("ZORV_KEEP_MATCH");
@@ -207,8 +215,9 @@ STeamsMatch RunTeamsMatch(int half_cycles, int timeout_s) {
 
 void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_time) {
   ASSERT_TRUE(r.started);
-  for (std::size_t i = 0; i < r.statuses.size(); ++i)
+  for (std::size_t i = 0; i < r.statuses.size(); ++i) {
     EXPECT_EQ(r.statuses[i], 0) << r.names[i];
+  }
   EXPECT_EQ(r.standin_status, 0);
   ASSERT_TRUE(r.summary_read);
   EXPECT_EQ(r.summary.teams[0], "Zorv");
@@ -222,16 +231,18 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
   std::size_t ours = 0;
   for (const SMatchSummary::SRow& c : r.summary.clients) {
     // The idle team's players are the stand-in's own: they send nothing.
-    if (setup.idle_opponent && c.client[0] == 'r')
+    if (setup.idle_opponent && c.client[0] == 'r') {
       continue;
+    }
     ++ours;
     SCOPED_TRACE(c.client);
     EXPECT_GT(c.tally.datagrams, 0);
     // Each refusal with its cycle, play mode, answer and command, to trace it.
     std::string refusals;
     for (const SRefusal& f : r.summary.refusals) {
-      if (f.client == c.client)
+      if (f.client == c.client) {
         refusals += "\n  " + RefusalLine(f);
+      }
     }
     EXPECT_EQ(c.tally.refused, 0) << "refused:" << refusals;
     EXPECT_EQ(c.tally.empty, 0);
@@ -243,22 +254,25 @@ void ExpectCleanMatch(const STeamsMatch& r, const SMatchSetup& setup, long end_t
     const long late = c.tally.body_sent - c.tally.body_executed;
     EXPECT_GE(late, 0);
     EXPECT_LE(late, 1 + c.tally.body_sent / 100) << c.tally.body_sent << " sent";
-    if (UnumOfClient(c.client) != 0)
+    if (UnumOfClient(c.client) != 0) {
       ExpectPlayOfPlayer(c, setup.judge_play);
+    }
   }
   const std::vector<SMatchEvent>& events = r.summary.events;
   for (size_t k = 0; k < events.size(); ++k) {
     const SMatchEvent& e = events[k];
-    if (e.kind != "stall" || (setup.idle_opponent && SideOfClient(e.client) == 1))
+    if (e.kind != "stall" || (setup.idle_opponent && SideOfClient(e.client) == 1)) {
       continue;
+    }
     // The last touches before the stand began, to trace which rule kept him off the
     // ball (a set piece's taker may not play it again before another player's touch).
     std::string touches;
     int listed = 0;
     for (size_t j = k; j-- > 0 && listed < 8;) {
       const SMatchEvent& t = events[j];
-      if (t.time > e.time - kStallCycles || (t.kind != "kick" && t.kind != "tackle" && t.kind != "catch"))
+      if (t.time > e.time - kStallCycles || (t.kind != "kick" && t.kind != "tackle" && t.kind != "catch")) {
         continue;
+      }
       touches += " " + t.kind + "@" + std::to_string(t.time) + ":" + t.client;
       ++listed;
     }

@@ -9,8 +9,9 @@ std::vector<std::string> ReadLines(const std::string& name) {
   std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + name);
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line))
+  while (std::getline(in, line)) {
     lines.push_back(line);
+  }
   return lines;
 }
 
@@ -18,8 +19,9 @@ std::vector<std::pair<double, std::string>> ReadTsv(const std::string& name) {
   std::vector<std::pair<double, std::string>> out;
   for (const std::string& l : ReadLines(name)) {
     std::size_t tab = l.find('\t');
-    if (l.empty() || l[0] == '#' || tab == std::string::npos)
+    if (l.empty() || l[0] == '#' || tab == std::string::npos) {
       continue;
+    }
     out.emplace_back(std::stod(l.substr(0, tab)), l.substr(tab + 1));
   }
   return out;
@@ -37,8 +39,9 @@ CSession::CSession(SGameOptions options) : game_(options, &recorder_) {
 }
 
 void CSession::Collect() {
-  for (SOutgoing& o : game_.outbox())
+  for (SOutgoing& o : game_.outbox()) {
     sent_.push_back(std::move(o));
+  }
   game_.outbox().clear();
 }
 
@@ -49,12 +52,14 @@ int CSession::Init(EPort port, const std::string& text, std::vector<std::string>
   Collect();
   int id = -1;
   for (int i = port == EPort::Player ? 0 : kCoachIdBase; i < kClientSlots; ++i) {
-    if (game_.client(i).connected && game_.client(i).ep == last_ep_)
+    if (game_.client(i).connected && game_.client(i).ep == last_ep_) {
       id = i;
+    }
   }
   std::vector<std::string> got = id >= 0 ? Take(id) : TakePort(last_ep_);
-  if (replies)
+  if (replies) {
     *replies = std::move(got);
+  }
   return id;
 }
 

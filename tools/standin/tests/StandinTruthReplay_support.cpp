@@ -16,8 +16,9 @@ long ToLong(const std::string& text, long min, long max, long fallback) {
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || errno == ERANGE || v < min || v > max)
+  if (end == text.c_str() || errno == ERANGE || v < min || v > max) {
     return fallback;
+  }
   return v;
 }
 
@@ -29,8 +30,9 @@ std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> out;
   std::string cur;
   std::istringstream in(line);
-  while (std::getline(in, cur, sep))
+  while (std::getline(in, cur, sep)) {
     out.push_back(cur);
+  }
   return out;
 }
 
@@ -45,16 +47,19 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
       std::vector<std::string> w = Split(line, ' ');
       if (w.size() == 4) {
         mode = w[3];
-        if (mode == "goal_l" || mode == "goal_r")
+        if (mode == "goal_l" || mode == "goal_r") {
           ++goals[mode == "goal_l" ? 0 : 1];
+        }
       }
       continue;
     }
-    if (line.empty() || line[0] == '#')
+    if (line.empty() || line[0] == '#') {
       continue;
+    }
     std::vector<std::string> f = Split(line, '\t');
-    if (f.size() < 5)
+    if (f.size() < 5) {
       continue;
+    }
     STruthStep s;
     s.time = ToLong(f[0], 0, 1000000, 0);
     s.sub = !m.truth.empty() && m.truth.back().time == s.time ? m.truth.back().sub + 1 : 0;
@@ -65,8 +70,9 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
     for (std::size_t i = 5; i + 9 <= f.size(); i += 9) {
       int side = f[i] == "l" ? 0 : 1;
       int unum = ToInt(f[i + 1], 0, kPlayersPerSide, 0);
-      if (unum < 1 || unum > kPlayersPerSide)
+      if (unum < 1 || unum > kPlayersPerSide) {
         continue;
+      }
       int slot = side * kPlayersPerSide + unum - 1;
       STruthPlayer& p = s.players[slot];
       s.present[slot] = true;
@@ -85,16 +91,20 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
   }
   std::string left;
   for (const std::string& line : ReadLines("commands/" + name + "_commands.tsv")) {
-    if (line.empty() || line[0] == '#')
+    if (line.empty() || line[0] == '#') {
       continue;
+    }
     std::vector<std::string> f = Split(line, '\t');
-    if (f.size() < 5)
+    if (f.size() < 5) {
       continue;
-    if (left.empty())
+    }
+    if (left.empty()) {
       left = f[2];
+    }
     int unum = ToInt(f[3], 0, kPlayersPerSide, 0);
-    if (unum < 1 || unum > kPlayersPerSide)
+    if (unum < 1 || unum > kPlayersPerSide) {
       continue;
+    }
     int slot = (f[2] == left ? 0 : kPlayersPerSide) + unum - 1;
     if (f[4].rfind("(init ", 0) == 0) {
       m.goalie[slot] = f[4].find("(goalie)") != std::string::npos;
@@ -112,8 +122,9 @@ SRecordedMatch LoadRecordedMatch(const std::string& name, const std::string& pla
       m.last_heard_time = t;
     } else if (text.rfind("(hear ", 0) == 0 && text.find(" referee ") != std::string::npos) {
       std::vector<std::string> w = Split(text.substr(1, text.size() - 2), ' ');
-      if (w.size() == 4)
+      if (w.size() == 4) {
         m.referee[last].push_back({ToLong(w[1], 0, 1000000, -1), w[3]});
+      }
     }
   }
   return m;
@@ -123,8 +134,9 @@ std::vector<SRefereeMessage> RecordedReferee(const SRecordedMatch& m, std::size_
   std::vector<SRefereeMessage> out;
   for (std::size_t i = first; i < last && i < m.truth.size(); ++i) {
     auto it = m.referee.find({m.truth[i].time, m.truth[i].sub});
-    if (it != m.referee.end())
+    if (it != m.referee.end()) {
       out.insert(out.end(), it->second.begin(), it->second.end());
+    }
   }
   return out;
 }
@@ -133,20 +145,23 @@ std::vector<int> RecordedTouches(const SRecordedMatch& m, std::size_t before) {
   std::vector<int> touches;
   for (std::size_t i = before; i-- > 0 && touches.size() < 4 && before - i < 3000;) {
     auto it = m.commands.find({m.truth[i].time, m.truth[i].sub});
-    if (it == m.commands.end())
+    if (it == m.commands.end()) {
       continue;
+    }
     const STruthStep& t = m.truth[i];
     for (auto c = it->second.rbegin(); c != it->second.rend(); ++c) {
       const auto& [slot, text] = *c;
-      if (text.find("(kick ") == std::string::npos && text.find("(tackle ") == std::string::npos)
+      if (text.find("(kick ") == std::string::npos && text.find("(tackle ") == std::string::npos) {
         continue;
+      }
       const STruthPlayer& p = t.players[slot];
       double reach =
           kPlayerTypes[p.type].player_size + param::ball_size + kPlayerTypes[p.type].kickable_margin;
       bool near = std::hypot(t.bx - p.x, t.by - p.y) <= reach + 0.05;
       bool tackle = text.find("(tackle ") != std::string::npos && std::hypot(t.bx - p.x, t.by - p.y) <= 2.0;
-      if ((near || tackle) && (touches.empty() || touches.back() != slot))
+      if ((near || tackle) && (touches.empty() || touches.back() != slot)) {
         touches.push_back(slot);
+      }
     }
   }
   return touches;
@@ -168,8 +183,9 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
   const STruthStep& t = m.truth[first];
   CStandinField& f = s.game().field();
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
-    if (!t.present[slot] || ids[slot] != slot)
+    if (!t.present[slot] || ids[slot] != slot) {
       continue;
+    }
     const STruthPlayer& tp = t.players[slot];
     f.SetType(slot, tp.type);
     SFieldPlayer& p = f.player(slot);
@@ -192,8 +208,9 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
   st.score[1] = t.goals[1];
   st.mode = mode;
   std::size_t start = first;
-  while (start > 0 && m.truth[start - 1].mode == t.mode)
+  while (start > 0 && m.truth[start - 1].mode == t.mode) {
     --start;
+  }
   st.mode_steps = static_cast<long>(first - start) + 1;
   st.touches = RecordedTouches(m, first);
   // A goalie's free kick after its catch: the goalie next to the ball holds it.
@@ -201,8 +218,9 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
   for (int slot = 0; slot < kPlayerSlots && kicker >= 0; ++slot) {
     const STruthPlayer& p = t.players[slot];
     if (m.goalie[slot] && slot / kPlayersPerSide == kicker &&
-        mode == ModeOfSide(EPlayMode::FreeKickL, kicker) && std::hypot(p.x - t.bx, p.y - t.by) < 1.0)
+        mode == ModeOfSide(EPlayMode::FreeKickL, kicker) && std::hypot(p.x - t.bx, p.y - t.by) < 1.0) {
       st.ball_holder = slot;
+    }
   }
   // The stuck ball's count, as the rule would have kept it since the mode began.
   st.stuck_anchor = {m.truth[start].bx, m.truth[start].by};
@@ -217,8 +235,9 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
   }
   // The shoot-out so far, from what the recorded player heard.
   for (const auto& [key, messages] : m.referee) {
-    if (key.first > t.time || (key.first == t.time && key.second >= t.sub))
+    if (key.first > t.time || (key.first == t.time && key.second >= t.sub)) {
       break;
+    }
     for (const SRefereeMessage& r : messages) {
       const std::string& x = r.text;
       int side = x.size() > 2 && x[x.size() - 1] == 'r' && x[x.size() - 2] == '_' ? 1 : 0;
@@ -242,26 +261,31 @@ std::vector<SRefereeMessage> ReplayOnStandin(const SRecordedMatch& m, SGameOptio
     }
   }
   s.game().SetState(st);
-  for (int id = 0; id < kClientSlots; ++id)
+  for (int id = 0; id < kClientSlots; ++id) {
     s.Take(id);
+  }
   std::vector<SRefereeMessage> out;
   for (std::size_t i = first; i + 1 < last && i + 1 < m.truth.size(); ++i) {
     auto it = m.commands.find({m.truth[i].time, m.truth[i].sub});
     if (it != m.commands.end()) {
-      for (const auto& [slot, text] : it->second)
+      for (const auto& [slot, text] : it->second) {
         s.Send(slot, text);
+      }
     }
     s.Run(100);
     for (int id = 0; id < kClientSlots; ++id) {
       std::vector<std::string> got = s.Take(id);
-      if (id != 1)
+      if (id != 1) {
         continue;  // one listener is enough: every player hears the referee
+      }
       for (const std::string& text : got) {
-        if (text.rfind("(hear ", 0) != 0 || text.find(" referee ") == std::string::npos)
+        if (text.rfind("(hear ", 0) != 0 || text.find(" referee ") == std::string::npos) {
           continue;
+        }
         std::vector<std::string> w = Split(text.substr(1, text.size() - 2), ' ');
-        if (w.size() == 4)
+        if (w.size() == 4) {
           out.push_back({ToLong(w[1], 0, 1000000, -1), w[3]});
+        }
       }
     }
   }
@@ -272,8 +296,9 @@ bool SameMessages(const std::vector<SRefereeMessage>& want, const std::vector<SR
                   long slack, std::string* why) {
   auto list = [](const std::vector<SRefereeMessage>& v) {
     std::string s;
-    for (const SRefereeMessage& r : v)
+    for (const SRefereeMessage& r : v) {
       s += std::to_string(r.time) + " " + r.text + "; ";
+    }
     return s;
   };
   if (want.size() != got.size()) {

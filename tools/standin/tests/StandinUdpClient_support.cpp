@@ -32,8 +32,9 @@ CUdpClient::CUdpClient() {
 }
 
 CUdpClient::~CUdpClient() {
-  if (fd_ >= 0)
+  if (fd_ >= 0) {
     ::close(fd_);
+  }
 }
 
 bool CUdpClient::SendTo(int port, const std::string& bytes) {
@@ -51,33 +52,39 @@ bool CUdpClient::Reply(const std::string& text) {
 
 bool CUdpClient::Receive(std::string* text, int timeout_ms, bool* terminated) {
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, timeout_ms) <= 0)
+  if (::poll(&p, 1, timeout_ms) <= 0) {
     return false;
+  }
   char buf[9000];
   sockaddr_in from{};
   socklen_t len = sizeof from;
   ssize_t n = ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-  if (n <= 0)
+  if (n <= 0) {
     return false;
+  }
   peer_port_ = ntohs(from.sin_port);
   std::string s(buf, static_cast<std::size_t>(n));
-  if (terminated)
+  if (terminated) {
     *terminated = !s.empty() && s.back() == '\0' && s.find('\0') == s.size() - 1;
-  if (!s.empty() && s.back() == '\0')
+  }
+  if (!s.empty() && s.back() == '\0') {
     s.pop_back();
+  }
   *text = s;
   return true;
 }
 
 int StartStandin(const std::string& args, int* player_port, int* coach_port) {
   int out[2];
-  if (::pipe(out) != 0)
+  if (::pipe(out) != 0) {
     return -1;
+  }
   std::vector<std::string> words;
   std::istringstream in(args + " --free-ports");
   std::string w;
-  while (in >> w)
+  while (in >> w) {
     words.push_back(w);
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
@@ -86,8 +93,9 @@ int StartStandin(const std::string& args, int* player_port, int* coach_port) {
     std::vector<char*> argv;
     std::string path = std::string(ZORV_BINARY_DIR) + "/tools/standin/standin";
     argv.push_back(path.data());
-    for (std::string& s : words)
+    for (std::string& s : words) {
       argv.push_back(s.data());
+    }
     argv.push_back(nullptr);
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
@@ -102,12 +110,14 @@ int StartStandin(const std::string& args, int* player_port, int* coach_port) {
   pollfd p{out[0], POLLIN, 0};
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-    if (::poll(&p, 1, 200) <= 0)
+    if (::poll(&p, 1, 200) <= 0) {
       continue;
+    }
     char c[256];
     ssize_t n = ::read(out[0], c, sizeof c);
-    if (n <= 0)
+    if (n <= 0) {
       break;
+    }
     line.append(c, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
@@ -124,8 +134,9 @@ int WaitStandin(int pid, int timeout_ms) {
   int status = 0;
   while (std::chrono::steady_clock::now() < until) {
     pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid)
+    if (r == pid) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ::kill(pid, SIGKILL);

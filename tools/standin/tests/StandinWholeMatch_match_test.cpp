@@ -64,8 +64,9 @@ std::vector<SVector> KickOffSpots(_PlayerRole role) {
   for (const _PlayerRolePositionRow& row : CZorvStatics::playerRolePositionTable) {
     if (row.name != nullptr && row.role == role) {
       std::vector<SVector> spots = {{row.x, row.y}};
-      if (role == 8192)
+      if (role == 8192) {
         spots.push_back({row.x - 9.15, row.y});
+      }
       return spots;
     }
   }
@@ -114,8 +115,9 @@ bool IsOurSetPiece(const std::string& mode) {
 // ball time (or the half ends first).
 void ExpectOurSetPiecesTakenInTime(const SMatchSummary& s) {
   for (const SModeSpan& m : ModeSpans(s)) {
-    if (!IsOurSetPiece(m.name))
+    if (!IsOurSetPiece(m.name)) {
       continue;
+    }
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     if (m.next == "before_kick_off" || m.next == "time_over" || m.next == "penalty_onfield_l" ||
         m.next == "penalty_onfield_r") {
@@ -132,20 +134,23 @@ void ExpectOurSetPiecesTakenInTime(const SMatchSummary& s) {
 void ExpectKickOffSpots(const SMatchSummary& s, const std::vector<STeamFiles>& files) {
   int kick_offs = 0;
   for (const SModeSpan& m : ModeSpans(s)) {
-    if (m.name != "kick_off_l" && m.name != "kick_off_r")
+    if (m.name != "kick_off_l" && m.name != "kick_off_r") {
       continue;
+    }
     ++kick_offs;
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     int ours = 0;
     for (const SMatchEvent& e : PlacesAt(s, m.step)) {
-      if (SideOfClient(e.client) != 0)
+      if (SideOfClient(e.client) != 0) {
         continue;
+      }
       ++ours;
       const int unum = UnumOfClient(e.client);
       std::vector<SVector> spots = KickOffSpots(files[unum - 1].defends);
       ASSERT_FALSE(spots.empty()) << e.client;
-      if (files[unum - 1].kick_off_kicker)
+      if (files[unum - 1].kick_off_kicker) {
         spots.push_back(kKickOffKickerSpot);
+      }
       EXPECT_TRUE(NearAny({e.x, e.y}, spots, 1.5))
           << e.client << " at " << Text({e.x, e.y}) << ", its spot " << Text(spots[0]);
     }
@@ -162,8 +167,9 @@ constexpr int kPictureLateSteps = 6;
 
 void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& files) {
   for (const SModeSpan& m : ModeSpans(s)) {
-    if (m.name != "goal_l")
+    if (m.name != "goal_l") {
       continue;
+    }
     SCOPED_TRACE("goal at " + std::to_string(m.time));
     const long steps = m.end_step - m.step;
     EXPECT_GE(steps, kAfterGoalSubCycles);
@@ -175,14 +181,16 @@ void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& f
       ASSERT_FALSE(f.frames.empty()) << "the shipped picture has a cell for every player";
       std::vector<SMatchEvent> own;
       for (const SMatchEvent& e : moves) {
-        if (e.client == client)
+        if (e.client == client) {
           own.push_back(e);
+        }
       }
       for (const SMatchEvent& e : own) {
         const int sub = static_cast<int>(e.step - m.step);
         bool fits = false;
-        for (int late = 0; late <= kPictureLateSteps && !fits; ++late)
+        for (int late = 0; late <= kPictureLateSteps && !fits; ++late) {
           fits = NearAny({e.x, e.y}, PictureTargets(f, sub - late), 0.15);
+        }
         EXPECT_TRUE(fits) << "a move at sub-cycle " << sub << " to " << Text({e.x, e.y}) << ", the picture's "
                           << Text(PictureTargets(f, sub)[0]);
       }
@@ -190,8 +198,9 @@ void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& f
       // its start, unless the player stood there already.
       for (int sub = 0; sub + kPictureLateSteps < steps && sub < kAfterGoalSubCycles; ++sub) {
         const std::vector<SVector> now = PictureTargets(f, sub);
-        if (sub > 0 && NearAny(PictureTargets(f, sub - 1)[0], now, 1.0))
+        if (sub > 0 && NearAny(PictureTargets(f, sub - 1)[0], now, 1.0)) {
           continue;
+        }
         const bool reached = std::any_of(own.begin(), own.end(), [&](const SMatchEvent& e) {
           return e.step >= m.step + sub && e.step <= m.step + sub + kPictureLateSteps &&
                  NearAny({e.x, e.y}, now, 0.15);
@@ -204,8 +213,9 @@ void ExpectScorePicture(const SMatchSummary& s, const std::vector<STeamFiles>& f
 
 std::vector<STeamFiles> LoadAllTeamFiles() {
   std::vector<STeamFiles> files;
-  for (int unum = 1; unum <= kPlayersPerSide; ++unum)
+  for (int unum = 1; unum <= kPlayersPerSide; ++unum) {
     files.push_back(LoadTeamFiles(unum));
+  }
   return files;
 }
 
@@ -261,8 +271,9 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
     const bool kick_in = m.name.rfind("kick_in_", 0) == 0;
     const bool corner = m.name.rfind("corner_kick_", 0) == 0;
     const bool goal_kick = m.name.rfind("goal_kick_", 0) == 0;
-    if (!kick_in && !corner && !goal_kick)
+    if (!kick_in && !corner && !goal_kick) {
       continue;
+    }
     ++set_pieces;
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     const int side = m.name.back() == 'l' ? 0 : 1;
@@ -272,16 +283,19 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
     std::set<std::string> kickers;
     long first_step = -1;
     for (const SMatchEvent& e : EventsBetween(s, "", m.step, m.end_step)) {
-      if ((e.kind != "kick" && e.kind != "tackle") || SideOfClient(e.client) != side)
+      if ((e.kind != "kick" && e.kind != "tackle") || SideOfClient(e.client) != side) {
         continue;
-      if (goal_kick && first_step >= 0 && e.step != first_step)
+      }
+      if (goal_kick && first_step >= 0 && e.step != first_step) {
         continue;
+      }
       first_step = e.step;
       kickers.insert(e.client);
     }
     EXPECT_LE(kickers.size(), 1u);
-    if (m.next != "play_on" || kickers.empty())
+    if (m.next != "play_on" || kickers.empty()) {
       continue;  // not taken: the half's end or the drop ball came first
+    }
     EXPECT_LE(m.end_time - m.time, param::drop_ball_time);
     // When the kick ends it, the taker alone of its side is at the ball: the second
     // player waits beside it (a goal kick ends only when the ball leaves the area).
@@ -291,8 +305,9 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
       const SVector ball = {places.back().x, places.back().y};
       int at_ball = 0;
       for (const SMatchEvent& e : places) {
-        if (SideOfClient(e.client) == side && Near({e.x, e.y}, ball, 2.0))
+        if (SideOfClient(e.client) == side && Near({e.x, e.y}, ball, 2.0)) {
           ++at_ball;
+        }
       }
       EXPECT_EQ(at_ball, 1);
     }
@@ -300,20 +315,23 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
   }
   EXPECT_GE(set_pieces, 6) << "the script's set pieces did not come";
   int taken_count = 0;
-  for (const auto& [kind, n] : taken)
+  for (const auto& [kind, n] : taken) {
     taken_count += n;
+  }
   EXPECT_GE(taken_count, 4) << "few set pieces were taken";
   // Each kind taken and both goalies' catches are reported, not asserted: now and
   // then a goal kick of ours still waits for the drop ball on a loaded machine.
   for (const char* kind :
        {"kick_in_l", "kick_in_r", "corner_kick_l", "corner_kick_r", "goal_kick_l", "goal_kick_r"}) {
-    if (taken[kind] == 0)
+    if (taken[kind] == 0) {
       std::cout << kind << " never taken\n";
+    }
   }
   int catches[2] = {0, 0};
   for (const SMatchEvent& e : s.events) {
-    if (e.kind == "catch" && UnumOfClient(e.client) == 1)
+    if (e.kind == "catch" && UnumOfClient(e.client) == 1) {
       ++catches[SideOfClient(e.client)];
+    }
   }
   std::cout << "goalie catches: l1 " << catches[0] << ", r1 " << catches[1] << "\n";
 }
@@ -322,8 +340,9 @@ TEST(StandinWholeMatch, AgainstItselfSetPiecesAreTakenByOnePlayer) {
 // the lower uniform number on a tie.
 std::vector<int> PenaltyOrder(const int types[kPlayersPerSide]) {
   std::vector<int> order(kPlayersPerSide);
-  for (int i = 0; i < kPlayersPerSide; ++i)
+  for (int i = 0; i < kPlayersPerSide; ++i) {
     order[i] = i + 1;
+  }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return kPlayerTypes[types[a - 1]].kick_rand < kPlayerTypes[types[b - 1]].kick_rand;
   });
@@ -371,8 +390,9 @@ TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGo
         }
       }
     }
-    if (m.next == "time_over")
+    if (m.next == "time_over") {
       continue;
+    }
     SCOPED_TRACE(m.name + " at " + std::to_string(m.time));
     if (m.name.rfind("penalty_taken_", 0) == 0) {
       // The defending goalie clears with a kick what he cannot catch; the taker then runs
@@ -392,8 +412,9 @@ TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGo
       }
       continue;
     }
-    if (m.name.rfind("penalty_ready_", 0) != 0)
+    if (m.name.rfind("penalty_ready_", 0) != 0) {
       continue;
+    }
     if (m.next != (side == 0 ? "penalty_taken_l" : "penalty_taken_r")) {
       // Where the ball and the kicking side stood when the ready time began and
       // ended, and who the referee moved meanwhile: enough to tell a taker who never

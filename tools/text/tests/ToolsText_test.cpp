@@ -50,8 +50,9 @@ TEST(ToolsText, BothEscapesKeepEveryByteOnOneLine) {
   EXPECT_EQ(EscapeLine("a\\b\tc\n\r\x01\x7f\xc3\xa9", false), "a\\\\b\\tc\\n\\r\\x01\\x7f\xc3\xa9");
   EXPECT_EQ(EscapeLine("a\\b\tc\n\r\x01\x7f\xc3\xa9", true), "a\\\\b\\tc\\n\\r\\x01\\x7f\\xc3\\xa9");
   std::string all;
-  for (int b = 0; b < 256; ++b)
+  for (int b = 0; b < 256; ++b) {
     all += static_cast<char>(b);
+  }
   for (bool high : {false, true}) {
     const std::string line = EscapeLine(all, high);
     EXPECT_EQ(line.find_first_of(std::string("\t\n\r\0", 4)), std::string::npos);

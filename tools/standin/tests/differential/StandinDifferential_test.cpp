@@ -50,8 +50,9 @@ class CPitch {
   // Everyone far from the ball but where a scene puts them.
   void Clear() {
     for (int side = 0; side < 2; ++side) {
-      for (int u = 1; u <= kUnums; ++u)
+      for (int u = 1; u <= kUnums; ++u) {
         Place(side, u, side == 0 ? -10.0 * u : 10.0 * u, -30, 0);
+      }
     }
   }
   // The left and the right player 1 facing each other about the ball, after a cycle.
@@ -68,8 +69,9 @@ class CPitch {
     std::vector<std::string> all;
     for (int i = 0; i < max; ++i) {
       std::vector<std::string> texts;
-      if (!Cycle(ball, &texts))
+      if (!Cycle(ball, &texts)) {
         break;
+      }
       bool stop = false;
       for (const std::string& t : texts) {
         all.push_back(t);
@@ -89,8 +91,9 @@ class CStandinPitch : public CPitch {
  public:
   CStandinPitch() : s_(NoisyOptions()) {
     for (int side = 0; side < 2; ++side) {
-      for (int u = 1; u <= kUnums; ++u)
+      for (int u = 1; u <= kUnums; ++u) {
         s_.InitPlayer(std::string("(init ") + kTeams[side] + " (version 12))");
+      }
     }
     s_.Run(100);
     s_.game().ChangePlayMode(EPlayMode::PlayOn);
@@ -113,8 +116,9 @@ class CStandinPitch : public CPitch {
   void Ball(double x, double y) override { s_.game().field().PlaceBall(x, y); }
   void Mode(const std::string& mode) override {
     for (int m = 0; m < static_cast<int>(EPlayMode::Count); ++m) {
-      if (PlayModeName(static_cast<EPlayMode>(m)) == mode)
+      if (PlayModeName(static_cast<EPlayMode>(m)) == mode) {
         s_.game().ChangePlayMode(static_cast<EPlayMode>(m));
+      }
     }
   }
   void Command(int side, int unum, const std::string& text) override { s_.Send(Slot(side, unum), text); }
@@ -124,8 +128,9 @@ class CStandinPitch : public CPitch {
       for (const std::string& t : s_.Take(id)) {
         // "(hear T referee TEXT)" as the first player hears it.
         std::size_t at = t.find(" referee ");
-        if (id == 0 && StartsWith(t, "(hear ") && at != std::string::npos)
+        if (id == 0 && StartsWith(t, "(hear ") && at != std::string::npos) {
           texts->push_back(t.substr(at + 9, t.size() - at - 10));
+        }
       }
     }
     const SBall& b = s_.game().field().ball();
@@ -148,8 +153,9 @@ class CRealPitch : public CPitch {
 
   bool Start(const std::vector<std::string>& extra) {
     base_ = realserver::FreePortBase();
-    if (base_ == 0)
+    if (base_ == 0) {
       return false;
+    }
     const std::string dir = std::string(ZORV_BINARY_DIR) + "/differential_work";
     mkdir(dir.c_str(), 0755);
     std::vector<std::string> args = {REALSERVER_BUNDLE,
@@ -164,38 +170,44 @@ class CRealPitch : public CPitch {
     args.insert(args.end(), extra.begin(), extra.end());
     pid_ = fork();
     if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0)
+      if (chdir(dir.c_str()) != 0) {
         _exit(127);
+      }
       int out = open("server.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out >= 0) {
         dup2(out, 1);
         dup2(out, 2);
       }
       std::vector<char*> argv;
-      for (std::string& a : args)
+      for (std::string& a : args) {
         argv.push_back(a.data());
+      }
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
       _exit(127);
     }
-    if (pid_ < 0)
+    if (pid_ < 0) {
       return false;
+    }
     // The offline coach's init, again until the server listens.
     std::string text;
     for (int i = 0; i < 25; ++i) {
       trainer_.SendTo(base_ + 1, std::string("(init (version 12))") + '\0');
-      if (trainer_.Receive(&text, 200) && StartsWith(text, "(init ok"))
+      if (trainer_.Receive(&text, 200) && StartsWith(text, "(init ok")) {
         break;
+      }
       text.clear();
     }
-    if (!StartsWith(text, "(init ok"))
+    if (!StartsWith(text, "(init ok")) {
       return false;
+    }
     for (int side = 0; side < 2; ++side) {
       for (int u = 1; u <= kUnums; ++u) {
         auto c = std::make_unique<CUdpClient>();
         c->SendTo(base_, std::string("(init ") + kTeams[side] + " (version 12))" + '\0');
-        if (!c->Receive(&text, 2000) || !StartsWith(text, "(init "))
+        if (!c->Receive(&text, 2000) || !StartsWith(text, "(init ")) {
           return false;
+        }
         players_.push_back(std::move(c));
       }
     }
@@ -205,14 +217,16 @@ class CRealPitch : public CPitch {
     Clear();
     SBallNow b;
     std::vector<std::string> texts;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
       Cycle(&b, &texts);
+    }
     Mode("play_on");
     return Cycle(&b, &texts);
   }
   void Stop() {
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
       return;
+    }
     kill(pid_, SIGTERM);
     for (int i = 0; i < 50; ++i) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -249,8 +263,9 @@ class CRealPitch : public CPitch {
   // server steps on its own only after a second without them).
   bool Cycle(SBallNow* ball, std::vector<std::string>* texts) override {
     std::string t;
-    while (trainer_.Receive(&t, 0))
+    while (trainer_.Receive(&t, 0)) {
       Heard(t, texts);
+    }
     for (std::unique_ptr<CUdpClient>& c : players_) {
       while (c->Receive(&t, 0)) {
       }
@@ -271,11 +286,13 @@ class CRealPitch : public CPitch {
 
  private:
   static void Heard(const std::string& t, std::vector<std::string>* texts) {
-    if (!StartsWith(t, "(hear referee "))
+    if (!StartsWith(t, "(hear referee ")) {
       return;
+    }
     std::size_t at = t.find(' ', 14);
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       texts->push_back(t.substr(at + 1, t.size() - at - 2));
+    }
   }
 
   int base_ = 0;
@@ -287,8 +304,9 @@ class CRealPitch : public CPitch {
 class StandinDifferential : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (access(REALSERVER_BUNDLE, X_OK) != 0)
+    if (access(REALSERVER_BUNDLE, X_OK) != 0) {
       return;
+    }
     real_ = new CRealPitch;
     // The ball's own movement noise off, so that a push's noise shows alone; every
     // foul seen.
@@ -303,8 +321,9 @@ class StandinDifferential : public ::testing::Test {
     real_ = nullptr;
   }
   void SetUp() override {
-    if (access(REALSERVER_BUNDLE, X_OK) != 0)
+    if (access(REALSERVER_BUNDLE, X_OK) != 0) {
       GTEST_SKIP() << "no real server at " << REALSERVER_BUNDLE << ": the differential scenes are skipped";
+    }
     ASSERT_TRUE(started_ && real_) << "the real server did not start with its offline coach";
   }
   // The scene on both pitches, the real server's first.
@@ -358,14 +377,16 @@ TEST_F(StandinDifferential, AGoalStraightFromAnIndirectFreeKickIsAGoalKickAtTheC
       bool passed = false;
       for (int i = 0; i < 40; ++i) {
         texts.clear();
-        if (!p.Cycle(&ball, &texts))
+        if (!p.Cycle(&ball, &texts)) {
           break;
+        }
         char line[160];
         std::snprintf(line, sizeof line, "\n  %ld: ball (%.3f, %.3f) moving (%.3f, %.3f)", ball.time, ball.x,
                       ball.y, ball.vx, ball.vy);
         trace += line;
-        for (const std::string& t : texts)
+        for (const std::string& t : texts) {
           trace += " " + t;
+        }
         heard.insert(heard.end(), texts.begin(), texts.end());
         if (!heard.empty() && heard.back() != "play_on") {
           p.Cycle(&ball, &texts);
@@ -405,23 +426,26 @@ TEST_F(StandinDifferential, ATacklesPushHasNoiseWithinTwiceTheKicksBound) {
     for (int trial = 0; trial < kTrials; ++trial) {
       const int unum = trial % kUnums + 1;  // each one's tackle freeze has run out
       p.Mode("play_on");
-      for (int u = 1; u <= kUnums; ++u)
+      for (int u = 1; u <= kUnums; ++u) {
         p.Place(0, u, u == unum ? 9 : -10.0 * u, u == unum ? 0 : -30, 0);
+      }
       p.Ball(10, 0);
       SBallNow ball;
       std::vector<std::string> texts;
       p.Cycle(&ball, &texts);
       p.Command(0, unum, "(tackle 0)");
       p.Cycle(&ball, &texts);
-      if (std::hypot(ball.vx, ball.vy) > 1.0)
+      if (std::hypot(ball.vx, ball.vy) > 1.0) {
         across.push_back(ball.vy);
+      }
       p.Cycle(&ball, &texts);
       p.Cycle(&ball, &texts);
     }
     ASSERT_GE(across.size(), kTrials / 2u) << "too few tackles took the ball";
     double mean = 0, sd = 0, widest = 0;
-    for (double a : across)
+    for (double a : across) {
       mean += a / static_cast<double>(across.size());
+    }
     for (double a : across) {
       sd += (a - mean) * (a - mean) / static_cast<double>(across.size());
       widest = std::max(widest, std::fabs(a));
@@ -464,10 +488,12 @@ TEST_F(StandinDifferential, TwoKicksInOneCycleAddUpAndEitherIsTheLastToucher) {
       p.Command(left_first ? 1 : 0, 1, left_first ? "(kick 100 -90)" : "(kick 100 90)");
       p.Cycle(&ball, &texts);
       for (const std::string& t : texts) {
-        if (t == "kick_in_l")
+        if (t == "kick_in_l") {
           ++kick_in[0];
-        if (t == "kick_in_r")
+        }
+        if (t == "kick_in_r") {
           ++kick_in[1];
+        }
       }
     }
     std::printf("%s: kick_in_l %d, kick_in_r %d of 16\n", p.name(), kick_in[0], kick_in[1]);
@@ -488,8 +514,9 @@ TEST_F(StandinDifferential, AFoulTackleAtTheBallsHolderIsAFoulChargeThenTheOther
     std::vector<std::string> more = p.RunUntilStop(40, &ball);
     heard.insert(heard.end(), more.begin(), more.end());
     std::string line;
-    for (const std::string& t : heard)
+    for (const std::string& t : heard) {
       line += " " + t;
+    }
     std::printf("%s: a foul tackle gave:%s; the ball at (%.2f, %.2f)\n", p.name(), line.c_str(), ball.x,
                 ball.y);
     if (std::string(p.name()) == "real server") {
