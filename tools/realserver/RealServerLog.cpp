@@ -63,15 +63,8 @@ std::vector<std::string_view> Words(std::string_view s) {
 template <typename T>
 bool ReadAndParse(const std::string& path, T* out, std::string* error,
                   bool (*parse)(std::string_view, T*, std::string*)) {
-  std::string text;
-  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
-    return false;
-  }
-  if (!parse(text, out, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return toolstext::ReadFileAndParse(path, kMaxFileBytes, error,
+                                     [&](std::string_view text) { return parse(text, out, error); });
 }
 
 // What the record holds of a player after his place, read when it is there:
@@ -288,23 +281,7 @@ bool TouchedBall(unsigned state) {
 }
 
 bool ParseTextLog(std::string_view text, std::vector<STextLine>* out, std::string* error) {
-  std::vector<STextLine> lines;
-  bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
-    if (line.empty()) {
-      return true;
-    }
-    STextLine parsed;
-    if (!ParseTextLine(line, &parsed)) {
-      return false;
-    }
-    lines.push_back(std::move(parsed));
-    return true;
-  });
-  if (!ok) {
-    return false;
-  }
-  *out = std::move(lines);
-  return true;
+  return toolstext::ParseLines(text, kMaxLineBytes, out, error, ParseTextLine);
 }
 
 bool ReadTextLog(const std::string& path, std::vector<STextLine>* out, std::string* error) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace toolstext {
 
@@ -46,6 +48,46 @@ bool EachLine(std::string_view text, std::size_t max_line, std::string* error, F
       *error = "line " + std::to_string(number) + " cannot be read: " + std::string(line.substr(0, 80));
       return false;
     }
+  }
+  return true;
+}
+
+// Each non-empty line of the text read into one record by parse(line, &record), in
+// order, into *out, which is written only when every line was read; false as EachLine
+// says.
+template <typename T, typename F>
+bool ParseLines(std::string_view text, std::size_t max_line, std::vector<T>* out, std::string* error,
+                F parse) {
+  std::vector<T> records;
+  const bool ok = EachLine(text, max_line, error, [&](std::string_view line) {
+    if (line.empty()) {
+      return true;
+    }
+    T record;
+    if (!parse(line, &record)) {
+      return false;
+    }
+    records.push_back(std::move(record));
+    return true;
+  });
+  if (!ok) {
+    return false;
+  }
+  *out = std::move(records);
+  return true;
+}
+
+// The file read whole (ReadFile) and handed to parse(text); when parse refuses it, the
+// file's path is put before its *error.
+template <typename F>
+bool ReadFileAndParse(const std::string& path, std::size_t max_bytes, std::string* error, F parse) {
+  std::string text;
+  if (!ReadFile(path, max_bytes, &text, error)) {
+    return false;
+  }
+  if (!parse(std::string_view(text))) {
+    *error = path + ": " + *error;
+    return false;
   }
   return true;
 }

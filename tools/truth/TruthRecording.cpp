@@ -234,35 +234,12 @@ bool ParseRecordingLine(std::string_view line, SRecordedDatagram* out) {
 }
 
 bool ParseRecording(std::string_view text, std::vector<SRecordedDatagram>* out, std::string* error) {
-  std::vector<SRecordedDatagram> datagrams;
-  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
-    if (line.empty()) {
-      return true;
-    }
-    SRecordedDatagram d;
-    if (!ParseRecordingLine(line, &d)) {
-      return false;
-    }
-    datagrams.push_back(std::move(d));
-    return true;
-  });
-  if (!ok) {
-    return false;
-  }
-  *out = std::move(datagrams);
-  return true;
+  return toolstext::ParseLines(text, kMaxLineBytes, out, error, ParseRecordingLine);
 }
 
 bool ReadRecording(const std::string& path, std::vector<SRecordedDatagram>* out, std::string* error) {
-  std::string text;
-  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
-    return false;
-  }
-  if (!ParseRecording(text, out, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return toolstext::ReadFileAndParse(path, kMaxFileBytes, error,
+                                     [&](std::string_view text) { return ParseRecording(text, out, error); });
 }
 
 bool IdentifyProgram(const std::vector<SRecordedDatagram>& datagrams, SRecordedProgram* out) {
@@ -458,16 +435,10 @@ bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
 }
 
 bool ReadTruth(const std::string& path, STruth* out, std::string* error) {
-  std::string text;
-  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
-    return false;
-  }
-  const bool ok =
-      text.starts_with("ULG") ? ParseGameRecordTruth(text, out, error) : ParseTruthTable(text, out, error);
-  if (!ok) {
-    *error = path + ": " + *error;
-  }
-  return ok;
+  return toolstext::ReadFileAndParse(path, kMaxFileBytes, error, [&](std::string_view text) {
+    return text.starts_with("ULG") ? ParseGameRecordTruth(text, out, error)
+                                   : ParseTruthTable(text, out, error);
+  });
 }
 
 bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
