@@ -120,8 +120,8 @@ int CZorvBasicCommands::read_init_reply(const char* reply) {
 }
 
 bool CZorvBasicCommands::send_text(const char* text) {
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  return m_pClassPointers->GetSocketCommandsPointer()->send_message(pSocket->get_socket(), text);
+  CZorvSocket* connection = m_pClassPointers->GetSocketPointer();
+  return m_pClassPointers->GetSocketCommandsPointer()->send_message(connection->get_socket(), text);
 }
 
 int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double version) {
@@ -131,14 +131,14 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
     return 2;
   }
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  _Socket socket = pCommands->init_connection(pInfo->get_server_ip(), pInfo->get_coach_port());
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocket* connection = m_pClassPointers->GetSocketPointer();
+  _Socket socket = socket_commands->init_connection(pInfo->get_server_ip(), pInfo->get_coach_port());
   if (socket.descriptor == -1) {
     return 2;  // the link has said why
   }
-  pSocket->set_socket(socket);
-  if (!pCommands->send_message(pSocket->get_socket(), command)) {
+  connection->set_socket(socket);
+  if (!socket_commands->send_message(connection->get_socket(), command)) {
     std::snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
                   pInfo->get_coach_port());
     return 2;
@@ -147,7 +147,7 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
   const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   char reply[INIT_REPLY_SIZE + 1];
   int misses = 0;
-  while (!pCommands->receive_message(pSocket->get_socket(), reply, INIT_REPLY_SIZE)) {
+  while (!socket_commands->receive_message(connection->get_socket(), reply, INIT_REPLY_SIZE)) {
     misses++;
     if (misses > limit) {
       CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
@@ -162,7 +162,7 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
                                     pInfo->get_coach_port(), reply);
   } else {
     // From now on only the port the reply came from is listened to.
-    pSocket->get_socket()->port_fixed = true;
+    connection->get_socket()->port_fixed = true;
   }
   return side;
 }

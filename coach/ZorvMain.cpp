@@ -265,12 +265,12 @@ void CZorvMain::ExitZorvCoach() {
   }
   // Only a server that accepted us is told goodbye; a refused or unanswered
   // handshake leaves nothing to end.
-  _Socket* pSocket = p->GetSocketPointer()->get_socket();
-  if (pSocket->descriptor != -1) {
+  _Socket* socket = p->GetSocketPointer()->get_socket();
+  if (socket->descriptor != -1) {
     if (m_bHandshakeDone) {
       p->GetCommandsListPointer()->Bye();
     }
-    p->GetSocketCommandsPointer()->close_connection(pSocket);
+    p->GetSocketCommandsPointer()->close_connection(socket);
   }
   m_bHandshakeDone = false;
   CloseCoachLogFile();

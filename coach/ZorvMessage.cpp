@@ -25,7 +25,7 @@ bool CZorvMessage::make_say_model() {
     types[i] = CZorvSayBits::NOT_TOLD;
     _ProbablePlayerTypeInfo* info = play->get_probable_player_type_info(i);
     const int t = info->probable_type;
-    if (info->changed && t >= 0 && t < CZorvSayBits::TYPES && info->count[t] > CZorvPlay::COUNT_TO_SAY) {
+    if (info->changed && t >= 0 && t < SERVER_PLAYER_TYPES && info->count[t] > CZorvPlay::COUNT_TO_SAY) {
       types[i] = t;
       info->changed = false;
       any = true;

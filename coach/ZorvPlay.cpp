@@ -169,8 +169,8 @@ void CZorvPlay::CloseCycle() {
 void CZorvPlay::ReceiveInformation() {
   const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   int idle = 0;
-  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
-  _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
+  _Socket* socket = m_pClassPointers->GetSocketPointer()->get_socket();
   if (m_pClassPointers->GetStrategyPointer()->get_xpm()->loaded) {
     SendTeamGraphic(0, 0);
   }
@@ -184,7 +184,7 @@ void CZorvPlay::ReceiveInformation() {
       break;
     }
     bool see_global = false;
-    while (pCommands->receive_message(pSocket, buffer, RECEIVE_BUFFER_SIZE)) {
+    while (socket_commands->receive_message(socket, buffer, RECEIVE_BUFFER_SIZE)) {
       idle = 0;
       if (ReceiveMessage(buffer)) {
         see_global = true;
@@ -284,10 +284,10 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
   if (m_pClassPointers->GetPlayModePointer()->get_current_play_mode() == PLAY_MODE_PLAY_ON) {
     return;
   }
-  CZorvMessage* pMessage = m_pClassPointers->GetMessagePointer();
+  CZorvMessage* message = m_pClassPointers->GetMessagePointer();
   if (m_nSayCoachCnt < m_pClassPointers->GetParametersPointer()->get_say_coach_cnt_max() &&
-      pMessage->make_say_model() &&
-      m_pClassPointers->GetCommandsListPointer()->Say(pMessage->get_say_message())) {
+      message->make_say_model() &&
+      m_pClassPointers->GetCommandsListPointer()->Say(message->get_say_message())) {
     m_nSayCoachCnt++;
   }
 }

@@ -105,7 +105,7 @@ bool CZorvSayBits::make_coach_types_message(const int types[OPPONENTS], char* te
     if (types[i] == NOT_TOLD) {
       continue;
     }
-    if (types[i] < 0 || types[i] >= TYPES) {
+    if (types[i] < 0 || types[i] >= SERVER_PLAYER_TYPES) {
       return false;
     }
     if (bits.size() == 0) {
@@ -137,7 +137,7 @@ bool CZorvSayBits::read_coach_types_message(const char* text, int types[OPPONENT
   while (bits.remaining() >= COACH_PAIR_BITS) {
     bits.read(COACH_INDEX_BITS, &index);
     bits.read(COACH_TYPE_BITS, &type);
-    if (index < static_cast<unsigned>(OPPONENTS) && type < static_cast<unsigned>(TYPES)) {
+    if (index < static_cast<unsigned>(OPPONENTS) && type < static_cast<unsigned>(SERVER_PLAYER_TYPES)) {
       types[index] = static_cast<int>(type);
     }
   }

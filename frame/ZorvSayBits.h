@@ -1,6 +1,8 @@
 // The bit packing of the say messages, shared by the player and the coach.
 #pragma once
 
+#include "frame/ZorvTypes.h"
+
 // The bit packing of the say messages, shared by the player (teammate messages
 // and the decoding of our coach's message) and the coach (its list of opponent
 // player types).
@@ -30,7 +32,6 @@ class CZorvSayBits {
   static constexpr int COACH_TYPE_BITS = 5;
   static constexpr int COACH_PAIR_BITS = COACH_INDEX_BITS + COACH_TYPE_BITS;
   static constexpr int OPPONENTS = 11;
-  static constexpr int TYPES = 18;  // server types 0..17
   static constexpr int NOT_TOLD = -1;
 
   CZorvSayBits() = default;

@@ -90,18 +90,18 @@ int64_t CZorvSignal::GetSeeWaitDeadline() const {
 bool CZorvSignal::SenseBodySignal(int time, int64_t age_us) {
   m_bReceivedSenseBodyInfo = true;
   m_iLastSenseBody = now() - clamped_age(age_us);
-  CZorvParameters* pParameters = m_pClassPointers->GetParametersPointer();
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   m_pClassPointers->GetTimePointer()->set_time(time);
 
-  const int simulator_step = pParameters->get_simulation_step();
+  const int simulator_step = parameters->get_simulation_step();
   const int64_t moved = static_cast<int64_t>(m_iSeeTime.load()) - simulator_step;
   const int see_time = moved < SEE_TIME_FLOOR ? SEE_TIME_FLOOR : saturated_int(moved);
   m_iSeeTime = see_time;
 
   // The see period of the width in force, in milliseconds.
   const double period =
-      pParameters->get_send_step() * pInfo->get_view_width_factor(pInfo->get_view_width()) + 1e-10;
+      parameters->get_send_step() * info->get_view_width_factor(info->get_view_width()) + 1e-10;
   const int64_t next_see = static_cast<int64_t>(see_time) + static_cast<int64_t>(period);
   const bool waiting = next_see < GetSeeDeadline();
   m_bWaitingSeeInfo = waiting;

@@ -28,9 +28,9 @@ CZorvUtility::CZorvUtility(CZorvClassPointers* pClassPointers) : m_pClassPointer
 
 CZorvUtility::~CZorvUtility() = default;
 
-double CZorvUtility::normalized_power(double dPower) const {
+double CZorvUtility::normalized_power(double power) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  return clamp_to(dPower, p->get_min_power(), p->get_max_power());
+  return clamp_to(power, p->get_min_power(), p->get_max_power());
 }
 
 double CZorvUtility::normalized_dir(double dir) const {
@@ -38,14 +38,14 @@ double CZorvUtility::normalized_dir(double dir) const {
   return clamp_to(dir, p->get_min_moment(), p->get_max_moment());
 }
 
-double CZorvUtility::normalized_ball_speed(double dSpeed) const {
-  double dMax = m_pClassPointers->GetParametersPointer()->get_ball_speed_max();
-  return clamp_to(dSpeed, -dMax, dMax);
+double CZorvUtility::normalized_ball_speed(double speed) const {
+  double max_speed = m_pClassPointers->GetParametersPointer()->get_ball_speed_max();
+  return clamp_to(speed, -max_speed, max_speed);
 }
 
-double CZorvUtility::normalized_player_speed(double dSpeed) const {
-  double dMax = m_pClassPointers->GetParametersPointer()->get_player_speed_max();
-  return clamp_to(dSpeed, -dMax, dMax);
+double CZorvUtility::normalized_player_speed(double speed) const {
+  double max_speed = m_pClassPointers->GetParametersPointer()->get_player_speed_max();
+  return clamp_to(speed, -max_speed, max_speed);
 }
 
 double CZorvUtility::normalized_stamina(double stamina) const {
@@ -110,26 +110,26 @@ double CZorvUtility::normalize_dir(double dir) const {
     return 0.0;
   }
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  double dMax = p->get_max_moment();
-  double dMin = p->get_min_moment();
-  if (!(dMax > 0.0) || !(dMin < 0.0)) {
-    return clamp_to(dir, dMin, dMax);
+  double max_moment = p->get_max_moment();
+  double min_moment = p->get_min_moment();
+  if (!(max_moment > 0.0) || !(min_moment < 0.0)) {
+    return clamp_to(dir, min_moment, max_moment);
   }
-  if (dir > dMax) {
-    double period = 2 * dMax;
+  if (dir > max_moment) {
+    double period = 2 * max_moment;
     if (dir > 4 * period) {
       dir = std::fmod(dir, period);
     }
-    while (dir > dMax) {
+    while (dir > max_moment) {
       dir -= period;
     }
   }
-  if (dir < dMin) {
-    double period = 2 * dMin;
+  if (dir < min_moment) {
+    double period = 2 * min_moment;
     if (dir < 4 * period) {
       dir = std::fmod(dir, period);
     }
-    while (dir < dMin) {
+    while (dir < min_moment) {
       dir -= period;
     }
   }
@@ -150,8 +150,8 @@ double CZorvUtility::rint(double x) {
   if (!std::isfinite(x) || std::fabs(x) >= 4503599627370496.0) {
     return x;
   }
-  double dTrunc = std::trunc(x);
-  double f = x - dTrunc;
+  double integral_part = std::trunc(x);
+  double f = x - integral_part;
   double s = x == 0 ? 0.0 : (x < 0 ? -0.5 : 0.5);
   double n = std::trunc(x + s);
   if ((x > 0 && f == 0.5) || (x < 0 && f == -0.5)) {
@@ -219,30 +219,30 @@ double CZorvUtility::turn_limit(double moment, double inertia_moment, double spe
   return divisor > EPSILON ? moment / divisor : moment;
 }
 
-double CZorvUtility::normalized_turn_body_dir(double dir, double dSpeed, _PlayerType type) const {
+double CZorvUtility::normalized_turn_body_dir(double dir, double speed, _PlayerType type) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   const double inertia = p->get_h_inertia_moment(type);
   if (dir > 0) {
-    return std::min(dir, turn_limit(p->get_max_moment(), inertia, dSpeed));
+    return std::min(dir, turn_limit(p->get_max_moment(), inertia, speed));
   }
-  return std::max(dir, turn_limit(p->get_min_moment(), inertia, dSpeed));
+  return std::max(dir, turn_limit(p->get_min_moment(), inertia, speed));
 }
 
-void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed,
-                                                        double* pPower) const {
+void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, double* speed,
+                                                        double* power) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
-  double dMax = p->get_h_player_speed_max(type);
-  if (*pSpeed > dMax) {
+  double max_speed = p->get_h_player_speed_max(type);
+  if (*speed > max_speed) {
     double rate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
     if (rate != 0.0) {
-      *pPower -= (*pSpeed - dMax) / rate;
+      *power -= (*speed - max_speed) / rate;
     }
-    *pSpeed = dMax;
+    *speed = max_speed;
   }
 }
 
 void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dir,
-                                                        double* pSpeed, double* pPower) const {
+                                                        double* speed, double* power) const {
   const CZorvParameters* p = m_pClassPointers->GetParametersPointer();
   int types = std::min(p->get_player_types(), SERVER_PLAYER_TYPES);
   if (type < 1 || type >= types) {
@@ -250,8 +250,8 @@ void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos v
   }
   double c = std::cos(dir * DEG_TO_RAD);
   double s = std::sin(dir * DEG_TO_RAD);
-  double x = velocity.x + *pSpeed * c;
-  double y = velocity.y + *pSpeed * s;
+  double x = velocity.x + *speed * c;
+  double y = velocity.y + *speed * s;
   if (x * x + y * y <= CZorvStatics::SQUARE_PLAYER_SPEED_MAX) {
     return;
   }
@@ -263,7 +263,7 @@ void CZorvUtility::normalized_dash_speed_and_dash_power(_PlayerType type, _Pos v
   double new_speed = std::sqrt(radicand) - parallel;
   double rate = p->get_h_effort_max(type) * p->get_h_dash_power_rate(type);
   if (rate != 0.0) {
-    *pPower -= (*pSpeed - new_speed) / rate;
+    *power -= (*speed - new_speed) / rate;
   }
-  *pSpeed = new_speed;
+  *speed = new_speed;
 }

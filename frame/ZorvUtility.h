@@ -19,10 +19,10 @@ class CZorvUtility {
   static constexpr double EPSILON = 1e-10;
 
   // Clamps to the server's limits.
-  double normalized_power(double dPower) const;
-  double normalized_dir(double dDir) const;  // clamped to [minmoment, maxmoment], not wrapped
-  double normalized_ball_speed(double dSpeed) const;
-  double normalized_player_speed(double dSpeed) const;
+  double normalized_power(double power) const;
+  double normalized_dir(double dir) const;  // clamped to [minmoment, maxmoment], not wrapped
+  double normalized_ball_speed(double speed) const;
+  double normalized_player_speed(double speed) const;
   double normalized_stamina(double stamina) const;
   _Pos normalized_player_speed(_Pos velocity, double factor) const;
   _Pos normalized_ball_speed(_Pos velocity, double factor) const;
@@ -38,7 +38,7 @@ class CZorvUtility {
 
   // Wraps into [minmoment, maxmoment] (-180..180 with the defaults; a value equal
   // to a limit stays). A direction that is not finite becomes 0.
-  double normalize_dir(double dDir) const;
+  double normalize_dir(double dir) const;
   double add_dir(double a, double b) const { return normalize_dir(a + b); }
   double sub_dir(double a, double b) const { return normalize_dir(a - b); }
   static int normalize_player_number(int number);  // into 1..11: 12 gives 1, 0 gives 11
@@ -60,17 +60,17 @@ class CZorvUtility {
   double normalized_turn_neck_dir(double turn) const;
   // Limits a body turn (degrees) to what one turn command achieves for a player
   // of that type moving at that speed: the moment limits / (1 + inertia · speed).
-  double normalized_turn_body_dir(double dDir, double dSpeed, _PlayerType type) const;
+  double normalized_turn_body_dir(double dir, double speed, _PlayerType type) const;
   // The largest turn a moment gives at a speed: moment / (1 + inertia_moment * speed).
   static double turn_limit(double moment, double inertia_moment, double speed);
 
   // Caps a dash so that the player's speed does not exceed its type's maximum,
   // taking back the power that the excess would have cost.
-  void normalized_dash_speed_and_dash_power(_PlayerType type, double* pSpeed, double* pPower) const;
-  // The same for the speed after the dash: velocity plus the dash along dDir
+  void normalized_dash_speed_and_dash_power(_PlayerType type, double* speed, double* power) const;
+  // The same for the speed after the dash: velocity plus the dash along dir
   // (degrees) is kept at sqrt(SQUARE_PLAYER_SPEED_MAX); only types 1..player_types-1.
-  void normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dDir, double* pSpeed,
-                                            double* pPower) const;
+  void normalized_dash_speed_and_dash_power(_PlayerType type, _Pos velocity, double dir, double* speed,
+                                            double* power) const;
 
   // Geometry. Positions are _Pos in metres; P ≈ Q when both coordinate
   // differences are below EPSILON. No operation returns NaN for finite input:
@@ -86,16 +86,16 @@ class CZorvUtility {
   static bool is_pos_in_region(_Pos p, _Region region, double margin);
   double speed_dir(_Pos v) const;  // 0 for the zero vector
   double pp_dir(_Pos a, _Pos b) const { return speed_dir({b.x - a.x, b.y - a.y}); }
-  static _Pos get_pos_relative_to_pos(_Pos p, double dDist, double dDir);
+  static _Pos get_pos_relative_to_pos(_Pos p, double dist, double dir);
   // p turned about c by angle degrees (positive from +x toward +y).
   static _Pos rotate(_Pos c, _Pos p, double angle);
   // The foot of the perpendicular from p on the line through a and b (a when a ≈ b).
   static _Pos get_height(_Pos p, _Pos a, _Pos b);
   static double pl_dist(_Pos p, _Pos a, _Pos b);
-  // Where the line from p in direction dDir meets the line through a and b; p
+  // Where the line from p in direction dir meets the line through a and b; p
   // itself when p lies on that line, UNKNOWN_POSITION when the two run parallel.
-  // *pDist (negative when the crossing lies behind p) is written only otherwise.
-  _Pos get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, double* pDist) const;
+  // *dist_out (negative when the crossing lies behind p) is written only otherwise.
+  _Pos get_intersection_pos(_Pos p, _Pos a, _Pos b, double dir, double* dist_out) const;
   // The angle opposite side c of a triangle with sides a, b, c, in degrees.
   static double get_angle_from_triangle(double a, double b, double c);
   // The angle at a of the triangle a, b, c.
@@ -110,12 +110,12 @@ class CZorvUtility {
   double get_bisector_dir(_Pos p, _Pos a, _Pos b) const;
   // Where that bisector meets the line through a and b.
   _Pos get_bisector_pos(_Pos p, _Pos a, _Pos b) const;
-  _Pos get_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
+  _Pos get_bisector_info(_Pos p, _Pos a, _Pos b, double* dir_out, double* dist_out) const;
   // The bisector bent toward the perpendicular from p on the line through a and
   // b: by up to 17.5 degrees, most when it is 45 degrees off the perpendicular,
   // not at all when it is at most 10 or at least 80 degrees off.
   double get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const;
-  _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const;
+  _Pos get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* dir_out, double* dist_out) const;
 
   // ---- Angle gaps (frame/ZorvUtilityAngleGaps.cpp) ----
   // An angle seen from an origin, the opponents inside it and the free gaps
@@ -146,10 +146,10 @@ class CZorvUtility {
   int get_order_of_opps_in_angle_near_bisector(const _ViewAngleModel& model, _PlayerBodySide side,
                                                int order[]) const;
   // Fills model's gaps: the free stretches from the first edge to the second
-  // between the opponents' intervals, each interval grown by dMargin degrees on
+  // between the opponents' intervals, each interval grown by margin degrees on
   // both sides, overlapping intervals merged. False, with no gaps, when an
   // opponent stands within his reach of the origin.
-  bool get_range_of_angles(_ViewAngleModel* model, double dMargin) const;
+  bool get_range_of_angles(_ViewAngleModel* model, double margin) const;
   // Positions in model.gaps, the widest first.
   static int get_order_of_angles_range(const _ViewAngleModel& model, int order[]);
   // Positions in gaps (at most ANGLE_GAPS_SIZE), the widest first, the first of
@@ -178,10 +178,10 @@ class CZorvUtility {
   // ---- end of runs kept out of restricted areas ----
 
  private:
-  _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir, double* pDist) const;
+  _Pos bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* dir_out, double* dist_out) const;
   double bent_toward(double bisector, double perpendicular) const;
   bool add_opp_in_angle(_ViewAngleModel* model, double extra, int index, _Pos pos, double reach) const;
-  double angle_from_first_edge(const _ViewAngleModel& model, double dDir) const;
+  double angle_from_first_edge(const _ViewAngleModel& model, double dir) const;
   int order_of_opps(const _ViewAngleModel& model, _PlayerBodySide side, bool near_bisector,
                     int order[]) const;
 

@@ -20,9 +20,9 @@ constexpr double MISSING_EDGE_SMALLEST_FIRST = 361.0;
 // Writes to order the positions 0..count-1 by value, by repeatedly taking the
 // entry not yet taken with the largest value (the smallest when largest_first is
 // false), the first of equal ones first.
-int order_by_value(const double values[], int iCount, bool largest_first, int order[]) {
+int order_by_value(const double values[], int count, bool largest_first, int order[]) {
   bool taken[ANGLE_GAPS_SIZE] = {};
-  const int n = clamped_count(iCount, ANGLE_GAPS_SIZE);
+  const int n = clamped_count(count, ANGLE_GAPS_SIZE);
   for (int k = 0; k < n; k++) {
     int best = -1;
     for (int j = 0; j < n; j++) {
@@ -70,26 +70,25 @@ void CZorvUtility::get_angle(_Pos origin, _Pos a, _Pos b, _ViewAngleModel* model
 
 // Measured from the bisector, so that a direction just across the 180-degree
 // wrap from the first edge still counts from it: -wide/2..wide/2 around it.
-double CZorvUtility::angle_from_first_edge(const _ViewAngleModel& model, double dDir) const {
-  return model.wide / 2 + sub_dir(dDir, model.bisector);
+double CZorvUtility::angle_from_first_edge(const _ViewAngleModel& model, double dir) const {
+  return model.wide / 2 + sub_dir(dir, model.bisector);
 }
 
-bool CZorvUtility::add_opp_in_angle(_ViewAngleModel* model, double extra, int iIndex, _Pos pos,
+bool CZorvUtility::add_opp_in_angle(_ViewAngleModel* model, double extra, int index, _Pos pos,
                                     double reach) const {
   if (model->opps_count >= OPPS_IN_ANGLE_SIZE || !is_known_value(pos.x) || !is_known_value(pos.y)) {
     return false;
   }
   const double dist = pp_dist(model->origin, pos);
-  const double dDir = pp_dir(model->origin, pos);
-  _OppInAngle o = {iIndex, dist, dDir, static_cast<double>(UNKNOWN_VALUE),
-                   static_cast<double>(UNKNOWN_VALUE)};
+  const double dir = pp_dir(model->origin, pos);
+  _OppInAngle o = {index, dist, dir, static_cast<double>(UNKNOWN_VALUE), static_cast<double>(UNKNOWN_VALUE)};
   if (dist > reach) {
     const double half = std::asin(reach / dist) * RAD_TO_DEG;
-    if (std::fabs(sub_dir(dDir, model->bisector)) > model->wide / 2 + extra + half) {
+    if (std::fabs(sub_dir(dir, model->bisector)) > model->wide / 2 + extra + half) {
       return false;
     }
-    o.min_dir = sub_dir(dDir, half);
-    o.max_dir = add_dir(dDir, half);
+    o.min_dir = sub_dir(dir, half);
+    o.max_dir = add_dir(dir, half);
   }
   model->opps[model->opps_count++] = o;
   return true;
@@ -116,9 +115,9 @@ int CZorvUtility::get_opps_in_angle(_ViewAngleModel* model, double extra) const 
 }
 
 int CZorvUtility::get_opps_in_angle(_ViewAngleModel* model, double extra, const _KeepBall* records,
-                                    int iCount) const {
+                                    int count) const {
   model->opps_count = 0;
-  for (int k = 0; records != nullptr && k < iCount; k++) {
+  for (int k = 0; records != nullptr && k < count; k++) {
     const _KeepBall& r = records[k];
     if (r.index < 0 || r.index > 10) {
       continue;
@@ -203,9 +202,9 @@ int CZorvUtility::get_order_of_angles_range(const _ViewAngleModel& model, int or
   return get_order_of_angles_wide(model.gaps, model.gaps_count, order);
 }
 
-int CZorvUtility::get_order_of_angles_wide(const _AngleWide gaps[], int iCount, int order[]) {
+int CZorvUtility::get_order_of_angles_wide(const _AngleWide gaps[], int count, int order[]) {
   double values[ANGLE_GAPS_SIZE] = {};
-  const int n = clamped_count(iCount, ANGLE_GAPS_SIZE);
+  const int n = clamped_count(count, ANGLE_GAPS_SIZE);
   for (int k = 0; k < n; k++) {
     values[k] = gaps[k].wide;
   }

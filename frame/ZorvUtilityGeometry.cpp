@@ -71,8 +71,8 @@ _Pos CZorvUtility::polar(double length, double dir) {
   return {length * std::cos(dir * DEG_TO_RAD), length * std::sin(dir * DEG_TO_RAD)};
 }
 
-_Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dDist, double dDir) {
-  return {p.x + dDist * std::cos(dDir * DEG_TO_RAD), p.y + dDist * std::sin(dDir * DEG_TO_RAD)};
+_Pos CZorvUtility::get_pos_relative_to_pos(_Pos p, double dist, double dir) {
+  return {p.x + dist * std::cos(dir * DEG_TO_RAD), p.y + dist * std::sin(dir * DEG_TO_RAD)};
 }
 
 _Pos CZorvUtility::rotate(_Pos c, _Pos p, double angle) {
@@ -103,22 +103,22 @@ double CZorvUtility::pl_dist(_Pos p, _Pos a, _Pos b) {
   return pp_dist(p, get_height(p, a, b));
 }
 
-_Pos CZorvUtility::get_intersection_pos(_Pos p, _Pos a, _Pos b, double dDir, double* pDist) const {
+_Pos CZorvUtility::get_intersection_pos(_Pos p, _Pos a, _Pos b, double dir, double* dist_out) const {
   _Pos h = get_height(p, a, b);
   double d = pp_dist(p, h);
   if (d < EPSILON) {
     return p;
   }
-  double delta = sub_dir(pp_dir(p, h), dDir);
-  double dCos = std::cos(delta * DEG_TO_RAD);
-  if (delta == 90 || delta == -90 || dCos == 0) {
+  double delta = sub_dir(pp_dir(p, h), dir);
+  double cos_delta = std::cos(delta * DEG_TO_RAD);
+  if (delta == 90 || delta == -90 || cos_delta == 0) {
     return CZorvStatics::UNKNOWN_POSITION;
   }
-  double dDist = d / dCos;
-  if (pDist != nullptr) {
-    *pDist = dDist;
+  double dist = d / cos_delta;
+  if (dist_out != nullptr) {
+    *dist_out = dist;
   }
-  return get_pos_relative_to_pos(p, dDist, dDir);
+  return get_pos_relative_to_pos(p, dist, dir);
 }
 
 double CZorvUtility::get_angle_from_triangle(double a, double b, double c) {
@@ -176,7 +176,7 @@ double CZorvUtility::bent_toward(double bisector, double perpendicular) const {
   return bisector;
 }
 
-_Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir, double* pDist) const {
+_Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* dir_out, double* dist_out) const {
   if (is_same_pos(a, b)) {
     return a;
   }
@@ -186,21 +186,21 @@ _Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir
   if (std::fabs(delta) < EPSILON) {
     // Both ends in one direction: the nearer one, b on a tie.
     _Pos near = pp_square_dist(p, a) < pp_square_dist(p, b) ? a : b;
-    if (pDir != nullptr) {
-      *pDir = pp_dir(p, near);
+    if (dir_out != nullptr) {
+      *dir_out = pp_dir(p, near);
     }
-    if (pDist != nullptr) {
-      *pDist = pp_dist(p, near);
+    if (dist_out != nullptr) {
+      *dist_out = pp_dist(p, near);
     }
     return near;
   }
   if (std::fabs(std::fabs(delta) - 180) < EPSILON) {
     // p lies between a and b.
-    if (pDir != nullptr) {
-      *pDir = sub_dir(dA, delta / 2);
+    if (dir_out != nullptr) {
+      *dir_out = sub_dir(dA, delta / 2);
     }
-    if (pDist != nullptr) {
-      *pDist = 0;
+    if (dist_out != nullptr) {
+      *dist_out = 0;
     }
     return p;
   }
@@ -210,23 +210,23 @@ _Pos CZorvUtility::bisector_info(_Pos p, _Pos a, _Pos b, bool bent, double* pDir
   if (bent) {
     bisector = bent_toward(bisector, dH);
   }
-  double dCos = std::cos(sub_dir(dH, bisector) * DEG_TO_RAD);
-  double dDist = dCos != 0 ? pp_dist(p, h) / dCos : 0;
-  if (pDir != nullptr) {
-    *pDir = bisector;
+  double cos_offset = std::cos(sub_dir(dH, bisector) * DEG_TO_RAD);
+  double dist = cos_offset != 0 ? pp_dist(p, h) / cos_offset : 0;
+  if (dir_out != nullptr) {
+    *dir_out = bisector;
   }
-  if (pDist != nullptr) {
-    *pDist = dDist;
+  if (dist_out != nullptr) {
+    *dist_out = dist;
   }
-  return get_pos_relative_to_pos(p, dDist, bisector);
+  return get_pos_relative_to_pos(p, dist, bisector);
 }
 
 _Pos CZorvUtility::get_bisector_pos(_Pos p, _Pos a, _Pos b) const {
   return bisector_info(p, a, b, false, nullptr, nullptr);
 }
 
-_Pos CZorvUtility::get_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const {
-  return bisector_info(p, a, b, false, pDir, pDist);
+_Pos CZorvUtility::get_bisector_info(_Pos p, _Pos a, _Pos b, double* dir_out, double* dist_out) const {
+  return bisector_info(p, a, b, false, dir_out, dist_out);
 }
 
 double CZorvUtility::get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const {
@@ -238,6 +238,7 @@ double CZorvUtility::get_special_bisector_dir(_Pos p, _Pos a, _Pos b) const {
   return bent_toward(bisector, pp_dir(p, get_height(p, a, b)));
 }
 
-_Pos CZorvUtility::get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* pDir, double* pDist) const {
-  return bisector_info(p, a, b, true, pDir, pDist);
+_Pos CZorvUtility::get_special_bisector_info(_Pos p, _Pos a, _Pos b, double* dir_out,
+                                             double* dist_out) const {
+  return bisector_info(p, a, b, true, dir_out, dist_out);
 }

@@ -31,26 +31,26 @@ constexpr int SHOWN_VALUE_LENGTH = 40;
 // A value the player cannot use keeps what its key held, and says so once:
 //   Refused server_param (simulator_step 5): a step is a whole number of milliseconds from 10 to
 //   1000; simulator_step keeps 100.
-void refuse_value(const char* message, const char* key, const char* pValue, const char* reason,
-                  const char* pKept) {
-  std::printf("Refused %s (%s %.*s%s): %s; %s keeps %s.\n", message, key, SHOWN_VALUE_LENGTH, pValue,
-              std::strlen(pValue) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", reason, key, pKept);
+void refuse_value(const char* message, const char* key, const char* value, const char* reason,
+                  const char* kept) {
+  std::printf("Refused %s (%s %.*s%s): %s; %s keeps %s.\n", message, key, SHOWN_VALUE_LENGTH, value,
+              std::strlen(value) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "", reason, key, kept);
 }
 
 // A string value comes in double quotes, which are not stored. False, with the
-// reason in pWhy, when the value is not stored.
-bool store_quoted(const char* pText, int iCapacity, char* target, char* pWhy, size_t why_size) {
-  size_t n = std::strlen(pText);
-  if (n < 2 || pText[0] != '"' || pText[n - 1] != '"') {
-    std::snprintf(pWhy, why_size, "a text is between double quotes");
+// reason in why, when the value is not stored.
+bool store_quoted(const char* text, int capacity, char* target, char* why, size_t why_size) {
+  size_t n = std::strlen(text);
+  if (n < 2 || text[0] != '"' || text[n - 1] != '"') {
+    std::snprintf(why, why_size, "a text is between double quotes");
     return false;
   }
   n -= 2;
-  if (n > static_cast<size_t>(iCapacity)) {
-    std::snprintf(pWhy, why_size, "the text is longer than %d characters", iCapacity);
+  if (n > static_cast<size_t>(capacity)) {
+    std::snprintf(why, why_size, "the text is longer than %d characters", capacity);
     return false;
   }
-  std::memcpy(target, pText + 1, n);
+  std::memcpy(target, text + 1, n);
   target[n] = '\0';
   return true;
 }
@@ -62,18 +62,18 @@ bool same_key(const char* a, const char* b) {
 // Values that later code divides by, loops on or waits for must stay usable:
 // the timing parameters within their sane ranges. The reason a value is
 // refused, or null.
-const char* server_int_refusal(const char* key, int iValue) {
+const char* server_int_refusal(const char* key, int value) {
   if (same_key(key, "simulator_step") || same_key(key, "send_step") || same_key(key, "sense_body_step") ||
       same_key(key, "send_vi_step")) {
-    if (iValue < CZorvParameters::MIN_TIMING_STEP || iValue > CZorvParameters::MAX_TIMING_STEP) {
+    if (value < CZorvParameters::MIN_TIMING_STEP || value > CZorvParameters::MAX_TIMING_STEP) {
       return "a step is a whole number of milliseconds from 10 to 1000";
     }
   } else if (same_key(key, "recv_step")) {
-    if (iValue < 1 || iValue > CZorvParameters::MAX_TIMING_STEP) {
+    if (value < 1 || value > CZorvParameters::MAX_TIMING_STEP) {
       return "a step is a whole number of milliseconds from 1 to 1000";
     }
   } else if (same_key(key, "slow_down_factor")) {
-    if (iValue < 1 || iValue > CZorvParameters::MAX_SLOW_DOWN_FACTOR) {
+    if (value < 1 || value > CZorvParameters::MAX_SLOW_DOWN_FACTOR) {
       return "the factor is a whole number from 1 to 10";
     }
   }
@@ -83,13 +83,13 @@ const char* server_int_refusal(const char* key, int iValue) {
 // A decay outside 0..1 (1 excluded) and a negative speed limit turn the
 // model's predictions and clamps upside down (a negative limit divides by
 // zero in the speed clamp).
-const char* double_refusal(const char* key, double dValue) {
+const char* double_refusal(const char* key, double value) {
   if (same_key(key, "ball_decay") || same_key(key, "player_decay")) {
-    if (dValue < 0.0 || dValue >= 1.0) {
+    if (value < 0.0 || value >= 1.0) {
       return "a decay is a number from 0 up to, not including, 1";
     }
   } else if (same_key(key, "ball_speed_max") || same_key(key, "player_speed_max")) {
-    if (dValue < 0.0) {
+    if (value < 0.0) {
       return "a speed limit is a number not below 0";
     }
   }
@@ -97,60 +97,60 @@ const char* double_refusal(const char* key, double dValue) {
 }
 
 // The readers of the three kinds of numbers: the reason a text is not a value
-// of key, or null with *pValue set.
-const char* read_int_value(const char* key, const char* pText, int* pValue) {
-  int iValue = 0;
-  if (!read_int(pText, &iValue)) {
+// of key, or null with *value_out set.
+const char* read_int_value(const char* key, const char* text, int* value_out) {
+  int value = 0;
+  if (!read_int(text, &value)) {
     return "not a whole number";
   }
-  const char* pWhy = server_int_refusal(key, iValue);
-  if (pWhy == nullptr) {
-    *pValue = iValue;
+  const char* why = server_int_refusal(key, value);
+  if (why == nullptr) {
+    *value_out = value;
   }
-  return pWhy;
+  return why;
 }
 
-const char* read_double_value(const char* key, const char* pText, double* pValue) {
-  double dValue = 0.0;
-  if (!read_double(pText, &dValue)) {
+const char* read_double_value(const char* key, const char* text, double* value_out) {
+  double value = 0.0;
+  if (!read_double(text, &value)) {
     return "not a finite number";
   }
-  const char* pWhy = double_refusal(key, dValue);
-  if (pWhy == nullptr) {
-    *pValue = dValue;
+  const char* why = double_refusal(key, value);
+  if (why == nullptr) {
+    *value_out = value;
   }
-  return pWhy;
+  return why;
 }
 
 // The server's flags are set by any number but 0; the player flags only by 1.
-const char* read_server_flag(const char*, const char* pText, bool* pValue) {
-  int iValue = 0;
-  if (!read_int(pText, &iValue)) {
+const char* read_server_flag(const char*, const char* text, bool* value_out) {
+  int value = 0;
+  if (!read_int(text, &value)) {
     return "not a whole number";
   }
-  *pValue = iValue != 0;
+  *value_out = value != 0;
   return nullptr;
 }
 
-const char* read_player_flag(const char*, const char* pText, bool* pValue) {
-  int iValue = 0;
-  if (!read_int(pText, &iValue)) {
+const char* read_player_flag(const char*, const char* text, bool* value_out) {
+  int value = 0;
+  if (!read_int(text, &value)) {
     return "not a whole number";
   }
-  *pValue = iValue == 1;
+  *value_out = value == 1;
   return nullptr;
 }
 
-void show_kept(bool bValue, char* pText, size_t iSize) {
-  std::snprintf(pText, iSize, "%d", bValue ? 1 : 0);
+void show_kept(bool value, char* text, size_t size) {
+  std::snprintf(text, size, "%d", value ? 1 : 0);
 }
 
-void show_kept(int iValue, char* pText, size_t iSize) {
-  std::snprintf(pText, iSize, "%d", iValue);
+void show_kept(int value, char* text, size_t size) {
+  std::snprintf(text, size, "%d", value);
 }
 
-void show_kept(double dValue, char* pText, size_t iSize) {
-  std::snprintf(pText, iSize, "%g", dValue);
+void show_kept(double value, char* text, size_t size) {
+  std::snprintf(text, size, "%g", value);
 }
 
 int saturated_product(int a, int b) {
@@ -187,28 +187,28 @@ void set_defaults(const Row (&table)[N], T (&values)[N]) {
 // what it held when read refuses it, and the refusal is printed).
 template <typename Row, size_t N, typename T, typename Read>
 bool store_value(const char* message, const Row (&table)[N], T (&values)[N], const char* key,
-                 const char* pValue, Read read) {
+                 const char* value, Read read) {
   int i = find_key(table, key);
   if (i < 0) {
     return false;
   }
-  const char* pWhy = read(key, pValue, &values[i]);
-  if (pWhy != nullptr) {
-    char strKept[32];
-    show_kept(values[i], strKept, sizeof(strKept));
-    refuse_value(message, key, pValue, pWhy, strKept);
+  const char* why = read(key, value, &values[i]);
+  if (why != nullptr) {
+    char kept[32];
+    show_kept(values[i], kept, sizeof(kept));
+    refuse_value(message, key, value, why, kept);
   }
   return true;
 }
 
-// The entry of a key into pValue; false when the table does not hold the key.
+// The entry of a key into value_out; false when the table does not hold the key.
 template <typename Row, size_t N, typename T>
-bool copy_value(const Row (&table)[N], const T (&values)[N], const char* key, T* pValue) {
+bool copy_value(const Row (&table)[N], const T (&values)[N], const char* key, T* value_out) {
   int i = find_key(table, key);
   if (i < 0) {
     return false;
   }
-  *pValue = values[i];
+  *value_out = values[i];
   return true;
 }
 
@@ -256,43 +256,43 @@ void CZorvParameters::SetDefaultPlayerTypes() {
   }
 }
 
-bool CZorvParameters::store_server_value(const char* key, const char* pValue) {
+bool CZorvParameters::store_server_value(const char* key, const char* value) {
   constexpr const char* MESSAGE = "server_param";
-  if (store_value(MESSAGE, SERVER_BOOL_KEYS, m_bServer, key, pValue, read_server_flag)) {
+  if (store_value(MESSAGE, SERVER_BOOL_KEYS, m_bServer, key, value, read_server_flag)) {
     return true;
   }
   int i = find_key(SERVER_STRING_KEYS, key);
   if (i >= 0) {
-    char strWhy[64];
-    if (!store_quoted(pValue, SERVER_STRING_KEYS[i].capacity, m_strServer[i], strWhy, sizeof(strWhy))) {
-      char strKept[SHOWN_VALUE_LENGTH + 8];
-      std::snprintf(strKept, sizeof(strKept), "\"%.*s\"", SHOWN_VALUE_LENGTH, m_strServer[i]);
-      refuse_value(MESSAGE, key, pValue, strWhy, strKept);
+    char why[64];
+    if (!store_quoted(value, SERVER_STRING_KEYS[i].capacity, m_strServer[i], why, sizeof(why))) {
+      char kept[SHOWN_VALUE_LENGTH + 8];
+      std::snprintf(kept, sizeof(kept), "\"%.*s\"", SHOWN_VALUE_LENGTH, m_strServer[i]);
+      refuse_value(MESSAGE, key, value, why, kept);
     }
     return true;
   }
-  return store_value(MESSAGE, SERVER_DOUBLE_KEYS, m_dServer, key, pValue, read_double_value) ||
-         store_value(MESSAGE, SERVER_INT_KEYS, m_iServer, key, pValue, read_int_value);
+  return store_value(MESSAGE, SERVER_DOUBLE_KEYS, m_dServer, key, value, read_double_value) ||
+         store_value(MESSAGE, SERVER_INT_KEYS, m_iServer, key, value, read_int_value);
 }
 
-bool CZorvParameters::store_player_value(const char* key, const char* pValue) {
+bool CZorvParameters::store_player_value(const char* key, const char* value) {
   constexpr const char* MESSAGE = "player_param";
-  return store_value(MESSAGE, PLAYER_BOOL_KEYS, m_bPlayer, key, pValue, read_player_flag) ||
-         store_value(MESSAGE, PLAYER_DOUBLE_KEYS, m_dPlayer, key, pValue, read_double_value) ||
-         store_value(MESSAGE, PLAYER_INT_KEYS, m_iPlayer, key, pValue, read_int_value);
+  return store_value(MESSAGE, PLAYER_BOOL_KEYS, m_bPlayer, key, value, read_player_flag) ||
+         store_value(MESSAGE, PLAYER_DOUBLE_KEYS, m_dPlayer, key, value, read_double_value) ||
+         store_value(MESSAGE, PLAYER_INT_KEYS, m_iPlayer, key, value, read_int_value);
 }
 
-bool CZorvParameters::store_player_type_value(const char* key, const char* pValue, _PlayerTypeRow* pRow) {
+bool CZorvParameters::store_player_type_value(const char* key, const char* value, _PlayerTypeRow* row) {
   constexpr const char* MESSAGE = "player_type";
-  if (store_value(MESSAGE, PLAYER_TYPE_DOUBLE_KEYS, pRow->value, key, pValue, read_double_value)) {
+  if (store_value(MESSAGE, PLAYER_TYPE_DOUBLE_KEYS, row->value, key, value, read_double_value)) {
     return true;
   }
   if (std::strcmp(key, "id") == 0) {
-    const char* pWhy = read_int_value(key, pValue, &pRow->id);
-    if (pWhy != nullptr) {
-      char strKept[32];
-      show_kept(pRow->id, strKept, sizeof(strKept));
-      refuse_value(MESSAGE, key, pValue, pWhy, strKept);
+    const char* why = read_int_value(key, value, &row->id);
+    if (why != nullptr) {
+      char kept[32];
+      show_kept(row->id, kept, sizeof(kept));
+      refuse_value(MESSAGE, key, value, why, kept);
     }
     return true;
   }
@@ -302,7 +302,7 @@ bool CZorvParameters::store_player_type_value(const char* key, const char* pValu
 namespace {
 
 // "key value" as a refusal shows it, each cut to SHOWN_VALUE_LENGTH characters.
-std::string shown_pair(const char* key, const char* pValue) {
+std::string shown_pair(const char* key, const char* value) {
   auto cut = [](const char* p) {
     std::string text(p, strnlen(p, SHOWN_VALUE_LENGTH + 1));
     if (text.size() > static_cast<size_t>(SHOWN_VALUE_LENGTH)) {
@@ -310,7 +310,7 @@ std::string shown_pair(const char* key, const char* pValue) {
     }
     return text;
   };
-  return pValue == nullptr ? cut(key) : cut(key) + " " + cut(pValue);
+  return value == nullptr ? cut(key) : cut(key) + " " + cut(value);
 }
 
 // The walk shared by the three parameter messages:
@@ -321,7 +321,7 @@ std::string shown_pair(const char* key, const char* pValue) {
 // takes the rest of the message into the value). Returns the number of pairs
 // stored.
 template <typename Store>
-int walk_parameter_pairs(char* message, const char* pName, Store store) {
+int walk_parameter_pairs(char* message, const char* name, Store store) {
   if (message == nullptr || message[0] != '(') {
     return 0;
   }
@@ -330,19 +330,19 @@ int walk_parameter_pairs(char* message, const char* pName, Store store) {
   while (rest != nullptr && rest[0] == '(') {
     ++count;
     char* key = rest + 1;
-    char* pValue = CZorvScanInfo::next_token(key, const_cast<char*>(" "));
-    rest = pValue != nullptr ? CZorvScanInfo::next_token(pValue, const_cast<char*>(")")) : nullptr;
+    char* value = CZorvScanInfo::next_token(key, const_cast<char*>(" "));
+    rest = value != nullptr ? CZorvScanInfo::next_token(value, const_cast<char*>(")")) : nullptr;
     if (rest == nullptr) {
       --count;
       std::printf(
           "Refused %s (%s): the pair is not closed (a text in its value may lack its closing quote); "
           "the rest of the message is not read.\n",
-          pName, shown_pair(key, pValue).c_str());
+          name, shown_pair(key, value).c_str());
       break;
     }
-    if (!store(key, pValue)) {
+    if (!store(key, value)) {
       --count;
-      std::printf("%s : parameter (%s %s) is new\n", pName, key, pValue);
+      std::printf("%s : parameter (%s %s) is new\n", name, key, value);
       break;
     }
   }
@@ -363,9 +363,9 @@ int CZorvParameters::GetPlayerParameters(char* message) {
                               [this](const char* k, const char* v) { return store_player_value(k, v); });
 }
 
-int CZorvParameters::parse_player_type(char* message, _PlayerTypeRow* pRow) {
-  return walk_parameter_pairs(message, "player_type", [this, pRow](const char* k, const char* v) {
-    return store_player_type_value(k, v, pRow);
+int CZorvParameters::parse_player_type(char* message, _PlayerTypeRow* row) {
+  return walk_parameter_pairs(message, "player_type", [this, row](const char* k, const char* v) {
+    return store_player_type_value(k, v, row);
   });
 }
 
@@ -428,16 +428,16 @@ void CZorvParameters::derive_player_type(int entry) {
   m_dKickableArea[entry] = P + B + mRounded;
 }
 
-bool CZorvParameters::get_server_double(const char* key, double* pValue) const {
-  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, key, pValue);
+bool CZorvParameters::get_server_double(const char* key, double* value_out) const {
+  return copy_value(SERVER_DOUBLE_KEYS, m_dServer, key, value_out);
 }
 
-bool CZorvParameters::get_server_int(const char* key, int* pValue) const {
-  return copy_value(SERVER_INT_KEYS, m_iServer, key, pValue);
+bool CZorvParameters::get_server_int(const char* key, int* value_out) const {
+  return copy_value(SERVER_INT_KEYS, m_iServer, key, value_out);
 }
 
-bool CZorvParameters::get_server_bool(const char* key, bool* pValue) const {
-  return copy_value(SERVER_BOOL_KEYS, m_bServer, key, pValue);
+bool CZorvParameters::get_server_bool(const char* key, bool* value_out) const {
+  return copy_value(SERVER_BOOL_KEYS, m_bServer, key, value_out);
 }
 
 const char* CZorvParameters::get_server_string(const char* key) const {
@@ -445,8 +445,8 @@ const char* CZorvParameters::get_server_string(const char* key) const {
   return i < 0 ? nullptr : m_strServer[i];
 }
 
-bool CZorvParameters::get_player_double(const char* key, double* pValue) const {
-  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, key, pValue);
+bool CZorvParameters::get_player_double(const char* key, double* value_out) const {
+  return copy_value(PLAYER_DOUBLE_KEYS, m_dPlayer, key, value_out);
 }
 
 namespace {
@@ -466,20 +466,20 @@ int player_type_id(const char* message) {
     return -1;
   }
   char* end = nullptr;
-  long lId = std::strtol(p + 4, &end, 10);
-  if (end == p + 4 || *end != ')' || lId < 0 || lId > INT_MAX) {
+  long id = std::strtol(p + 4, &end, 10);
+  if (end == p + 4 || *end != ')' || id < 0 || id > INT_MAX) {
     return -1;
   }
-  return static_cast<int>(lId);
+  return static_cast<int>(id);
 }
 
 // True when a block brought all its pairs; else it says so, as in
 //   Incorrect receiving <server_param> from server.Receiving 10 from 173 parameters
-bool whole_block(const char* pBlock, int count, int expected) {
+bool whole_block(const char* block, int count, int expected) {
   if (count == expected) {
     return true;
   }
-  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", pBlock, count,
+  std::printf("Incorrect receiving <%s> from server.Receiving %d from %d parameters\n", block, count,
               expected);
   return false;
 }
@@ -487,11 +487,11 @@ bool whole_block(const char* pBlock, int count, int expected) {
 // Keeps a copy of a parameter datagram; one too long for its copy is refused
 // (once per kind, bRefused tells), as in
 //   Refused server_param: a datagram over 4096 bytes (5123); it is not read.
-bool keep(char* target, int iSize, const char* message, const char* pName, bool* refused) {
+bool keep(char* target, int size, const char* message, const char* name, bool* refused) {
   size_t n = std::strlen(message);
-  if (n + 1 > static_cast<size_t>(iSize)) {
+  if (n + 1 > static_cast<size_t>(size)) {
     if (!*refused) {
-      std::printf("Refused %s: a datagram over %d bytes (%zu); it is not read.\n", pName, iSize - 1, n);
+      std::printf("Refused %s: a datagram over %d bytes (%zu); it is not read.\n", name, size - 1, n);
     }
     *refused = true;
     return false;
@@ -508,14 +508,14 @@ bool keep(char* target, int iSize, const char* message, const char* pName, bool*
 // have come or after (simulator_step / 10) * 50 passes without one. Each block
 // that did not come whole falls back to its defaults.
 bool CZorvParameters::GetParameters(const _ParameterSource& source) {
-  const std::unique_ptr<char[]> pReceive(new char[DATAGRAM_SIZE + 1]);
-  char* strReceive = pReceive.get();
-  char strServer[RECEIVE_SIZE + 1];
-  char strPlayer[KEPT_PLAYER_SIZE];
-  char strTypes[SERVER_PLAYER_TYPES][KEPT_TYPE_SIZE];
-  bool bServer = false;
-  bool bPlayer = false;
-  int iTypes = 0;
+  const std::unique_ptr<char[]> receive_buffer(new char[DATAGRAM_SIZE + 1]);
+  char* datagram = receive_buffer.get();
+  char server_text[RECEIVE_SIZE + 1];
+  char player_text[KEPT_PLAYER_SIZE];
+  char types_text[SERVER_PLAYER_TYPES][KEPT_TYPE_SIZE];
+  bool server_read = false;
+  bool player_read = false;
+  int type_count = 0;
   bool server_refused = false;
   bool player_refused = false;
   bool type_refused = false;
@@ -526,22 +526,23 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
     if (++idle > idle_limit) {
       break;
     }
-    if (bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES) {
+    if (server_read && player_read && type_count == SERVER_PLAYER_TYPES) {
       break;
     }
-    while (source.receive(source.pContext, strReceive, DATAGRAM_SIZE)) {
-      strReceive[DATAGRAM_SIZE] = '\0';
+    while (source.receive(source.pContext, datagram, DATAGRAM_SIZE)) {
+      datagram[DATAGRAM_SIZE] = '\0';
       bool accepted = false;
-      if (std::strncmp(strReceive, "(server_param ", 14) == 0) {
-        accepted = keep(strServer, sizeof(strServer), strReceive, "server_param", &server_refused);
-        bServer = bServer || accepted;
-      } else if (std::strncmp(strReceive, "(player_param ", 14) == 0) {
-        accepted = keep(strPlayer, sizeof(strPlayer), strReceive, "player_param", &player_refused);
-        bPlayer = bPlayer || accepted;
-      } else if (std::strncmp(strReceive, "(player_type ", 13) == 0 && iTypes < SERVER_PLAYER_TYPES) {
-        accepted = keep(strTypes[iTypes], sizeof(strTypes[iTypes]), strReceive, "player_type", &type_refused);
+      if (std::strncmp(datagram, "(server_param ", 14) == 0) {
+        accepted = keep(server_text, sizeof(server_text), datagram, "server_param", &server_refused);
+        server_read = server_read || accepted;
+      } else if (std::strncmp(datagram, "(player_param ", 14) == 0) {
+        accepted = keep(player_text, sizeof(player_text), datagram, "player_param", &player_refused);
+        player_read = player_read || accepted;
+      } else if (std::strncmp(datagram, "(player_type ", 13) == 0 && type_count < SERVER_PLAYER_TYPES) {
+        accepted = keep(types_text[type_count], sizeof(types_text[type_count]), datagram, "player_type",
+                        &type_refused);
         if (accepted) {
-          ++iTypes;
+          ++type_count;
         }
       }
       if (accepted) {
@@ -552,43 +553,43 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
     source.pause(source.pContext);
   }
 
-  if (bServer) {
-    bServer = whole_block("server_param", GetServerParameters(strServer), SERVER_KEYS_REQUIRED);
+  if (server_read) {
+    server_read = whole_block("server_param", GetServerParameters(server_text), SERVER_KEYS_REQUIRED);
   }
-  if (bPlayer) {
-    bPlayer = whole_block("player_param", GetPlayerParameters(strPlayer), PLAYER_KEYS);
+  if (player_read) {
+    player_read = whole_block("player_param", GetPlayerParameters(player_text), PLAYER_KEYS);
   }
-  if (iTypes == SERVER_PLAYER_TYPES) {
+  if (type_count == SERVER_PLAYER_TYPES) {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
     bool placed[SERVER_PLAYER_TYPES] = {};
-    for (int k = 0; k < iTypes; ++k) {
-      int iId = player_type_id(strTypes[k]);
+    for (int k = 0; k < type_count; ++k) {
+      int id = player_type_id(types_text[k]);
       int count = 0;
-      if (iId >= 0 && iId < SERVER_PLAYER_TYPES && !placed[iId]) {
-        placed[iId] = true;
-        count = GetPlayerTypeParameters(strTypes[k], iId);
+      if (id >= 0 && id < SERVER_PLAYER_TYPES && !placed[id]) {
+        placed[id] = true;
+        count = GetPlayerTypeParameters(types_text[k], id);
       }
-      char strBlock[24];
-      std::snprintf(strBlock, sizeof(strBlock), "player_type %d", k);
-      if (!whole_block(strBlock, count, PLAYER_TYPE_KEYS)) {
-        iTypes = 0;
+      char block[24];
+      std::snprintf(block, sizeof(block), "player_type %d", k);
+      if (!whole_block(block, count, PLAYER_TYPE_KEYS)) {
+        type_count = 0;
       }
     }
   }
-  if (!bServer) {
+  if (!server_read) {
     SetDefaultServerParameters();
   }
-  if (!bPlayer) {
+  if (!player_read) {
     SetDefaultPlayerParameters();
   }
-  if (iTypes != SERVER_PLAYER_TYPES) {
+  if (type_count != SERVER_PLAYER_TYPES) {
     SetDefaultPlayerTypes();
   }
-  if (bServer && server_version() < 9.3) {
+  if (server_read && server_version() < 9.3) {
     m_dServer[server_double("effort_init")] = 1.0;
   }
-  return bServer && bPlayer && iTypes == SERVER_PLAYER_TYPES;
+  return server_read && player_read && type_count == SERVER_PLAYER_TYPES;
 }
 
 double CZorvParameters::server_version() const {
@@ -602,9 +603,9 @@ struct _SocketSource {
   _Socket* pSocket;
 };
 
-bool receive_from_socket(void* pContext, char* buffer, int iSize) {
-  auto* s = static_cast<_SocketSource*>(pContext);
-  return s->pCommands->receive_message(s->pSocket, buffer, iSize);
+bool receive_from_socket(void* context, char* buffer, int size) {
+  auto* s = static_cast<_SocketSource*>(context);
+  return s->pCommands->receive_message(s->pSocket, buffer, size);
 }
 
 void sleep_one_pass(void*) {
@@ -615,8 +616,8 @@ void sleep_one_pass(void*) {
 }  // namespace
 
 bool CZorvParameters::GetParameters() {
-  CZorvSocketCommands* pCommands = m_pClassPointers->GetSocketCommandsPointer();
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
-  _SocketSource socket = {pCommands, pSocket->get_socket()};
+  CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
+  CZorvSocket* connection = m_pClassPointers->GetSocketPointer();
+  _SocketSource socket = {socket_commands, connection->get_socket()};
   return GetParameters({&receive_from_socket, &sleep_one_pass, &socket});
 }

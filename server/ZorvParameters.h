@@ -9,8 +9,8 @@ class CZorvClassPointers;
 // has room for size + 1 bytes and returns true when a datagram was read; pause
 // waits between two passes of the collection.
 struct _ParameterSource {
-  bool (*receive)(void* pContext, char* buffer, int iSize);
-  void (*pause)(void* pContext);
+  bool (*receive)(void* context, char* buffer, int size);
+  void (*pause)(void* context);
   void* pContext;
 };
 
@@ -38,7 +38,7 @@ class CZorvParameters {
   // Parse one whole message text (cut in place); return how many keys were stored.
   int GetServerParameters(char* message);
   int GetPlayerParameters(char* message);
-  int GetPlayerTypeParameters(char* message, int iEntry);
+  int GetPlayerTypeParameters(char* message, int entry);
 
   // Milliseconds, after the slow-down product.
   int get_simulation_step() const { return m_iServer[server_int("simulator_step")]; }
@@ -121,11 +121,11 @@ class CZorvParameters {
 
   // Any value of the server vocabulary by name (the coach and the tests use these);
   // false when the key is not of that kind.
-  bool get_server_double(const char* key, double* pValue) const;
-  bool get_server_int(const char* key, int* pValue) const;
-  bool get_server_bool(const char* key, bool* pValue) const;
+  bool get_server_double(const char* key, double* value_out) const;
+  bool get_server_int(const char* key, int* value_out) const;
+  bool get_server_bool(const char* key, bool* value_out) const;
   const char* get_server_string(const char* key) const;  // null for an unknown key
-  bool get_player_double(const char* key, double* pValue) const;
+  bool get_player_double(const char* key, double* value_out) const;
 
   // Per-type values; t is a _PlayerType (0..17 the server's types, 18 goalie,
   // 19 not yet known). A value outside 0..19 reads entry 19.
@@ -153,13 +153,13 @@ class CZorvParameters {
 
   static int entry(int t) { return (t >= 0 && t < PLAYER_TYPE_ENTRIES) ? t : PLAYER_TYPE_ENTRIES - 1; }
 
-  bool store_server_value(const char* key, const char* pValue);
-  bool store_player_value(const char* key, const char* pValue);
-  bool store_player_type_value(const char* key, const char* pValue, _PlayerTypeRow* row);
+  bool store_server_value(const char* key, const char* value);
+  bool store_player_value(const char* key, const char* value);
+  bool store_player_type_value(const char* key, const char* value, _PlayerTypeRow* row);
   int parse_player_type(char* message, _PlayerTypeRow* row);
   void derive_server_values();
   double server_version() const;
-  void derive_player_type(int iEntry);
+  void derive_player_type(int entry);
 
   CZorvClassPointers* m_pClassPointers;
 

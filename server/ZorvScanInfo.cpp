@@ -27,48 +27,48 @@ CZorvScanInfo::~CZorvScanInfo() = default;
 namespace {
 
 // The first word of a message: the characters after "(" up to a blank or ")".
-bool first_word(const char* pMessage, char* pWord, int iSize) {
-  if (pMessage == nullptr || pMessage[0] != '(') {
+bool first_word(const char* message, char* word, int size) {
+  if (message == nullptr || message[0] != '(') {
     return false;
   }
-  size_t n = std::strcspn(pMessage + 1, " )");
+  size_t n = std::strcspn(message + 1, " )");
   if (n == 0) {
     return false;
   }
-  return copy_bounded(pWord, iSize, pMessage + 1, n);
+  return copy_bounded(word, size, message + 1, n);
 }
 
 }  // namespace
 
-bool CZorvScanInfo::scan_info(char* pMessage, _SensorInfo* pInfo, const char* our_team_with_quotes) {
-  char strType[SENSOR_TYPE_SIZE];
-  if (pInfo == nullptr || !first_word(pMessage, strType, sizeof(strType))) {
+bool CZorvScanInfo::scan_info(char* message, _SensorInfo* pInfo, const char* our_team_with_quotes) {
+  char sensor_type[SENSOR_TYPE_SIZE];
+  if (pInfo == nullptr || !first_word(message, sensor_type, sizeof(sensor_type))) {
     return false;
   }
-  std::memcpy(pInfo->type, strType, sizeof(strType));
-  if (std::strcmp(strType, "see") == 0) {
+  std::memcpy(pInfo->type, sensor_type, sizeof(sensor_type));
+  if (std::strcmp(sensor_type, "see") == 0) {
     pInfo->kind = SENSOR_SEE;
-    return scan_visual_info(pMessage, &pInfo->see, our_team_with_quotes);
+    return scan_visual_info(message, &pInfo->see, our_team_with_quotes);
   }
-  if (std::strcmp(strType, "hear") == 0) {
+  if (std::strcmp(sensor_type, "hear") == 0) {
     pInfo->kind = SENSOR_HEAR;
-    return scan_auditorial_info(pMessage, &pInfo->hear);
+    return scan_auditorial_info(message, &pInfo->hear);
   }
-  if (std::strcmp(strType, "sense_body") == 0) {
+  if (std::strcmp(sensor_type, "sense_body") == 0) {
     pInfo->kind = SENSOR_SENSE_BODY;
-    return scan_sensebody_info(pMessage, &pInfo->sense_body);
+    return scan_sensebody_info(message, &pInfo->sense_body);
   }
-  if (std::strcmp(strType, "fullstate") == 0) {
+  if (std::strcmp(sensor_type, "fullstate") == 0) {
     pInfo->kind = SENSOR_FULLSTATE;
-    return scan_fullstate_info(pMessage, &pInfo->fullstate);
+    return scan_fullstate_info(message, &pInfo->fullstate);
   }
-  if (std::strcmp(strType, "score") == 0) {
+  if (std::strcmp(sensor_type, "score") == 0) {
     pInfo->kind = SENSOR_APPLIED;
-    return scan_score_info(pMessage);
+    return scan_score_info(message);
   }
-  if (std::strcmp(strType, "change_player_type") == 0) {
+  if (std::strcmp(sensor_type, "change_player_type") == 0) {
     pInfo->kind = SENSOR_APPLIED;
-    return scan_change_player_type_info(pMessage);
+    return scan_change_player_type_info(message);
   }
   return false;
 }
@@ -93,10 +93,10 @@ struct _WordValue {
 };
 
 template <size_t N>
-bool word_value(const _WordValue (&table)[N], const char* pWord, int* pValue) {
+bool word_value(const _WordValue (&table)[N], const char* word, int* value_out) {
   for (const _WordValue& row : table) {
-    if (std::strcmp(row.word, pWord) == 0) {
-      *pValue = row.value;
+    if (std::strcmp(row.word, word) == 0) {
+      *value_out = row.value;
       return true;
     }
   }
@@ -111,18 +111,18 @@ static_assert(std::size(SENDERS) == 4);
 
 }  // namespace
 
-_Sender CZorvScanInfo::GetSender(const char* pWord) {
-  if (pWord == nullptr) {
+_Sender CZorvScanInfo::GetSender(const char* word) {
+  if (word == nullptr) {
     return SENDER_OTHER;
   }
   _Sender sender = SENDER_OTHER;
-  if (word_value(SENDERS, pWord, &sender)) {
+  if (word_value(SENDERS, word, &sender)) {
     return sender;
   }
-  if (std::strcmp(pWord, "online_coach_left") == 0) {
+  if (std::strcmp(word, "online_coach_left") == 0) {
     return get_init_side() == SIDE_LEFT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
   }
-  if (std::strcmp(pWord, "online_coach_right") == 0) {
+  if (std::strcmp(word, "online_coach_right") == 0) {
     return get_init_side() == SIDE_RIGHT ? SENDER_OUR_COACH : SENDER_OPP_COACH;
   }
   return SENDER_OTHER;
@@ -144,26 +144,26 @@ int split_values(char* rest, char** values, int max) {
   return n;
 }
 
-bool read_unum(const char* text, int* pUnum) {
-  int iUnum = 0;
-  if (!read_int(text, &iUnum) || iUnum < 1 || iUnum > 11) {
+bool read_unum(const char* text, int* unum_out) {
+  int unum = 0;
+  if (!read_int(text, &unum) || unum < 1 || unum > 11) {
     return false;
   }
-  *pUnum = iUnum;
+  *unum_out = unum;
   return true;
 }
 
-bool store_quoted_text(char* token, char* target, int iSize) {
+bool store_quoted_text(char* token, char* target, int size) {
   char* begin = nullptr;
   size_t length = 0;
-  return quoted_text(token, &begin, &length) && copy_bounded(target, iSize, begin, length);
+  return quoted_text(token, &begin, &length) && copy_bounded(target, size, begin, length);
 }
 
 // Our coach's message is a group of a word and a quoted text, as in
 //   (freeform "(pt -PJ-CB-H--L)")
 // The text is what stands between the quotes; a group without one, such as
 // (unsupported_clang), carries no text.
-bool store_coach_text(char* group, char* target, int iSize) {
+bool store_coach_text(char* group, char* target, int size) {
   target[0] = '\0';
   if (group[0] != '(') {
     return false;
@@ -176,18 +176,18 @@ bool store_coach_text(char* group, char* target, int iSize) {
   if (*p != '"') {
     return false;
   }
-  return copy_bounded(target, iSize, quote + 1, static_cast<size_t>(p - quote - 1));
+  return copy_bounded(target, size, quote + 1, static_cast<size_t>(p - quote - 1));
 }
 
 // The word after "(" and the first value of a message: "(hear 12 ..." gives 12
 // and the rest after it.
-bool read_head_time(char* pMessage, int* pTime, char** rest) {
-  char* pTime_ = CZorvScanInfo::next_token(pMessage + 1);
-  if (pTime_ == nullptr) {
+bool read_head_time(char* message, int* time_out, char** rest) {
+  char* time_text = CZorvScanInfo::next_token(message + 1);
+  if (time_text == nullptr) {
     return false;
   }
-  *rest = CZorvScanInfo::next_token(pTime_);
-  return read_int(pTime_, pTime);
+  *rest = CZorvScanInfo::next_token(time_text);
+  return read_int(time_text, time_out);
 }
 
 }  // namespace
@@ -196,8 +196,8 @@ bool read_head_time(char* pMessage, int* pTime, char** rest) {
 // (hear 12 self "abc")                       (hear 1 137 our 1 "PajQs9")
 // (hear 20 -165 opp "abc")                   (hear 20 our 4)   (hear 20 opp)
 // (hear 259 online_coach_left (freeform "(pt -PJ-CB-H--L)"))
-bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage)) {
+bool CZorvScanInfo::scan_auditorial_info(char* message, _HearInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(message)) {
     return false;
   }
   _HearInfo hear;
@@ -207,7 +207,7 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
   hear.unum = UNKNOWN_VALUE;
   hear.message[0] = '\0';
   char* rest = nullptr;
-  if (!read_head_time(pMessage, &hear.time, &rest)) {
+  if (!read_head_time(message, &hear.time, &rest)) {
     return false;
   }
 
@@ -271,8 +271,8 @@ bool CZorvScanInfo::scan_auditorial_info(char* pMessage, _HearInfo* pInfo) {
 namespace {
 
 // Reads the values of a group "(name v1 v2 ...)" when its name is name and it
-// holds exactly iCount numbers.
-bool read_group_doubles(char* group, const char* name, double* values, int iCount) {
+// holds exactly count numbers.
+bool read_group_doubles(char* group, const char* name, double* values, int count) {
   if (group == nullptr || group[0] != '(') {
     return false;
   }
@@ -280,33 +280,33 @@ bool read_group_doubles(char* group, const char* name, double* values, int iCoun
   if (std::strcmp(group + 1, name) != 0) {
     return false;
   }
-  for (int i = 0; i < iCount; ++i) {
-    char* pValue = rest;
-    if (pValue == nullptr) {
+  for (int i = 0; i < count; ++i) {
+    char* value_text = rest;
+    if (value_text == nullptr) {
       return false;
     }
-    rest = CZorvScanInfo::next_token(pValue);
-    if (!read_double(pValue, &values[i])) {
+    rest = CZorvScanInfo::next_token(value_text);
+    if (!read_double(value_text, &values[i])) {
       return false;
     }
   }
   return rest == nullptr;
 }
 
-bool read_group_int(char* group, const char* name, int* pValue) {
-  double dValue = 0;
-  if (!read_group_doubles(group, name, &dValue, 1)) {
+bool read_group_int(char* group, const char* name, int* value_out) {
+  double value = 0;
+  if (!read_group_doubles(group, name, &value, 1)) {
     return false;
   }
-  if (dValue != std::trunc(dValue) || dValue < INT_MIN || dValue > INT_MAX) {
+  if (value != std::trunc(value) || value < INT_MIN || value > INT_MAX) {
     return false;
   }
-  *pValue = static_cast<int>(dValue);
+  *value_out = static_cast<int>(value);
   return true;
 }
 
-bool read_doubles(char** tokens, double* values, int iCount) {
-  for (int i = 0; i < iCount; ++i) {
+bool read_doubles(char** tokens, double* values, int count) {
+  for (int i = 0; i < count; ++i) {
     if (!read_double(tokens[i], &values[i])) {
       return false;
     }
@@ -341,22 +341,22 @@ static_assert(std::size(COLLISIONS) == 4);
 // key and splits its values as split_values does, into at most N - 1 (N when
 // there are more). False when the element is not a group.
 template <size_t N>
-bool take_element(char** rest, char** pKey, char* (&values)[N], int* pCount) {
+bool take_element(char** rest, char** key_out, char* (&values)[N], int* count_out) {
   char* element = *rest;
   *rest = CZorvScanInfo::next_token(element);
   if (element[0] != '(') {
     return false;
   }
-  *pKey = element + 1;
-  *pCount = split_values(CZorvScanInfo::next_token(*pKey), values, static_cast<int>(N) - 1);
+  *key_out = element + 1;
+  *count_out = split_values(CZorvScanInfo::next_token(*key_out), values, static_cast<int>(N) - 1);
   return true;
 }
 
 // (arm (movable 0) (expires 0) (target 0 0) (count 0))
-bool read_arm(char** values, int n, int* movable, int* expires, double* target, int* pCount) {
+bool read_arm(char** values, int n, int* movable, int* expires, double* target, int* count_out) {
   return n == 4 && read_group_int(values[0], "movable", movable) &&
          read_group_int(values[1], "expires", expires) &&
-         read_group_doubles(values[2], "target", target, 2) && read_group_int(values[3], "count", pCount);
+         read_group_doubles(values[2], "target", target, 2) && read_group_int(values[3], "count", count_out);
 }
 
 // The sense_body elements that report one command counter each.
@@ -372,9 +372,9 @@ constexpr _CounterKey SENSE_BODY_COUNTERS[] = {
 static_assert(std::size(SENSE_BODY_COUNTERS) == 8);
 
 // The counter of _CommandsCounter that a sense_body key reports, null for none.
-int* sense_body_counter(_CommandsCounter* c, const char* pKey) {
+int* sense_body_counter(_CommandsCounter* c, const char* key) {
   for (const _CounterKey& row : SENSE_BODY_COUNTERS) {
-    if (std::strcmp(row.key, pKey) == 0) {
+    if (std::strcmp(row.key, key) == 0) {
       return &(c->*row.counter);
     }
   }
@@ -395,50 +395,50 @@ static_assert(std::size(FULLSTATE_COUNTERS) == 8);
 //  (move 1) (change_view 17) (arm (movable 0) (expires 0) (target 0 0) (count 0))
 //  (focus (target l 4) (count 130)) (tackle (expires 0) (count 0)) (collision none))
 // Elements may come in any order; one that is missing leaves its cleared value.
-bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage)) {
+bool CZorvScanInfo::scan_sensebody_info(char* message, _SenseBodyInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(message)) {
     return false;
   }
   _SenseBodyInfo body;
   std::memset(&body, 0, sizeof(body));
   char* rest = nullptr;
-  if (!read_head_time(pMessage, &body.time, &rest)) {
+  if (!read_head_time(message, &body.time, &rest)) {
     return false;
   }
   while (rest != nullptr) {
-    char* pKey = nullptr;
+    char* key = nullptr;
     char* values[8];
     int n = 0;
-    if (!take_element(&rest, &pKey, values, &n)) {
+    if (!take_element(&rest, &key, values, &n)) {
       return false;
     }
-    if (std::strcmp(pKey, "view_mode") == 0) {
+    if (std::strcmp(key, "view_mode") == 0) {
       if (n != 2 || !word_value(VIEW_QUALITIES, values[0], &body.view_quality) ||
           !word_value(VIEW_WIDTHS, values[1], &body.view_width)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "stamina") == 0) {
+    } else if (std::strcmp(key, "stamina") == 0) {
       if (!read_two_doubles(values, n, &body.stamina, &body.effort)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "speed") == 0) {
+    } else if (std::strcmp(key, "speed") == 0) {
       if (!read_two_doubles(values, n, &body.speed_amount, &body.speed_dir)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "head_angle") == 0) {
+    } else if (std::strcmp(key, "head_angle") == 0) {
       if (n != 1 || !read_double(values[0], &body.head_angle)) {
         return false;
       }
-    } else if (int* pCounter = sense_body_counter(&body.counts, pKey)) {
-      if (n != 1 || !read_int(values[0], pCounter)) {
+    } else if (int* counter = sense_body_counter(&body.counts, key)) {
+      if (n != 1 || !read_int(values[0], counter)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "arm") == 0) {
+    } else if (std::strcmp(key, "arm") == 0) {
       if (!read_arm(values, n, &body.arm_movable, &body.arm_expires, body.arm_target,
                     &body.counts.point_to)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "focus") == 0) {
+    } else if (std::strcmp(key, "focus") == 0) {
       // (focus (target none) (count 0)) or (focus (target l 4) (count 130))
       if (n != 2 || values[0][0] != '(') {
         return false;
@@ -462,12 +462,12 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
       if (!read_group_int(values[1], "count", &body.counts.attention_to)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "tackle") == 0) {
+    } else if (std::strcmp(key, "tackle") == 0) {
       if (n != 2 || !read_group_int(values[0], "expires", &body.tackle_expires) ||
           !read_group_int(values[1], "count", &body.counts.tackle)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "collision") == 0) {
+    } else if (std::strcmp(key, "collision") == 0) {
       if (n < 1 || n > 4) {
         return false;
       }
@@ -492,29 +492,29 @@ bool CZorvScanInfo::scan_sensebody_info(char* pMessage, _SenseBodyInfo* pInfo) {
 //  ((p l 1 g) -49 0 0 0 -1.25473 0 (stamina 8000 1 1)) ((p r 3 7) ... ) ...)
 // Players: x y vx vy body neck, optionally the pointing distance and direction
 // (radians), then the stamina group. Accepted with 2 to 23 objects.
-bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(pMessage)) {
+bool CZorvScanInfo::scan_fullstate_info(char* message, _FullStateInfo* pInfo) {
+  if (pInfo == nullptr || !is_one_list(message)) {
     return false;
   }
-  if (std::strncmp(pMessage, "(fullstate ", 11) != 0) {
+  if (std::strncmp(message, "(fullstate ", 11) != 0) {
     return false;
   }
   _FullStateInfo state;
   std::memset(&state, 0, sizeof(state));
   char* rest = nullptr;
-  if (!read_head_time(pMessage, &state.time, &rest)) {
+  if (!read_head_time(message, &state.time, &rest)) {
     return false;
   }
   int init_side = get_init_side();
   int types = server_player_types();
   while (rest != nullptr) {
-    char* pKey = nullptr;
+    char* key = nullptr;
     char* values[12];
     int n = 0;
-    if (!take_element(&rest, &pKey, values, &n)) {
+    if (!take_element(&rest, &key, values, &n)) {
       return false;
     }
-    if (std::strcmp(pKey, "pmode") == 0) {
+    if (std::strcmp(key, "pmode") == 0) {
       if (n != 1) {
         return false;
       }
@@ -522,7 +522,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       if (state.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN) {
         return false;
       }
-    } else if (std::strcmp(pKey, "vmode") == 0) {
+    } else if (std::strcmp(key, "vmode") == 0) {
       if (n != 2) {
         return false;
       }
@@ -534,7 +534,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
         state.view_width = 3;
         return false;
       }
-    } else if (std::strcmp(pKey, "count") == 0) {
+    } else if (std::strcmp(key, "count") == 0) {
       if (n != 8) {
         return false;
       }
@@ -543,16 +543,16 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
           return false;
         }
       }
-    } else if (std::strcmp(pKey, "arm") == 0) {
+    } else if (std::strcmp(key, "arm") == 0) {
       if (!read_arm(values, n, &state.arm_movable, &state.arm_expires, state.arm_target,
                     &state.counts.point_to)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "score") == 0) {
+    } else if (std::strcmp(key, "score") == 0) {
       if (n != 2 || !read_int(values[0], &state.score_l) || !read_int(values[1], &state.score_r)) {
         return false;
       }
-    } else if (std::strcmp(pKey, "(b)") == 0) {
+    } else if (std::strcmp(key, "(b)") == 0) {
       if (state.count == FULLSTATE_OBJECTS) {
         return false;
       }
@@ -566,14 +566,14 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
       o.y = d[1];
       o.vx = d[2];
       o.vy = d[3];
-    } else if (pKey[0] == '(') {
+    } else if (key[0] == '(') {
       // The player's name group: (p l 1 g) or (p r 3 7).
       if (state.count == FULLSTATE_OBJECTS) {
         return false;
       }
       char* name[4];
-      int m = split_values(next_token(pKey + 1), name, 3);
-      if (std::strcmp(pKey + 1, "p") != 0 || m != 3) {
+      int m = split_values(next_token(key + 1), name, 3);
+      if (std::strcmp(key + 1, "p") != 0 || m != 3) {
         return false;
       }
       _FullStateObject o;
@@ -635,13 +635,13 @@ bool CZorvScanInfo::scan_fullstate_info(char* pMessage, _FullStateInfo* pInfo) {
 }
 
 // (score 1200 2 1): time, our score, their score.
-bool CZorvScanInfo::scan_score_info(char* pMessage) {
-  if (!is_one_list(pMessage)) {
+bool CZorvScanInfo::scan_score_info(char* message) {
+  if (!is_one_list(message)) {
     return false;
   }
   char* rest = nullptr;
-  int iTime = 0;
-  if (!read_head_time(pMessage, &iTime, &rest)) {
+  int score_time = 0;
+  if (!read_head_time(message, &score_time, &rest)) {
     return false;
   }
   char* values[3];
@@ -651,52 +651,52 @@ bool CZorvScanInfo::scan_score_info(char* pMessage) {
   if (n != 2 || !read_int(values[0], &our) || !read_int(values[1], &opp)) {
     return false;
   }
-  if (iTime < 0 || our < 0 || opp < 0) {
+  if (score_time < 0 || our < 0 || opp < 0) {
     return false;
   }
   CZorvScoreInfo* score = m_pClassPointers->GetScoreInfoPointer();
   if (score == nullptr) {
     return false;
   }
-  score->set_score_info({iTime, our, iTime, opp});
+  score->set_score_info({score_time, our, score_time, opp});
   return true;
 }
 
 // (change_player_type 2 15): our number 2 is now of type 15.
 // (change_player_type 7): the opponents' number 7 changed to a type not told.
-bool CZorvScanInfo::scan_change_player_type_info(char* pMessage) {
-  if (!is_one_list(pMessage)) {
+bool CZorvScanInfo::scan_change_player_type_info(char* message) {
+  if (!is_one_list(message)) {
     return false;
   }
-  char* first = next_token(pMessage + 1);
+  char* first = next_token(message + 1);
   char* values[3];
   int n = split_values(first, values, 2);
-  int iUnum = 0;
-  if (n < 1 || n > 2 || !read_unum(values[0], &iUnum)) {
+  int unum = 0;
+  if (n < 1 || n > 2 || !read_unum(values[0], &unum)) {
     return false;
   }
   if (n == 2) {
-    int iType = 0;
-    if (!read_int(values[1], &iType) || iType < 0 || iType >= server_player_types()) {
+    int type = 0;
+    if (!read_int(values[1], &type) || type < 0 || type >= server_player_types()) {
       return false;
     }
     CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
-    if (iUnum == agent->get_unum()) {
-      agent->set_player_type(iType);
+    if (unum == agent->get_unum()) {
+      agent->set_player_type(type);
     }
-    set_world_model_player_type(true, iUnum, iType);
+    set_world_model_player_type(true, unum, type);
   } else {
-    set_world_model_player_type(false, iUnum, PLAYER_TYPE_UNKNOWN);
+    set_world_model_player_type(false, unum, PLAYER_TYPE_UNKNOWN);
   }
   return true;
 }
 
-void CZorvScanInfo::set_world_model_player_type(bool ours, int iUnum, _PlayerType type) {
+void CZorvScanInfo::set_world_model_player_type(bool ours, int unum, _PlayerType type) {
   CZorvWorldModel* world_model = m_pClassPointers->GetWorldModelPointer();
-  if (iUnum < 1 || iUnum > 11) {
+  if (unum < 1 || unum > 11) {
     return;
   }
-  world_model->set_player_type_change(ours, iUnum, type, current_time());
+  world_model->set_player_type_change(ours, unum, type, current_time());
 }
 
 // The server time of the last sense_body.

@@ -38,13 +38,13 @@ bool read_see_values(char* rest, _SeeObject* o) {
   double d[7];
   int n = 0;
   while (rest != nullptr) {
-    char* pValue = rest;
+    char* value_text = rest;
     rest = CZorvScanInfo::next_token(rest);
-    if (std::strcmp(pValue, "t") == 0) {
+    if (std::strcmp(value_text, "t") == 0) {
       o->tackling = 1;
       continue;
     }
-    if (n == 7 || !read_double(pValue, &d[n])) {
+    if (n == 7 || !read_double(value_text, &d[n])) {
       return false;
     }
     ++n;
@@ -105,9 +105,9 @@ bool read_player_name(char* name_rest, _SeeObject* o, const char* our_team_with_
     }
   }
   if (name_rest != nullptr) {
-    char* pUnum = name_rest;
+    char* unum_text = name_rest;
     name_rest = CZorvScanInfo::next_token(name_rest);
-    if (!read_int(pUnum, &o->unum) || o->unum < 1 || o->unum > 11) {
+    if (!read_int(unum_text, &o->unum) || o->unum < 1 || o->unum > 11) {
       return false;
     }
   }
@@ -238,12 +238,12 @@ bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* pInfo, const char*
   CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
   _SeeInfo see;
   see.count = 0;
-  char* pTime = next_token(message + 1);
-  if (pTime == nullptr) {
+  char* time_text = next_token(message + 1);
+  if (time_text == nullptr) {
     return false;
   }
-  char* rest = next_token(pTime);
-  if (!read_int(pTime, &see.time)) {
+  char* rest = next_token(time_text);
+  if (!read_int(time_text, &see.time)) {
     return false;
   }
   double largest = 0;
@@ -289,13 +289,13 @@ namespace {
 
 // The type that the current world model knows for a player (uniform number
 // 1..11), 19 when it knows none.
-_PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool bOurs, int iUnum) {
+_PlayerType known_player_type(CZorvClassPointers* pClassPointers, bool ours, int unum) {
   CZorvWorldModel* world_model = pClassPointers->GetWorldModelPointer();
-  if (iUnum < 1 || iUnum > 11) {
+  if (unum < 1 || unum > 11) {
     return PLAYER_TYPE_UNKNOWN;
   }
   const _WorldModel* model = world_model->get_world_model();
-  const _PlayerModel& p = bOurs ? model->tmates[iUnum - 1] : model->opps[iUnum - 1];
+  const _PlayerModel& p = ours ? model->tmates[unum - 1] : model->opps[unum - 1];
   return p.type.time != UNKNOWN_TIME ? p.type.value : PLAYER_TYPE_UNKNOWN;
 }
 
@@ -311,10 +311,10 @@ struct _SeePlayers {
   int O;
   int T;
   // Sets the side of the players in [from, to], kept within the players.
-  void mark(int from, int to, int iId) {
+  void mark(int from, int to, int id) {
     for (int k = std::max(from, F); k <= std::min(to, La); ++k) {
       if (o[k].kind == SEE_PLAYER) {
-        o[k].id = iId;
+        o[k].id = id;
       }
     }
   }
@@ -360,8 +360,8 @@ void mark_by_count(_SeePlayers& s) {
 template <typename OnTheirs, typename OnOurs>
 void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_theirs, OnOurs on_ours) {
   const bool ours_first = (step > 0) == s.bLeft;
-  int iOurs = step > 0 ? 1 : 11;
-  int theirs = iOurs;
+  int our_unum = step > 0 ? 1 : 11;
+  int theirs = our_unum;
   const int first = step > 0 ? s.F : s.La;
   const int end = (step > 0 ? s.La : s.F) + step;
   for (int k = first; k != end; k += step) {
@@ -378,27 +378,27 @@ void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_the
       on_theirs(k, p, seen, theirs);
       theirs += step;
     } else if (p.id == 2) {
-      if (iOurs == s.iOwn) {
-        iOurs += step;
+      if (our_unum == s.iOwn) {
+        our_unum += step;
       }
-      p.our.*bound = iOurs;
+      p.our.*bound = our_unum;
       p.opp.*bound = theirs;
       if (ours_first) {
-        iOurs += step;
+        our_unum += step;
       } else {
         theirs += step;
       }
     } else if (p.id == 0) {
       if (!seen) {
-        if (iOurs == s.iOwn) {
-          iOurs += step;
+        if (our_unum == s.iOwn) {
+          our_unum += step;
         }
       } else {
-        iOurs = p.unum;
+        our_unum = p.unum;
       }
-      p.our.*bound = iOurs;
-      on_ours(k, p, seen, iOurs);
-      iOurs += step;
+      p.our.*bound = our_unum;
+      on_ours(k, p, seen, our_unum);
+      our_unum += step;
     }
   }
 }
@@ -449,23 +449,23 @@ void bound_numbers_from_below(_SeePlayers& s) {
           settle_first_listed(s, k, seen, k - theirs + 12, s.T, 1, s.O, 0);
         }
       },
-      [&](int k, _SeeObject&, bool seen, int iOurs) {
+      [&](int k, _SeeObject&, bool seen, int our_unum) {
         if (s.bLeft) {
-          settle_first_listed(s, k, seen, k + 11 - iOurs + (iOurs >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
+          settle_first_listed(s, k, seen, k + 11 - our_unum + (our_unum >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
         } else {
-          settle_second_listed(s, k, seen, k - iOurs, s.O, 0, s.T, 1);
+          settle_second_listed(s, k, seen, k - our_unum, s.O, 0, s.T, 1);
         }
       });
 }
 
 // A player seen without a number whose range has closed to one number gets
 // it, with the type the world model knows for that player.
-void settle_number(CZorvClassPointers* pClassPointers, _SeeObject& p, const _Range& range, bool bOurs) {
+void settle_number(CZorvClassPointers* pClassPointers, _SeeObject& p, const _Range& range, bool ours) {
   if (p.unum != UNKNOWN_VALUE || range.min != range.max || range.max < 1 || range.max > 11) {
     return;
   }
   p.unum = range.max;
-  _PlayerType type = known_player_type(pClassPointers, bOurs, range.max);
+  _PlayerType type = known_player_type(pClassPointers, ours, range.max);
   if (type != PLAYER_TYPE_UNKNOWN) {
     p.type = type;
   }

@@ -11,30 +11,30 @@
 // strtol/strtod: a token with anything after its number is not a number.
 namespace zorv_scan {
 
-inline bool read_int(const char* text, int* pValue) {
+inline bool read_int(const char* text, int* value_out) {
   if (text == nullptr) {
     return false;
   }
   char* end = nullptr;
   errno = 0;
-  long lValue = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) {
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
     return false;
   }
-  *pValue = static_cast<int>(lValue);
+  *value_out = static_cast<int>(value);
   return true;
 }
 
-inline bool read_double(const char* text, double* pValue) {
+inline bool read_double(const char* text, double* value_out) {
   if (text == nullptr) {
     return false;
   }
   char* end = nullptr;
-  double dValue = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !std::isfinite(dValue)) {
+  double value = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(value)) {
     return false;
   }
-  *pValue = dValue;
+  *value_out = value;
   return true;
 }
 
@@ -110,7 +110,7 @@ inline bool is_one_list(const char* text) {
 
 // The text between the double quotes of a token that is exactly one quoted text
 // ("abc"); false when the token is not.
-inline bool quoted_text(char* token, char** begin, size_t* pLength) {
+inline bool quoted_text(char* token, char** begin, size_t* length) {
   if (token == nullptr || token[0] != '"') {
     return false;
   }
@@ -119,18 +119,18 @@ inline bool quoted_text(char* token, char** begin, size_t* pLength) {
     return false;
   }
   *begin = token + 1;
-  *pLength = static_cast<size_t>(p - (token + 1));
+  *length = static_cast<size_t>(p - (token + 1));
   return true;
 }
 
 // Copies a text of the given length into a buffer of size bytes; false (and
 // nothing copied) when it does not fit with its NUL.
-inline bool copy_bounded(char* target, int size, const char* source, size_t iLength) {
-  if (iLength + 1 > static_cast<size_t>(size)) {
+inline bool copy_bounded(char* target, int size, const char* source, size_t length) {
+  if (length + 1 > static_cast<size_t>(size)) {
     return false;
   }
-  std::memcpy(target, source, iLength);
-  target[iLength] = '\0';
+  std::memcpy(target, source, length);
+  target[length] = '\0';
   return true;
 }
 

@@ -183,27 +183,27 @@ TEST_F(TypeInference, NothingIsSaidOnceTheBallIsBackInPlay) {
 
 TEST_F(TypeInference, OpponentWithTenFittingCyclesIsNotSaidYet) {
   CZorvPlay* play = objects.p()->GetPlayPointer();
-  CZorvMessage* pMessage = objects.p()->GetMessagePointer();
+  CZorvMessage* message = objects.p()->GetMessagePointer();
   _ProbablePlayerTypeInfo* info = play->get_probable_player_type_info(5);
   info->count[7] = 10;
-  EXPECT_FALSE(pMessage->make_say_model());
+  EXPECT_FALSE(message->make_say_model());
   EXPECT_TRUE(info->changed);
   EXPECT_EQ(info->probable_type, 7);
   info->count[7] = 11;
-  ASSERT_TRUE(pMessage->make_say_model());
+  ASSERT_TRUE(message->make_say_model());
   int told[11];
-  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(pMessage->get_say_message(), told));
+  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(message->get_say_message(), told));
   EXPECT_EQ(told[5], 7);
   EXPECT_FALSE(info->changed);
   // Another type overtakes: said again. Ties go to the lower type.
   info->count[9] = 12;
-  ASSERT_TRUE(pMessage->make_say_model());
-  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(pMessage->get_say_message(), told));
+  ASSERT_TRUE(message->make_say_model());
+  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(message->get_say_message(), told));
   EXPECT_EQ(told[5], 9);
-  EXPECT_FALSE(pMessage->make_say_model());
+  EXPECT_FALSE(message->make_say_model());
   info->count[2] = 12;
-  ASSERT_TRUE(pMessage->make_say_model());
-  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(pMessage->get_say_message(), told));
+  ASSERT_TRUE(message->make_say_model());
+  ASSERT_TRUE(CZorvSayBits::read_coach_types_message(message->get_say_message(), told));
   EXPECT_EQ(told[5], 2);
 }
 

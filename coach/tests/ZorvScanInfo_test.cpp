@@ -221,11 +221,11 @@ TEST_F(GlobalView, HearIsReadOnlyFromTheReferee) {
   }
   std::string long_message = "(hear 5 referee " + std::string(200, 'a') + ")";
   EXPECT_FALSE(scan(long_message, &info));
-  CZorvScanInfo* pScan = objects.p()->GetScanInfoPointer();
-  EXPECT_EQ(pScan->GetSender("our"), 0);
-  EXPECT_EQ(pScan->GetSender("opp"), 1);
-  EXPECT_EQ(pScan->GetSender("referee"), 2);
-  EXPECT_EQ(pScan->GetSender("online_coach_left"), 3);
+  CZorvScanInfo* scanner = objects.p()->GetScanInfoPointer();
+  EXPECT_EQ(scanner->GetSender("our"), 0);
+  EXPECT_EQ(scanner->GetSender("opp"), 1);
+  EXPECT_EQ(scanner->GetSender("referee"), 2);
+  EXPECT_EQ(scanner->GetSender("online_coach_left"), 3);
 }
 
 TEST_F(GlobalView, ChangePlayerTypeNoticesSetTheNewestWorldModel) {
@@ -305,7 +305,7 @@ TEST_F(GlobalView, OnTheRightSideTheViewIsMirrored) {
 }
 
 TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
-  CZorvPlayMode* pPlayMode = objects.p()->GetPlayModePointer();
+  CZorvPlayMode* play_mode = objects.p()->GetPlayModePointer();
   CZorvScoreInfo* score = objects.p()->GetScoreInfoPointer();
   struct Case {
     int side;
@@ -338,22 +338,22 @@ TEST_F(GlobalView, RefereeMessagesSetPlayModeAndGoalsTheScore) {
     SCOPED_TRACE(c.text);
     score->init_score_info();
     objects.p()->GetInfoPointer()->set_init_side(c.side);
-    pPlayMode->analyze_play_mode("free_kick_r", 1199);
-    pPlayMode->analyze_play_mode(c.text, 1200);
-    EXPECT_EQ(pPlayMode->get_play_mode_info().play_mode, c.mode);
-    EXPECT_EQ(pPlayMode->get_play_mode_info().time, c.mode == 20 ? 1199 : 1200);
+    play_mode->analyze_play_mode("free_kick_r", 1199);
+    play_mode->analyze_play_mode(c.text, 1200);
+    EXPECT_EQ(play_mode->get_play_mode_info().play_mode, c.mode);
+    EXPECT_EQ(play_mode->get_play_mode_info().time, c.mode == 20 ? 1199 : 1200);
     EXPECT_EQ(score->get_score_info().our_score, c.our_score);
     EXPECT_EQ(score->get_score_info().opp_score, c.opp_score);
   }
   // Announcements of one time are kept together; a new time replaces them.
-  pPlayMode->analyze_play_mode("free_kick_l", 1300);
-  pPlayMode->analyze_play_mode("play_on", 1301);
-  pPlayMode->analyze_play_mode("foul_charge_r", 1301);
-  EXPECT_EQ(pPlayMode->get_play_mode_info_count(), 2);
-  EXPECT_EQ(pPlayMode->get_play_mode_info_array()[1].play_mode,
+  play_mode->analyze_play_mode("free_kick_l", 1300);
+  play_mode->analyze_play_mode("play_on", 1301);
+  play_mode->analyze_play_mode("foul_charge_r", 1301);
+  EXPECT_EQ(play_mode->get_play_mode_info_count(), 2);
+  EXPECT_EQ(play_mode->get_play_mode_info_array()[1].play_mode,
             CZorvStatics::play_mode_value("foul_charge_r"));
   int state = objects.p()->GetInfoPointer()->get_match_state();
-  pPlayMode->analyze_play_mode("before_kick_off", 1302);
+  play_mode->analyze_play_mode("before_kick_off", 1302);
   EXPECT_EQ(objects.p()->GetInfoPointer()->get_match_state(), state + 1);
 }
 

@@ -61,10 +61,10 @@ bool is_synch_see_reply(const char* text) {
 }  // namespace
 
 void CZorvPlay::ReceiveInformation() {
-  CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
+  CZorvSignal* signal = m_pClassPointers->GetSignalPointer();
   const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   const int64_t idle_limit_us = static_cast<int64_t>(limit) * 10 * 1000;
-  int64_t last_datagram_us = pSignal->GetClockTime();
+  int64_t last_datagram_us = signal->GetClockTime();
   SetSemaphoreState(0);
   for (;;) {
     wait_for_datagram(GetWaitTime());
@@ -95,14 +95,14 @@ void CZorvPlay::wait_for_datagram(int milliseconds) {
 
 int CZorvPlay::GetWaitTime() {
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvSignal* pSignal = p->GetSignalPointer();
-  if (!pSignal->IsReceivedSenseBodyInfo()) {
+  CZorvSignal* signal = p->GetSignalPointer();
+  if (!signal->IsReceivedSenseBodyInfo()) {
     return LONGEST_WAIT;
   }
   CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
-  const int elapsed = pSignal->GetElapsedTime();
-  if (pSignal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
-    const int64_t deadline = pSignal->GetSeeWaitDeadline();
+  const int elapsed = signal->GetElapsedTime();
+  if (signal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
+    const int64_t deadline = signal->GetSeeWaitDeadline();
     if (elapsed < deadline) {
       const int64_t wait = deadline - elapsed;
       return wait > LONGEST_WAIT ? LONGEST_WAIT : static_cast<int>(wait);
@@ -112,8 +112,8 @@ int CZorvPlay::GetWaitTime() {
 }
 
 bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
-  CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
-  if (pSignal->GetClockTime() - last_datagram_us > idle_limit_us ||
+  CZorvSignal* signal = m_pClassPointers->GetSignalPointer();
+  if (signal->GetClockTime() - last_datagram_us > idle_limit_us ||
       m_pClassPointers->GetPlayModePointer()->get_play_mode_info().play_mode == PLAY_MODE_TIME_OVER ||
       !CZorvMain::m_bServerIsAlive) {
     return false;
@@ -121,13 +121,13 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
   // Room for the largest datagram and the NUL after it.
   char buffer[DATAGRAM_SIZE + 1];
   CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
-  _Socket* pSocket = m_pClassPointers->GetSocketPointer()->get_socket();
+  _Socket* socket = m_pClassPointers->GetSocketPointer()->get_socket();
   int64_t age_us = 0;
-  while (socket_commands->receive_message(pSocket, buffer, DATAGRAM_SIZE, &age_us)) {
-    last_datagram_us = pSignal->GetClockTime();
+  while (socket_commands->receive_message(socket, buffer, DATAGRAM_SIZE, &age_us)) {
+    last_datagram_us = signal->GetClockTime();
     HandleMessage(buffer, age_us);
   }
-  if (pSignal->IsReceivedSenseBodyInfo()) {
+  if (signal->IsReceivedSenseBodyInfo()) {
     CloseCycle();
   }
   return true;
@@ -136,9 +136,9 @@ bool CZorvPlay::ReceivePass(int64_t& last_datagram_us, int64_t idle_limit_us) {
 void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
   CZorvClassPointers* p = m_pClassPointers;
   CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
-  CZorvSignal* pSignal = p->GetSignalPointer();
+  CZorvSignal* signal = p->GetSignalPointer();
   if (is_synch_see_reply(text)) {
-    pSignal->SetSynchSee(true);
+    signal->SetSynchSee(true);
     return;
   }
   // Some 8 KB: on the thread's stack, not allocated per message.
@@ -152,14 +152,14 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
   switch (info.kind) {
     case SENSOR_SEE:
       ++m_iSees;
-      if (pSignal->IsReceivedSenseBodyInfo()) {
+      if (signal->IsReceivedSenseBodyInfo()) {
         sensor->set_see_info(info.see);
         sensor->set_received_see_info_this_cycle(true);
       } else {
         sensor->set_see_info_over_time(info.see);
         sensor->set_received_see_info_over_time_this_cycle(true);
       }
-      pSignal->SeeSignal(info.see.time, age_us);
+      signal->SeeSignal(info.see.time, age_us);
       SeeInfoReceived();
       break;
     case SENSOR_HEAR:
@@ -169,7 +169,7 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
           p->GetPlayModePointer()->analyze_play_mode(info.hear.message, info.hear.time);
           break;
         case SENDER_OUR:
-          if (pSignal->IsReceivedSenseBodyInfo()) {
+          if (signal->IsReceivedSenseBodyInfo()) {
             sensor->set_hear_info(info.hear);
             sensor->set_received_hear_info_this_cycle(true);
           } else {
@@ -195,11 +195,11 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
       sensor->set_received_fullstate_info_this_cycle(false);
       sensor->set_sense_body_info(info.sense_body);
       sensor->set_received_sensebody_info_this_cycle(true);
-      pSignal->SenseBodySignal(info.sense_body.time, age_us);
+      signal->SenseBodySignal(info.sense_body.time, age_us);
       // Read at once it is a few microseconds old; one read this late came in
       // a backlog (the loop starts some 200 ms after the init reply, or was held
       // up): a decision now would end too near the server's next step.
-      m_bSenseBodyReadLate = age_us / 1000 > pSignal->GetSeeDeadline();
+      m_bSenseBodyReadLate = age_us / 1000 > signal->GetSeeDeadline();
       p->GetCyclesInfoPointer()->cycle();
       SenseBodyInfoReceived();
       break;
@@ -215,24 +215,24 @@ void CZorvPlay::HandleMessage(char* text, int64_t age_us) {
 
 bool CZorvPlay::CloseCycle() {
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvSignal* pSignal = p->GetSignalPointer();
+  CZorvSignal* signal = p->GetSignalPointer();
   CZorvSensorInfo* sensor = p->GetSensorInfoPointer();
-  if (!pSignal->IsReceivedSenseBodyInfo()) {
+  if (!signal->IsReceivedSenseBodyInfo()) {
     return false;
   }
-  if (pSignal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
-    if (pSignal->GetElapsedTime() < pSignal->GetSeeWaitDeadline()) {
+  if (signal->IsWaitingSeeInfo() && !sensor->is_received_see_info_this_cycle()) {
+    if (signal->GetElapsedTime() < signal->GetSeeWaitDeadline()) {
       return false;  // the see may still come
     }
     SeeInfoWaitingIsUp();
   }
-  if (hear_wait_left(sensor, pSignal->GetElapsedTime()) > 0) {
+  if (hear_wait_left(sensor, signal->GetElapsedTime()) > 0) {
     return false;
   }
   // The cycle's last choice of width goes out before the decision reads it.
   send_decided_view_width();
-  pSignal->SetReceivedSenseBodyInfo(false);
-  pSignal->SetReceivedSeeInfo(false);
+  signal->SetReceivedSenseBodyInfo(false);
+  signal->SetReceivedSeeInfo(false);
   CZorvStatics::SECURE_TIME.store(30);
   ++m_iClosedCycles;
   if (!TryMarkBusy()) {
@@ -260,7 +260,7 @@ bool CZorvPlay::CloseCycle() {
 
 void CZorvPlay::SenseBodyInfoReceived() {
   CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvSignal* pSignal = m_pClassPointers->GetSignalPointer();
+  CZorvSignal* signal = m_pClassPointers->GetSignalPointer();
   {
     std::lock_guard<std::mutex> lock(m_ViewMutex);
     // A new cycle: a choice left from the last one is superseded.
@@ -280,24 +280,24 @@ void CZorvPlay::SenseBodyInfoReceived() {
       }
     }
   }
-  if (pSignal->IsSynchSee()) {
+  if (signal->IsSynchSee()) {
     // This cycle's see, if any, came right behind the sense_body at the width it
     // shows: wait only for a see due at that width. No change made now can bring
     // it any more; the width of the sees to come is the decision's choice, sent
     // by the decision.
-    pSignal->SetWaitingSeeInfo(pInfo->is_synch_see_due_this_cycle());
+    signal->SetWaitingSeeInfo(pInfo->is_synch_see_due_this_cycle());
     return;
   }
   bool now = false;
   int width;
-  if (pSignal->IsWaitingSeeInfo()) {
+  if (signal->IsWaitingSeeInfo()) {
     width = pInfo->get_view_width();  // the width in force brings the see in time
   } else {
     width = pInfo->get_view_width_to_optimize_see_info_this_cycle();
     if (width == VIEW_WIDTH_NO_CHOICE) {
       width = pInfo->get_view_width_to_receive_see_info_this_cycle();
       if (width != VIEW_WIDTH_NO_CHOICE) {
-        pSignal->SetWaitingSeeInfo(true);
+        signal->SetWaitingSeeInfo(true);
         now = true;  // the width that brings this cycle's see
       }
     }

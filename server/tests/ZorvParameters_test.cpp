@@ -118,8 +118,8 @@ struct FakeServer {
   int pauses = 0;
   bool nothing_waiting = false;
 
-  static bool receive(void* pContext, char* buffer, int iSize) {
-    auto* s = static_cast<FakeServer*>(pContext);
+  static bool receive(void* context, char* buffer, int size) {
+    auto* s = static_cast<FakeServer*>(context);
     if (s->nothing_waiting || s->next >= s->datagrams.size()) {
       s->nothing_waiting = false;
       return false;
@@ -129,12 +129,12 @@ struct FakeServer {
       s->nothing_waiting = true;  // this pass finds nothing more
       return false;
     }
-    size_t n = std::min(d.size(), static_cast<size_t>(iSize));
+    size_t n = std::min(d.size(), static_cast<size_t>(size));
     std::memcpy(buffer, d.data(), n);
     buffer[n] = '\0';
     return true;
   }
-  static void pause(void* pContext) { ++static_cast<FakeServer*>(pContext)->pauses; }
+  static void pause(void* context) { ++static_cast<FakeServer*>(context)->pauses; }
   _ParameterSource source() { return {&FakeServer::receive, &FakeServer::pause, this}; }
 };
 

@@ -41,21 +41,21 @@ TEST(ScanInfo, EveryRecordedSensorMessageIsAcceptedAndEveryOtherReplyRefused) {
     std::vector<std::string> messages = recorded_messages(file);
     ASSERT_GT(messages.size(), 100u) << file;
     // The init reply comes first: (init l 9 before_kick_off).
-    int iUnum = 0;
-    char cSide = 0;
-    ASSERT_EQ(std::sscanf(messages[0].c_str(), "(init %c %d", &cSide, &iUnum), 2) << file;
-    ParserRig rig(cSide == 'l' ? 0 : 1, iUnum);
+    int own_unum = 0;
+    char side_letter = 0;
+    ASSERT_EQ(std::sscanf(messages[0].c_str(), "(init %c %d", &side_letter, &own_unum), 2) << file;
+    ParserRig rig(side_letter == 'l' ? 0 : 1, own_unum);
     std::map<std::string, int> counts;
     for (const std::string& message : messages) {
       std::string kind = message_kind(message);
       _SensorInfo info;
       info.kind = -1;
-      bool bAccepted = scan(rig, message, &info);
+      bool was_accepted = scan(rig, message, &info);
       if (accepted.count(kind)) {
-        EXPECT_TRUE(bAccepted) << file << ": " << message;
+        EXPECT_TRUE(was_accepted) << file << ": " << message;
         ++counts[kind];
       } else {
-        EXPECT_FALSE(bAccepted) << file << ": " << message;
+        EXPECT_FALSE(was_accepted) << file << ": " << message;
         EXPECT_EQ(info.kind, -1) << message;
       }
     }
@@ -76,9 +76,9 @@ TEST(ScanInfo, RepliesToCommandsAreRefusedAndTheirSensorLinesAccepted) {
     }
     std::string message = line.substr(5);
     _SensorInfo info;
-    bool bAccepted = scan(rig, message, &info);
-    EXPECT_EQ(bAccepted, accepted.count(message_kind(message)) == 1) << message;
-    refused += !bAccepted;
+    bool was_accepted = scan(rig, message, &info);
+    EXPECT_EQ(was_accepted, accepted.count(message_kind(message)) == 1) << message;
+    refused += !was_accepted;
   }
   EXPECT_GE(refused, 29);  // the init, ok, warning and error replies
 }
