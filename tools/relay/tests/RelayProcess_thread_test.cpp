@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,9 +294,12 @@ TEST_F(RelayProcess, HostileDatagramsNeverStopIt) {
   ASSERT_TRUE(m_server.Reply(largest));
   ASSERT_TRUE(stranger.Receive(&got));
   EXPECT_EQ(got, largest);
+  // Each flood client keeps its socket to the end: a socket closed at once frees its port
+  // for the next, and the relay would take two of them for one client.
+  std::vector<std::unique_ptr<CSocket>> flood;
   for (int i = 0; i < 80; ++i) {
-    CSocket flood;
-    flood.SendTo(m_relay.coach_port, "(init ../x (version 1))");
+    flood.push_back(std::make_unique<CSocket>());
+    flood.back()->SendTo(m_relay.coach_port, "(init ../x (version 1))");
   }
   for (int i = 0; i < 63; ++i) {
     ASSERT_TRUE(m_coach.Receive(&got)) << i;
