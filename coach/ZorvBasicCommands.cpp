@@ -130,17 +130,17 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
   if (format_init_online_coach(command, sizeof(command), team_name, version) < 0) {
     return 2;
   }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
   CZorvSocket* connection = m_pClassPointers->GetSocketPointer();
-  _Socket socket = socket_commands->init_connection(pInfo->get_server_ip(), pInfo->get_coach_port());
+  _Socket socket = socket_commands->init_connection(info->get_server_ip(), info->get_coach_port());
   if (socket.descriptor == -1) {
     return 2;  // the link has said why
   }
   connection->set_socket(socket);
   if (!socket_commands->send_message(connection->get_socket(), command)) {
-    std::snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
-                  pInfo->get_coach_port());
+    std::snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", info->get_server_ip(),
+                  info->get_coach_port());
     return 2;
   }
   // The parameters have not come yet: the step is still its default here.
@@ -150,16 +150,16 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
   while (!socket_commands->receive_message(connection->get_socket(), reply, INIT_REPLY_SIZE)) {
     misses++;
     if (misses > limit) {
-      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
-                                  pInfo->get_coach_port(), limit * INIT_POLL_MILLISECONDS);
+      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), info->get_server_ip(),
+                                  info->get_coach_port(), limit * INIT_POLL_MILLISECONDS);
       return 2;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(INIT_POLL_MILLISECONDS));
   }
   int side = read_init_reply(reply);
   if (side == SIDE_FAILED) {
-    CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
-                                    pInfo->get_coach_port(), reply);
+    CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), info->get_server_ip(),
+                                    info->get_coach_port(), reply);
   } else {
     // From now on only the port the reply came from is listened to.
     connection->get_socket()->port_fixed = true;

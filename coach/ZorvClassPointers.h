@@ -39,7 +39,7 @@ class CZorvClassPointers {
   void SetCyclesInfoPointer(CZorvCyclesInfo* cycles_info) { m_pCyclesInfo = cycles_info; }
   CZorvCyclesInfo* GetCyclesInfoPointer() const { return m_pCyclesInfo; }
 
-  void SetInfoPointer(CZorvInfo* pInfo) { m_pInfo = pInfo; }
+  void SetInfoPointer(CZorvInfo* info) { m_pInfo = info; }
   CZorvInfo* GetInfoPointer() const { return m_pInfo; }
 
   void SetLoggerPointer(CZorvLogger* logger) { m_pLogger = logger; }
@@ -54,7 +54,7 @@ class CZorvClassPointers {
   void SetPlayPointer(CZorvPlay* play) { m_pPlay = play; }
   CZorvPlay* GetPlayPointer() const { return m_pPlay; }
 
-  void SetPlayModePointer(CZorvPlayMode* pPlayMode) { m_pPlayMode = pPlayMode; }
+  void SetPlayModePointer(CZorvPlayMode* play_mode) { m_pPlayMode = play_mode; }
   CZorvPlayMode* GetPlayModePointer() const { return m_pPlayMode; }
 
   void SetScanInfoPointer(CZorvScanInfo* scan_info) { m_pScanInfo = scan_info; }
@@ -66,7 +66,7 @@ class CZorvClassPointers {
   void SetSensorInfoPointer(CZorvSensorInfo* sensor_info) { m_pSensorInfo = sensor_info; }
   CZorvSensorInfo* GetSensorInfoPointer() const { return m_pSensorInfo; }
 
-  void SetSocketPointer(CZorvSocket* pSocket) { m_pSocket = pSocket; }
+  void SetSocketPointer(CZorvSocket* socket) { m_pSocket = socket; }
   CZorvSocket* GetSocketPointer() const { return m_pSocket; }
 
   void SetSocketCommandsPointer(CZorvSocketCommands* socket_commands) { m_pSocketCommands = socket_commands; }

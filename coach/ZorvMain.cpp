@@ -132,10 +132,10 @@ void CZorvMain::InitZorvCoachVariables() {
   CZorvStartup::fill_defaults(OPTIONS);
   CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, sizeof(m_strZorvSoccerPath),
                                                 m_strCurrentDirectory);
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
-  pInfo->set_coach_port(CZorvStartup::read_port(m_strCoachPort));
-  pInfo->set_team_graphic_path("/zorvgraphic.xpm");
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  CZorvStartup::store_settings(info, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
+  info->set_coach_port(CZorvStartup::read_port(m_strCoachPort));
+  info->set_team_graphic_path("/zorvgraphic.xpm");
   LoadZorvSoccerFile(m_strZorvSoccerPath);
 }
 
@@ -145,10 +145,10 @@ void CZorvMain::LoadZorvSoccerFile(const char* path) {
 
 bool CZorvMain::StartZorvCoach() {
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvInfo* pInfo = p->GetInfoPointer();
+  CZorvInfo* info = p->GetInfoPointer();
   m_hSCCEvent.init(false, false);
   const int side =
-      p->GetCommandsListPointer()->Init_Online_Coach(pInfo->get_our_team_name(), pInfo->get_server_version());
+      p->GetCommandsListPointer()->Init_Online_Coach(info->get_our_team_name(), info->get_server_version());
   if (side == SIDE_FAILED) {
     std::printf("Error to initiate connection with server.\n");
     const char* why = p->GetBasicCommandsPointer()->get_init_failure();
@@ -158,14 +158,14 @@ bool CZorvMain::StartZorvCoach() {
     std::fflush(stdout);
     return false;
   }
-  pInfo->set_init_side(side);
+  info->set_init_side(side);
   m_bHandshakeDone = true;
   m_bServerIsAlive.store(true);
   char path[CZorvInfo::PATH_SIZE];
-  const int length = std::snprintf(path, sizeof(path), "%s%s-Zorv_Coach.gml", pInfo->get_log_directory_path(),
-                                   pInfo->get_current_time());
+  const int length = std::snprintf(path, sizeof(path), "%s%s-Zorv_Coach.gml", info->get_log_directory_path(),
+                                   info->get_current_time());
   // A path too long for the store is not kept cut: it would name another file.
-  pInfo->set_coach_log_file_path(length >= 0 && length < static_cast<int>(sizeof(path)) ? path : "");
+  info->set_coach_log_file_path(length >= 0 && length < static_cast<int>(sizeof(path)) ? path : "");
   if (!ReceiveParameters()) {
     std::printf("Error to get parameters from server.\n");
     std::fflush(stdout);
@@ -173,8 +173,8 @@ bool CZorvMain::StartZorvCoach() {
   }
   ChangePlayersTypes();
   CZorvStrategy* strategy = p->GetStrategyPointer();
-  if (!strategy->read_xpm_file(pInfo->get_team_graphic_path())) {
-    CZorvTextFile::say_unusable("team graphic", pInfo->get_team_graphic_path(), strategy->get_xpm_refusal(),
+  if (!strategy->read_xpm_file(info->get_team_graphic_path())) {
+    CZorvTextFile::say_unusable("team graphic", info->get_team_graphic_path(), strategy->get_xpm_refusal(),
                                 "the coach uploads no team graphic");
     strategy->clean_xpm();
   }

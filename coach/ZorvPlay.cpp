@@ -130,11 +130,11 @@ bool CZorvPlay::ReceiveMessage(char* text) {
     TeamGraphicAcknowledged(column, row);
     return false;
   }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
   _SensorInfo info;
   info.kind = -1;
   if (!m_pClassPointers->GetScanInfoPointer()->scan_info(text, &info,
-                                                         pInfo->get_our_team_name_with_quotes())) {
+                                                         agent->get_our_team_name_with_quotes())) {
     return false;
   }
   if (info.kind == 0) {
@@ -260,7 +260,7 @@ void CZorvPlay::Play() {
 void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
   if (previous->play_mode.play_mode == PLAY_MODE_PLAY_ON &&
       current->play_mode.play_mode == PLAY_MODE_PLAY_ON) {
-    CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+    CZorvInfo* info = m_pClassPointers->GetInfoPointer();
     for (int i = 0; i < 11; i++) {
       const _GlobalPlayerModel& before = previous->opponents[i];
       const _GlobalPlayerModel& after = current->opponents[i];
@@ -270,7 +270,7 @@ void CZorvPlay::Play(const _WorldModel* previous, const _WorldModel* current) {
           after.type.value == PLAYER_TYPE_GOALIE) {
         continue;
       }
-      _PlayerType t = pInfo->get_probable_player_type(previous, current, i, TYPE_TOLERANCE);
+      _PlayerType t = info->get_probable_player_type(previous, current, i, TYPE_TOLERANCE);
       if (t >= 0 && t < SERVER_PLAYER_TYPES) {
         m_ProbablePlayerTypes[i].count[t]++;
       }

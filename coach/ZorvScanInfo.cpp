@@ -110,7 +110,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
   if (text == nullptr || see == nullptr || std::strncmp(text, "(see_global ", 12) != 0) {
     return false;
   }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   // The opponents' name is learned only once the whole message was read.
   char opp_name[CZorvInfo::TEAM_NAME_SIZE] = "";
   bool opp_name_seen = false;
@@ -237,8 +237,8 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     }
     result.objects[result.count++] = o;
   }
-  if (opp_name_seen && std::strcmp(pInfo->get_opp_team_name(), "Zorv_Opponent") == 0) {
-    pInfo->set_opp_team_name(opp_name);
+  if (opp_name_seen && std::strcmp(info->get_opp_team_name(), "Zorv_Opponent") == 0) {
+    info->set_opp_team_name(opp_name);
   }
   see->time = result.time;
   see->count = result.count;

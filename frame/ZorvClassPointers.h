@@ -62,7 +62,7 @@ class CZorvClassPointers {
   void SetCyclesInfoPointer(CZorvCyclesInfo* cycles_info) { m_pCyclesInfo = cycles_info; }
   CZorvCyclesInfo* GetCyclesInfoPointer() const { return m_pCyclesInfo; }
 
-  void SetInfoPointer(CZorvInfo* pInfo) { m_pInfo = pInfo; }
+  void SetInfoPointer(CZorvInfo* info) { m_pInfo = info; }
   CZorvInfo* GetInfoPointer() const { return m_pInfo; }
 
   void SetLoggerPointer(CZorvLogger* logger) { m_pLogger = logger; }
@@ -77,7 +77,7 @@ class CZorvClassPointers {
   void SetPlayPointer(CZorvPlay* play) { m_pPlay = play; }
   CZorvPlay* GetPlayPointer() const { return m_pPlay; }
 
-  void SetPlayModePointer(CZorvPlayMode* pPlayMode) { m_pPlayMode = pPlayMode; }
+  void SetPlayModePointer(CZorvPlayMode* play_mode) { m_pPlayMode = play_mode; }
   CZorvPlayMode* GetPlayModePointer() const { return m_pPlayMode; }
 
   void SetPositionsPointer(CZorvPositions* positions) { m_pPositions = positions; }
@@ -92,13 +92,13 @@ class CZorvClassPointers {
   void SetSensorInfoPointer(CZorvSensorInfo* sensor_info) { m_pSensorInfo = sensor_info; }
   CZorvSensorInfo* GetSensorInfoPointer() const { return m_pSensorInfo; }
 
-  void SetSignalPointer(CZorvSignal* pSignal) { m_pSignal = pSignal; }
+  void SetSignalPointer(CZorvSignal* signal) { m_pSignal = signal; }
   CZorvSignal* GetSignalPointer() const { return m_pSignal; }
 
   void SetSkillsPointer(CZorvSkills* skills) { m_pSkills = skills; }
   CZorvSkills* GetSkillsPointer() const { return m_pSkills; }
 
-  void SetSocketPointer(CZorvSocket* pSocket) { m_pSocket = pSocket; }
+  void SetSocketPointer(CZorvSocket* socket) { m_pSocket = socket; }
   CZorvSocket* GetSocketPointer() const { return m_pSocket; }
 
   void SetSocketCommandsPointer(CZorvSocketCommands* socket_commands) { m_pSocketCommands = socket_commands; }

@@ -160,17 +160,17 @@ void CZorvMain::InitZorvPlayerVariables() {
   CZorvStartup::fill_default_configuration_path(m_strZorvSoccerPath, ZORV_SOCCER_PATH_SIZE,
                                                 m_strCurrentDirectory);
 
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvStartup::store_settings(pInfo, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
-  pInfo->set_player_type(m_bIsGoalie ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
-  pInfo->set_player_port(CZorvStartup::read_port(m_strPlayerPort));
-  pInfo->set_server_param_path("/serverparam.conf");
-  pInfo->set_player_param_path("/playerparam.conf");
-  pInfo->set_player_type_path("/playertype.conf");
-  pInfo->set_team_strategy_path("/zorvstrategy.conf");
-  pInfo->set_team_score_message_path("/zorvscoremessage.conf");
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  CZorvStartup::store_settings(info, m_strTeamName, m_strServerIP, m_strServerVersion, m_strZorvSoccerPath);
+  info->set_player_type(m_bIsGoalie ? PLAYER_TYPE_GOALIE : PLAYER_TYPE_DEFAULT);
+  info->set_player_port(CZorvStartup::read_port(m_strPlayerPort));
+  info->set_server_param_path("/serverparam.conf");
+  info->set_player_param_path("/playerparam.conf");
+  info->set_player_type_path("/playertype.conf");
+  info->set_team_strategy_path("/zorvstrategy.conf");
+  info->set_team_score_message_path("/zorvscoremessage.conf");
 
-  LoadZorvSoccerFile(pInfo->get_zorv_soccer_path());
+  LoadZorvSoccerFile(info->get_zorv_soccer_path());
 }
 
 void CZorvMain::LoadZorvSoccerFile(char* path) {
@@ -182,9 +182,9 @@ bool CZorvMain::StartZorvPlayer() {
   m_hLWMEvent.init(false, false);
 
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvInfo* pInfo = p->GetInfoPointer();
+  CZorvInfo* info = p->GetInfoPointer();
   const _InitInfo init =
-      p->GetCommandsListPointer()->Init(pInfo->get_our_team_name(), pInfo->get_server_version(), m_bIsGoalie);
+      p->GetCommandsListPointer()->Init(info->get_our_team_name(), info->get_server_version(), m_bIsGoalie);
   if (init.side == SIDE_FAILED || init.play_mode == CZorvStatics::PLAY_MODE_UNKNOWN ||
       init.unum == UNKNOWN_VALUE || strcmp(init.play_mode_name, "Unknown") == 0) {
     printf("Error to initiate connection with server.\n");
@@ -195,13 +195,13 @@ bool CZorvMain::StartZorvPlayer() {
     fflush(stdout);
     return false;
   }
-  pInfo->set_unum(init.unum);
-  pInfo->set_init_side(init.side);
-  pInfo->set_current_side(init.side);
+  info->set_unum(init.unum);
+  info->set_init_side(init.side);
+  info->set_current_side(init.side);
   p->GetPlayModePointer()->set_play_mode_info({p->GetTimePointer()->get_time(), init.play_mode});
-  pInfo->set_game_log_file_path(pInfo->get_log_file_path_model());
-  pInfo->set_kick_ball_log_file_path(pInfo->get_log_file_path_model());
-  pInfo->set_world_model_log_file_path(pInfo->get_log_file_path_model());
+  info->set_game_log_file_path(info->get_log_file_path_model());
+  info->set_kick_ball_log_file_path(info->get_log_file_path_model());
+  info->set_world_model_log_file_path(info->get_log_file_path_model());
   m_bServerIsAlive = true;
 
   InitZorvStrategy();
@@ -246,12 +246,12 @@ bool CZorvMain::StartZorvPlayer() {
 }
 
 void CZorvMain::InitZorvStrategy() {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  pInfo->set_player_role_when_defends(ROLE_DEFAULT);
-  pInfo->set_player_role_when_attacks(ROLE_DEFAULT);
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  info->set_player_role_when_defends(ROLE_DEFAULT);
+  info->set_player_role_when_attacks(ROLE_DEFAULT);
   CZorvStrategy* strategy = m_pClassPointers->GetStrategyPointer();
-  strategy->LoadTeamStrategyFile(pInfo->get_team_strategy_path());
-  strategy->LoadTeamScoreMessageFile(pInfo->get_team_score_message_path());
+  strategy->LoadTeamStrategyFile(info->get_team_strategy_path());
+  strategy->LoadTeamScoreMessageFile(info->get_team_score_message_path());
 }
 
 void CZorvMain::InitZorvWorldModelVariables() {
@@ -283,13 +283,13 @@ void CZorvMain::ExitZorvPlayer() {
   if (p == nullptr) {
     return;
   }
-  _Socket* pSocket = p->GetSocketPointer()->get_socket();
-  if (pSocket->descriptor != -1) {
+  _Socket* server_socket = p->GetSocketPointer()->get_socket();
+  if (server_socket->descriptor != -1) {
     CZorvCommandsList* commands_list = p->GetCommandsListPointer();
     CZorvCyclesInfo* cycles_info = p->GetCyclesInfoPointer();
     commands_list->Bye();
     commands_list->Send_Commands(cycles_info->get_current_time(), cycles_info->get_current_cycle());
-    p->GetSocketCommandsPointer()->close_connection(pSocket);
+    p->GetSocketCommandsPointer()->close_connection(server_socket);
   }
 
   // The threads that write the logs were joined above: no write races a close.

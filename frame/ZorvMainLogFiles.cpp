@@ -66,20 +66,20 @@ bool make_log_file_name(const char* model, const char* extension, char* name, in
 }  // namespace
 
 bool CZorvMain::CreateGameLogFile() {
-  CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
-  return pInfo != nullptr && create_log_file(pInfo->get_game_log_file_path(), "w", m_bGameLogFileCreated);
+  CZorvInfo* info = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
+  return info != nullptr && create_log_file(info->get_game_log_file_path(), "w", m_bGameLogFileCreated);
 }
 
 bool CZorvMain::CreateKickBallLogFile() {
-  CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
-  return pInfo != nullptr &&
-         create_log_file(pInfo->get_kick_ball_log_file_path(), "w", m_bKickBallLogFileCreated);
+  CZorvInfo* info = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
+  return info != nullptr &&
+         create_log_file(info->get_kick_ball_log_file_path(), "w", m_bKickBallLogFileCreated);
 }
 
 bool CZorvMain::CreateWorldModelLogFile() {
-  CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
-  return pInfo != nullptr &&
-         create_log_file(pInfo->get_world_model_log_file_path(), "wb", m_bWorldModelLogFileCreated);
+  CZorvInfo* info = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
+  return info != nullptr &&
+         create_log_file(info->get_world_model_log_file_path(), "wb", m_bWorldModelLogFileCreated);
 }
 
 void CZorvMain::CloseGameLogFile() {
@@ -140,8 +140,8 @@ bool CZorvMain::write_commands_report(FILE* file, const _CommandsCounter& ours,
 }
 
 void CZorvMain::RenameLogFiles() {
-  CZorvInfo* pInfo = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
-  if (pInfo == nullptr) {
+  CZorvInfo* info = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
+  if (info == nullptr) {
     return;
   }
   struct _Log {
@@ -150,9 +150,9 @@ void CZorvMain::RenameLogFiles() {
     const char* extension;
   };
   const _Log logs[] = {
-      {&m_bGameLogFileCreated, pInfo->get_game_log_file_path(), ".gml"},
-      {&m_bKickBallLogFileCreated, pInfo->get_kick_ball_log_file_path(), ".kbl"},
-      {&m_bWorldModelLogFileCreated, pInfo->get_world_model_log_file_path(), ".wml"},
+      {&m_bGameLogFileCreated, info->get_game_log_file_path(), ".gml"},
+      {&m_bKickBallLogFileCreated, info->get_kick_ball_log_file_path(), ".kbl"},
+      {&m_bWorldModelLogFileCreated, info->get_world_model_log_file_path(), ".wml"},
   };
   for (const _Log& log : logs) {
     if (!*log.created) {
@@ -160,7 +160,7 @@ void CZorvMain::RenameLogFiles() {
     }
     *log.created = false;
     char name[CZorvInfo::PATH_SIZE];
-    const char* model = pInfo->get_log_file_path_model();
+    const char* model = info->get_log_file_path_model();
     if (!make_log_file_name(model, log.extension, name, sizeof(name)) || strcmp(name, log.path) == 0) {
       continue;
     }

@@ -288,18 +288,18 @@ void CZorvStartup::say_refused_reply(char* text, int size, const char* host, int
   snprintf(text, size, "%s:%d answered: %s", host, port, shown);
 }
 
-void CZorvStartup::store_settings(CZorvInfo* pInfo, const char* team_name, const char* server_ip,
+void CZorvStartup::store_settings(CZorvInfo* info, const char* team_name, const char* server_ip,
                                   const char* server_version, const char* zorv_soccer_path) {
-  pInfo->set_our_team_name(team_name);
-  pInfo->set_our_team_name_with_quotes(team_name);
-  pInfo->set_opp_team_name("Zorv_Opponent");
-  pInfo->set_server_ip(server_ip);
-  pInfo->set_server_version(strtod(server_version, nullptr));
-  pInfo->set_zorv_soccer_path(zorv_soccer_path);
-  pInfo->set_log_directory_path("/");
+  info->set_our_team_name(team_name);
+  info->set_our_team_name_with_quotes(team_name);
+  info->set_opp_team_name("Zorv_Opponent");
+  info->set_server_ip(server_ip);
+  info->set_server_version(strtod(server_version, nullptr));
+  info->set_zorv_soccer_path(zorv_soccer_path);
+  info->set_log_directory_path("/");
 }
 
-void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* pInfo,
+void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* info,
                                            std::span<const _ConfigurationKey> keys) {
   CZorvTextFile file(path, "configuration file");
   if (!file.is_open()) {
@@ -328,7 +328,7 @@ void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* pInfo,
     } else if (words > 2) {
       file.refuse("%s has more than one word after it (a value is one word), ignored", key);
     } else {
-      (pInfo->*known->setter)(value);
+      (info->*known->setter)(value);
     }
   }
 }

@@ -101,7 +101,7 @@ class CZorvStartup {
   // Our team name (also between quotes), the opponents' placeholder name
   // "Zorv_Opponent", the server address, the version read as a number, the
   // configuration path, and the log directory "/".
-  static void store_settings(CZorvInfo* pInfo, const char* team_name, const char* server_ip,
+  static void store_settings(CZorvInfo* info, const char* team_name, const char* server_ip,
                              const char* server_version, const char* zorv_soccer_path);
 
   // Lines of a key and a value: "team_strategy_path /home/zorv/zorvstrategy.conf",
@@ -111,7 +111,7 @@ class CZorvStartup {
   // go to their setter, later lines overwrite earlier ones; an unknown key, a
   // key without a value or with more than one word is refused with a notice. A
   // file that cannot be used is named with its reason, and the defaults hold.
-  static void read_configuration_file(const char* path, CZorvInfo* pInfo,
+  static void read_configuration_file(const char* path, CZorvInfo* info,
                                       std::span<const _ConfigurationKey> keys);
 
   // A thread of system scope with explicit scheduling and a null argument;

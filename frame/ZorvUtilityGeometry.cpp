@@ -130,13 +130,13 @@ double CZorvUtility::get_angle_from_triangle(double a, double b, double c) {
 }
 
 double CZorvUtility::get_angle_from_triangle(_Pos a, _Pos b, _Pos c) {
-  double dAB = pp_square_dist(a, b);
-  double dAC = pp_square_dist(a, c);
-  double denominator = 2 * std::sqrt(dAB) * std::sqrt(dAC);
+  double ab_square = pp_square_dist(a, b);
+  double ac_square = pp_square_dist(a, c);
+  double denominator = 2 * std::sqrt(ab_square) * std::sqrt(ac_square);
   if (denominator == 0) {
     return 0;
   }
-  return safe_acos_deg((dAB + dAC - pp_square_dist(b, c)) / denominator);
+  return safe_acos_deg((ab_square + ac_square - pp_square_dist(b, c)) / denominator);
 }
 
 // The height of the triangle over ab is 2S/d, so the angle at a between ab and

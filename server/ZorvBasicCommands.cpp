@@ -255,30 +255,29 @@ bool CZorvBasicCommands::parse_reconnect_reply(const char* reply, int unum, _Ini
 }
 
 bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int reply_size) {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  CZorvSocket* server_socket = m_pClassPointers->GetSocketPointer();
   CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
-  const _Socket connection =
-      socket_commands->init_connection(pInfo->get_server_ip(), pInfo->get_player_port());
+  const _Socket connection = socket_commands->init_connection(info->get_server_ip(), info->get_player_port());
   if (connection.descriptor == -1) {
     return false;  // the link has said why
   }
-  pSocket->set_socket(connection);
-  if (!socket_commands->send_message(pSocket->get_socket(), text)) {
-    snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", pInfo->get_server_ip(),
-             pInfo->get_player_port());
+  server_socket->set_socket(connection);
+  if (!socket_commands->send_message(server_socket->get_socket(), text)) {
+    snprintf(m_strInitFailure, sizeof(m_strInitFailure), "Cannot send to %s:%d.", info->get_server_ip(),
+             info->get_player_port());
     return false;
   }
   // Poll every 10 ms; give up after (simulator_step / 10) * 50 empty tries, about
   // five seconds (the parameters have not come yet: the step is the default).
   const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
   for (int empty = 0;;) {
-    if (socket_commands->receive_message(pSocket->get_socket(), reply, reply_size)) {
+    if (socket_commands->receive_message(server_socket->get_socket(), reply, reply_size)) {
       return true;
     }
     if (++empty > limit) {
-      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
-                                  pInfo->get_player_port(), limit * INIT_POLL_MILLISECONDS);
+      CZorvStartup::say_no_answer(m_strInitFailure, sizeof(m_strInitFailure), info->get_server_ip(),
+                                  info->get_player_port(), limit * INIT_POLL_MILLISECONDS);
       return false;
     }
     sleep_milliseconds(INIT_POLL_MILLISECONDS);
@@ -286,9 +285,9 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
 }
 
 void CZorvBasicCommands::say_refused_reply(const char* reply) {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), pInfo->get_server_ip(),
-                                  pInfo->get_player_port(), reply);
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  CZorvStartup::say_refused_reply(m_strInitFailure, sizeof(m_strInitFailure), info->get_server_ip(),
+                                  info->get_player_port(), reply);
 }
 
 _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double version, bool goalie) {
@@ -322,8 +321,8 @@ _InitInfo CZorvBasicCommands::send_com_init(const char* team_name, double versio
 _InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum) {
   _InitInfo info = failed_init_info();
   m_strInitFailure[0] = '\0';
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  if (!is_valid_team_name(team_name) || pInfo == nullptr) {
+  CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
+  if (!is_valid_team_name(team_name) || agent == nullptr) {
     return info;
   }
   char text[COMMAND_TEXT_SIZE];
@@ -335,7 +334,7 @@ _InitInfo CZorvBasicCommands::send_com_reconnect(const char* team_name, int unum
     return failed_init_info();
   }
   if (!first_word(reply, word, sizeof(word)) || strcmp(word, "reconnect") != 0 ||
-      !parse_reconnect_reply(reply, pInfo->get_unum(), info)) {
+      !parse_reconnect_reply(reply, agent->get_unum(), info)) {
     say_refused_reply(reply);
     return failed_init_info();
   }

@@ -181,9 +181,9 @@ bool CZorvCommandsList::is_side_word(const char* team) const {
       equals(team, "r") || equals(team, "right")) {
     return true;
   }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   return !is_empty(team) &&
-         (equals(team, pInfo->get_our_team_name()) || equals(team, pInfo->get_opp_team_name()));
+         (equals(team, info->get_our_team_name()) || equals(team, info->get_opp_team_name()));
 }
 
 int CZorvCommandsList::queue_direction(_CommandName name, double dir) {
@@ -234,10 +234,10 @@ int CZorvCommandsList::Tackle(double dir) {
 }
 
 int CZorvCommandsList::Turn(double angle) {
-  const CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const CZorvParameters* parameters = m_pClassPointers->GetParametersPointer();
-  const double speed = pInfo->get_speed_value();
-  const double inertia = parameters->get_h_inertia_moment(pInfo->get_player_type());
+  const double speed = info->get_speed_value();
+  const double inertia = parameters->get_h_inertia_moment(info->get_player_type());
   const double moment = angle * (1.0 + speed * inertia);
   if (!std::isfinite(moment)) {
     return 0;
@@ -566,9 +566,9 @@ bool CZorvCommandsList::Send_Commands(int time, int cycle) {
     // one as a command it cannot parse).
     return false;
   }
-  CZorvSocket* pSocket = m_pClassPointers->GetSocketPointer();
+  CZorvSocket* server_socket = m_pClassPointers->GetSocketPointer();
   CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
-  return socket_commands->send_message(pSocket->get_socket(), m_strDatagram);
+  return socket_commands->send_message(server_socket->get_socket(), m_strDatagram);
 }
 
 const char* CZorvCommandsList::make_datagram(int time, int cycle) {

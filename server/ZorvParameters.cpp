@@ -399,10 +399,10 @@ int CZorvParameters::idle_limit_passes(int simulator_step) {
 void CZorvParameters::derive_server_values() {
   double player_size = get_player_size();
   double ball_size = get_ball_size();
-  double dL = get_catchable_area_l();
-  double dW = get_catchable_area_w();
+  double length = get_catchable_area_l();
+  double width = get_catchable_area_w();
   m_dCollisionArea = player_size + ball_size;
-  m_dCatchableArea = std::sqrt(dL * dL + (dW / 2) * (dW / 2));
+  m_dCatchableArea = std::sqrt(length * length + (width / 2) * (width / 2));
   int slow_down = get_slow_down_factor();
   for (int i : {server_int("send_step"), server_int("send_vi_step"), server_int("sense_body_step"),
                 server_int("simulator_step")}) {
@@ -485,7 +485,7 @@ bool whole_block(const char* block, int count, int expected) {
 }
 
 // Keeps a copy of a parameter datagram; one too long for its copy is refused
-// (once per kind, bRefused tells), as in
+// (once per kind, refused tells), as in
 //   Refused server_param: a datagram over 4096 bytes (5123); it is not read.
 bool keep(char* target, int size, const char* message, const char* name, bool* refused) {
   size_t n = std::strlen(message);
@@ -529,7 +529,7 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
     if (server_read && player_read && type_count == SERVER_PLAYER_TYPES) {
       break;
     }
-    while (source.receive(source.pContext, datagram, DATAGRAM_SIZE)) {
+    while (source.receive(source.context, datagram, DATAGRAM_SIZE)) {
       datagram[DATAGRAM_SIZE] = '\0';
       bool accepted = false;
       if (std::strncmp(datagram, "(server_param ", 14) == 0) {
@@ -550,7 +550,7 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
         break;
       }
     }
-    source.pause(source.pContext);
+    source.pause(source.context);
   }
 
   if (server_read) {
@@ -599,13 +599,13 @@ double CZorvParameters::server_version() const {
 namespace {
 
 struct _SocketSource {
-  CZorvSocketCommands* pCommands;
-  _Socket* pSocket;
+  CZorvSocketCommands* commands;
+  _Socket* socket;
 };
 
 bool receive_from_socket(void* context, char* buffer, int size) {
   auto* s = static_cast<_SocketSource*>(context);
-  return s->pCommands->receive_message(s->pSocket, buffer, size);
+  return s->commands->receive_message(s->socket, buffer, size);
 }
 
 void sleep_one_pass(void*) {

@@ -11,7 +11,7 @@ class CZorvClassPointers;
 struct _ParameterSource {
   bool (*receive)(void* context, char* buffer, int size);
   void (*pause)(void* context);
-  void* pContext;
+  void* context;
 };
 
 // The simulation server's parameters as the player uses them: the values of the

@@ -32,23 +32,23 @@ void CZorvPlayMode::analyze_play_mode(const char* text, int time) {
   if (!zorv_referee::read_referee_text(text, &referee)) {
     return;
   }
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const _PlayModeInfo current = {time, referee.play_mode};
 
   if (current.play_mode == PLAY_MODE_BEFORE_KICK_OFF) {
-    pInfo->init_player_state();
-    pInfo->inc_match_state();
+    info->init_player_state();
+    info->inc_match_state();
   }
 
   if (current.play_mode == PENALTY_ONFIELD_L || current.play_mode == PENALTY_ONFIELD_R) {
-    const bool goalie = pInfo->get_player_type() == PLAYER_TYPE_GOALIE;
+    const bool goalie = info->get_player_type() == PLAYER_TYPE_GOALIE;
     const bool left_mode = current.play_mode == PENALTY_ONFIELD_L;
-    pInfo->set_current_side(goalie == left_mode ? SIDE_LEFT : SIDE_RIGHT);
-    pInfo->set_penalty_play_mode(true);
+    info->set_current_side(goalie == left_mode ? SIDE_LEFT : SIDE_RIGHT);
+    info->set_penalty_play_mode(true);
   }
 
   if (referee.goal) {
-    m_pClassPointers->GetScoreInfoPointer()->set_goal(pInfo->get_init_side() == referee.scoring_side,
+    m_pClassPointers->GetScoreInfoPointer()->set_goal(info->get_init_side() == referee.scoring_side,
                                                       referee.score, time);
   }
 

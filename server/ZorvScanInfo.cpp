@@ -40,34 +40,34 @@ bool first_word(const char* message, char* word, int size) {
 
 }  // namespace
 
-bool CZorvScanInfo::scan_info(char* message, _SensorInfo* pInfo, const char* our_team_with_quotes) {
+bool CZorvScanInfo::scan_info(char* message, _SensorInfo* info, const char* our_team_with_quotes) {
   char sensor_type[SENSOR_TYPE_SIZE];
-  if (pInfo == nullptr || !first_word(message, sensor_type, sizeof(sensor_type))) {
+  if (info == nullptr || !first_word(message, sensor_type, sizeof(sensor_type))) {
     return false;
   }
-  std::memcpy(pInfo->type, sensor_type, sizeof(sensor_type));
+  std::memcpy(info->type, sensor_type, sizeof(sensor_type));
   if (std::strcmp(sensor_type, "see") == 0) {
-    pInfo->kind = SENSOR_SEE;
-    return scan_visual_info(message, &pInfo->see, our_team_with_quotes);
+    info->kind = SENSOR_SEE;
+    return scan_visual_info(message, &info->see, our_team_with_quotes);
   }
   if (std::strcmp(sensor_type, "hear") == 0) {
-    pInfo->kind = SENSOR_HEAR;
-    return scan_auditorial_info(message, &pInfo->hear);
+    info->kind = SENSOR_HEAR;
+    return scan_auditorial_info(message, &info->hear);
   }
   if (std::strcmp(sensor_type, "sense_body") == 0) {
-    pInfo->kind = SENSOR_SENSE_BODY;
-    return scan_sensebody_info(message, &pInfo->sense_body);
+    info->kind = SENSOR_SENSE_BODY;
+    return scan_sensebody_info(message, &info->sense_body);
   }
   if (std::strcmp(sensor_type, "fullstate") == 0) {
-    pInfo->kind = SENSOR_FULLSTATE;
-    return scan_fullstate_info(message, &pInfo->fullstate);
+    info->kind = SENSOR_FULLSTATE;
+    return scan_fullstate_info(message, &info->fullstate);
   }
   if (std::strcmp(sensor_type, "score") == 0) {
-    pInfo->kind = SENSOR_APPLIED;
+    info->kind = SENSOR_APPLIED;
     return scan_score_info(message);
   }
   if (std::strcmp(sensor_type, "change_player_type") == 0) {
-    pInfo->kind = SENSOR_APPLIED;
+    info->kind = SENSOR_APPLIED;
     return scan_change_player_type_info(message);
   }
   return false;
@@ -196,8 +196,8 @@ bool read_head_time(char* message, int* time_out, char** rest) {
 // (hear 12 self "abc")                       (hear 1 137 our 1 "PajQs9")
 // (hear 20 -165 opp "abc")                   (hear 20 our 4)   (hear 20 opp)
 // (hear 259 online_coach_left (freeform "(pt -PJ-CB-H--L)"))
-bool CZorvScanInfo::scan_auditorial_info(char* message, _HearInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(message)) {
+bool CZorvScanInfo::scan_auditorial_info(char* message, _HearInfo* info) {
+  if (info == nullptr || !is_one_list(message)) {
     return false;
   }
   _HearInfo hear;
@@ -264,7 +264,7 @@ bool CZorvScanInfo::scan_auditorial_info(char* message, _HearInfo* pInfo) {
     default:
       return false;
   }
-  *pInfo = hear;
+  *info = hear;
   return true;
 }
 
@@ -395,8 +395,8 @@ static_assert(std::size(FULLSTATE_COUNTERS) == 8);
 //  (move 1) (change_view 17) (arm (movable 0) (expires 0) (target 0 0) (count 0))
 //  (focus (target l 4) (count 130)) (tackle (expires 0) (count 0)) (collision none))
 // Elements may come in any order; one that is missing leaves its cleared value.
-bool CZorvScanInfo::scan_sensebody_info(char* message, _SenseBodyInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(message)) {
+bool CZorvScanInfo::scan_sensebody_info(char* message, _SenseBodyInfo* info) {
+  if (info == nullptr || !is_one_list(message)) {
     return false;
   }
   _SenseBodyInfo body;
@@ -483,7 +483,7 @@ bool CZorvScanInfo::scan_sensebody_info(char* message, _SenseBodyInfo* pInfo) {
       return false;
     }
   }
-  *pInfo = body;
+  *info = body;
   return true;
 }
 
@@ -492,8 +492,8 @@ bool CZorvScanInfo::scan_sensebody_info(char* message, _SenseBodyInfo* pInfo) {
 //  ((p l 1 g) -49 0 0 0 -1.25473 0 (stamina 8000 1 1)) ((p r 3 7) ... ) ...)
 // Players: x y vx vy body neck, optionally the pointing distance and direction
 // (radians), then the stamina group. Accepted with 2 to 23 objects.
-bool CZorvScanInfo::scan_fullstate_info(char* message, _FullStateInfo* pInfo) {
-  if (pInfo == nullptr || !is_one_list(message)) {
+bool CZorvScanInfo::scan_fullstate_info(char* message, _FullStateInfo* info) {
+  if (info == nullptr || !is_one_list(message)) {
     return false;
   }
   if (std::strncmp(message, "(fullstate ", 11) != 0) {
@@ -630,7 +630,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* message, _FullStateInfo* pInfo) {
   if (state.count < 2) {
     return false;
   }
-  *pInfo = state;
+  *info = state;
   return true;
 }
 

@@ -27,18 +27,18 @@ class CZorvScanInfo {
   static char* next_token(char* s, const char* delimiters);
 
   // our_team_with_quotes is our team name in double quotes, as the see shows it.
-  bool scan_info(char* message, _SensorInfo* pInfo, const char* our_team_with_quotes);
+  bool scan_info(char* message, _SensorInfo* info, const char* our_team_with_quotes);
 
   _Sender GetSender(const char* word);
-  bool scan_auditorial_info(char* message, _HearInfo* pInfo);
-  bool scan_sensebody_info(char* message, _SenseBodyInfo* pInfo);
-  bool scan_fullstate_info(char* message, _FullStateInfo* pInfo);
+  bool scan_auditorial_info(char* message, _HearInfo* info);
+  bool scan_sensebody_info(char* message, _SenseBodyInfo* info);
+  bool scan_fullstate_info(char* message, _FullStateInfo* info);
   bool scan_score_info(char* message);
   bool scan_change_player_type_info(char* message);
-  bool scan_visual_info(char* message, _SeeInfo* pInfo, const char* our_team_with_quotes);
+  bool scan_visual_info(char* message, _SeeInfo* info, const char* our_team_with_quotes);
   // Narrows side and uniform number of players seen without them from the order
   // in which the server lists players (left side first, each in increasing number).
-  void rescan_visual_info(_SeeInfo* pInfo);
+  void rescan_visual_info(_SeeInfo* info);
 
  private:
   int get_init_side();

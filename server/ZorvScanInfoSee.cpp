@@ -231,8 +231,8 @@ _ViewWidth see_view_width(double narrow, double largest, double smallest) {
 //  ((p "Zorv") 24.5 -13) ((p "Rival" 10) 18.2 -3 0.364 -0 -4 59) ((l t) 24.5 -8))
 // Close objects out of the view cone come capitalised with no more than their
 // kind: ((B) 3 96), ((P) 1.2 150), ((F) 2.4 -54), ((G) 2 10), ((L) ...).
-bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* pInfo, const char* our_team_with_quotes) {
-  if (pInfo == nullptr || !is_one_list(message) || std::strncmp(message, "(see ", 5) != 0) {
+bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* info, const char* our_team_with_quotes) {
+  if (info == nullptr || !is_one_list(message) || std::strncmp(message, "(see ", 5) != 0) {
     return false;
   }
   CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
@@ -279,9 +279,9 @@ bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* pInfo, const char*
   agent->set_view_width_with_see_info(
       see_view_width(agent->get_view_angle(VIEW_WIDTH_NARROW), largest, smallest));
 
-  pInfo->time = see.time;
-  pInfo->count = see.count;
-  std::memcpy(pInfo->objects, see.objects, sizeof(_SeeObject) * see.count);
+  info->time = see.time;
+  info->count = see.count;
+  std::memcpy(info->objects, see.objects, sizeof(_SeeObject) * see.count);
   return true;
 }
 
@@ -306,8 +306,8 @@ struct _SeePlayers {
   _SeeObject* o;
   int F;
   int La;
-  bool bLeft;
-  int iOwn;
+  bool left;
+  int own_unum;
   int O;
   int T;
   // Sets the side of the players in [from, to], kept within the players.
@@ -324,7 +324,7 @@ struct _SeePlayers {
 // the players too far from one end belong to the side listed at the other.
 void mark_by_count(_SeePlayers& s) {
   const int N = s.La - s.F;
-  if (s.bLeft) {
+  if (s.left) {
     s.O = s.F;
     s.T = s.La;
     if (N > 10) {
@@ -359,7 +359,7 @@ void mark_by_count(_SeePlayers& s) {
 // on_ours see a player of a known side with its side's counter, before it moves.
 template <typename OnTheirs, typename OnOurs>
 void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_theirs, OnOurs on_ours) {
-  const bool ours_first = (step > 0) == s.bLeft;
+  const bool ours_first = (step > 0) == s.left;
   int our_unum = step > 0 ? 1 : 11;
   int theirs = our_unum;
   const int first = step > 0 ? s.F : s.La;
@@ -378,7 +378,7 @@ void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_the
       on_theirs(k, p, seen, theirs);
       theirs += step;
     } else if (p.id == 2) {
-      if (our_unum == s.iOwn) {
+      if (our_unum == s.own_unum) {
         our_unum += step;
       }
       p.our.*bound = our_unum;
@@ -390,7 +390,7 @@ void count_numbers(_SeePlayers& s, int step, int _Range::*bound, OnTheirs on_the
       }
     } else if (p.id == 0) {
       if (!seen) {
-        if (our_unum == s.iOwn) {
+        if (our_unum == s.own_unum) {
           our_unum += step;
         }
       } else {
@@ -443,15 +443,16 @@ void bound_numbers_from_below(_SeePlayers& s) {
   count_numbers(
       s, 1, &_Range::min,
       [&](int k, _SeeObject&, bool seen, int theirs) {
-        if (s.bLeft) {
+        if (s.left) {
           settle_second_listed(s, k, seen, k - theirs, s.T, 1, s.O, 0);
         } else {
           settle_first_listed(s, k, seen, k - theirs + 12, s.T, 1, s.O, 0);
         }
       },
       [&](int k, _SeeObject&, bool seen, int our_unum) {
-        if (s.bLeft) {
-          settle_first_listed(s, k, seen, k + 11 - our_unum + (our_unum >= s.iOwn ? 1 : 0), s.O, 0, s.T, 1);
+        if (s.left) {
+          settle_first_listed(s, k, seen, k + 11 - our_unum + (our_unum >= s.own_unum ? 1 : 0), s.O, 0, s.T,
+                              1);
         } else {
           settle_second_listed(s, k, seen, k - our_unum, s.O, 0, s.T, 1);
         }
@@ -486,14 +487,14 @@ void bound_numbers_from_above(CZorvClassPointers* pClassPointers, _SeePlayers& s
 // players first in increasing uniform number, then the right side's, never the
 // receiving player. So at most 10 teammates and 11 opponents share the list, and
 // a player's place in it bounds the numbers it may have.
-void CZorvScanInfo::rescan_visual_info(_SeeInfo* pInfo) {
+void CZorvScanInfo::rescan_visual_info(_SeeInfo* info) {
   if (m_iRescanSide < 0) {
     CZorvInfo* agent = m_pClassPointers->GetInfoPointer();
     m_iRescanSide = agent->get_init_side();
     m_iRescanUnum = agent->get_unum();
   }
-  _SeePlayers s = {pInfo->objects, -1, -1, m_iRescanSide == 0, m_iRescanUnum, 0, 0};
-  for (int i = 0; i < pInfo->count; ++i) {
+  _SeePlayers s = {info->objects, -1, -1, m_iRescanSide == 0, m_iRescanUnum, 0, 0};
+  for (int i = 0; i < info->count; ++i) {
     if (s.o[i].kind == SEE_PLAYER) {
       if (s.F < 0) {
         s.F = i;

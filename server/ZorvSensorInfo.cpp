@@ -63,22 +63,22 @@ void CZorvSensorInfo::set_fullstate_info(const _FullStateInfo& info) {
   m_FullStateInfo = info;
 }
 
-void CZorvSensorInfo::copy_hear_info(_HearInfo* pInfo) const {
+void CZorvSensorInfo::copy_hear_info(_HearInfo* info) const {
   std::lock_guard<std::mutex> guard(m_Lock);
-  *pInfo = m_HearInfo;
+  *info = m_HearInfo;
 }
 
-void CZorvSensorInfo::copy_sensebody_info(_SenseBodyInfo* pInfo) const {
+void CZorvSensorInfo::copy_sensebody_info(_SenseBodyInfo* info) const {
   std::lock_guard<std::mutex> guard(m_Lock);
-  *pInfo = m_SenseBodyInfo;
+  *info = m_SenseBodyInfo;
 }
 
-void CZorvSensorInfo::copy_see_info(_SeeInfo* pInfo) const {
+void CZorvSensorInfo::copy_see_info(_SeeInfo* info) const {
   std::lock_guard<std::mutex> guard(m_Lock);
-  *pInfo = m_SeeInfo;
+  *info = m_SeeInfo;
 }
 
-void CZorvSensorInfo::copy_fullstate_info(_FullStateInfo* pInfo) const {
+void CZorvSensorInfo::copy_fullstate_info(_FullStateInfo* info) const {
   std::lock_guard<std::mutex> guard(m_Lock);
-  *pInfo = m_FullStateInfo;
+  *info = m_FullStateInfo;
 }

@@ -39,10 +39,10 @@ class CZorvSensorInfo {
   _SeeInfo* get_see_info_over_time() { return &m_SeeInfoOverTime; }
   _FullStateInfo* get_fullstate_info() { return &m_FullStateInfo; }
 
-  void copy_hear_info(_HearInfo* pInfo) const;
-  void copy_sensebody_info(_SenseBodyInfo* pInfo) const;
-  void copy_see_info(_SeeInfo* pInfo) const;
-  void copy_fullstate_info(_FullStateInfo* pInfo) const;
+  void copy_hear_info(_HearInfo* info) const;
+  void copy_sensebody_info(_SenseBodyInfo* info) const;
+  void copy_see_info(_SeeInfo* info) const;
+  void copy_fullstate_info(_FullStateInfo* info) const;
 
   void set_received_hear_info_this_cycle(bool b) { m_bHearThisCycle = b; }
   void set_received_hear_info_over_time_this_cycle(bool b) { m_bHearOverTimeThisCycle = b; }

@@ -142,16 +142,16 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
     CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data());
     CoachObjects objects;
     CZorvMain::InitZorvCoachVariables();
-    CZorvInfo* pInfo = objects.p()->GetInfoPointer();
-    EXPECT_STREQ(pInfo->get_our_team_name(), c.team);
-    EXPECT_EQ(std::string(pInfo->get_our_team_name_with_quotes()), std::string("\"") + c.team + "\"");
-    EXPECT_STREQ(pInfo->get_opp_team_name(), "Zorv_Opponent");
-    EXPECT_STREQ(pInfo->get_server_ip(), c.ip);
-    EXPECT_EQ(pInfo->get_coach_port(), c.port);
-    EXPECT_DOUBLE_EQ(pInfo->get_server_version(), c.version);
-    EXPECT_EQ(std::string(pInfo->get_zorv_soccer_path()), c.config_path);
-    EXPECT_STREQ(pInfo->get_team_graphic_path(), c.graphic);
-    EXPECT_STREQ(pInfo->get_log_directory_path(), c.config_path == config ? "/var/log/zorv/" : "/");
+    CZorvInfo* info = objects.p()->GetInfoPointer();
+    EXPECT_STREQ(info->get_our_team_name(), c.team);
+    EXPECT_EQ(std::string(info->get_our_team_name_with_quotes()), std::string("\"") + c.team + "\"");
+    EXPECT_STREQ(info->get_opp_team_name(), "Zorv_Opponent");
+    EXPECT_STREQ(info->get_server_ip(), c.ip);
+    EXPECT_EQ(info->get_coach_port(), c.port);
+    EXPECT_DOUBLE_EQ(info->get_server_version(), c.version);
+    EXPECT_EQ(std::string(info->get_zorv_soccer_path()), c.config_path);
+    EXPECT_STREQ(info->get_team_graphic_path(), c.graphic);
+    EXPECT_STREQ(info->get_log_directory_path(), c.config_path == config ? "/var/log/zorv/" : "/");
   }
   CZorvMain::ResetCommandLine();
 }

@@ -86,9 +86,9 @@ class TypeInference : public ::testing::Test {
  protected:
   void SetUp() override {
     objects.load_recorded_parameters();
-    CZorvInfo* pInfo = objects.p()->GetInfoPointer();
-    pInfo->set_our_team_name_with_quotes("Zorv");
-    pInfo->set_opp_team_name("Zorv_Opponent");
+    CZorvInfo* agent = objects.p()->GetInfoPointer();
+    agent->set_our_team_name_with_quotes("Zorv");
+    agent->set_opp_team_name("Zorv_Opponent");
   }
 
   void receive(const std::string& message) {
@@ -208,7 +208,7 @@ TEST_F(TypeInference, OpponentWithTenFittingCyclesIsNotSaidYet) {
 }
 
 TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
-  CZorvInfo* pInfo = objects.p()->GetInfoPointer();
+  CZorvInfo* info = objects.p()->GetInfoPointer();
   const CZorvParameters* p = objects.p()->GetParametersPointer();
   _WorldModel before{};
   _WorldModel after{};
@@ -221,24 +221,24 @@ TEST_F(TypeInference, MovesThatNoTypeExplainsCountNothing) {
   // Standing still without a turn: the dash test fails; with a turn, the 0.1 * psm test.
   set(&before.opponents[0], 5, {1, 1}, {0, 0}, 30);
   set(&after.opponents[0], 6, {1, 1}, {0, 0}, 30);
-  EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 0, 0.01), 19);
+  EXPECT_EQ(info->get_probable_player_type(&before, &after, 0, 0.01), 19);
   after.opponents[0].body_dir.value = 60;
-  EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 0, 0.01), 19);
+  EXPECT_EQ(info->get_probable_player_type(&before, &after, 0, 0.01), 19);
 
   // Turned and drifted: only the types whose decay gives the new speed within 1 %.
   const int t = 13;
   const double decay = p->get_h_player_decay(t);
   set(&before.opponents[1], 5, {0, 0}, {0.5, 0}, 0);
   set(&after.opponents[1], 6, {0.5, 0}, {0.5 * decay, 0}, 40);
-  EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 1, 0.01), t);
+  EXPECT_EQ(info->get_probable_player_type(&before, &after, 1, 0.01), t);
   after.opponents[1].vel.value.x = 0.5 * 0.999;  // no type keeps 99.9 % of its speed
-  EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 1, 0.01), 19);
+  EXPECT_EQ(info->get_probable_player_type(&before, &after, 1, 0.01), 19);
 
   // A dash of type t from rest along the body.
   const double a = p->get_max_power() * p->get_h_dash_power_rate(t) * p->get_h_effort_max(t);
   set(&before.opponents[2], 5, {0, 0}, {0, 0}, 90);
   set(&after.opponents[2], 6, {0, a}, {0, a * decay}, 90);
-  EXPECT_EQ(pInfo->get_probable_player_type(&before, &after, 2, 0.01), t);
+  EXPECT_EQ(info->get_probable_player_type(&before, &after, 2, 0.01), t);
   // The same move seen with a later time gap is not counted by Play.
   CZorvPlay* play = objects.p()->GetPlayPointer();
   before.play_mode = {5, CZorvStatics::play_mode_value("play_on")};

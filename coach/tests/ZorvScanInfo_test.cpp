@@ -20,10 +20,10 @@ namespace {
 class GlobalView : public ::testing::Test {
  protected:
   void SetUp() override {
-    CZorvInfo* pInfo = objects.p()->GetInfoPointer();
-    pInfo->set_our_team_name("Zorv");
-    pInfo->set_our_team_name_with_quotes("Zorv");
-    pInfo->set_opp_team_name("Zorv_Opponent");
+    CZorvInfo* agent = objects.p()->GetInfoPointer();
+    agent->set_our_team_name("Zorv");
+    agent->set_our_team_name_with_quotes("Zorv");
+    agent->set_opp_team_name("Zorv_Opponent");
   }
 
   bool scan(const std::string& message, _SensorInfo* info) {
@@ -368,10 +368,10 @@ TEST(GlobalViewReplay, RecordedMatchGivesEveryCycleBallAndPlayersMirroredOnTheRi
   std::vector<Seen> runs[2];
   for (int side = 0; side < 2; side++) {
     CoachObjects objects;
-    CZorvInfo* pInfo = objects.p()->GetInfoPointer();
-    pInfo->set_our_team_name_with_quotes("Zorv");
-    pInfo->set_opp_team_name("Zorv_Opponent");
-    pInfo->set_init_side(side);
+    CZorvInfo* info = objects.p()->GetInfoPointer();
+    info->set_our_team_name_with_quotes("Zorv");
+    info->set_opp_team_name("Zorv_Opponent");
+    info->set_init_side(side);
     testing::internal::CaptureStdout();
     int full = 0;
     for (const std::string& m : messages) {

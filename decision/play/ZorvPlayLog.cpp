@@ -23,8 +23,8 @@ void CZorvPlay::LogWorldModel() {
 
 bool CZorvPlay::WriteWorldModelRecord() {
   CZorvClassPointers* p = m_pClassPointers;
-  CZorvInfo* pInfo = p->GetInfoPointer();
-  FILE* file = p->GetLoggerPointer()->GetFileHandler(pInfo->get_world_model_log_file_path());
+  CZorvInfo* info = p->GetInfoPointer();
+  FILE* file = p->GetLoggerPointer()->GetFileHandler(info->get_world_model_log_file_path());
   if (file == nullptr) {
     return false;
   }
@@ -39,6 +39,6 @@ bool CZorvPlay::WriteWorldModelRecord() {
     sensor->copy_see_info(&see);
   }
   const std::string text = CZorvWorldModelLog::make_record_text(wm, see_this_cycle ? &see : nullptr,
-                                                                pInfo->get_view_width_with_see_info());
+                                                                info->get_view_width_with_see_info());
   return CZorvWorldModelLog::write_record(file, text);
 }

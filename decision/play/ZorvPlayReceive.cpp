@@ -259,7 +259,7 @@ bool CZorvPlay::CloseCycle() {
 }
 
 void CZorvPlay::SenseBodyInfoReceived() {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvSignal* signal = m_pClassPointers->GetSignalPointer();
   {
     std::lock_guard<std::mutex> lock(m_ViewMutex);
@@ -285,17 +285,17 @@ void CZorvPlay::SenseBodyInfoReceived() {
     // shows: wait only for a see due at that width. No change made now can bring
     // it any more; the width of the sees to come is the decision's choice, sent
     // by the decision.
-    signal->SetWaitingSeeInfo(pInfo->is_synch_see_due_this_cycle());
+    signal->SetWaitingSeeInfo(info->is_synch_see_due_this_cycle());
     return;
   }
   bool now = false;
   int width;
   if (signal->IsWaitingSeeInfo()) {
-    width = pInfo->get_view_width();  // the width in force brings the see in time
+    width = info->get_view_width();  // the width in force brings the see in time
   } else {
-    width = pInfo->get_view_width_to_optimize_see_info_this_cycle();
+    width = info->get_view_width_to_optimize_see_info_this_cycle();
     if (width == VIEW_WIDTH_NO_CHOICE) {
-      width = pInfo->get_view_width_to_receive_see_info_this_cycle();
+      width = info->get_view_width_to_receive_see_info_this_cycle();
       if (width != VIEW_WIDTH_NO_CHOICE) {
         signal->SetWaitingSeeInfo(true);
         now = true;  // the width that brings this cycle's see
@@ -373,8 +373,8 @@ void CZorvPlay::send_change_view_locked(_ViewWidth width, int count_to_show) {
 }
 
 void CZorvPlay::SendViewWidthForNextCycle() {
-  CZorvInfo* pInfo = m_pClassPointers->GetInfoPointer();
-  const _ViewWidth wanted = pInfo->get_view_width();
+  CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const _ViewWidth wanted = info->get_view_width();
   if (!m_pClassPointers->GetSignalPointer()->IsSynchSee()) {
     return;  // without synchronous sees the see timing of the receive loop chooses
   }
@@ -395,7 +395,7 @@ void CZorvPlay::SendViewWidthForNextCycle() {
   if (next != wanted) {
     // The next see's prediction and the looking follow the width the server
     // will have.
-    pInfo->set_view_width(next);
+    info->set_view_width(next);
   }
 }
 

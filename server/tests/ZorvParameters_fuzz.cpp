@@ -10,8 +10,8 @@ namespace {
 struct OneDatagram {
   const char* text;
   int left;  // how many more times it is handed out
-  static bool receive(void* pContext, char* buffer, int size) {
-    auto* d = static_cast<OneDatagram*>(pContext);
+  static bool receive(void* context, char* buffer, int size) {
+    auto* d = static_cast<OneDatagram*>(context);
     if (d->left <= 0) {
       return false;
     }

@@ -9,10 +9,10 @@
 
 namespace {
 
-bool see(ParserRig& rig, const std::string& message, _SeeInfo* pInfo) {
+bool see(ParserRig& rig, const std::string& message, _SeeInfo* agent) {
   std::vector<char> text(message.begin(), message.end());
   text.push_back('\0');
-  return rig.scan.scan_visual_info(text.data(), pInfo, rig.info.get_our_team_name_with_quotes());
+  return rig.scan.scan_visual_info(text.data(), agent, rig.info.get_our_team_name_with_quotes());
 }
 
 // One player object of a see: ((p "Zorv" 4) 10 0), ((p "Rival" 2) 10 0) or ((p) 10 0).

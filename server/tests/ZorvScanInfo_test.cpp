@@ -16,10 +16,10 @@
 namespace {
 
 // scan_info cuts its text in place: each call gets its own copy.
-bool scan(ParserRig& rig, const std::string& message, _SensorInfo* pInfo) {
+bool scan(ParserRig& rig, const std::string& message, _SensorInfo* agent) {
   std::vector<char> text(message.begin(), message.end());
   text.push_back('\0');
-  return rig.scan.scan_info(text.data(), pInfo, rig.info.get_our_team_name_with_quotes());
+  return rig.scan.scan_info(text.data(), agent, rig.info.get_our_team_name_with_quotes());
 }
 
 // The next world model: a sense_body at the next server time, then the update,
