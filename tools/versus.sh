@@ -51,7 +51,10 @@ while [ $# -gt 0 ]; do
     *) refuse "unknown option $1" ;;
   esac
 done
-[ -f "$opponent/start.sh" ] || refuse "--opponent $opponent: no folder with a start.sh"
+[ -e "$opponent" ] || refuse "--opponent $opponent: no such folder"
+[ -d "$opponent" ] || refuse "--opponent $opponent: not a folder"
+[ -f "$opponent/start.sh" ] || refuse "--opponent $opponent: the folder holds no start.sh"
+[ -x "$opponent/start.sh" ] || refuse "--opponent $opponent: its start.sh is not executable"
 export ZORV_HALF_CYCLES="${ZORV_HALF_CYCLES:-1500}"
 export ZORV_HALVES="${ZORV_HALVES:-2}"
 [[ $ZORV_HALF_CYCLES =~ ^[0-9]+$ && $ZORV_HALVES =~ ^[0-9]+$ ]] || refuse "ZORV_HALF_CYCLES and ZORV_HALVES are numbers"

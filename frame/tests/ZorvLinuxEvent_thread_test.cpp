@@ -43,18 +43,18 @@ TEST(LinuxEvent, ManualResetStaysSignalled) {
 TEST(LinuxEvent, SetFromAnotherThreadWakesEachWaitOnce) {
   ZorvLinuxEvent event;
   event.init(false, false);
-  constexpr int kRounds = 200;
+  constexpr int ROUNDS = 200;
   std::atomic<int> woken{0};
   ZorvLinuxEvent done;
   done.init(false, false);
   std::thread waiter([&] {
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < ROUNDS; ++i) {
       EXPECT_EQ(event.WaitEvent(nullptr), 0);
       ++woken;
       SetEvent(done);
     }
   });
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < ROUNDS; ++i) {
     SetEvent(event);
     EXPECT_EQ(done.WaitEvent(nullptr), 0);  // one wake-up per set
     EXPECT_EQ(woken.load(), i + 1);

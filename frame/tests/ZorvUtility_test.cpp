@@ -19,8 +19,8 @@ struct UtilityRig {
   CZorvUtility& utility = *registry.GetUtilityPointer();
 };
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INFINITE = std::numeric_limits<double>::infinity();
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
@@ -62,7 +62,7 @@ TEST(Utility, WrapsDirectionsAndAlwaysTerminates) {
   const CZorvUtility& u = rig.utility;
   const double cases[][2] = {
       {190, -170},  {-180, -180}, {180, 180},  {540, 180}, {-190, 170}, {-540, -180},
-      {720.5, 0.5}, {1e300, 0},   {-1e300, 0}, {kInf, 0},  {-kInf, 0},  {kNaN, 0},
+      {720.5, 0.5}, {1e300, 0},   {-1e300, 0}, {INFINITE, 0},  {-INFINITE, 0},  {NOT_A_NUMBER, 0},
   };
   for (const auto& c : cases) {
     double d = u.normalize_dir(c[0]);
@@ -90,7 +90,7 @@ TEST(Utility, RoundsHalvesToEvenOverTheWholeRange) {
   for (const auto& c : cases) {
     EXPECT_EQ(CZorvUtility::rint(c[0]), c[1]) << c[0];
   }
-  EXPECT_TRUE(std::isnan(CZorvUtility::rint(kNaN)));
+  EXPECT_TRUE(std::isnan(CZorvUtility::rint(NOT_A_NUMBER)));
   EXPECT_NEAR(CZorvUtility::quantize(1.26, 0.1), 1.3, 1e-12);
   EXPECT_EQ(CZorvUtility::quantize(1.26, 0), 1.26);
 }
@@ -107,7 +107,7 @@ TEST(Utility, TriangleSidesBecomeATriangleAndTheLoopEnds) {
   // Sides that cannot form a triangle: a player on a flag (0), negative, huge
   // and not finite values all come back.
   const double degenerate[][3] = {{0, 5, 5},    {0, 0, 0},    {-1, 1, 1},  {1e30, 1, 1},
-                                  {kInf, 1, 1}, {kNaN, 1, 1}, {3, 4, 1e17}};
+                                  {INFINITE, 1, 1}, {NOT_A_NUMBER, 1, 1}, {3, 4, 1e17}};
   for (const auto& s : degenerate) {
     double x = s[0], y = s[1], z = s[2];
     CZorvUtility::normalized_triangle_sides(&x, &y, &z);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+constexpr double INFINITE = std::numeric_limits<double>::infinity();
 
 // The queue with the objects it uses, sending to a local peer.
 struct Queue : CommandsListRig {
@@ -118,14 +118,14 @@ TEST(CommandsList, ACyclesCommandsGoOutAsOneDatagram) {
          EXPECT_EQ(q.list.Say("a,b"), 0);
          EXPECT_EQ(q.list.Change_View(3, 1), 0);
          EXPECT_EQ(q.list.Change_View(1, 2), 0);
-         EXPECT_EQ(q.list.Dash(kNaN), 0);
-         EXPECT_EQ(q.list.Kick(50, kInfinity), 0);
-         EXPECT_EQ(q.list.Move(kNaN, 0), 0);
-         EXPECT_EQ(q.list.Turn(kNaN), 0);
-         EXPECT_EQ(q.list.Turn_Neck(-kInfinity), 0);
-         EXPECT_EQ(q.list.Catch(kNaN), 0);
-         EXPECT_EQ(q.list.Tackle(kNaN), 0);
-         EXPECT_EQ(q.list.Point_To(kNaN, 0), 0);
+         EXPECT_EQ(q.list.Dash(NOT_A_NUMBER), 0);
+         EXPECT_EQ(q.list.Kick(50, INFINITE), 0);
+         EXPECT_EQ(q.list.Move(NOT_A_NUMBER, 0), 0);
+         EXPECT_EQ(q.list.Turn(NOT_A_NUMBER), 0);
+         EXPECT_EQ(q.list.Turn_Neck(-INFINITE), 0);
+         EXPECT_EQ(q.list.Catch(NOT_A_NUMBER), 0);
+         EXPECT_EQ(q.list.Tackle(NOT_A_NUMBER), 0);
+         EXPECT_EQ(q.list.Point_To(NOT_A_NUMBER, 0), 0);
          EXPECT_EQ(q.list.Say("(ok) 1+2"), 1);  // the alphabet holds these
        },
        "(say \"(ok) 1+2\")"},
@@ -204,7 +204,7 @@ TEST(CommandsList, WasCommandFindsOnlySentCommandsAndCountersCountQueuedOnes) {
 
   q.list.Dash(20);
   q.list.Dash(30);
-  q.list.Dash(kNaN);  // refused: not counted
+  q.list.Dash(NOT_A_NUMBER);  // refused: not counted
   q.list.Attention_To_Off();
   q.list.Point_To_Off();
   q.send();

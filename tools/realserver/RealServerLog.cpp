@@ -19,8 +19,13 @@ constexpr long kMaxTime = 1000000;
 using toolstext::ReadReal;
 using toolstext::ReadWhole;
 
-// A state word "0x..." of the game record.
+// A state word "0x..." of the game record, or "0": the server writes a player not in
+// the match (no client took the number) with a plain 0, off the pitch.
 bool ReadState(std::string_view word, unsigned* out) {
+  if (word == "0") {
+    *out = 0;
+    return true;
+  }
   if (word.size() < 3 || word.size() > 10 || word[0] != '0' || word[1] != 'x') {
     return false;
   }
@@ -156,6 +161,9 @@ bool ParseShow(std::string_view line, SShow* out) {
     }
     if (show.players.size() >= kMaxPlayersInShow) {
       return false;
+    }
+    if (p.state == 0) {
+      continue;  // not in the match: no player of the step
     }
     p.side = w[0][0];
     p.unum = static_cast<int>(unum);

@@ -404,10 +404,20 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
   }
   problems.insert(problems.end(), unknown.begin(), unknown.end());
   RefusalProblems(programs, &problems);
-  if (match.server == EServer::kStandin && match.has_summary) {
-    StandinMatchProblems(match, &problems);
-  } else if (match.server == EServer::kReal && match.has_real) {
-    RealMatchProblems(match, &problems);
+  // Without the server's own account nothing says play went on or a kick-off was taken:
+  // that is a problem of its own, never a healthy verdict.
+  if (match.server == EServer::kStandin) {
+    if (match.has_summary) {
+      StandinMatchProblems(match, &problems);
+    } else {
+      problems.push_back("the stand-in's summary cannot be read: play_on and the kick-offs are unchecked");
+    }
+  } else if (match.server == EServer::kReal) {
+    if (match.has_real) {
+      RealMatchProblems(match, &problems);
+    } else {
+      problems.push_back("the real server's logs cannot be read: play_on and the kick-offs are unchecked");
+    }
   }
   return problems;
 }

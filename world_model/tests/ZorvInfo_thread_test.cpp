@@ -25,7 +25,7 @@ void race(int rounds, const std::function<void(int)>& write, const std::function
   writer.join();
 }
 
-constexpr int kRounds = 20000;
+constexpr int ROUNDS = 20000;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ TEST(InfoConcurrency, SingleValuesWrittenOnOneThreadAreReadOnAnother) {
   int bad = 0;
   double sum = 0.0;
   race(
-      kRounds,
+      ROUNDS,
       [&](int i) {
         info.set_stamina(i);
         info.set_effort(1.0);
@@ -57,14 +57,14 @@ TEST(InfoConcurrency, SingleValuesWrittenOnOneThreadAreReadOnAnother) {
       });
   EXPECT_EQ(bad, 0);
   EXPECT_TRUE(std::isfinite(sum));
-  EXPECT_EQ(info.get_stamina(), kRounds - 1.0);
+  EXPECT_EQ(info.get_stamina(), ROUNDS - 1.0);
 }
 
 TEST(InfoConcurrency, RecordsAreNeverReadHalfOldHalfNew) {
   CZorvInfo info(nullptr);
   int torn = 0;
   race(
-      kRounds,
+      ROUNDS,
       [&](int i) {
         const double v = static_cast<double>(i);
         info.set_pos({v, -v});
@@ -82,6 +82,6 @@ TEST(InfoConcurrency, RecordsAreNeverReadHalfOldHalfNew) {
         torn += info.get_dash_counter() < 0;
       });
   EXPECT_EQ(torn, 0);
-  EXPECT_EQ(info.get_pos().x, kRounds - 1.0);
-  EXPECT_EQ(info.get_dash_counter(), kRounds - 1);
+  EXPECT_EQ(info.get_pos().x, ROUNDS - 1.0);
+  EXPECT_EQ(info.get_dash_counter(), ROUNDS - 1);
 }

@@ -144,7 +144,7 @@ double distance_from_ball_line(_Pos point, _Pos ball, _Pos vel) {
 }
 
 std::string GoalieReplay::trace(const RecordedGoal& goal, int before) const {
-  static const char* const kRules[] = {"ball", "opp-sooner", "wide", "path", "bisector"};
+  static const char* const RULE_NAMES[] = {"ball", "opp-sooner", "wide", "path", "bisector"};
   std::string out;
   char line[512];
   std::snprintf(line, sizeof line, "goal %d, shot %d\n", goal.goal, goal.shot);
@@ -165,7 +165,7 @@ std::string GoalieReplay::trace(const RecordedGoal& goal, int before) const {
     }
     std::string choice = "-";
     if (c.positioning) {
-      std::snprintf(line, sizeof line, "%s T%d O%d P(%.1f %.1f) a%.0f%s%s%s", kRules[c.choice.rule],
+      std::snprintf(line, sizeof line, "%s T%d O%d P(%.1f %.1f) a%.0f%s%s%s", RULE_NAMES[c.choice.rule],
                     c.choice.tmate_cycles, c.choice.opp_cycles, c.choice.target.x, c.choice.target.y,
                     c.choice.direction, c.choice.in_mouth ? " mouth" : "", c.choice.urgent ? " urgent" : "",
                     c.choice.in_region ? " region" : "");

@@ -160,6 +160,22 @@ TEST(RealServerLog, ReadsPiecesOfARealMatch) {
   EXPECT_EQ(first.players[11].side, 'r');
 }
 
+TEST(RealServerLog, APlayerNotInTheMatchIsNoPlayerOfTheStep) {
+  // As the real server writes a side no client joined: state 0, off the pitch.
+  const std::string text =
+      "ULG6\n(show 1 ((b) 0.069 2.3125 0.0649 2.1738) ((l 1) 0 0x9 -46.6934 -0.0099 -0.0774 -0.0039 0 0 (v h "
+      "180) (fp 0 0) (s 8000 1 1 130555) (f l 10) (c 0 1 0 0 1 3 1 44 0 0 45 0)) ((r 1) 0 0 3 -37 0 0 0 0 (v "
+      "h 90) "
+      "(fp 0 0) (s 8000 1 1 130600) (c 0 0 0 0 0 0 0 0 0 0 0 0)))\n";
+  SGameRecord record;
+  std::string error;
+  ASSERT_TRUE(ParseGameRecord(text, &record, &error)) << error;
+  ASSERT_EQ(record.shows.size(), 1u);
+  ASSERT_EQ(record.shows[0].players.size(), 1u);
+  EXPECT_EQ(record.shows[0].players[0].side, 'l');
+  EXPECT_EQ(record.shows[0].players[0].state, 0x9u);
+}
+
 TEST(RealServerLog, RefusesAGameRecordItCannotRead) {
   const std::string show = "(show 1 ((b) 0 0 0 0) ((l 1) 0 0x9 -46.5 0 0 0 164.41 0 (v h 180)))";
   SGameRecord record;

@@ -167,6 +167,17 @@ TEST(MatchReport, AMatchIsNotHealthyForEachOfItsReasons) {
   for (const SCase& c : cases) {
     EXPECT_EQ(HealthProblems(StandinMatch(c.summary), QuietPrograms()), c.problems) << c.what;
   }
+  // Quiet programs prove no play: without the server's own account the match is not healthy.
+  SMatch unread = StandinMatch(kHealthy);
+  unread.has_summary = false;
+  EXPECT_EQ(HealthProblems(unread, QuietPrograms()),
+            std::vector<std::string>{
+                "the stand-in's summary cannot be read: play_on and the kick-offs are unchecked"});
+  unread.server = EServer::kReal;
+  EXPECT_EQ(HealthProblems(unread, QuietPrograms()),
+            std::vector<std::string>{
+                "the real server's logs cannot be read: play_on and the kick-offs are unchecked"});
+  EXPECT_EQ(FullReport(unread, QuietPrograms()).find("\nhealthy"), std::string::npos);
 }
 
 TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
