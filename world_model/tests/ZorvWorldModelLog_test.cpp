@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr _PlayMode PLAY_ON = CZorvStatics::play_mode_value("play_on");
-
 // Every attribute present, as after a fullstate and a sense_body: wide values
 // (four-digit times, stamina, negative positions and angles) as late in a match.
 _PlayerModel full_player(int i) {
@@ -45,7 +43,7 @@ _WorldModel full_record() {
   _WorldModel wm = {};
   wm.time = 5999;
   wm.cycle = 0;
-  wm.play_mode_info = {5150, PLAY_ON};
+  wm.play_mode_info = {5150, PLAY_MODE_PLAY_ON};
   wm.score_info = {5100, 2, 4900, 1};
   wm.ball_view_cone = {5999, VIEW_CONE_INSIDE};
   wm.ball_visibility = {5999, VISIBILITY_BALL_SEEN};
@@ -81,7 +79,7 @@ _SeeObject landmark(_SeeObjectKind kind, int id, double dist, double dir) {
 // A full record is longer than 4096 characters; it is written whole.
 TEST(WorldModelLogRecord, AFullRecordAttributeByAttribute) {
   const std::string text = CZorvWorldModelLog::make_record_text(full_record(), nullptr, 1);
-  const std::string head = "5999 0 5150 " + std::to_string(PLAY_ON) +
+  const std::string head = "5999 0 5150 " + std::to_string(PLAY_MODE_PLAY_ON) +
                            " 5100 2 4900 1 5999 0 5999 0 5999 -12.40 3.00 5999 0.50 -0.25 ";
   // Teammate 1: its last update, then every attribute but the width of the see.
   const std::string first_tmate =
