@@ -441,30 +441,33 @@ bool ReadTruth(const std::string& path, STruth* out, std::string* error) {
   });
 }
 
-bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
-                        std::vector<SServerCommand>* out, std::string* error) {
-  std::string text;
-  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
+namespace {
+
+// The datagrams of team's number unum in the server's text log.
+bool ParseLogCommands(std::string_view text, const std::string& team, int unum,
+                      std::vector<SServerCommand>* out, std::string* error) {
+  std::vector<realserver::STextLine> lines;
+  if (!realserver::ParseTextLog(text, &lines, error)) {
     return false;
   }
   std::vector<SServerCommand> commands;
-  if (!ends_with(path, ".tsv")) {
-    std::vector<realserver::STextLine> lines;
-    if (!realserver::ParseTextLog(text, &lines, error)) {
-      *error = path + ": " + *error;
-      return false;
+  for (const realserver::STextLine& l : lines) {
+    std::string t;
+    int n = 0;
+    if (l.kind == realserver::STextLine::kDatagram && realserver::SplitClientName(l.client, &t, &n) &&
+        t == team && n == unum) {
+      commands.push_back({l.at.time, l.at.step, l.text});
     }
-    for (const realserver::STextLine& l : lines) {
-      std::string t;
-      int n = 0;
-      if (l.kind == realserver::STextLine::kDatagram && realserver::SplitClientName(l.client, &t, &n) &&
-          t == team && n == unum) {
-        commands.push_back({l.at.time, l.at.step, l.text});
-      }
-    }
-    *out = std::move(commands);
-    return true;
   }
+  *out = std::move(commands);
+  return true;
+}
+
+// The rows of team's number unum in a command table ("TIME STEP TEAM UNUM TEXT",
+// "#" lines and empty ones skipped).
+bool ParseCommandTable(std::string_view text, const std::string& team, int unum,
+                       std::vector<SServerCommand>* out, std::string* error) {
+  std::vector<SServerCommand> commands;
   const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
     if (line.empty() || line[0] == '#') {
       return true;
@@ -481,11 +484,20 @@ bool ReadServerCommands(const std::string& path, const std::string& team, int un
     return true;
   });
   if (!ok) {
-    *error = path + ": " + *error;
     return false;
   }
   *out = std::move(commands);
   return true;
+}
+
+}  // namespace
+
+bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
+                        std::vector<SServerCommand>* out, std::string* error) {
+  return toolstext::ReadFileAndParse(path, kMaxFileBytes, error, [&](std::string_view text) {
+    return ends_with(path, ".tsv") ? ParseCommandTable(text, team, unum, out, error)
+                                   : ParseLogCommands(text, team, unum, out, error);
+  });
 }
 
 }  // namespace truth
