@@ -61,8 +61,8 @@ TEST(Utility, WrapsDirectionsAndAlwaysTerminates) {
   UtilityRig rig;
   const CZorvUtility& u = rig.utility;
   const double cases[][2] = {
-      {190, -170},  {-180, -180}, {180, 180},  {540, 180}, {-190, 170}, {-540, -180},
-      {720.5, 0.5}, {1e300, 0},   {-1e300, 0}, {INFINITE, 0},  {-INFINITE, 0},  {NOT_A_NUMBER, 0},
+      {190, -170},  {-180, -180}, {180, 180},  {540, 180},    {-190, 170},    {-540, -180},
+      {720.5, 0.5}, {1e300, 0},   {-1e300, 0}, {INFINITE, 0}, {-INFINITE, 0}, {NOT_A_NUMBER, 0},
   };
   for (const auto& c : cases) {
     double d = u.normalize_dir(c[0]);
@@ -106,8 +106,8 @@ TEST(Utility, TriangleSidesBecomeATriangleAndTheLoopEnds) {
   EXPECT_DOUBLE_EQ(a, 2 - 1e-10);
   // Sides that cannot form a triangle: a player on a flag (0), negative, huge
   // and not finite values all come back.
-  const double degenerate[][3] = {{0, 5, 5},    {0, 0, 0},    {-1, 1, 1},  {1e30, 1, 1},
-                                  {INFINITE, 1, 1}, {NOT_A_NUMBER, 1, 1}, {3, 4, 1e17}};
+  const double degenerate[][3] = {
+      {0, 5, 5}, {0, 0, 0}, {-1, 1, 1}, {1e30, 1, 1}, {INFINITE, 1, 1}, {NOT_A_NUMBER, 1, 1}, {3, 4, 1e17}};
   for (const auto& s : degenerate) {
     double x = s[0], y = s[1], z = s[2];
     CZorvUtility::normalized_triangle_sides(&x, &y, &z);
