@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstring>
-#include <sstream>
+#include <cstdio>
 
 #include "decision/conditions/ZorvConditions.h"
 #include "decision/play/ZorvPlay.h"

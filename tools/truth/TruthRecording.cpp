@@ -15,11 +15,6 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
 constexpr std::size_t kMaxLineBytes = 1 << 16;
 constexpr long kMaxTime = 1000000;
 
-bool ends_with(const std::string& s, const char* tail) {
-  const std::size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 using toolstext::ReadReal;
 using toolstext::ReadWhole;
 
@@ -495,7 +490,7 @@ bool ParseCommandTable(std::string_view text, const std::string& team, int unum,
 bool ReadServerCommands(const std::string& path, const std::string& team, int unum,
                         std::vector<SServerCommand>* out, std::string* error) {
   return toolstext::ReadFileAndParse(path, kMaxFileBytes, error, [&](std::string_view text) {
-    return ends_with(path, ".tsv") ? ParseCommandTable(text, team, unum, out, error)
+    return path.ends_with(".tsv") ? ParseCommandTable(text, team, unum, out, error)
                                    : ParseLogCommands(text, team, unum, out, error);
   });
 }
