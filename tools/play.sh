@@ -305,7 +305,8 @@ if [ -n "$record" ]; then
   fi
   echo "== recording: our team through the relay on 127.0.0.1:$relay_port (coach $relay_coach_port), into $work/record"
 fi
-# Microseconds from the header on: a progress line at each 10 s mark.
+# Microseconds from the header on: a progress line at each mark, 9.5 s apart, so that
+# with the polling and the log's reading no two lines are more than 10 s apart.
 started=${EPOCHREALTIME/[.,]/}
 for t in "${teams[@]}"; do
   if [ -n "$relay_port" ] && [ "$t" = "$team" ]; then
@@ -342,8 +343,8 @@ while :; do
   running=
   for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
   [ -n "$running" ] || break
-  sleep 0.5
-  if [ "$mode" = real ] && [ $((${EPOCHREALTIME/[.,]/} - started)) -ge $((marks * 10000000)) ]; then
+  sleep 0.1
+  if [ "$mode" = real ] && [ $((${EPOCHREALTIME/[.,]/} - started)) -ge $((marks * 9500000)) ]; then
     progress
     marks=$((marks + 1))
   fi
