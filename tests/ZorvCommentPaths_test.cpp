@@ -3,70 +3,20 @@
 // file points where it is.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/ZorvSourceText_support.h"
+
 namespace {
 
-struct Comment {
-  int line;  // where it starts, from 1
-  std::string text;
-};
+using zorv_source::Comment;
+using zorv_source::is_name_character;
 
-bool is_name_character(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
-
-// The comments of a C++ source, past the string and character literals (raw
-// strings too), which may hold paths that are not pointers to files.
 std::vector<Comment> comments_of(const std::string& text) {
-  std::vector<Comment> comments;
-  int line = 1;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto skip_to = [&](size_t end) {
-    for (; i < end && i < n; ++i) {
-      line += text[i] == '\n' ? 1 : 0;
-    }
-  };
-  while (i < n) {
-    if (text.compare(i, 2, "//") == 0) {
-      const size_t end = std::min(text.find('\n', i), n);
-      comments.push_back({line, text.substr(i, end - i)});
-      i = end;
-    } else if (text.compare(i, 2, "/*") == 0) {
-      const size_t close = text.find("*/", i + 2);
-      const size_t end = close == std::string::npos ? n : close + 2;
-      comments.push_back({line, text.substr(i, end - i)});
-      skip_to(end);
-    } else if (text[i] == 'R' && i + 1 < n && text[i + 1] == '"' &&
-               (i == 0 || !is_name_character(text[i - 1]))) {
-      const size_t open = text.find('(', i + 2);
-      if (open == std::string::npos) {
-        break;
-      }
-      const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
-      const size_t end = text.find(close, open);
-      skip_to(end == std::string::npos ? n : end + close.size());
-    } else if (text[i] == '"' || (text[i] == '\'' && (i == 0 || !is_name_character(text[i - 1])))) {
-      // A character literal, not a digit separator (1'000).
-      const char quote = text[i];
-      ++i;
-      while (i < n && text[i] != quote && text[i] != '\n') {
-        i += text[i] == '\\' ? 2 : 1;
-      }
-      ++i;
-    } else {
-      skip_to(i + 1);
-    }
-  }
-  return comments;
+  return zorv_source::split(text).comments;
 }
 
 // The endings of the files a comment points at in the tree: sources, build and
@@ -183,10 +133,7 @@ TEST(CommentPaths, EveryPathInACommentNamesAFileOfTheTree) {
   ASSERT_GT(sources.size(), 300u);
   int named = 0;
   for (const std::string& file : sources) {
-    std::ifstream in(root / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    for (const Comment& comment : comments_of(text.str())) {
+    for (const Comment& comment : comments_of(zorv_source::read_file(root / file))) {
       for (const std::string& path : paths_in(comment.text)) {
         ++named;
         EXPECT_TRUE(names_a_file(root, file, path, file_names))
