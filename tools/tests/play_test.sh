@@ -50,6 +50,7 @@ ZORV_RCSSSERVER=/no/server expect "a server that is no program" 2 "ZORV_RCSSSERV
 expect "versus.sh --help" 0 "usage: tools/versus.sh" -- "$v" --help
 expect "versus.sh: an unknown option" 2 "versus.sh: unknown option --bogus" -- "$v" --bogus
 expect "versus.sh: no number of matches" 2 "-n x: a number of matches" -- "$v" -n x
-expect "versus.sh: an opponent that is no team" 2 "--opponent /no/team: no folder with a start.sh" -- "$v" --opponent /no/team
+expect "versus.sh: a missing opponent folder" 2 "--opponent /no/team: no such folder" -- "$v" --opponent /no/team
+expect "versus.sh: a folder that is no team" 2 "--opponent $tools/report: the folder holds no start.sh" -- "$v" --opponent "$tools/report"
 [ "$failures" -eq 0 ] && echo "play.sh and versus.sh: every wrong command line refused"
 exit $((failures > 0))
