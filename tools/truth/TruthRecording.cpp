@@ -491,7 +491,7 @@ bool ReadServerCommands(const std::string& path, const std::string& team, int un
                         std::vector<SServerCommand>* out, std::string* error) {
   return toolstext::ReadFileAndParse(path, kMaxFileBytes, error, [&](std::string_view text) {
     return path.ends_with(".tsv") ? ParseCommandTable(text, team, unum, out, error)
-                                   : ParseLogCommands(text, team, unum, out, error);
+                                  : ParseLogCommands(text, team, unum, out, error);
   });
 }
 
