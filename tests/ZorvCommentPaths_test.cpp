@@ -114,8 +114,7 @@ TEST(CommentPaths, EveryPathInACommentNamesAFileOfTheTree) {
   const std::filesystem::path root = ZORV_SOURCE_DIR;
   std::set<std::string> file_names;
   std::vector<std::string> sources;
-  for (const char* folder :
-       {"frame", "server", "world_model", "decision", "coach", "tools", "tests", "cmake"}) {
+  for (const char* folder : zorv_source::SOURCE_FOLDERS) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       if (!entry.is_regular_file()) {
         continue;

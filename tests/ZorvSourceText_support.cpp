@@ -95,8 +95,7 @@ int line_of(const std::string& text, size_t offset) {
 
 std::vector<std::string> tree_sources(const std::filesystem::path& root) {
   std::vector<std::string> sources;
-  for (const char* folder :
-       {"frame", "server", "world_model", "decision", "coach", "tools", "tests", "cmake"}) {
+  for (const char* folder : SOURCE_FOLDERS) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) {

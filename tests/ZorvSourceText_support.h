@@ -29,8 +29,12 @@ Source split(const std::string& text);
 // The line, from 1, of an offset into a text.
 int line_of(const std::string& text, size_t offset);
 
-// The .cpp and .h files below the source root's product folders, the tools, the
-// tests and cmake/, relative to the root.
+// The folders below the source root that hold sources: the product folders, the
+// tools, the tests and cmake/.
+inline constexpr const char* SOURCE_FOLDERS[] = {"frame", "server", "world_model", "decision",
+                                                 "coach", "tools",  "tests",       "cmake"};
+
+// The .cpp and .h files below those folders, relative to the root.
 std::vector<std::string> tree_sources(const std::filesystem::path& root);
 
 std::string read_file(const std::filesystem::path& path);

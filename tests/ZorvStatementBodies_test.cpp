@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/ZorvSourceText_support.h"
@@ -23,7 +24,7 @@ size_t skip_blanks(const std::string& code, size_t i) {
   return i;
 }
 
-bool word_at(const std::string& code, size_t i, const std::string& word) {
+bool word_at(const std::string& code, size_t i, std::string_view word) {
   return code.compare(i, word.size(), word) == 0 &&
          (i + word.size() == code.size() || !zorv_source::is_name_character(code[i + word.size()]));
 }
@@ -38,14 +39,14 @@ std::vector<Unbraced> unbraced_bodies(const std::string& text) {
     if (i > 0 && zorv_source::is_name_character(code[i - 1])) {
       continue;
     }
-    for (const std::string keyword : {"if", "for", "while", "else"}) {
+    for (const std::string_view keyword : {"if", "for", "while", "else"}) {
       if (!word_at(code, i, keyword)) {
         continue;
       }
       size_t at = skip_blanks(code, i + keyword.size());
       if (keyword == "else") {
         if (at < code.size() && code[at] != '{' && !word_at(code, at, "if")) {
-          found.push_back({zorv_source::line_of(code, i), keyword});
+          found.push_back({zorv_source::line_of(code, i), std::string(keyword)});
         }
         break;
       }
@@ -53,7 +54,7 @@ std::vector<Unbraced> unbraced_bodies(const std::string& text) {
         at = skip_blanks(code, at + 9);
       }
       if (at >= code.size() || code[at] != '(') {
-        break;  // a name that only starts with the keyword's letters is cut off above
+        break;  // the word in another use, not a statement
       }
       int depth = 0;
       for (; at < code.size(); ++at) {
@@ -66,7 +67,7 @@ std::vector<Unbraced> unbraced_bodies(const std::string& text) {
       const bool block = at < code.size() && code[at] == '{';
       const bool do_end = keyword == "while" && at < code.size() && code[at] == ';';
       if (!block && !do_end) {
-        found.push_back({zorv_source::line_of(code, i), keyword});
+        found.push_back({zorv_source::line_of(code, i), std::string(keyword)});
       }
       break;
     }
