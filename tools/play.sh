@@ -2,6 +2,7 @@
 # Plays a short match and tells what happened (the report: tools/report/).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/team_folder.sh"
 build="${ZORV_BUILD:-$root/build}"
 team="${ZORV_TEAM:-Zorv}"
 half_cycles="${ZORV_HALF_CYCLES:-100}"
@@ -85,10 +86,9 @@ while [ $# -gt 0 ]; do
       case "$opponent" in
         self|idle|none) ;;
         *)
-          [ -e "$opponent" ] || refuse "--opponent $opponent: no such folder (nor self, idle or none)"
-          [ -d "$opponent" ] || refuse "--opponent $opponent: not a folder (nor self, idle or none)"
-          [ -f "$opponent/start.sh" ] || refuse "--opponent $opponent: the folder holds no start.sh"
-          [ -x "$opponent/start.sh" ] || refuse "--opponent $opponent: its start.sh is not executable" ;;
+          why=$(team_folder_refusal "$opponent")
+          [ -d "$opponent" ] || why="$why (nor self, idle or none)"
+          [ -z "$why" ] || refuse "--opponent $opponent: $why" ;;
       esac ;;
     --noise)
       [ $# -ge 2 ] || refuse "--noise needs a seed"

@@ -3,6 +3,7 @@
 # score and the totals.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/team_folder.sh"
 build="${ZORV_BUILD:-$root/build}"
 
 usage() {
@@ -51,10 +52,8 @@ while [ $# -gt 0 ]; do
     *) refuse "unknown option $1" ;;
   esac
 done
-[ -e "$opponent" ] || refuse "--opponent $opponent: no such folder"
-[ -d "$opponent" ] || refuse "--opponent $opponent: not a folder"
-[ -f "$opponent/start.sh" ] || refuse "--opponent $opponent: the folder holds no start.sh"
-[ -x "$opponent/start.sh" ] || refuse "--opponent $opponent: its start.sh is not executable"
+why=$(team_folder_refusal "$opponent")
+[ -z "$why" ] || refuse "--opponent $opponent: $why"
 export ZORV_HALF_CYCLES="${ZORV_HALF_CYCLES:-1500}"
 export ZORV_HALVES="${ZORV_HALVES:-2}"
 [[ $ZORV_HALF_CYCLES =~ ^[0-9]+$ && $ZORV_HALVES =~ ^[0-9]+$ ]] || refuse "ZORV_HALF_CYCLES and ZORV_HALVES are numbers"
