@@ -208,7 +208,7 @@ SCycleFacts ReadFacts(const SReplayCycle& cycle, CZorvClassPointers* p) {
     const double max_power = params->get_max_power();
     const double rate = max_power > 0.0 ? cache->get_ball_speed_max_from_kick() / max_power : 0.0;
     const double power = std::clamp(f.power, -max_power, max_power);
-    const double a = (info->get_body_angle() + f.dir) * kPi / 180.0;
+    const double a = (info->get_body_angle() + f.dir) * PI / 180.0;
     const _Pos v = info->get_ball_speed();
     f.kick = true;
     f.kick_vel = {v.x + rate * power * std::cos(a), v.y + rate * power * std::sin(a)};

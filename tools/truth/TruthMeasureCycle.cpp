@@ -335,8 +335,8 @@ void MeasureKick(const SCycleFacts& f, const SCycleRecord& r, const std::string&
   const STruthParams& params = r.truth.params;
   const SXY moved = OwnFrame(r.side, r.next->ball_x - r.s.ball_x, r.next->ball_y - r.s.ball_y);
   const double dir_diff =
-      std::fabs(AngleDiff(std::atan2(r.s.ball_y - r.me.y, r.s.ball_x - r.me.x) * 180.0 / kPi, r.me.body)) *
-      kPi / 180.0;
+      std::fabs(AngleDiff(std::atan2(r.s.ball_y - r.me.y, r.s.ball_x - r.me.x) * 180.0 / PI, r.me.body)) *
+      PI / 180.0;
   const auto size = params.type_player_size.find(r.me.type);
   const double psize = size != params.type_player_size.end() ? size->second : params.player_size;
   const double margin = params.kickable_area(r.me.type) - psize - params.ball_size;
@@ -344,7 +344,7 @@ void MeasureKick(const SCycleFacts& f, const SCycleRecord& r, const std::string&
   const double v_ball = std::hypot(r.s.ball_vx, r.s.ball_vy);
   const double m_kick =
       params.type_kick_rand_of(r.me.type) * std::fabs(f.power) / 100.0 *
-      ((0.5 + 0.25 * (dir_diff / kPi + dist_ball / margin)) + (0.5 + 0.5 * v_ball / (3.0 * 0.94)));
+      ((0.5 + 0.25 * (dir_diff / PI + dist_ball / margin)) + (0.5 + 0.5 * v_ball / (3.0 * 0.94)));
   const double bound = m_kick + r.b.ball_rand * std::hypot(f.kick_vel.x, f.kick_vel.y);
   const bool reach = r.ball_dist <= params.kickable_area(r.me.type);
   // Another player with the ball in his reach (a tackle reaches 2 m ahead) may have
@@ -360,12 +360,12 @@ void MeasureKick(const SCycleFacts& f, const SCycleRecord& r, const std::string&
   // is left beyond the noise is the kick's own model (rate, frame, the type's
   // figures), apart from what the belief about the ball adds.
   if (reach && !contested) {
-    const double rate = params.kick_power_rate * (1.0 - 0.25 * dir_diff / kPi -
+    const double rate = params.kick_power_rate * (1.0 - 0.25 * dir_diff / PI -
                                                   0.25 * dist_ball / params.kickable_margin_of(r.me.type));
     const double push =
         std::min(rate * std::clamp(f.power, params.min_power, params.max_power), params.ball_accel_max);
-    const SXY along = OwnFrame(r.side, std::cos((r.me.body + f.dir) * kPi / 180.0),
-                               std::sin((r.me.body + f.dir) * kPi / 180.0));
+    const SXY along = OwnFrame(r.side, std::cos((r.me.body + f.dir) * PI / 180.0),
+                               std::sin((r.me.body + f.dir) * PI / 180.0));
     const SXY true_vel = OwnFrame(r.side, r.s.ball_vx, r.s.ball_vy);
     SXY pushed = {true_vel.x + push * along.x, true_vel.y + push * along.y};
     const double speed = std::hypot(pushed.x, pushed.y);

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/ZorvTypes.h"
 #include "tools/truth/TruthMeasure.h"
 
 namespace truth {
-
-inline constexpr double kPi = 3.14159265358979323846;
 
 // A printf into a string of at most 1023 characters (the rest cut).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
