@@ -144,7 +144,8 @@ int CZorvBasicCommands::send_com_init_online_coach(const char* team_name, double
     return 2;
   }
   // The parameters have not come yet: the step is still its default here.
-  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
+  const int limit =
+      m_pClassPointers->GetParametersPointer()->get_silence_limit_milliseconds() / INIT_POLL_MILLISECONDS;
   char reply[INIT_REPLY_SIZE + 1];
   int misses = 0;
   while (!socket_commands->receive_message(connection->get_socket(), reply, INIT_REPLY_SIZE)) {

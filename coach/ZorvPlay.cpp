@@ -167,7 +167,8 @@ void CZorvPlay::CloseCycle() {
 }
 
 void CZorvPlay::ReceiveInformation() {
-  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
+  // Passes of 10 ms.
+  const int limit = m_pClassPointers->GetParametersPointer()->get_silence_limit_milliseconds() / 10;
   int idle = 0;
   CZorvSocketCommands* socket_commands = m_pClassPointers->GetSocketCommandsPointer();
   _Socket* socket = m_pClassPointers->GetSocketPointer()->get_socket();

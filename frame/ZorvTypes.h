@@ -316,6 +316,26 @@ constexpr int clamped_count(int count, int size) {
   return count < 0 ? 0 : (count > size ? size : count);
 }
 
+// A real number as an integer of low..high: brought into the range first, then
+// truncated toward zero as a cast would; NaN gives low. Every conversion of a
+// parameter or a model value to an integer type goes through it: a cast of a
+// double outside the target's range is undefined. low and high must be exact
+// as doubles (every int is; a long long only up to 2^53).
+template <typename Integer>
+constexpr Integer clamped_integer(double value, Integer low, Integer high) {
+  if (!(value >= static_cast<double>(low))) {
+    return low;
+  }
+  if (value >= static_cast<double>(high)) {
+    return high;
+  }
+  return static_cast<Integer>(value);
+}
+
+constexpr int clamped_int(double value, int low, int high) {
+  return clamped_integer<int>(value, low, high);
+}
+
 // The commands chosen for one cycle: the decision resets count to 0 each cycle and
 // appends; at most COMMANDS_ARRAY_SIZE records.
 constexpr int COMMANDS_ARRAY_SIZE = 10;

@@ -20,12 +20,17 @@
 
 namespace {
 
-// snprintf whose cut output is intended: the text is bounded by size and ended.
+// vsnprintf into the buffer. A text that does not fit is never left cut (the
+// server would read a cut command as another one, or swallow the next): the
+// buffer is left empty instead, and the queue refuses the command.
 __attribute__((format(printf, 3, 4))) char* format_text(char* buffer, int size, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, size, format, args);
+  const int length = vsnprintf(buffer, size, format, args);
   va_end(args);
+  if (length < 0 || length >= size) {
+    buffer[0] = '\0';
+  }
   return buffer;
 }
 
@@ -270,7 +275,8 @@ bool CZorvBasicCommands::connect_and_ask(const char* text, char* reply, int repl
   }
   // Poll every 10 ms; give up after (simulator_step / 10) * 50 empty tries, about
   // five seconds (the parameters have not come yet: the step is the default).
-  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
+  const int limit =
+      m_pClassPointers->GetParametersPointer()->get_silence_limit_milliseconds() / INIT_POLL_MILLISECONDS;
   for (int empty = 0;;) {
     if (socket_commands->receive_message(server_socket->get_socket(), reply, reply_size)) {
       return true;

@@ -8,7 +8,11 @@ class CZorvClassPointers;
 
 // The text of every command the player sends, and the two connection handshakes.
 // Each formatter writes into the object's own buffer and returns it; the next
-// call overwrites it. Real numbers are written "%.1f".
+// call overwrites it. Real numbers are written "%.1f". A text longer than
+// COMMAND_TEXT_SIZE - 1 characters comes back empty, never cut: the queue then
+// refuses the command. The server's limits that the queue clamps to are
+// refused beyond 360 degrees and 10000 of power (CZorvParameters), so every
+// clamped command fits; only an unclamped pointto distance can be too long.
 class CZorvBasicCommands {
  public:
   static constexpr int COMMAND_TEXT_SIZE = 64;

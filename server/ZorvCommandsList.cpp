@@ -46,6 +46,22 @@ bool is_body_command(_CommandName name) {
          name == COMMAND_TACKLE || name == COMMAND_TURN;
 }
 
+// The names whose commands have a text of their own (the "off" forms are
+// queued as pointto and attentionto; init and reconnect are the handshake's).
+bool has_text(_CommandName name) {
+  return name != COMMAND_ATTENTION_TO_OFF && name != COMMAND_POINT_TO_OFF && name != COMMAND_INIT &&
+         name != COMMAND_RECONNECT && name != COMMAND_UNKNOWN;
+}
+
+const char* command_word(_CommandName name) {
+  for (const _CommandNameRow& row : CZorvStatics::commandNameTable) {
+    if (row.name != nullptr && row.value == name) {
+      return row.name;
+    }
+  }
+  return "Unknown";
+}
+
 _Command make_command(_CommandName name) {
   _Command command = {};
   command.name = name;
@@ -172,6 +188,18 @@ void CZorvCommandsList::queue(const _Command& command) {
 
 int CZorvCommandsList::queue_locked(const _Command& command) {
   std::lock_guard<std::mutex> lock(m_Mutex);
+  // A command whose text does not fit its buffer comes back empty from its
+  // formatter: it is refused here, neither counted nor queued, and named once.
+  if (has_text(command.name) && format(command)[0] == '\0') {
+    const unsigned bit = 1u << static_cast<unsigned>(command.name);
+    if ((m_uRefusedNames & bit) == 0) {
+      m_uRefusedNames |= bit;
+      std::printf("Refused the %s command: its text is longer than %d characters; it is not sent.\n",
+                  command_word(command.name), CZorvBasicCommands::COMMAND_TEXT_SIZE - 1);
+      std::fflush(stdout);
+    }
+    return 0;
+  }
   queue(command);
   return 1;
 }

@@ -23,7 +23,9 @@ class CZorvCommandsList {
 
   // Queue operations: 1 when queued, 0 when refused (a refused command is neither
   // counted nor stored). Operands are clamped to the server's limits; a
-  // non-finite operand is refused. Directions are degrees relative to the body.
+  // non-finite operand is refused, and so is a command whose text would not
+  // fit CZorvBasicCommands::COMMAND_TEXT_SIZE (one line per command name says so). Directions are degrees
+  // relative to the body.
   int Catch(double dir);
   int Dash(double power);
   int Kick(double power, double dir);
@@ -107,4 +109,6 @@ class CZorvCommandsList {
   int m_iDecisionTime = UNKNOWN_VALUE;
   int m_iDecisionCycle = UNKNOWN_VALUE;
   int m_iStaleCommands = 0;
+  // The command names already refused for a text too long, one bit per name.
+  unsigned m_uRefusedNames = 0;
 };

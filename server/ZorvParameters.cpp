@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "frame/ZorvClassPointers.h"
 #include "server/ZorvScanInfo.h"
@@ -60,11 +61,17 @@ bool same_key(const char* a, const char* b) {
 }
 
 // Values that later code divides by, loops on or waits for must stay usable:
-// the timing parameters within their sane ranges. The reason a value is
+// the timing parameters within their sane ranges, and the player_param counts
+// within what the store and the coach's assignment hold. The reason a value is
 // refused, or null.
-const char* server_int_refusal(const char* key, int value) {
-  if (same_key(key, "simulator_step") || same_key(key, "send_step") || same_key(key, "sense_body_step") ||
-      same_key(key, "send_vi_step")) {
+const char* int_refusal(const char* key, int value) {
+  if (same_key(key, "simulator_step")) {
+    if (value < CZorvParameters::MIN_SIMULATOR_STEP || value > CZorvParameters::MAX_TIMING_STEP) {
+      return "the receive loop keeps a step of 50 to 1000 milliseconds (a shorter one leaves no time to "
+             "decide)";
+    }
+  } else if (same_key(key, "send_step") || same_key(key, "sense_body_step") ||
+             same_key(key, "send_vi_step")) {
     if (value < CZorvParameters::MIN_TIMING_STEP || value > CZorvParameters::MAX_TIMING_STEP) {
       return "a step is a whole number of milliseconds from 10 to 1000";
     }
@@ -76,22 +83,83 @@ const char* server_int_refusal(const char* key, int value) {
     if (value < 1 || value > CZorvParameters::MAX_SLOW_DOWN_FACTOR) {
       return "the factor is a whole number from 1 to 10";
     }
+  } else if (same_key(key, "player_types")) {
+    if (value < 1 || value > SERVER_PLAYER_TYPES) {
+      return "the count of player types is a whole number from 1 to 18";
+    }
+  } else if (same_key(key, "pt_max")) {
+    if (value < 1 || value > 11) {
+      return "the players of one type are a whole number from 1 to 11";
+    }
   }
   return nullptr;
 }
 
-// A decay outside 0..1 (1 excluded) and a negative speed limit turn the
-// model's predictions and clamps upside down (a negative limit divides by
-// zero in the speed clamp).
+// The range a real value of a key must lie in, each bound included or not.
+struct _DoubleRange {
+  const char* key;
+  double low;
+  bool low_included;
+  double high;
+  bool high_included;
+  const char* reason;
+};
+
+constexpr double NO_BOUND = 1e308;
+// The receive step kept when the received one leaves no time to decide: the
+// default, which every step the loop keeps allows.
+constexpr int RECEIVE_STEP_KEPT = 10;
+constexpr double MAX_ANGLE = 360.0;  // degrees: a limit beyond a whole turn is no limit
+constexpr double MAX_POWER = 10000.0;
+
+// What no server sends, refused because the model and the commands cannot use
+// it: a decay outside 0..1 (1 excluded) turns the predictions upside down; a
+// limit, size, rate or quantisation step of 0 or below divides by zero or
+// inverts a clamp; moment and neck limits beyond a whole turn, or of the wrong
+// sign, and powers beyond MAX_POWER would make a command text too long to send
+// (a turn of -1e300) or wrap directions without end. Values a server may send
+// are kept, large speed limits included (conversions to integers clamp them).
+// The same names in server_param and player_type follow the same rule.
+constexpr _DoubleRange DOUBLE_RANGES[] = {
+    {"ball_decay", 0.0, true, 1.0, false, "a decay is a number from 0 up to, not including, 1"},
+    {"player_decay", 0.0, true, 1.0, false, "a decay is a number from 0 up to, not including, 1"},
+    {"ball_speed_max", 0.0, false, NO_BOUND, true, "a speed limit is a number above 0"},
+    {"player_speed_max", 0.0, false, NO_BOUND, true, "a speed limit is a number above 0"},
+    {"ball_accel_max", 0.0, false, NO_BOUND, true, "an acceleration limit is a number above 0"},
+    {"player_accel_max", 0.0, false, NO_BOUND, true, "an acceleration limit is a number above 0"},
+    {"ball_size", 0.0, false, NO_BOUND, true, "a size is a number above 0"},
+    {"player_size", 0.0, false, NO_BOUND, true, "a size is a number above 0"},
+    {"kickable_margin", 0.0, true, NO_BOUND, true, "a margin is a number not below 0"},
+    {"inertia_moment", 0.0, true, NO_BOUND, true, "an inertia moment is a number not below 0"},
+    {"stamina_inc_max", 0.0, true, NO_BOUND, true, "a stamina increase is a number not below 0"},
+    {"extra_stamina", 0.0, true, NO_BOUND, true, "an extra stamina is a number not below 0"},
+    {"stamina_max", 0.0, false, NO_BOUND, true, "a stamina limit is a number above 0"},
+    {"kick_rand", 0.0, true, NO_BOUND, true, "a kick noise is a number not below 0"},
+    {"effort_max", 0.0, false, NO_BOUND, true, "an effort is a number above 0"},
+    {"dash_power_rate", 0.0, false, NO_BOUND, true, "a power rate is a number above 0"},
+    {"kick_power_rate", 0.0, false, NO_BOUND, true, "a power rate is a number above 0"},
+    {"quantize_step", 0.0, false, NO_BOUND, true, "a quantisation step is a number above 0"},
+    {"quantize_step_l", 0.0, false, NO_BOUND, true, "a quantisation step is a number above 0"},
+    {"maxmoment", 0.0, false, MAX_ANGLE, true, "a largest moment is a number above 0 up to 360"},
+    {"maxneckmoment", 0.0, false, MAX_ANGLE, true, "a largest moment is a number above 0 up to 360"},
+    {"minmoment", -MAX_ANGLE, true, 0.0, false,
+     "a smallest moment is a number from -360 up to, not including, 0"},
+    {"minneckmoment", -MAX_ANGLE, true, 0.0, false,
+     "a smallest moment is a number from -360 up to, not including, 0"},
+    {"maxneckang", 0.0, true, MAX_ANGLE, true, "a largest neck angle is a number from 0 to 360"},
+    {"minneckang", -MAX_ANGLE, true, 0.0, true, "a smallest neck angle is a number from -360 to 0"},
+    {"maxpower", 0.0, false, MAX_POWER, true, "a largest power is a number above 0 up to 10000"},
+    {"minpower", -MAX_POWER, true, 0.0, true, "a smallest power is a number from -10000 to 0"},
+};
+
 const char* double_refusal(const char* key, double value) {
-  if (same_key(key, "ball_decay") || same_key(key, "player_decay")) {
-    if (value < 0.0 || value >= 1.0) {
-      return "a decay is a number from 0 up to, not including, 1";
+  for (const _DoubleRange& range : DOUBLE_RANGES) {
+    if (!same_key(key, range.key)) {
+      continue;
     }
-  } else if (same_key(key, "ball_speed_max") || same_key(key, "player_speed_max")) {
-    if (value < 0.0) {
-      return "a speed limit is a number not below 0";
-    }
+    const bool above_low = range.low_included ? value >= range.low : value > range.low;
+    const bool below_high = range.high_included ? value <= range.high : value < range.high;
+    return above_low && below_high ? nullptr : range.reason;
   }
   return nullptr;
 }
@@ -103,7 +171,7 @@ const char* read_int_value(const char* key, const char* text, int* value_out) {
   if (!read_int(text, &value)) {
     return "not a whole number";
   }
-  const char* why = server_int_refusal(key, value);
+  const char* why = int_refusal(key, value);
   if (why == nullptr) {
     *value_out = value;
   }
@@ -319,7 +387,8 @@ std::string shown_pair(const char* key, const char* value) {
 // (printing "<name> : parameter (key value) is new") or at a pair that is not
 // closed (printing "Refused <name> (key ...): ..."; a quote that is not closed
 // takes the rest of the message into the value). Returns the number of pairs
-// stored.
+// stored; a message that lacks its final ")" (cut on its way) is not whole:
+// it is named and counts one pair less than it holds, so that its block fails.
 template <typename Store>
 int walk_parameter_pairs(char* message, const char* name, Store store) {
   if (message == nullptr || message[0] != '(') {
@@ -338,13 +407,22 @@ int walk_parameter_pairs(char* message, const char* name, Store store) {
           "Refused %s (%s): the pair is not closed (a text in its value may lack its closing quote); "
           "the rest of the message is not read.\n",
           name, shown_pair(key, value).c_str());
-      break;
+      return count;
     }
     if (!store(key, value)) {
       --count;
       std::printf("%s : parameter (%s %s) is new\n", name, key, value);
-      break;
+      return count;
     }
+  }
+  while (rest != nullptr && (*rest == ' ' || *rest == '\n' || *rest == '\r' || *rest == '\t')) {
+    ++rest;
+  }
+  if (count > 0 && (rest == nullptr || rest[0] != ')')) {
+    std::printf(
+        "Refused %s: the message does not end with its closing parenthesis; it is not read as whole.\n",
+        name);
+    --count;
   }
   return count;
 }
@@ -354,6 +432,19 @@ int walk_parameter_pairs(char* message, const char* name, Store store) {
 int CZorvParameters::GetServerParameters(char* message) {
   int count = walk_parameter_pairs(message, "server_param",
                                    [this](const char* k, const char* v) { return store_server_value(k, v); });
+  // Both steps are checked alone as they come; together the receive step must
+  // leave the decision its time in each step (before the slow-down product,
+  // which multiplies the step and not the receive step).
+  int& receive_step = m_iServer[server_int("recv_step")];
+  if (get_simulation_step() - receive_step < MIN_DECISION_TIME) {
+    char value[16];
+    std::snprintf(value, sizeof(value), "%d", receive_step);
+    receive_step = RECEIVE_STEP_KEPT;
+    char kept[16];
+    std::snprintf(kept, sizeof(kept), "%d", receive_step);
+    refuse_value("server_param", "recv_step", value,
+                 "the receive step must leave 40 milliseconds of the simulator_step to decide in", kept);
+  }
   derive_server_values();
   return count;
 }
@@ -389,11 +480,11 @@ int CZorvParameters::GetPlayerTypeParameters(char* message, int entry) {
   return count;
 }
 
-int CZorvParameters::idle_limit_passes(int simulator_step) {
+int CZorvParameters::silence_limit_milliseconds(int simulator_step) {
   const long long largest = static_cast<long long>(MAX_TIMING_STEP) * MAX_SLOW_DOWN_FACTOR;
   long long step = simulator_step;
   step = step < MIN_TIMING_STEP ? MIN_TIMING_STEP : (step > largest ? largest : step);
-  return static_cast<int>(step / 10 * 50);
+  return static_cast<int>(step / 10 * 500);
 }
 
 void CZorvParameters::derive_server_values() {
@@ -451,13 +542,12 @@ bool CZorvParameters::get_player_double(const char* key, double* value_out) cons
 
 namespace {
 
-constexpr int RECEIVE_SIZE = 4096;
 // Datagrams are received whole, whatever their length (a UDP datagram holds at
-// most 65507 bytes), so that one too long for its kept copy is named, not
-// dropped without a word.
+// most 65507 bytes), and kept whole: a newer server's longer messages, or
+// values written with more digits, are read like any other.
 constexpr int DATAGRAM_SIZE = 65536;
-constexpr int KEPT_PLAYER_SIZE = 1024;  // at most 1023 characters
-constexpr int KEPT_TYPE_SIZE = 512;     // at most 511 characters
+// Collection sleeps this long between two passes.
+constexpr int PASS_MILLISECONDS = 10;
 
 // The value of the "(id n)" pair of a player_type message; -1 when it has none.
 int player_type_id(const char* message) {
@@ -484,20 +574,28 @@ bool whole_block(const char* block, int count, int expected) {
   return false;
 }
 
-// Keeps a copy of a parameter datagram; one too long for its copy is refused
-// (once per kind, refused tells), as in
-//   Refused server_param: a datagram over 4096 bytes (5123); it is not read.
-bool keep(char* target, int size, const char* message, const char* name, bool* refused) {
-  size_t n = std::strlen(message);
-  if (n + 1 > static_cast<size_t>(size)) {
-    if (!*refused) {
-      std::printf("Refused %s: a datagram over %d bytes (%zu); it is not read.\n", name, size - 1, n);
+// Fewer player_type messages than the server's types: the line names the ids
+// that did not come, as in
+//   Incorrect receiving <player_type> from server.Receiving 17 from 18 messages (no type 17)
+void say_missing_types(const std::string kept[], int count) {
+  bool seen[SERVER_PLAYER_TYPES] = {};
+  for (int k = 0; k < count; ++k) {
+    const int id = player_type_id(kept[k].c_str());
+    if (id >= 0 && id < SERVER_PLAYER_TYPES) {
+      seen[id] = true;
     }
-    *refused = true;
-    return false;
   }
-  std::memcpy(target, message, n + 1);
-  return true;
+  std::string missing;
+  for (int id = 0; id < SERVER_PLAYER_TYPES; ++id) {
+    if (!seen[id]) {
+      missing += (missing.empty() ? "no type " : " ") + std::to_string(id);
+    }
+  }
+  if (count == 0) {
+    missing = "none came";
+  }
+  std::printf("Incorrect receiving <player_type> from server.Receiving %d from %d messages (%s)\n", count,
+              SERVER_PLAYER_TYPES, missing.c_str());
 }
 
 }  // namespace
@@ -505,22 +603,21 @@ bool keep(char* target, int size, const char* message, const char* name, bool* r
 // Right after the init reply the server sends one server_param, one player_param
 // and one player_type per heterogeneous type. Collection takes one of them per
 // pass of about 10 ms (other datagrams are drained meanwhile) and ends when all
-// have come or after (simulator_step / 10) * 50 passes without one. Each block
-// that did not come whole falls back to its defaults.
+// have come or after the silence limit in passes without one. Each block that
+// did not come whole falls back to its defaults and is named; the caller stops
+// the start-up on false.
 bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   const std::unique_ptr<char[]> receive_buffer(new char[DATAGRAM_SIZE + 1]);
   char* datagram = receive_buffer.get();
-  char server_text[RECEIVE_SIZE + 1];
-  char player_text[KEPT_PLAYER_SIZE];
-  char types_text[SERVER_PLAYER_TYPES][KEPT_TYPE_SIZE];
+  std::string server_text;
+  std::string player_text;
+  std::string types_text[SERVER_PLAYER_TYPES];
   bool server_read = false;
   bool player_read = false;
   int type_count = 0;
-  bool server_refused = false;
-  bool player_refused = false;
-  bool type_refused = false;
+  bool extra_type_named = false;
   int idle = 0;
-  const int idle_limit = get_idle_limit_passes();
+  const int idle_limit = get_silence_limit_milliseconds() / PASS_MILLISECONDS;
 
   for (;;) {
     if (++idle > idle_limit) {
@@ -533,16 +630,20 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
       datagram[DATAGRAM_SIZE] = '\0';
       bool accepted = false;
       if (std::strncmp(datagram, "(server_param ", 14) == 0) {
-        accepted = keep(server_text, sizeof(server_text), datagram, "server_param", &server_refused);
-        server_read = server_read || accepted;
+        server_text = datagram;
+        server_read = accepted = true;
       } else if (std::strncmp(datagram, "(player_param ", 14) == 0) {
-        accepted = keep(player_text, sizeof(player_text), datagram, "player_param", &player_refused);
-        player_read = player_read || accepted;
-      } else if (std::strncmp(datagram, "(player_type ", 13) == 0 && type_count < SERVER_PLAYER_TYPES) {
-        accepted = keep(types_text[type_count], sizeof(types_text[type_count]), datagram, "player_type",
-                        &type_refused);
-        if (accepted) {
-          ++type_count;
+        player_text = datagram;
+        player_read = accepted = true;
+      } else if (std::strncmp(datagram, "(player_type ", 13) == 0) {
+        if (type_count < SERVER_PLAYER_TYPES) {
+          types_text[type_count++] = datagram;
+          accepted = true;
+        } else if (!extra_type_named) {
+          extra_type_named = true;
+          std::printf(
+              "Refused player_type (id %d): a message beyond the server's %d types; it is not read.\n",
+              player_type_id(datagram), SERVER_PLAYER_TYPES);
         }
       }
       if (accepted) {
@@ -554,25 +655,31 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   }
 
   if (server_read) {
-    server_read = whole_block("server_param", GetServerParameters(server_text), SERVER_KEYS_REQUIRED);
+    server_read = whole_block("server_param", GetServerParameters(server_text.data()), SERVER_KEYS_REQUIRED);
   }
   if (player_read) {
-    player_read = whole_block("player_param", GetPlayerParameters(player_text), PLAYER_KEYS);
+    player_read = whole_block("player_param", GetPlayerParameters(player_text.data()), PLAYER_KEYS);
   }
-  if (type_count == SERVER_PLAYER_TYPES) {
+  if (type_count != SERVER_PLAYER_TYPES) {
+    say_missing_types(types_text, type_count);
+  } else {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
     bool placed[SERVER_PLAYER_TYPES] = {};
     for (int k = 0; k < type_count; ++k) {
-      int id = player_type_id(types_text[k]);
-      int count = 0;
-      if (id >= 0 && id < SERVER_PLAYER_TYPES && !placed[id]) {
-        placed[id] = true;
-        count = GetPlayerTypeParameters(types_text[k], id);
-      }
+      const int id = player_type_id(types_text[k].c_str());
       char block[24];
       std::snprintf(block, sizeof(block), "player_type %d", k);
-      if (!whole_block(block, count, PLAYER_TYPE_KEYS)) {
+      if (id < 0 || id >= SERVER_PLAYER_TYPES || placed[id]) {
+        std::printf("Refused %s: %s; every type keeps its defaults.\n", block,
+                    id < 0                      ? "it has no id of a whole number"
+                    : id >= SERVER_PLAYER_TYPES ? "its id is not one of the server's types 0..17"
+                                                : "its id came in an earlier message");
+        type_count = 0;
+        break;
+      }
+      placed[id] = true;
+      if (!whole_block(block, GetPlayerTypeParameters(types_text[k].data(), id), PLAYER_TYPE_KEYS)) {
         type_count = 0;
       }
     }
@@ -589,7 +696,22 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   if (server_read && server_version() < 9.3) {
     m_dServer[server_double("effort_init")] = 1.0;
   }
-  return server_read && player_read && type_count == SERVER_PLAYER_TYPES;
+  const bool whole = server_read && player_read && type_count == SERVER_PLAYER_TYPES;
+  if (!whole) {
+    std::string blocks;
+    for (const auto& [good, name] :
+         {std::pair{server_read, "server_param"}, std::pair{player_read, "player_param"},
+          std::pair{type_count == SERVER_PLAYER_TYPES, "player_type"}}) {
+      if (!good) {
+        blocks += (blocks.empty() ? "" : ", ") + std::string(name);
+      }
+    }
+    std::printf(
+        "The server's %s did not come whole (above): the program stops rather than play with abilities "
+        "the server does not give it.\n",
+        blocks.c_str());
+  }
+  return whole;
 }
 
 double CZorvParameters::server_version() const {

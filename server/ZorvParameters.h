@@ -28,9 +28,12 @@ class CZorvParameters {
   void SetDefaultPlayerParameters();
   void SetDefaultPlayerTypes();
 
-  // Collects the parameter messages from the socket, parses and validates them;
-  // true only when the server block, the player block and all 18 types were good.
-  // Every block that failed holds its defaults afterwards.
+  // Collects the parameter messages from the socket (each read whole, whatever
+  // its size), parses and validates them; true only when the server block, the
+  // player block and all 18 types were good. Every block that failed holds its
+  // defaults afterwards, and a line names what was missing or wrong; the
+  // start-up then stops (the team does not play with abilities the server did
+  // not give it), saying so.
   bool GetParameters();
   // The same from another source of datagrams (a test, a recording).
   bool GetParameters(const _ParameterSource& source);
@@ -51,18 +54,27 @@ class CZorvParameters {
 
   // ---- Timing ranges and the silence limit ----
   // The range a server's timing parameter must lie in to be stored (in
-  // milliseconds before the slow-down product; the factor itself 1..10): the
-  // steps simulator_step, send_step, sense_body_step and send_vi_step 10..1000,
-  // recv_step 1..1000. A value outside keeps the default.
+  // milliseconds before the slow-down product; the factor itself 1..10):
+  // simulator_step 50..1000, the steps send_step, sense_body_step and
+  // send_vi_step 10..1000, recv_step 1..1000 and at least MIN_DECISION_TIME
+  // below simulator_step. A value outside keeps what the key held.
   static constexpr int MIN_TIMING_STEP = 10;
   static constexpr int MAX_TIMING_STEP = 1000;
   static constexpr int MAX_SLOW_DOWN_FACTOR = 10;
-  // The passes of 10 ms without a datagram after which a receive loop gives
-  // up: (step / 10) x 50, five seconds of silence whatever the step. The step
-  // is brought into 10..MAX_TIMING_STEP x MAX_SLOW_DOWN_FACTOR first, so the
-  // limit is at least 50 and the product never overflows.
-  static int idle_limit_passes(int simulator_step);
-  int get_idle_limit_passes() const { return idle_limit_passes(get_simulation_step()); }
+  // The receive loop closes a cycle after its see and a teammate's hear (up to
+  // 20 ms) and keeps 30 ms free before the next step, from the sense_body that
+  // came within a receive step: a step below 50 ms, or a receive step that
+  // leaves less than 40 ms of it, gives the decision no time at all (the
+  // player would send nothing).
+  static constexpr int MIN_SIMULATOR_STEP = 50;
+  static constexpr int MIN_DECISION_TIME = 40;
+  // The silence, in milliseconds, after which a receive loop gives up: (step /
+  // 10) x 500, fifty steps (5 s at the default 100 ms step, 50 s at 1000 ms).
+  // The step is brought into 10..MAX_TIMING_STEP x MAX_SLOW_DOWN_FACTOR first,
+  // so the limit is at least 500 ms and the product never overflows. The loops
+  // that sleep 10 ms a pass count it as passes of 10 ms.
+  static int silence_limit_milliseconds(int simulator_step);
+  int get_silence_limit_milliseconds() const { return silence_limit_milliseconds(get_simulation_step()); }
   // ---- end of timing ranges ----
   int get_pt_max() const { return m_iPlayer[player_int("pt_max")]; }
   int get_subs_max() const { return m_iPlayer[player_int("subs_max")]; }

@@ -36,7 +36,7 @@ int CZorvInfo::get_minimal_steps_made_by_player_between_two_pos(_Pos observer, _
     return NO_LIMIT_VALUE;
   }
   double steps = std::ceil((d - tolerance) / speed);
-  return steps > NO_LIMIT_VALUE ? NO_LIMIT_VALUE : static_cast<int>(steps);
+  return clamped_int(steps, 0, NO_LIMIT_VALUE);
 }
 
 void CZorvInfo::get_player_most_near_to_pos(_Pos pos, int* tmate, int* opp) const {

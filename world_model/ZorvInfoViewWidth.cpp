@@ -112,7 +112,7 @@ bool CZorvInfo::is_synch_see_due_this_cycle() {
   const double period = parameters->get_send_step() * get_view_width_factor(sense_body.view_width) + 1e-10;
   return synch_see_due(parameters->get_simulation_step(), parameters->get_receive_step(),
                        CZorvStatics::SECURE_TIME.load(), m_pClassPointers->GetSignalPointer()->GetSeeTime(),
-                       static_cast<int>(period));
+                       clamped_int(period, 0, NO_LIMIT_VALUE));
 }
 
 _ViewWidth CZorvInfo::next_cycle_view_width(const _NextViewWidthFacts& facts) {

@@ -38,7 +38,7 @@ int speed_multiplied(double ball_speed_max) {
   if (!(m > 0.0)) {
     return 0;
   }
-  return m > 2000.0 ? 2000 : static_cast<int>(m);
+  return clamped_int(m, 0, 2000);
 }
 
 double number_or_zero(double v) {
@@ -136,8 +136,8 @@ void CZorvMessage::make_say_message(bool* bits, int n) {
 unsigned CZorvMessage::encode_pos(_Pos pos) {
   double x = CZorvUtility::normalized_pos_x_with_mark(number_or_zero(pos.x));
   double y = CZorvUtility::normalized_pos_y_with_mark(number_or_zero(pos.y));
-  unsigned X = static_cast<unsigned>(x + 57.5 + 0.5);
-  unsigned Y = static_cast<unsigned>(y + 39.0 + 0.5);
+  unsigned X = clamped_integer<unsigned>(x + 57.5 + 0.5, 0u, 115u);
+  unsigned Y = clamped_integer<unsigned>(y + 39.0 + 0.5, 0u, POS_ROWS - 1);
   return X * POS_ROWS + Y;
 }
 
@@ -152,10 +152,10 @@ bool CZorvMessage::encode_ball(_Pos pos, _Pos vel, double ball_speed_max, unsign
   int M = speed_multiplied(ball_speed_max);
   long long E = static_cast<long long>(M + 2) * M;
   double max = ball_speed_max > 0.0 ? ball_speed_max : 0.0;
-  auto component = [max](double v) {
+  auto component = [max, M](double v) {
     v = number_or_zero(v);
     v = v < -max ? -max : (v > max ? max : v);
-    return static_cast<long long>((v + max) * 10.0 + 0.5);
+    return clamped_integer<long long>((v + max) * 10.0 + 0.5, 0, static_cast<long long>(M) + 1);
   };
   long long vx = component(vel.x);
   long long vy = component(vel.y);

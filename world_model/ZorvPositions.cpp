@@ -44,7 +44,7 @@ double CZorvPositions::get_max_error(double dist, double qstep, double range) co
   };
   // At most range / 0.1 steps each way; the bound also keeps a step that no
   // longer changes a huge value from looping.
-  const int max_steps = range > 0.0 ? static_cast<int>(range / 0.1) + 1 : 0;
+  const int max_steps = range > 0.0 ? clamped_int(range / 0.1, 0, NO_LIMIT_VALUE) + 1 : 0;
   double hi = dist;
   for (int k = 0; k < max_steps; k++) {
     const double x = hi + 0.1;

@@ -266,7 +266,7 @@ int CZorvConditions::opp_uncertainty_cycles(int age, double beyond_visible, doub
     return 0;
   }
   double steps = std::trunc(beyond_visible / speed_max);
-  return steps < c ? static_cast<int>(steps) : c;
+  return clamped_int(steps, 0, c);
 }
 
 bool CZorvConditions::is_pos_safe_after_cycles(int n) const {

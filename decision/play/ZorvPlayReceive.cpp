@@ -62,8 +62,8 @@ bool is_synch_see_reply(const char* text) {
 
 void CZorvPlay::ReceiveInformation() {
   CZorvSignal* signal = m_pClassPointers->GetSignalPointer();
-  const int limit = m_pClassPointers->GetParametersPointer()->get_idle_limit_passes();
-  const int64_t idle_limit_us = static_cast<int64_t>(limit) * 10 * 1000;
+  const int64_t idle_limit_us =
+      static_cast<int64_t>(m_pClassPointers->GetParametersPointer()->get_silence_limit_milliseconds()) * 1000;
   int64_t last_datagram_us = signal->GetClockTime();
   SetSemaphoreState(0);
   for (;;) {

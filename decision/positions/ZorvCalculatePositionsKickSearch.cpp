@@ -79,7 +79,7 @@ int CZorvCalculatePositions::kick_opp_head_start(int age, double dist_to_us, dou
     return 0;
   }
   double cycles = std::floor(d / speed_max);
-  return cycles < k ? static_cast<int>(cycles) : k;
+  return clamped_int(cycles, 0, k);
 }
 
 bool CZorvCalculatePositions::is_kick_pass_allowed(const _KickPassFacts& f) {
@@ -267,7 +267,7 @@ bool find_first_receiver(_KickSearch& s, _KickCandidate& c) {
         continue;
       }
       if (!(u > UNCOVER_ANGLE_LIMIT) && u != 0.0) {
-        wait = static_cast<int>(std::floor(1.0 + u * c.speed / (25.0 * s.ball_speed_max)));
+        wait = clamped_int(std::floor(1.0 + u * c.speed / (25.0 * s.ball_speed_max)), 0, NO_LIMIT_VALUE);
       }
     }
     _KeepBall& R = c.R;
@@ -666,7 +666,7 @@ class _TokenLine {
 
 int rounded_dir(double dir) {
   double r = CZorvUtility::rint(dir);
-  return std::isfinite(r) && std::fabs(r) <= 2147483647.0 ? static_cast<int>(r) : 0;
+  return std::isfinite(r) ? clamped_int(r, -NO_LIMIT_VALUE, NO_LIMIT_VALUE) : 0;
 }
 
 void record_tokens(_TokenLine& line, const _KeepBall& kb, bool with_kick_fields) {

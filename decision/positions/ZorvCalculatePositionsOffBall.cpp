@@ -256,8 +256,8 @@ bool CZorvCalculatePositions::calc_optimal_free_pos(_Pos* out, double opp_margin
       }
       // Cells of directions just above -180 would give a negative index: the
       // modulo is taken non-negative.
-      const int from = ((static_cast<int>(std::floor(180.0 + theta - alpha)) % 360) + 360) % 360;
-      const int to = ((static_cast<int>(std::floor(180.0 + theta + alpha)) % 360) + 360) % 360;
+      const int from = ((clamped_int(std::floor(180.0 + theta - alpha), -720, 720) % 360) + 360) % 360;
+      const int to = ((clamped_int(std::floor(180.0 + theta + alpha), -720, 720) % 360) + 360) % 360;
       for (int k = from;; k = (k + 1) % 360) {
         blocked[k] = true;
         if (k == to) {

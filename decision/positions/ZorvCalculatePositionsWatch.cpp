@@ -122,7 +122,7 @@ double CZorvCalculatePositions::calc_angle_to_watch(const _CommandsArray* comman
     if (relative < lo || relative > hi) {
       return;
     }
-    const int cell = ((static_cast<int>(std::floor(a + 180.0)) % 360) + 360) % 360;
+    const int cell = ((clamped_int(std::floor(a + 180.0), -720, 720) % 360) + 360) % 360;
     cell_weight[cell] += weight;
   };
   // The weight of an object at `at`, seen at `seen`, no nearer than `least`.

@@ -220,8 +220,8 @@ double CZorvStrategy::GetSecurePassingValue(_Pos pos) const {
     return m_dSecurePassingMap[0][0];
   }
   _Pos p = CZorvUtility::normalized_pos_inside_pitch(pos);
-  int j = static_cast<int>(p.x + CZorvStatics::PITCH_HALF_LENGTH + 0.5);
-  int k = static_cast<int>(std::fabs(p.y) + 0.5);
+  int j = clamped_int(p.x + CZorvStatics::PITCH_HALF_LENGTH + 0.5, 0, SECURE_PASSING_MAP_X - 1);
+  int k = clamped_int(std::fabs(p.y) + 0.5, 0, SECURE_PASSING_MAP_Y - 1);
   j = j < 0 ? 0 : (j >= SECURE_PASSING_MAP_X ? SECURE_PASSING_MAP_X - 1 : j);
   k = k < 0 ? 0 : (k >= SECURE_PASSING_MAP_Y ? SECURE_PASSING_MAP_Y - 1 : k);
   return m_dSecurePassingMap[j][k];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,6 +150,13 @@ struct Reception {
   std::string output;
 };
 
+// The last line of a reception that failed: the blocks that did not come whole.
+std::string stops(const std::string& blocks) {
+  return "The server's " + blocks +
+         " did not come whole (above): the program stops rather than play with abilities the server does not "
+         "give it.\n";
+}
+
 Reception receive_parameters(ParserRig& rig, FakeServer& server) {
   testing::internal::CaptureStdout();
   bool result = rig.parameters.GetParameters(server.source());
@@ -196,7 +204,9 @@ TEST(ParameterReception, TypesArePlacedByTheirIdsWhateverTheOrder) {
   FakeServer c{messages};
   Reception r = receive_parameters(twice, c);
   EXPECT_FALSE(r.result);
-  EXPECT_EQ(r.output, "Incorrect receiving <player_type 3> from server.Receiving 0 from 12 parameters\n");
+  EXPECT_EQ(r.output,
+            "Refused player_type 3: its id came in an earlier message; every type keeps its defaults.\n" +
+                stops("player_type"));
   EXPECT_DOUBLE_EQ(twice.parameters.get_h_player_decay(1), 0.4);
 }
 
@@ -204,7 +214,7 @@ TEST(ParameterReception, IncompleteBlocksFallBackToTheirDefaults) {
   struct Case {
     const char* name;
     void (*edit)(std::vector<std::string>&);
-    const char* output;
+    std::string output;
     double stamina_max;      // the server block's value afterwards
     double type1_decay;      // the type block's value afterwards
     double speed_max_delta;  // the player block
@@ -212,23 +222,47 @@ TEST(ParameterReception, IncompleteBlocksFallBackToTheirDefaults) {
   const Case cases[] = {
       {"a 174th key",
        [](std::vector<std::string>& m) { m[0].insert(m[0].size() - 1, "(module_dir \"/x\")"); },
-       "Incorrect receiving <server_param> from server.Receiving 174 from 173 parameters\n", 4000, 0.339273,
-       -0.1},
+       "Incorrect receiving <server_param> from server.Receiving 174 from 173 parameters\n" +
+           stops("server_param"),
+       4000, 0.339273, -0.1},
       {"an unknown first key", [](std::vector<std::string>& m) { m[0].insert(14, "(brand_new 1)"); },
        "server_param : parameter (brand_new 1) is new\n"
-       "Incorrect receiving <server_param> from server.Receiving 0 from 173 parameters\n",
+       "Incorrect receiving <server_param> from server.Receiving 0 from 173 parameters\n" +
+           stops("server_param"),
        4000, 0.339273, -0.1},
       {"an unknown player key", [](std::vector<std::string>& m) { m[1].insert(14, "(new_key 2)"); },
        "player_param : parameter (new_key 2) is new\n"
-       "Incorrect receiving <player_param> from server.Receiving 0 from 24 parameters\n",
+       "Incorrect receiving <player_param> from server.Receiving 0 from 24 parameters\n" +
+           stops("player_param"),
        8000, 0.339273, -0.05},
       {"a short third player_type",
        [](std::vector<std::string>& m) {
          size_t at = m[4].find("(effort_min");
          m[4].erase(at, m[4].find(')', at) + 1 - at);
        },
-       "Incorrect receiving <player_type 2> from server.Receiving 11 from 12 parameters\n", 8000, 0.4, -0.1},
-      {"a missing player_type", [](std::vector<std::string>& m) { m.pop_back(); }, "", 8000, 0.4, -0.1},
+       "Incorrect receiving <player_type 2> from server.Receiving 11 from 12 parameters\n" +
+           stops("player_type"),
+       8000, 0.4, -0.1},
+      // 17 messages ended after the silence with no word on what was missing.
+      {"a missing player_type", [](std::vector<std::string>& m) { m.pop_back(); },
+       "Incorrect receiving <player_type> from server.Receiving 17 from 18 messages (no type 17)\n" +
+           stops("player_type"),
+       8000, 0.4, -0.1},
+      {"two missing player_types", [](std::vector<std::string>& m) { m.erase(m.begin() + 3, m.begin() + 5); },
+       "Incorrect receiving <player_type> from server.Receiving 16 from 18 messages (no type 1 2)\n" +
+           stops("player_type"),
+       8000, 0.4, -0.1},
+      {"a player_type of 13 keys",
+       [](std::vector<std::string>& m) { m[4].insert(m[4].size() - 1, "(kick_rand 0.1)"); },
+       "Incorrect receiving <player_type 2> from server.Receiving 13 from 12 parameters\n" +
+           stops("player_type"),
+       8000, 0.4, -0.1},
+      {"a player_type of id 18",
+       [](std::vector<std::string>& m) { m[4].replace(m[4].find("(id 2)"), 6, "(id 18)"); },
+       "Refused player_type 2: its id is not one of the server's types 0..17; every type keeps its "
+       "defaults.\n" +
+           stops("player_type"),
+       8000, 0.4, -0.1},
   };
   for (const Case& c : cases) {
     ParserRig rig;
@@ -246,8 +280,63 @@ TEST(ParameterReception, IncompleteBlocksFallBackToTheirDefaults) {
   }
 }
 
+// A 19th type that comes before the others are all in is named once, and the
+// reception goes on with the 18 it holds.
+TEST(ParameterReception, ANineteenthTypeIsNamedAndNotRead) {
+  ParserRig rig;
+  std::vector<std::string> m = recorded_parameters();
+  // t17, player_param, t0..t17, server_param: the second t17 is the 19th type.
+  std::vector<std::string> messages = {m.back(), m[1]};
+  messages.insert(messages.end(), m.begin() + 2, m.end());
+  messages.push_back(m[0]);
+  FakeServer server{messages};
+  Reception r = receive_parameters(rig, server);
+  EXPECT_TRUE(r.result);
+  EXPECT_EQ(r.output,
+            "Refused player_type (id 17): a message beyond the server's 18 types; it is not read.\n");
+  EXPECT_DOUBLE_EQ(rig.parameters.get_h_player_decay(1), 0.339273);
+}
+
+// Parameter messages longer than the server of today sends (more keys, more
+// digits, more blanks) are read whole: the datagram is received whole.
+TEST(ParameterReception, MessagesOfAnySizeAreReadWhole) {
+  struct Case {
+    const char* name;
+    size_t block;  // the message made long
+    size_t least;  // the size it must reach
+  };
+  const Case cases[] = {{"a server_param over 4096 bytes", 0, 4097},
+                        {"a player_param over 1023 bytes", 1, 1024},
+                        {"a player_type over 511 bytes", 5, 512}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> messages = recorded_parameters();
+    std::string& text = messages[c.block];
+    // Every real number written with 24 more digits: the same values.
+    for (size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + 1)) {
+      if (std::isdigit(static_cast<unsigned char>(text[at - 1])) != 0 &&
+          std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0) {
+        size_t end = at + 1;
+        while (std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+          ++end;
+        }
+        text.insert(end, std::string(24, '0'));
+      }
+    }
+    text.insert(text.size() - 1, std::string(c.least > text.size() ? c.least - text.size() : 0, ' '));
+    ASSERT_GE(text.size(), c.least);
+    ParserRig rig;
+    FakeServer server{messages};
+    Reception r = receive_parameters(rig, server);
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.output, "");
+    EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 8000);
+    EXPECT_DOUBLE_EQ(rig.parameters.get_h_player_decay(1), 0.339273);
+  }
+}
+
 // A server_param that cannot be read names what stopped it: the key whose pair
-// is not closed, or a datagram too long for its kept copy.
+// is not closed, or the final parenthesis that is missing.
 TEST(ParameterReception, AnUnreadableBlockNamesWhatStoppedIt) {
   struct Case {
     const char* name;
@@ -262,13 +351,10 @@ TEST(ParameterReception, AnUnreadableBlockNamesWhatStoppedIt) {
          m[0].erase(m[0].find('"', at + 16), 1);
        },
        nullptr},
-      {"a server_param over 4096 bytes",
-       [](std::vector<std::string>& m) {
-         m[0].insert(m[0].size() - 1, "(module_dir \"" + std::string(4096, 'm') + "\")");
-       },
+      {"a server_param without its final parenthesis", [](std::vector<std::string>& m) { m[0].pop_back(); },
        nullptr},
-      {"a player_param over 1023 bytes",
-       [](std::vector<std::string>& m) { m[1].insert(m[1].size() - 1, std::string(1024, ' ')); }, nullptr},
+      {"a player_param without its final parenthesis", [](std::vector<std::string>& m) { m[1].pop_back(); },
+       nullptr},
   };
   std::vector<std::string> expected;
   {
@@ -285,24 +371,21 @@ TEST(ParameterReception, AnUnreadableBlockNamesWhatStoppedIt) {
         "...): the pair is not closed (a text in its value may lack its closing quote); the rest "
         "of the message is not read.\n"
         "Incorrect receiving <server_param> from server.Receiving " +
-        std::to_string(pairs - 1) + " from 173 parameters\n");
-    m = recorded_parameters();
-    cases[1].edit(m);
-    expected.push_back("Refused server_param: a datagram over 4096 bytes (" + std::to_string(m[0].size()) +
-                       "); it is not read.\n");
-    m = recorded_parameters();
-    cases[2].edit(m);
-    expected.push_back("Refused player_param: a datagram over 1023 bytes (" + std::to_string(m[1].size()) +
-                       "); it is not read.\n");
+        std::to_string(pairs - 1) + " from 173 parameters\n" + stops("server_param"));
+    expected.push_back(
+        "Refused server_param: the message does not end with its closing parenthesis; it is not read as "
+        "whole.\nIncorrect receiving <server_param> from server.Receiving 172 from 173 parameters\n" +
+        stops("server_param"));
+    expected.push_back(
+        "Refused player_param: the message does not end with its closing parenthesis; it is not read as "
+        "whole.\nIncorrect receiving <player_param> from server.Receiving 23 from 24 parameters\n" +
+        stops("player_param"));
   }
   for (size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].name);
     ParserRig rig;
     std::vector<std::string> messages = recorded_parameters();
     cases[k].edit(messages);
-    // Sent twice: the refusal is printed once.
-    messages.push_back(messages[0]);
-    messages.push_back(messages[1]);
     FakeServer server{messages};
     Reception r = receive_parameters(rig, server);
     EXPECT_FALSE(r.result);
@@ -320,7 +403,9 @@ TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
   }
   Reception r = receive_parameters(rig, server);
   EXPECT_FALSE(r.result);
-  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.output,
+            "Incorrect receiving <player_type> from server.Receiving 0 from 18 messages (none came)\n" +
+                stops("server_param, player_param, player_type"));
   EXPECT_EQ(server.pauses, 500);
   EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 4000);
 }
@@ -336,10 +421,16 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
     const char* kept;
   };
   const char* step = "a step is a whole number of milliseconds from 10 to 1000";
+  const char* loop =
+      "the receive loop keeps a step of 50 to 1000 milliseconds (a shorter one leaves no time to decide)";
   const char* decay = "a decay is a number from 0 up to, not including, 1";
-  const char* speed = "a speed limit is a number not below 0";
+  const char* speed = "a speed limit is a number above 0";
+  const char* accel = "an acceleration limit is a number above 0";
+  const char* size = "a size is a number above 0";
+  const char* most = "a largest moment is a number above 0 up to 360";
+  const char* least = "a smallest moment is a number from -360 up to, not including, 0";
   const Case cases[] = {
-      {"simulator_step", "0", 100, step, "100"},
+      {"simulator_step", "0", 100, loop, "100"},
       {"send_step", "-5", 150, step, "150"},
       {"slow_down_factor", "0", 1, "the factor is a whole number from 1 to 10", "1"},
       {"ball_decay", "1", 0.94, decay, "0.94"},
@@ -348,13 +439,16 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
       {"stamina_max", "12abc", 4000, "not a finite number", "4000"},
       {"half_time", "99999999999", 300, "not a whole number", "300"},
       // Timing parameters outside their sane ranges (a hostile server's values).
-      {"simulator_step", "2147483647", 100, step, "100"},
-      {"simulator_step", "100000", 100, step, "100"},
-      {"simulator_step", "-5", 100, step, "100"},
+      {"simulator_step", "2147483647", 100, loop, "100"},
+      {"simulator_step", "100000", 100, loop, "100"},
+      {"simulator_step", "-5", 100, loop, "100"},
       {"simulator_step", "nan", 100, "not a whole number", "100"},
-      {"simulator_step", "1", 100, step, "100"},
-      {"simulator_step", "9", 100, step, "100"},
-      {"simulator_step", "1001", 100, step, "100"},
+      {"simulator_step", "1", 100, loop, "100"},
+      {"simulator_step", "9", 100, loop, "100"},
+      {"simulator_step", "1001", 100, loop, "100"},
+      // A step the receive loop cannot keep: at 10 ms the player sent nothing.
+      {"simulator_step", "10", 100, loop, "100"},
+      {"simulator_step", "49", 100, loop, "100"},
       {"send_step", "5", 150, step, "150"},
       {"sense_body_step", "0", 100, step, "100"},
       {"send_vi_step", "2000", 100, step, "100"},
@@ -366,13 +460,38 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
       {"player_decay", "-0.1", 0.4, decay, "0.4"},
       {"ball_speed_max", "-3", 3, speed, "3"},
       {"player_speed_max", "-1.2", 1.2, speed, "1.2"},
+      // 0 is no speed limit; no server sends a limit of 0 or below.
+      {"ball_speed_max", "0", 3, speed, "3"},
+      {"ball_accel_max", "-1", 2.7, accel, "2.7"},
+      {"player_accel_max", "-1", 1, accel, "1"},
+      {"ball_accel_max", "0", 2.7, accel, "2.7"},
+      {"player_size", "0", 0.3, size, "0.3"},
+      {"ball_size", "-1", 0.085, size, "0.085"},
+      {"quantize_step", "0", 0.1, "a quantisation step is a number above 0", "0.1"},
+      {"stamina_max", "0", 4000, "a stamina limit is a number above 0", "4000"},
+      {"kick_power_rate", "0", 0.027, "a power rate is a number above 0", "0.027"},
+      // Neck and moment limits of -1e300 gave a turn_neck text too long for its
+      // buffer, sent cut.
+      {"maxneckang", "-1e300", 90, "a largest neck angle is a number from 0 to 360", "90"},
+      {"minneckang", "-1e300", -90, "a smallest neck angle is a number from -360 to 0", "-90"},
+      {"maxmoment", "-1e300", 180, most, "180"},
+      {"minmoment", "-1e300", -180, least, "-180"},
+      {"maxneckmoment", "0", 180, most, "180"},
+      {"minneckmoment", "1e300", -180, least, "-180"},
+      {"maxmoment", "361", 180, most, "180"},
+      {"maxpower", "1e300", 100, "a largest power is a number above 0 up to 10000", "100"},
+      {"minpower", "5", -100, "a smallest power is a number from -10000 to 0", "-100"},
       // The range's ends are kept, and so is what a server may send.
-      {"simulator_step", "10", 10, nullptr, nullptr},
+      {"simulator_step", "50", 50, nullptr, nullptr},
       {"simulator_step", "1000", 1000, nullptr, nullptr},
       {"recv_step", "1", 1, nullptr, nullptr},
       {"ball_decay", "0", 0, nullptr, nullptr},
-      {"ball_speed_max", "0", 0, nullptr, nullptr},
       {"player_speed_max", "1.05", 1.05, nullptr, nullptr},
+      {"ball_speed_max", "1e20", 1e20, nullptr, nullptr},
+      {"ball_accel_max", "2.7", 2.7, nullptr, nullptr},
+      {"maxmoment", "360", 360, nullptr, nullptr},
+      {"minneckang", "0", 0, nullptr, nullptr},
+      {"maxpower", "10000", 10000, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);
@@ -428,6 +547,99 @@ TEST(ParameterReception, ValuesThatWouldBreakLaterArithmeticKeepTheirDefaults) {
   EXPECT_STREQ(q.get_server_string("landmark_file"), "~/.rcssserver-landmark.xml");
 }
 
+// The receive step and the simulator step each within its range can still
+// leave the decision no time: the receive step is refused then.
+TEST(ParameterReception, AReceiveStepThatLeavesNoTimeToDecideIsRefused) {
+  struct Case {
+    const char* pairs;
+    int receive_step;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"(recv_step 70)(simulator_step 100)", 10,
+       "Refused server_param (recv_step 70): the receive step must leave 40 milliseconds of the "
+       "simulator_step "
+       "to decide in; recv_step keeps 10.\n"},
+      {"(recv_step 60)(simulator_step 100)", 60, ""},
+      {"(recv_step 10)(simulator_step 50)", 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pairs);
+    CZorvPlayerObjects objects_p;
+    CZorvParameters& p = *objects_p.registry().GetParametersPointer();
+    std::vector<char> text = text_of(std::string("(server_param ") + c.pairs + ")");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(p.GetServerParameters(text.data()), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+    EXPECT_EQ(p.get_receive_step(), c.receive_step);
+  }
+}
+
+// The player_type and player_param values that no server sends keep what their
+// key held, named as the server_param refusals are.
+TEST(ParameterReception, ImplausibleTypeAndPlayerValuesKeepTheirDefaults) {
+  struct Case {
+    const char* message;  // player_type or player_param
+    const char* key;
+    const char* value;
+    double kept;
+    const char* reason;  // null: taken
+  };
+  const Case cases[] = {
+      {"player_type", "player_size", "-1", 0.3, "a size is a number above 0"},
+      {"player_type", "player_size", "0", 0.3, "a size is a number above 0"},
+      {"player_type", "kickable_margin", "-5", 0.7, "a margin is a number not below 0"},
+      {"player_type", "inertia_moment", "-1", 5, "an inertia moment is a number not below 0"},
+      {"player_type", "stamina_inc_max", "-100", 45, "a stamina increase is a number not below 0"},
+      {"player_type", "effort_max", "0", 1, "an effort is a number above 0"},
+      {"player_type", "effort_max", "-1e300", 1, "an effort is a number above 0"},
+      {"player_type", "dash_power_rate", "0", 0.006, "a power rate is a number above 0"},
+      {"player_type", "kick_rand", "-1", 0.1, "a kick noise is a number not below 0"},
+      {"player_type", "player_decay", "1", 0.4, "a decay is a number from 0 up to, not including, 1"},
+      {"player_type", "player_speed_max", "0", 1.2, "a speed limit is a number above 0"},
+      {"player_type", "kickable_margin", "0", 0, nullptr},
+      {"player_type", "kick_rand", "0", 0, nullptr},
+      {"player_type", "effort_max", "0.8", 0.8, nullptr},
+      {"player_param", "player_types", "0", 18, "the count of player types is a whole number from 1 to 18"},
+      {"player_param", "player_types", "-5", 18, "the count of player types is a whole number from 1 to 18"},
+      {"player_param", "player_types", "100", 18, "the count of player types is a whole number from 1 to 18"},
+      {"player_param", "pt_max", "-1", 1, "the players of one type are a whole number from 1 to 11"},
+      {"player_param", "pt_max", "0", 1, "the players of one type are a whole number from 1 to 11"},
+      {"player_param", "pt_max", "3", 3, nullptr},
+      {"player_param", "player_types", "18", 18, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + c.key + " " + c.value);
+    CZorvPlayerObjects objects_p;
+    CZorvParameters& p = *objects_p.registry().GetParametersPointer();
+    std::vector<char> text = text_of(std::string("(") + c.message + " (" + c.key + " " + c.value + "))");
+    const bool type = std::string(c.message) == "player_type";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(type ? p.GetPlayerTypeParameters(text.data(), 4) : p.GetPlayerParameters(text.data()), 1);
+    char kept[32];
+    std::snprintf(kept, sizeof(kept), "%g", c.kept);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              c.reason == nullptr ? std::string()
+                                  : std::string("Refused ") + c.message + " (" + c.key + " " + c.value +
+                                        "): " + c.reason + "; " + c.key + " keeps " + kept + ".\n");
+    if (!type) {
+      EXPECT_EQ(std::string(c.key) == "pt_max" ? p.get_pt_max() : p.get_player_types(), c.kept);
+      continue;
+    }
+    const std::string key = c.key;
+    const double stored = key == "player_size"       ? p.get_h_player_size(4)
+                          : key == "kickable_margin" ? p.get_h_kickable_margin(4)
+                          : key == "inertia_moment"  ? p.get_h_inertia_moment(4)
+                          : key == "stamina_inc_max" ? p.get_h_stamina_inc_max(4)
+                          : key == "effort_max"      ? p.get_h_effort_max(4)
+                          : key == "dash_power_rate" ? p.get_h_dash_power_rate(4)
+                          : key == "kick_rand"       ? p.get_h_kick_rand(4)
+                          : key == "player_decay"    ? p.get_h_player_decay(4)
+                                                     : p.get_h_player_speed_max(4);
+    EXPECT_DOUBLE_EQ(stored, c.kept);
+  }
+}
+
 // A negative limit reached the speed clamp, which divided by it (a division by
 // zero for a still ball) and turned every predicted speed around.
 TEST(ParameterReception, NegativeDecaysAndSpeedLimitsLeaveTheClampsFinite) {
@@ -472,24 +684,17 @@ TEST(ParameterReception, OldProtocolVersionsStartWithFullEffort) {
   }
 }
 
-TEST(ParameterReception, TheSilenceLimitIsFiveSecondsOfPassesWithoutOverflow) {
+TEST(ParameterReception, TheSilenceLimitIsFiftyStepsWithoutOverflow) {
   struct Case {
     int step;
-    int passes;
+    int milliseconds;
   };
-  // (step / 10) x 50 with the step brought into 10..10000 first.
-  const Case cases[] = {{100, 500},
-                        {10, 50},
-                        {9, 50},
-                        {0, 50},
-                        {-2147483647 - 1, 50},
-                        {1000, 5000},
-                        {10000, 50000},
-                        {100000, 50000},
-                        {2147483647, 50000}};
+  // (step / 10) x 500 with the step brought into 10..10000 first.
+  const Case cases[] = {{100, 5000}, {10, 500},     {9, 500},        {0, 500},         {-2147483647 - 1, 500},
+                        {105, 5000}, {1000, 50000}, {10000, 500000}, {100000, 500000}, {2147483647, 500000}};
   for (const Case& c : cases) {
-    EXPECT_EQ(CZorvParameters::idle_limit_passes(c.step), c.passes) << c.step;
+    EXPECT_EQ(CZorvParameters::silence_limit_milliseconds(c.step), c.milliseconds) << c.step;
   }
   CZorvPlayerObjects objects;
-  EXPECT_EQ(objects.registry().GetParametersPointer()->get_idle_limit_passes(), 500);
+  EXPECT_EQ(objects.registry().GetParametersPointer()->get_silence_limit_milliseconds(), 5000);
 }
