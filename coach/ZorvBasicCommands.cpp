@@ -92,7 +92,8 @@ int CZorvBasicCommands::format_change_player_type(char* text, int size, int unum
   if (text == nullptr || size <= 0) {
     return -1;
   }
-  if (type == 0) {
+  // The server's heterogeneous types are 0..17, 0 the default type.
+  if (unum < 1 || unum > 11 || type < 0 || type >= SERVER_PLAYER_TYPES) {
     return refuse(text, size);
   }
   return bounded(text, size, std::snprintf(text, size, "(change_player_type %d %d)", unum, type));
@@ -185,7 +186,15 @@ bool CZorvBasicCommands::send_com_team_graphic(int column, int row, const char* 
 
 bool CZorvBasicCommands::send_com_change_player_type(int unum, int type) {
   char command[CHANGE_PLAYER_TYPE_COMMAND_SIZE];
-  return format_change_player_type(command, sizeof(command), unum, type) >= 0 && send_text(command);
+  if (format_change_player_type(command, sizeof(command), unum, type) < 0) {
+    std::printf(
+        "Refused change_player_type %d %d: the server takes a player number of 1..11 and a type of "
+        "0..17; it is not sent.\n",
+        unum, type);
+    std::fflush(stdout);
+    return false;
+  }
+  return send_text(command);
 }
 
 bool CZorvBasicCommands::send_com_bye() {

@@ -36,12 +36,15 @@ class CZorvBasicCommands {
   bool send_com_say(const char* text);
   bool send_com_eye(const char* mode);
   bool send_com_team_graphic(int column, int row, const char* tile);
+  // A number or type the server does not take is refused with a line that says so.
   bool send_com_change_player_type(int unum, int type);
   bool send_com_bye();
 
   // The command texts. Each writes into text (size bytes) and returns the
   // length written, or -1 with text empty when the command is refused: it would
-  // not fit, or an argument is outside what the command takes.
+  // not fit, or an argument is outside what the command takes (a say text with
+  // a quote, an eye mode other than on and off, a player number outside 1..11 or
+  // a player type outside 0..17).
   static int format_init_online_coach(char* text, int size, const char* team_name, double version);
   static int format_say(char* text, int size, const char* message);
   static int format_eye(char* text, int size, const char* mode);

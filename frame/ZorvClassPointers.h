@@ -32,8 +32,11 @@ class CZorvWorldModel;
 // thread before any other thread starts and only read afterwards.
 // A slot is never null: CZorvMain::CreateZorvPlayerClasses fills every slot before
 // any object is used, and the tests build their registries with it too
-// (tests/ZorvPlayerObjects_support.h). Product code therefore never checks a slot
-// for null nor invents a fallback for a missing object.
+// (tests/ZorvPlayerObjects_support.h). Product code relies on that and invents
+// no fallback for a missing object. The exceptions are the readers that also
+// run without a full registry: the strategy file reader (the coach's and the
+// file tests' strategies have none) and the log-file names of the start-up
+// check the registry and the Info slot they read, and go on without them.
 class CZorvClassPointers {
  public:
   CZorvClassPointers() = default;

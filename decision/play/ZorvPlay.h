@@ -14,7 +14,8 @@ class CZorvClassPointers;
 
 // The receive loop, the decision thread's loop and the per-cycle decision.
 //
-// The receive thread drains the socket every 10 ms, files each message, opens a
+// The receive thread waits on the socket until a datagram comes or the open
+// cycle's next deadline is due, drains it, files each message, opens a
 // cycle at each sense_body and closes it once the see it expects and a
 // teammate's hear had their time; then, when the decision is idle, it builds the
 // cycle's model and wakes the decision thread. The decision chooses the cycle's
@@ -46,8 +47,9 @@ class CZorvPlay {
   explicit CZorvPlay(CZorvClassPointers* pClassPointers);
   virtual ~CZorvPlay();
 
-  // The receive thread's loop. Returns once no datagram came for (simulator_step
-  // / 10) x 50 passes of 10 ms (5 s with 100 ms cycles), when the play mode is
+  // The receive thread's loop. Returns once no datagram came for the silence
+  // limit (CZorvParameters::get_silence_limit_milliseconds: fifty steps, 5 s with
+  // 100 ms cycles), when the play mode is
   // "time_over", or when the player is stopping (the server is no longer alive).
   // Between passes it waits on the socket until a datagram comes or the open
   // cycle's next deadline is due, instead of waking every 10 ms.

@@ -103,15 +103,31 @@ TEST(BasicCommands, EveryFormatterWritesItsExactText) {
   }
 }
 
-TEST(BasicCommands, FormatterTextStaysInsideItsBuffer) {
+// A text that does not fit its buffer comes back empty, never cut (a cut
+// "(turn_neck -1000...0" swallowed the say after it); every value the queue's
+// clamps allow fits.
+TEST(BasicCommands, ATextThatDoesNotFitComesBackEmptyNeverCut) {
   CZorvPlayerObjects objects;
   CZorvClassPointers& registry = objects.registry();
   CZorvBasicCommands& commands = *registry.GetBasicCommandsPointer();
   const std::string huge(200, 'x');
-  EXPECT_LT(strlen(commands.get_formated_com_say(huge.c_str())),
-            size_t{CZorvBasicCommands::COMMAND_TEXT_SIZE});
-  EXPECT_LT(strlen(commands.get_formated_com_kick(1e300, -1e300)),
-            size_t{CZorvBasicCommands::COMMAND_TEXT_SIZE});
+  const FormatCase cases[] = {
+      {"long say", [&huge](CZorvBasicCommands& c) { return c.get_formated_com_say(huge.c_str()); }, ""},
+      {"huge kick", [](CZorvBasicCommands& c) { return c.get_formated_com_kick(1e300, -1e300); }, ""},
+      {"huge turn_neck", [](CZorvBasicCommands& c) { return c.get_formated_com_turn_neck(-1e50); }, ""},
+      {"huge pointto", [](CZorvBasicCommands& c) { return c.get_formated_com_point_to(1e300, 0.0); }, ""},
+      {"widest kick", [](CZorvBasicCommands& c) { return c.get_formated_com_kick(-10000.0, -360.0); },
+       "(kick -10000.0 -360.0)"},
+      {"widest dash", [](CZorvBasicCommands& c) { return c.get_formated_com_dash(-10000.0); },
+       "(dash 10000.0 180)"},
+      {"widest turn_neck", [](CZorvBasicCommands& c) { return c.get_formated_com_turn_neck(-360.0); },
+       "(turn_neck -360.0)"},
+      {"widest move", [](CZorvBasicCommands& c) { return c.get_formated_com_move(-52.5, -34.0); },
+       "(move -52.5 -34.0)"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_STREQ(c.format(commands), c.text) << c.label;
+  }
 }
 
 TEST(BasicCommands, InitReplyIsAcceptedOnlyWithSideNumberAndKnownMode) {

@@ -182,6 +182,28 @@ TEST(CommandsList, ADatagramNeverOutgrowsItsBufferAndWhatDoesNotFitStaysQueued) 
   EXPECT_EQ(q.send(), one + one + one + '\0');
 }
 
+// With every neck and moment limit at -1e300 the player sent a turn_neck cut
+// at 63 characters, which swallowed the say after it. The limits are refused
+// now; a command whose text still cannot fit (an unclamped pointto distance) is
+// refused at the queue, named once, and the rest of the cycle goes out whole.
+TEST(CommandsList, ACommandTooLongForItsTextIsRefusedNotSentCut) {
+  Queue q;
+  char limits[] = "(server_param (maxmoment -1e300)(maxneckang -1e300)(minmoment -1e300)(minneckang -1e300))";
+  testing::internal::CaptureStdout();
+  q.parameters.GetServerParameters(limits);
+  testing::internal::GetCapturedStdout();
+  q.sense_body(8);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(q.list.Turn_Neck(-100.0), 1);
+  EXPECT_EQ(q.list.Point_To(1e300, 0.0), 0);
+  EXPECT_EQ(q.list.Point_To(-1e300, 0.0), 0);
+  EXPECT_EQ(q.list.Say("a(g1cZP64"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Refused the pointto command: its text is longer than 63 characters; it is not sent.\n");
+  EXPECT_EQ(q.send(), std::string("(turn_neck -90.0)(say \"a(g1cZP64\")") + '\0');
+  EXPECT_EQ(q.list.GetCommandsCounter().point_to, 0);
+}
+
 TEST(CommandsList, WasCommandFindsOnlySentCommandsAndCountersCountQueuedOnes) {
   Queue q;
   _Command found = {};

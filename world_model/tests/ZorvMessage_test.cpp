@@ -96,6 +96,24 @@ TEST(MessageCodes, PositionCodesRoundToTheMetreAndClampOnDecoding) {
   EXPECT_LT(value, 1u << 25);
 }
 
+// A server's ball_speed_max of 1e20 (finite, above 0: kept) made the velocity
+// code a conversion of 2e21 to an integer, undefined; the sanitizer pass names
+// it. Each component is clamped to the code's range first.
+TEST(MessageEncoding, AHugeBallSpeedLimitGivesACodeOfItsRange) {
+  for (double limit : {1e20, 1e300, 100.0 + 1e-9}) {
+    SCOPED_TRACE(limit);
+    for (const _Pos vel : {_Pos{1.0, -3.5}, _Pos{1e30, -1e30}, _Pos{0.0, 0.0}}) {
+      unsigned value = 0;
+      if (CZorvMessage::encode_ball({0.0, 0.0}, vel, limit, &value)) {
+        EXPECT_LT(value, 1u << 25);
+        _Pos pos, decoded;
+        CZorvMessage::decode_ball(value, limit, &pos, &decoded);
+        EXPECT_TRUE(std::isfinite(decoded.x) && std::isfinite(decoded.y));
+      }
+    }
+  }
+}
+
 TEST(MessageSay, ShiftRequestAloneIsTheTextD0AndHearsBackAsARequest) {
   MessageRig rig;
   rig.record_at(20, {0.0, 0.0});

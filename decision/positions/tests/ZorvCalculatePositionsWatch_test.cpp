@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "decision/skills/tests/ZorvSkillsEstimates_support.h"
 #include "decision/skills/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvStatics.h"
+#include "server/ZorvParameters.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
 
@@ -74,6 +76,38 @@ TEST(ZorvCalculatePositionsWatch, AngleToWatchTable) {
       EXPECT_NEAR(result, c.expected, 1e-9);
     }
   }
+}
+
+// Every number of a server_param at 1e300 but ball_speed_max: what the store
+// takes of it made the cell of a direction a conversion out of the integer
+// range (undefined; the sanitizer pass names it). The answer stays a direction
+// or "none".
+TEST(ZorvCalculatePositionsWatch, HugeServerValuesGiveADirectionOrNone) {
+  SkillsRig rig;
+  CZorvClassPointers* p = rig.registry();
+  std::string message = "(server_param ";
+  for (const _DoubleKey& key : SERVER_DOUBLE_KEYS) {
+    if (std::string(key.name) != "ball_speed_max") {
+      message += std::string("(") + key.name + " 1e300)";
+    }
+  }
+  for (const _IntKey& key : SERVER_INT_KEYS) {
+    message += std::string("(") + key.name + " 1e300)";
+  }
+  message += ")";
+  std::vector<char> text(message.begin(), message.end());
+  text.push_back('\0');
+  testing::internal::CaptureStdout();
+  p->GetParametersPointer()->GetServerParameters(text.data());
+  testing::internal::GetCapturedStdout();
+  rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
+  rig.set_opp(0, at(40.0, 20.0), 0, 3);
+  rig.set_opp(1, at(-150.0, 1e300), 0, 3);
+  _CommandsArray commands = empty_commands();
+  commands.count = 0;
+  const _ObjectsImportance w = unit_weights();
+  const double result = p->GetCalculatePositionsPointer()->calc_angle_to_watch(&commands, 60.0, &w);
+  EXPECT_TRUE(result == -32768.0 || (result >= -180.0 && result <= 180.0)) << result;
 }
 
 TEST(ZorvCalculatePositionsWatch, MissingSelfMarkersAndTheLostGoalie) {

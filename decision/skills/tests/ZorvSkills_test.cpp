@@ -105,17 +105,19 @@ TEST(ZorvSkills, ArmRule) {
   EXPECT_EQ(commands.commands[0].name, COMMAND_POINT_TO_OFF);
 }
 
-// Server parameters that divide may come as 0: no skill or search turns that
-// into a non-finite command or result.
+// Server parameters that divide may come as near 0 (0 itself is refused by the
+// store): no skill or search turns that into a non-finite command or result.
 TEST(ZorvSkills, ZeroParametersGiveFiniteResults) {
   SkillsRig rig;
   CZorvClassPointers* p = rig.registry();
-  std::string zeros = "(server_param (ball_speed_max 0)(player_speed_max 0)(ball_decay 1))";
+  std::string zeros = "(server_param (ball_speed_max 1e-300)(player_speed_max 1e-300)(ball_decay 1))";
+  testing::internal::CaptureStdout();
   p->GetParametersPointer()->GetServerParameters(zeros.data());
-  std::string type = "(player_type (id 0)(dash_power_rate 0)(effort_max 0))";
+  std::string type = "(player_type (id 0)(dash_power_rate 1e-300)(effort_max 1e-300))";
   p->GetParametersPointer()->GetPlayerTypeParameters(type.data(), 0);
-  ASSERT_EQ(p->GetParametersPointer()->get_ball_speed_max(), 0.0);
-  ASSERT_EQ(p->GetParametersPointer()->get_h_dash_power_rate(0), 0.0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(p->GetParametersPointer()->get_ball_speed_max(), 1e-300);
+  ASSERT_EQ(p->GetParametersPointer()->get_h_dash_power_rate(0), 1e-300);
   rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
   rig.set_ball({20.0, 0.0}, {0.0, 0.0}, 3);
   rig.set_opp(1, {10.0, 10.0}, 0, 4);

@@ -167,12 +167,14 @@ TEST(DashTables, ParametersThatGainNothingStillEndTheLoop) {
     size_t forward_size;  // 0: only bounded by the fixed length
   };
   const Case cases[] = {
-      {"zero dash power rate", "type", "(player_type (id 3)(dash_power_rate 0))", 1},
-      {"zero effort", "type", "(player_type (id 3)(effort_max 0))", 1},
-      {"no stamina", "server", "(server_param (stamina_max 0))", 1},
+      // 0 itself is refused by the store; the least values above it gain almost
+      // nothing, and the fixed length ends the table.
+      {"zero dash power rate", "type", "(player_type (id 3)(dash_power_rate 1e-300))", 0},
+      {"zero effort", "type", "(player_type (id 3)(effort_max 1e-300))", 0},
+      {"no stamina", "server", "(server_param (stamina_max 1e-300))", 0},
       {"no stamina recovery: the speed decays towards nothing", "type",
        "(player_type (id 3)(stamina_inc_max 0))", 0},
-      {"zero max power", "server", "(server_param (maxpower 0))", 1},
+      {"zero max power", "server", "(server_param (maxpower 1e-300))", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
