@@ -100,7 +100,7 @@ void CZorvMain::ResetCommandLine() {
 
 bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
   return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, sizeof(m_strCurrentDirectory),
-                                         OPTIONS);
+                                         OPTIONS, "coach");
 }
 
 void CZorvMain::InitZorvCoachClasses() {

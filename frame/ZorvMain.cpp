@@ -89,7 +89,8 @@ static_assert(std::size(CONFIGURATION_KEYS) == 6);
 }  // namespace
 
 bool CZorvMain::GetCommandLineParameters(int argc, char** argv) {
-  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, OPTIONS);
+  return CZorvStartup::read_command_line(argc, argv, m_strCurrentDirectory, CURRENT_DIRECTORY_SIZE, OPTIONS,
+                                         "player");
 }
 
 void CZorvMain::InitZorvPlayerClasses() {

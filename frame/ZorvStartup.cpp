@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "frame/ZorvTextFile.h"
 #include "world_model/ZorvInfo.h"
@@ -52,13 +53,57 @@ bool take_value(const char* option, const char* value, char* buffer, int size) {
   return true;
 }
 
-bool is_option_word(const char* word, std::span<const _StartupOption> options) {
+const _StartupOption* find_option(const char* word, std::span<const _StartupOption> options) {
   for (const _StartupOption& option : options) {
     if (strcmp(word, option.name) == 0) {
-      return true;
+      return &option;
     }
   }
-  return false;
+  return nullptr;
+}
+
+// The options that only one of the two programs takes, to say where a word
+// given to the other one belongs.
+struct _OwnOption {
+  const char* name;
+  const char* program;
+};
+constexpr _OwnOption OWN_OPTIONS[] = {
+    {"-goalie", "player"},
+    {"-player_port", "player"},
+    {"-coach_port", "coach"},
+};
+static_assert(std::size(OWN_OPTIONS) == 3);
+
+// A word the program does not take, with the value given after it, if any.
+void refuse_word(const char* word, const char* value, const char* program) {
+  char shown[SHOWN_VALUE_LENGTH + 4];
+  snprintf(shown, sizeof(shown), "%.*s%s", SHOWN_VALUE_LENGTH, word,
+           strlen(word) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "");
+  char reason[160];
+  if (word[0] != '-') {
+    snprintf(reason, sizeof(reason), "%s is not an option of %s, nor the value of one", shown, program);
+  } else {
+    const char* owner = nullptr;
+    for (const _OwnOption& own : OWN_OPTIONS) {
+      if (strcmp(word, own.name) == 0 && strcmp(program, own.program) != 0) {
+        owner = own.program;
+      }
+    }
+    if (owner != nullptr) {
+      snprintf(reason, sizeof(reason), "%s is not an option of %s (it is one of %s)", shown, program, owner);
+    } else {
+      snprintf(reason, sizeof(reason), "%s is not an option of %s", shown, program);
+    }
+  }
+  if (value == nullptr) {
+    printf("Refused %s: %s.\n", shown, reason);
+  } else {
+    char both[2 * SHOWN_VALUE_LENGTH + 8];
+    snprintf(both, sizeof(both), "%s %.*s%s", shown, SHOWN_VALUE_LENGTH, value,
+             strlen(value) > static_cast<size_t>(SHOWN_VALUE_LENGTH) ? "..." : "");
+    printf("Refused %s: %s.\n", both, reason);
+  }
 }
 
 // Digits only: no sign, no blank, no base prefix.
@@ -77,7 +122,7 @@ bool is_digits(const char* text) {
 }  // namespace
 
 bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int directory_size,
-                                     std::span<const _StartupOption> options) {
+                                     std::span<const _StartupOption> options, const char* program) {
   directory[0] = '\0';
   clear_options(options);
   if (argc < 1 || argv == nullptr || argv[0] == nullptr) {
@@ -89,39 +134,83 @@ bool CZorvStartup::read_command_line(int argc, char** argv, char* directory, int
     *slash = '\0';
   }
 
+  // How often each option was given, to name a repeated one once at the end.
+  constexpr size_t MAX_OPTIONS = 16;
+  int given[MAX_OPTIONS] = {};
+  if (options.size() > MAX_OPTIONS) {
+    printf("Refused the command line of %s: more than %zu options to read.\n", program, MAX_OPTIONS);
+    fflush(stdout);
+    return false;
+  }
+
   bool accepted = true;
-  for (int i = 0; i < argc; ++i) {
+  // Argument 0 is the program itself, never an option word nor a stray one.
+  for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) {
       break;
     }
-    for (const _StartupOption& option : options) {
-      if (strcmp(argv[i], option.name) != 0) {
-        continue;
+    const bool has_next = i + 1 < argc && argv[i + 1] != nullptr;
+    const _StartupOption* option = find_option(argv[i], options);
+    if (option == nullptr) {
+      // A word that is no option of this program: a misspelt option, one of the
+      // other program, or a value without its option. Left unsaid, the program
+      // would run with a default in place of what was asked for. The word after
+      // an unknown option is shown with it, as the value it was given.
+      const bool with_value = argv[i][0] == '-' && has_next && argv[i + 1][0] != '-';
+      refuse_word(argv[i], with_value ? argv[i + 1] : nullptr, program);
+      if (with_value) {
+        ++i;
       }
-      if (option.buffer == nullptr) {
-        if (option.flag != nullptr) {
-          *option.flag = true;
-        }
-      } else {
-        // An option in last place has the empty value: left as it stands, the
-        // default would be used in its place without a word.
-        const bool last = i + 1 >= argc || argv[i + 1] == nullptr;
-        if (!last && is_option_word(argv[i + 1], options)) {
-          // "-team_name -goalie": the value was forgotten, as with an option in
-          // last place; the next word stays an option of its own.
-          char reason[96];
-          snprintf(reason, sizeof(reason), "%.*s after it is an option of its own", SHOWN_VALUE_LENGTH,
-                   argv[i + 1]);
-          refuse_value(option.name, "", reason);
-          accepted = false;
-          break;
-        }
-        const char* value = last ? "" : argv[++i];
-        if (!check_value(option, value) || !take_value(option.name, value, option.buffer, option.size)) {
-          accepted = false;
-        }
+      accepted = false;
+      continue;
+    }
+    given[option - options.data()]++;
+    if (option->buffer == nullptr) {
+      if (option->flag != nullptr) {
+        *option->flag = true;
       }
-      break;
+      if (has_next && argv[i + 1][0] != '-' && find_option(argv[i + 1], options) == nullptr) {
+        // "-goalie 1": the flag takes no value; the word is not dropped unsaid.
+        char reason[96];
+        snprintf(reason, sizeof(reason), "%s takes no value", option->name);
+        refuse_value(option->name, argv[i + 1], reason);
+        ++i;
+        accepted = false;
+      }
+      continue;
+    }
+    // An option in last place has the empty value: left as it stands, the
+    // default would be used in its place without a word.
+    if (has_next && find_option(argv[i + 1], options) != nullptr) {
+      // "-team_name -goalie": the value was forgotten, as with an option in
+      // last place; the next word stays an option of its own.
+      char reason[96];
+      snprintf(reason, sizeof(reason), "%.*s after it is an option of its own", SHOWN_VALUE_LENGTH,
+               argv[i + 1]);
+      refuse_value(option->name, "", reason);
+      accepted = false;
+      continue;
+    }
+    const char* value = has_next ? argv[++i] : "";
+    if (!check_value(*option, value) || !take_value(option->name, value, option->buffer, option->size)) {
+      accepted = false;
+    }
+  }
+  // A repeated option is no refusal: the later value overwrites the earlier,
+  // as a shell script that adds an option to a list of defaults expects. It is
+  // named once, with what is kept. After a refusal the program does not start,
+  // and the kept value would not be the one named.
+  for (size_t k = 0; accepted && k < options.size(); ++k) {
+    if (given[k] < 2) {
+      continue;
+    }
+    const _StartupOption& option = options[k];
+    if (option.buffer == nullptr) {
+      printf("%s is given %d times; it counts once.\n", option.name, given[k]);
+    } else {
+      printf(
+          "%s is given %d times; the last value, %.*s, is kept (a later option overwrites an earlier one).\n",
+          option.name, given[k], SHOWN_VALUE_LENGTH, option.buffer);
     }
   }
   fflush(stdout);
@@ -159,7 +248,10 @@ void CZorvStartup::fill_default_configuration_path(char* path, int size, const c
 int CZorvStartup::read_port(const char* text) {
   int port = 0;
   // strtol alone would take "+1" and " 6000".
-  return is_digits(text) && ZorvTextFile::read_integer(text, 1, 65535, &port) ? port : 0;
+  return is_digits(text) && strlen(text) <= static_cast<size_t>(MAX_PORT_DIGITS) &&
+                 ZorvTextFile::read_integer(text, 1, 65535, &port)
+             ? port
+             : 0;
 }
 
 bool CZorvStartup::is_valid_team_name(const char* name) {
@@ -191,7 +283,15 @@ bool CZorvStartup::accept_port(const char* option, const char* value) {
   if (read_port(value) != 0) {
     return true;
   }
-  refuse_value(option, value, "a port is a whole number from 1 to 65535");
+  // "00006000": a number in range, but in more digits than a port has.
+  const char* significant = value;
+  while (significant[0] == '0' && significant[1] != '\0') {
+    significant++;
+  }
+  refuse_value(option, value,
+               is_digits(value) && significant != value && read_port(significant) != 0
+                   ? "a port is a whole number from 1 to 65535, in at most 5 digits"
+                   : "a port is a whole number from 1 to 65535");
   return false;
 }
 
@@ -307,6 +407,17 @@ void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* info,
                                 "every setting keeps its default");
     return;
   }
+  // Where each key was last set and how often, to name a repeated key once at
+  // the end with the value it keeps.
+  constexpr size_t MAX_KEYS = 16;
+  if (keys.size() > MAX_KEYS) {
+    file.say("more than %zu keys to read; every setting keeps its default", MAX_KEYS);
+    return;
+  }
+  int set_count[MAX_KEYS] = {};
+  int first_line[MAX_KEYS] = {};
+  int last_line[MAX_KEYS] = {};
+  char kept[MAX_KEYS][CZorvTextFile::LINE_SIZE] = {};
   char line[CZorvTextFile::LINE_SIZE];
   const char* start = nullptr;
   while (file.next_key_line(line, &start)) {
@@ -328,7 +439,24 @@ void CZorvStartup::read_configuration_file(const char* path, CZorvInfo* info,
     } else if (words > 2) {
       file.refuse("%s has more than one word after it (a value is one word), ignored", key);
     } else {
+      const size_t k = static_cast<size_t>(known - keys.data());
+      if (set_count[k]++ == 0) {
+        first_line[k] = file.line_number();
+      }
+      last_line[k] = file.line_number();
+      snprintf(kept[k], sizeof(kept[k]), "%s", value);
       (info->*known->setter)(value);
+    }
+  }
+  // The later line overwrites the earlier, as the file's readers expect of a
+  // list of settings; a key set twice is named all the same, as one of the two
+  // lines was probably not meant.
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (set_count[k] > 1) {
+      file.say(
+          "%s is set %d times, first on line %d; the value of line %d, %s, is kept (a later line "
+          "overwrites an earlier one)",
+          keys[k].name, set_count[k], first_line[k], last_line[k], kept[k]);
     }
   }
 }

@@ -38,20 +38,27 @@ class CZorvStartup {
 
   // Clears the directory and every option, then sets the directory to argument 0
   // cut before its last "/" (a name without "/" stays whole; a path too long for
-  // the buffer is cut) and walks every argument from argument 0 on: an option
-  // with a buffer followed by another word takes that word as its value, whatever
-  // its first character, and the walk goes on after it; an option in last place
-  // has the empty value; any other word is skipped. A repeated option
-  // overwrites. A value longer than its buffer holds, one its check refuses, and
-  // an empty one are refused with a notice naming the option and the reason
-  // ("Refused -team_name with no value: ..." for an empty one): then the result
-  // is false, and the program does not start (it would join another team or
-  // server than the one asked for, or with a default in place of the value).
-  // An option followed by one of the program's own option words has no value
-  // either ("-team_name -goalie" forgot the name): it is refused so, and the
-  // word after it stays an option.
+  // the buffer is cut) and walks the arguments after argument 0: an option with
+  // a buffer followed by another word takes that word as its value, whatever its
+  // first character, and the walk goes on after it; an option in last place has
+  // the empty value. A value longer than its buffer holds, one its check
+  // refuses, and an empty one are refused with a notice naming the option and
+  // the reason ("Refused -team_name with no value: ..." for an empty one): then
+  // the result is false, and the program does not start (it would join another
+  // team or server than the one asked for, or with a default in place of the
+  // value). An option followed by one of the program's own option words has no
+  // value either ("-team_name -goalie" forgot the name): it is refused so, and
+  // the word after it stays an option.
+  // Refused the same way: a word that is no option of the program, named with
+  // program ("Refused -tem_name Foo: -tem_name is not an option of player."; a
+  // word after an unknown option that does not begin with "-" is shown and
+  // skipped with it as its value; an option of the other program is said to be
+  // one), and a word after an option without a value ("-goalie 1").
+  // A repeated option overwrites: after the walk, when nothing was refused,
+  // each repeated option is named once with the value kept, and the result
+  // stays true.
   static bool read_command_line(int argc, char** argv, char* directory, int directory_size,
-                                std::span<const _StartupOption> options);
+                                std::span<const _StartupOption> options, const char* program);
   // Clears the buffer and the flag of every option.
   static void clear_options(std::span<const _StartupOption> options);
   // Every empty buffer that has a default gets it.
@@ -60,8 +67,10 @@ class CZorvStartup {
   // directory is cut so that the file name is always whole.
   static void fill_default_configuration_path(char* path, int size, const char* directory);
 
-  // A port: the whole word digits only, a number from 1 to 65535; else 0.
+  // A port: the whole word digits only, at most MAX_PORT_DIGITS of them, a
+  // number from 1 to 65535; else 0.
   static int read_port(const char* text);
+  static constexpr int MAX_PORT_DIGITS = 5;
 
   // The checks of the command-line values both programs share. Each prints
   // "Refused -option VALUE: reason." when it refuses, and refuses an empty value.
@@ -108,9 +117,11 @@ class CZorvStartup {
   // read by the line rules of CZorvTextFile (blanks before the key skipped, a
   // line longer than 255 characters refused whole, comments and empty lines
   // skipped, only a regular file within the bounds). Known keys with one value
-  // go to their setter, later lines overwrite earlier ones; an unknown key, a
-  // key without a value or with more than one word is refused with a notice. A
-  // file that cannot be used is named with its reason, and the defaults hold.
+  // go to their setter, later lines overwrite earlier ones (a key set more than
+  // once is named once at the end with the line and the value kept); an unknown
+  // key, a key without a value or with more than one word is refused with a
+  // notice. A file that cannot be used is named with its reason, and the
+  // defaults hold.
   static void read_configuration_file(const char* path, CZorvInfo* info,
                                       std::span<const _ConfigurationKey> keys);
 

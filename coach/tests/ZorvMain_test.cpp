@@ -123,7 +123,7 @@ TEST(CoachCommandLine, OptionsDefaultsAndConfigurationFile) {
       {{"./bin/coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "./bin/zorvsoccer.conf", "/zorvgraphic.xpm"},
       {{"coach"}, "Zorv", "127.0.0.1", 6002, 12.1, "coach/zorvsoccer.conf", "/zorvgraphic.xpm"},
       {{"/opt/coach", "-team_name", "Rival", "-server_ip", "10.0.0.2", "-coach_port", "7002",
-        "-server_version", "9.3", "-zorv_soccer_path", config, "stray"},
+        "-server_version", "9.3", "-zorv_soccer_path", config},
        "Rival",
        "10.0.0.2",
        7002,
@@ -193,6 +193,15 @@ TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
       {{"-coach_port", "+1"}, "Refused -coach_port +1: a port is a whole number from 1 to 65535.\n"},
       {{"-server_version", "012.10"},
        "Refused -server_version 012.10: it would be sent as 12.10; a version has no leading zero.\n"},
+      // Words the coach does not take: the player's own options among them.
+      {{"-goalie"}, "Refused -goalie: -goalie is not an option of coach (it is one of player).\n"},
+      {{"-player_port", "6000"},
+       "Refused -player_port 6000: -player_port is not an option of coach (it is one of player).\n"},
+      {{"-tem_name", "Foo"}, "Refused -tem_name Foo: -tem_name is not an option of coach.\n"},
+      {{"-team_name", "Zorv", "stray"},
+       "Refused stray: stray is not an option of coach, nor the value of one.\n"},
+      {{"-coach_port", "00006002"},
+       "Refused -coach_port 00006002: a port is a whole number from 1 to 65535, in at most 5 digits.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.back());
@@ -206,6 +215,22 @@ TEST(CoachCommandLine, RefusesWhatThePlayerRefusesWithTheSameNotice) {
     EXPECT_FALSE(CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.notice);
   }
+  CZorvMain::ResetCommandLine();
+}
+
+// A repeated option keeps its last value, named once; the program starts.
+TEST(CoachCommandLine, ARepeatedOptionIsNamedWithTheValueKept) {
+  std::vector<std::string> words = {"/opt/coach", "-team_name", "AAA", "-team_name", "BBB"};
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(CZorvMain::GetCommandLineParameters(static_cast<int>(argv.size()), argv.data()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "-team_name is given 2 times; the last value, BBB, is kept (a later option overwrites an earlier "
+            "one).\n");
+  EXPECT_STREQ(CZorvMain::m_strTeamName, "BBB");
   CZorvMain::ResetCommandLine();
 }
 

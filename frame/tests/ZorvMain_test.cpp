@@ -115,9 +115,7 @@ TEST_F(MainSettings, OptionsAndConfigurationFile) {
        {"-server_ip", "10.0.0.7", "-player_port", "6100", "-server_version", "9"},
        nullptr,
        address},
-      {"unknown arguments are skipped", {"-unknown", "x", "--team_name", "Beta"}, nullptr, Settings()},
       {"a repeated option overwrites", {"-team_name", "First", "-team_name", "Second"}, nullptr, repeated},
-      {"options are case-sensitive", {"-Team_Name", "Alpha", "-GOALIE"}, nullptr, Settings()},
       {"configuration keys",
        {},
        "# a comment\n"
@@ -338,6 +336,88 @@ TEST_F(MainSettings, AnOptionWithoutItsValueIsRefused) {
   testing::internal::GetCapturedStdout();
   EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_our_team_name(), "-Alpha");
   EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_zorv_soccer_path(), "-x.conf");
+  CZorvMain::ExitZorvPlayer();
+}
+
+// A word the player does not take is named and stops it, as a refused value
+// does: a misspelt option would let it join with a default in place of what was
+// asked. A repeated option is no refusal (a later one overwrites), but it is
+// named once with the value kept.
+TEST_F(MainSettings, WordsThePlayerDoesNotTakeAreNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool accepted;
+    const char* output;
+  };
+  const Case cases[] = {
+      {{"-tem_name", "Foo"}, false, "Refused -tem_name Foo: -tem_name is not an option of player.\n"},
+      {{"--team_name", "Foo"}, false, "Refused --team_name Foo: --team_name is not an option of player.\n"},
+      {{"-Team_Name", "Alpha", "-GOALIE"},
+       false,
+       "Refused -Team_Name Alpha: -Team_Name is not an option of player.\n"
+       "Refused -GOALIE: -GOALIE is not an option of player.\n"},
+      {{"-team_name", "Alpha", "stray"},
+       false,
+       "Refused stray: stray is not an option of player, nor the value of one.\n"},
+      {{"-coach_port", "6002"},
+       false,
+       "Refused -coach_port 6002: -coach_port is not an option of player (it is one of coach).\n"},
+      // The word after an unknown option stays an option when it is one.
+      {{"-unknown", "-goalie"}, false, "Refused -unknown: -unknown is not an option of player.\n"},
+      {{"-goalie", "1"}, false, "Refused -goalie 1: -goalie takes no value.\n"},
+      {{"-player_port", "00006000"},
+       false,
+       "Refused -player_port 00006000: a port is a whole number from 1 to 65535, in at most 5 digits.\n"},
+      {{"-team_name", "AAA", "-team_name", "BBB"},
+       true,
+       "-team_name is given 2 times; the last value, BBB, is kept (a later option overwrites an earlier "
+       "one).\n"},
+      {{"-goalie", "-team_name", "A", "-goalie", "-team_name", "B", "-team_name", "C"},
+       true,
+       "-team_name is given 3 times; the last value, C, is kept (a later option overwrites an earlier one).\n"
+       "-goalie is given 2 times; it counts once.\n"},
+      // After a refusal the repeat is not named: the player does not start.
+      {{"-team_name", "AAA", "-team_name", "B B"},
+       false,
+       "Refused -team_name B B: a team name is 1 to 15 letters, digits, '_' and '-'.\n"},
+      {{"-player_port", "06000", "-goalie"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.arguments) {
+      label += "[" + a + "]";
+    }
+    SCOPED_TRACE(label);
+    testing::internal::CaptureStdout();
+    const bool accepted = read_player_command_line(directory_ + "/player", c.arguments);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+    EXPECT_EQ(accepted, c.accepted);
+  }
+  // The kept values are the last ones.
+  testing::internal::CaptureStdout();
+  run({"-team_name", "AAA", "-team_name", "BBB", "-player_port", "06000"});
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_our_team_name(), "BBB");
+  EXPECT_EQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_player_port(), 6000);
+  CZorvMain::ExitZorvPlayer();
+}
+
+// A key set twice in the configuration file keeps the later value, and is named
+// once with the line and the value kept.
+TEST_F(MainSettings, ARepeatedConfigurationKeyIsNamedWithTheValueKept) {
+  write("zorvsoccer.conf",
+        "team_strategy_path /first\nlog_directory_path /tmp/\nteam_strategy_path /second\n"
+        "team_strategy_path /third\nlog_directory_path\n");
+  testing::internal::CaptureStdout();
+  run({});
+  const std::string output = testing::internal::GetCapturedStdout();
+  const std::string file = "configuration file " + directory_ + "/zorvsoccer.conf";
+  EXPECT_EQ(output,
+            file + " line 5: log_directory_path has no value, ignored.\n" + file +
+                ": team_strategy_path is set 3 times, first on line 1; the value of line 4, /third, is "
+                "kept (a later line overwrites an earlier one).\n");
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_team_strategy_path(), "/third");
+  EXPECT_STREQ(CZorvMain::m_pClassPointers->GetInfoPointer()->get_log_directory_path(), "/tmp/");
   CZorvMain::ExitZorvPlayer();
 }
 
