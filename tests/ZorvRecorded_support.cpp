@@ -2,24 +2,16 @@
 #include "tests/ZorvRecorded_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "tools/text/ToolsTruthTable.h"
 
 namespace {
 
 bool is_tab_separated(const std::string& file) {
   return file.size() > 4 && file.compare(file.size() - 4, 4, ".tsv") == 0;
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> cells;
-  std::stringstream ss(line);
-  std::string cell;
-  while (std::getline(ss, cell, '\t')) {
-    cells.push_back(cell);
-  }
-  return cells;
 }
 
 }  // namespace
@@ -69,34 +61,26 @@ std::map<int, std::vector<TruthStep>> load_match_truth() {
 
 std::map<int, std::vector<TruthStep>> load_truth_file(const std::string& file,
                                                       std::map<int, std::string>* play_modes) {
+  constexpr std::size_t kMaxBytes = std::size_t{1} << 28;
+  toolstext::STruthTable table;
+  std::string error;
+  if (!toolstext::ReadTruthTable(std::string(ZORV_RECORDED_DIR) + "/" + file, kMaxBytes, &table, &error)) {
+    // The tests that read it find no steps and fail on that; this names why.
+    std::fprintf(stderr, "the truth file %s cannot be read: %s\n", file.c_str(), error.c_str());
+    return {};
+  }
   std::map<int, std::vector<TruthStep>> truth;
-  std::ifstream in(std::string(ZORV_RECORDED_DIR) + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("# playmode ", 0) == 0 && play_modes != nullptr) {
-      std::istringstream words(line.substr(11));
-      int time = 0;
-      std::string mode;
-      if (words >> time >> mode) {
-        (*play_modes)[time] = mode;
-      }
-      continue;
+  for (const toolstext::STruthTableRow& row : table.rows) {
+    TruthStep step{row.ball_x, row.ball_y, row.ball_vx, row.ball_vy, {}};
+    for (const toolstext::STruthTablePlayer& p : row.players) {
+      step.players.push_back({p.side == 'l' ? 0 : 1, p.unum, p.type, p.x, p.y, p.vx, p.vy, p.body, p.neck});
     }
-    if (line.empty() || line[0] == '#') {
-      continue;
+    truth[static_cast<int>(row.time)].push_back(std::move(step));
+  }
+  if (play_modes != nullptr) {
+    for (const auto& [time, mode] : table.play_modes) {
+      (*play_modes)[static_cast<int>(time)] = mode;
     }
-    const std::vector<std::string> f = split_tabs(line);
-    if (f.size() < 5) {
-      continue;
-    }
-    TruthStep step{std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), {}};
-    // Then nine cells a player: side unum type x y vx vy body neck.
-    for (size_t i = 5; i + 8 < f.size(); i += 9) {
-      step.players.push_back({f[i] == "l" ? 0 : 1, std::stoi(f[i + 1]), std::stoi(f[i + 2]),
-                              std::stod(f[i + 3]), std::stod(f[i + 4]), std::stod(f[i + 5]),
-                              std::stod(f[i + 6]), std::stod(f[i + 7]), std::stod(f[i + 8])});
-    }
-    truth[std::stoi(f[0])].push_back(std::move(step));
   }
   return truth;
 }

@@ -42,7 +42,8 @@ std::map<int, std::vector<TruthStep>> load_match_truth();
 // A truth file of the recordings in the format of match_truth.tsv (a path
 // relative to the recordings, such as "truth/match_setplays_truth.tsv"); when
 // play_modes is given it receives the "# playmode TIME MODE" lines as time ->
-// mode name.
+// mode name. The file is read by the tools' truth-table reader; one it refuses gives
+// no steps, and a line on stderr that names the refused line.
 std::map<int, std::vector<TruthStep>> load_truth_file(const std::string& file,
                                                       std::map<int, std::string>* play_modes = nullptr);
 

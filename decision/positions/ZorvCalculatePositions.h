@@ -37,6 +37,13 @@ constexpr int KICK_PASS = 1;
 constexpr int KICK_DRIBBLE = 2;
 constexpr int KICK_CLEAR = 3;
 constexpr int KICK_NONE = 4;
+// The results' names, by result: "shoot" for KICK_SHOOT.
+constexpr const char* KICK_RESULT_NAMES[] = {"shoot", "pass", "dribble", "clear", "none"};
+static_assert(sizeof KICK_RESULT_NAMES / sizeof KICK_RESULT_NAMES[0] == KICK_NONE + 1);
+// The name of a result; nullptr for a value that is none.
+constexpr const char* kick_result_name(int result) {
+  return result >= KICK_SHOOT && result <= KICK_NONE ? KICK_RESULT_NAMES[result] : nullptr;
+}
 
 // Options of one kick decision, filled by the caller. Bits of flags: 0x01 use
 // max_tmate_info_age, 0x02 use second_limit, 0x04 no pass.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/relay/Relay.h"
+#include "tools/text/ToolsText.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ void Usage(std::FILE* out) {
 }
 
 bool ReadPort(const char* text, bool zero_allowed, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < (zero_allowed ? 0 : 1) || v > 65535) {
+  long v = 0;
+  if (!toolstext::ReadWhole(text, 65535, &v) || v < (zero_allowed ? 0 : 1)) {
     return false;
   }
   *out = static_cast<int>(v);

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/report/MatchReport.h"
 #include "tools/report/MatchReportOnBall.h"
+#include "tools/text/ToolsText.h"
 
 namespace {
 
@@ -27,24 +27,18 @@ constexpr const char* kUsage =
     "the sums of the on-ball rows of the plays that printed them (ours: the left side).\n";
 
 // Files larger than this are not read (a stand-in record of a long match stays below).
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 31;
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 31;
 
+// False for a file that is missing, unreadable or too large: the report says what it
+// lacks where it reads the text.
 bool ReadFile(const fs::path& path, std::string* text) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFileBytes) {
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return static_cast<bool>(in) || in.eof();
+  std::string error;
+  return toolstext::ReadFile(path.string(), kMaxFileBytes, text, &error);
 }
 
 bool ReadCount(const char* text, long max, long* out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v <= 0 || v > max) {
+  long v = 0;
+  if (!toolstext::ReadWhole(text, max, &v) || v == 0) {
     return false;
   }
   *out = v;

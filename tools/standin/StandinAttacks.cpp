@@ -2,45 +2,35 @@
 #include "tools/standin/StandinAttacks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+
+#include "tools/text/ToolsText.h"
+#include "tools/text/ToolsTruthTable.h"
 
 namespace standin {
 
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-constexpr std::size_t kTruthFixedFields = 5;   // time, ball x y vx vy
-constexpr std::size_t kTruthPlayerFields = 9;  // side unum type x y vx vy body neck
 constexpr double kMaxCoordinate = 1000;
 constexpr long kMaxCycle = 1000000;
 
+// A finite real of at most kMaxCoordinate.
 bool ReadNumber(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 32) {
-    return false;
-  }
-  std::string w(word);
-  char* end = nullptr;
-  double v = std::strtod(w.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+  double v = 0;
+  if (!toolstext::ReadReal(word, &v) || std::fabs(v) > kMaxCoordinate) {
     return false;
   }
   *out = v;
   return true;
 }
 
+// A whole number from min (0 or more) to max, by the tools' one rule.
 bool ReadWhole(std::string_view word, long min, long max, long* out) {
-  if (word.empty() || word.size() > 18) {
-    return false;
-  }
-  std::string w(word);
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(w.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < min || v > max) {
+  long v = 0;
+  if (!toolstext::ReadWhole(word, max, &v) || v < min) {
     return false;
   }
   *out = v;
@@ -83,56 +73,24 @@ bool ForEachLine(std::string_view text, F f) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  std::string data;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    data.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > kMaxFileBytes) {
-      *error = path + " is too large";
+// A truth table's row into the first row of its time, players by slot; false for a
+// player type the stand-in has none of.
+bool TruthRowOf(const toolstext::STruthTableRow& t, STruthRow* row) {
+  row->time = t.time;
+  row->play_on = t.mode == "play_on";
+  row->ball = {t.ball_x, t.ball_y};
+  row->ball_vel = {t.ball_vx, t.ball_vy};
+  for (const toolstext::STruthTablePlayer& q : t.players) {
+    if (q.type >= kPlayerTypeCount) {
       return false;
     }
-  }
-  *text = std::move(data);
-  return true;
-}
-
-bool ParseTruthRow(const std::vector<std::string_view>& w, STruthRow* row) {
-  if (w.size() < kTruthFixedFields || (w.size() - kTruthFixedFields) % kTruthPlayerFields != 0 ||
-      (w.size() - kTruthFixedFields) / kTruthPlayerFields > static_cast<std::size_t>(kPlayerSlots)) {
-    return false;
-  }
-  if (!ReadWhole(w[0], 0, kMaxCycle, &row->time) || !ReadNumber(w[1], &row->ball.x) ||
-      !ReadNumber(w[2], &row->ball.y) || !ReadNumber(w[3], &row->ball_vel.x) ||
-      !ReadNumber(w[4], &row->ball_vel.y)) {
-    return false;
-  }
-  for (std::size_t i = kTruthFixedFields; i < w.size(); i += kTruthPlayerFields) {
-    if (w[i] != "l" && w[i] != "r") {
-      return false;
-    }
-    long unum = 0, type = 0;
-    if (!ReadWhole(w[i + 1], 1, kPlayersPerSide, &unum) ||
-        !ReadWhole(w[i + 2], 0, kPlayerTypeCount - 1, &type)) {
-      return false;
-    }
-    const int slot = (w[i] == "l" ? 0 : kPlayersPerSide) + static_cast<int>(unum) - 1;
-    STruthPlayer& p = row->players[slot];
-    if (p.present) {
-      return false;  // the same player twice in one line
-    }
+    STruthPlayer& p = row->players[(q.side == 'l' ? 0 : kPlayersPerSide) + q.unum - 1];
     p.present = true;
-    p.type = static_cast<int>(type);
-    if (!ReadNumber(w[i + 3], &p.pos.x) || !ReadNumber(w[i + 4], &p.pos.y) ||
-        !ReadNumber(w[i + 5], &p.vel.x) || !ReadNumber(w[i + 6], &p.vel.y) ||
-        !ReadNumber(w[i + 7], &p.body) || !ReadNumber(w[i + 8], &p.neck)) {
-      return false;
-    }
+    p.type = q.type;
+    p.pos = {q.x, q.y};
+    p.vel = {q.vx, q.vy};
+    p.body = q.body;
+    p.neck = q.neck;
   }
   return true;
 }
@@ -146,41 +104,26 @@ void AppendNumber(std::string& out, double v) {
 }  // namespace
 
 bool ParseTruth(std::string_view text, std::vector<STruthRow>* rows, std::string* error) {
+  toolstext::STruthTable table;
+  if (!toolstext::ParseTruthTable(text, &table, error)) {
+    *error = "truth " + *error;
+    return false;
+  }
   std::vector<STruthRow> out;
-  bool play_on = false;
-  bool ok = ForEachLine(text, [&](long number, std::string_view line) {
-    const std::vector<std::string_view> w = Words(line);
-    if (w.empty()) {
-      return true;
-    }
-    if (w[0].starts_with("#")) {
-      if (w.size() == 4 && w[0] == "#" && w[1] == "playmode") {
-        play_on = w[3] == "play_on";
-      }
-      return true;
-    }
-    STruthRow row;
-    if (!ParseTruthRow(w, &row)) {
-      *error = "truth line " + std::to_string(number) + ": malformed";
-      return false;
-    }
-    row.play_on = play_on;
-    if (!out.empty() && row.time < out.back().time) {
-      *error = "truth line " + std::to_string(number) + ": time out of order";
-      return false;
-    }
-    if (!out.empty() && row.time == out.back().time) {
-      return true;  // a further step of a stopped time
+  for (const toolstext::STruthTableRow& t : table.rows) {
+    if (!out.empty() && t.time == out.back().time) {
+      continue;  // a further step of a stopped time
     }
     if (out.size() >= kMaxTruthRows) {
-      *error = "truth line " + std::to_string(number) + ": too many cycles";
+      *error = "truth at time " + std::to_string(t.time) + ": too many cycles";
+      return false;
+    }
+    STruthRow row;
+    if (!TruthRowOf(t, &row)) {
+      *error = "truth at time " + std::to_string(t.time) + ": a player type out of range";
       return false;
     }
     out.push_back(row);
-    return true;
-  });
-  if (!ok) {
-    return false;
   }
   *rows = std::move(out);
   return true;
@@ -228,7 +171,8 @@ bool ParseAttacks(std::string_view text, const std::string& base_dir, const std:
   }
   std::string truth_text;
   std::vector<STruthRow> rows;
-  if (!ReadFile(truth, &truth_text, error) || !ParseTruth(truth_text, &rows, error)) {
+  if (!toolstext::ReadFile(truth, kMaxFileBytes, &truth_text, error) ||
+      !ParseTruth(truth_text, &rows, error)) {
     return false;
   }
   return PlanAttacks(std::move(rows), shots, out, error);
@@ -265,7 +209,7 @@ bool PlanAttacks(std::vector<STruthRow> rows, const std::vector<long>& shots, SA
 
 bool LoadAttacks(const std::string& path, const std::string& truth_path, SAttacks* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text, error)) {
+  if (!toolstext::ReadFile(path, kMaxFileBytes, &text, error)) {
     return false;
   }
   const std::size_t slash = path.rfind('/');

@@ -1,7 +1,8 @@
 // Reading the stand-in's command line, and its usage text.
 #include "tools/standin/StandinOptions.h"
 
-#include <cerrno>
+#include "tools/text/ToolsText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,10 @@ namespace standin {
 
 namespace {
 
+// A whole number from min (0 or more) to max, by the tools' one rule.
 bool ReadInt(const char* text, long min, long max, long* out) {
-  if (!text || !*text) {
-    return false;
-  }
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < min || v > max) {
+  long v = 0;
+  if (text == nullptr || !toolstext::ReadWhole(text, max, &v) || v < min) {
     return false;
   }
   *out = v;

@@ -1,5 +1,4 @@
 // The end-of-match summary: the game's tallies as text, and the text read back.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +6,7 @@
 #include <sstream>
 
 #include "tools/standin/StandinGame.h"
+#include "tools/text/ToolsText.h"
 
 namespace standin {
 
@@ -56,17 +56,7 @@ bool ReadCoordinate(const std::string& word, double* out) {
 
 // A whole number of the text, from 0 to max.
 bool ReadCount(const std::string& word, long max, long* out) {
-  if (word.empty() || word.size() > 18) {
-    return false;
-  }
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < 0 || v > max) {
-    return false;
-  }
-  *out = v;
-  return true;
+  return toolstext::ReadWhole(word, max, out);
 }
 
 // A refusal line's words after "refusal": "TIME STEP CLIENT MODE (REPLY) COMMAND"; the

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -29,7 +30,8 @@ int HexValue(char c) {
 }  // namespace
 
 bool ReadWhole(std::string_view word, long max, long* out) {
-  if (word.empty() || word.size() > 9) {
+  // Eighteen digits stay below the largest long, so the sum cannot overflow.
+  if (word.empty() || word.size() > 18) {
     return false;
   }
   long v = 0;
@@ -75,6 +77,13 @@ bool ReadReal(std::string_view word, double* out) {
 }
 
 bool ReadFile(const std::string& path, std::size_t max_bytes, std::string* text, std::string* error) {
+  // Opening a FIFO would wait for a writer and a directory reads as no size: only a
+  // regular file is opened.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    *error = path + ": not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot open " + path;

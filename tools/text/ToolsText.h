@@ -11,8 +11,8 @@
 
 namespace toolstext {
 
-// A whole number of 0 to max, the whole word of at most 9 digits ("12"; not "", "+1",
-// "1.0" or " 1").
+// A whole number of 0 to max, the whole word of at most 18 digits ("12"; not "", "+1",
+// "1.0" or " 1"). Every tool reads a whole number from a word by this rule.
 bool ReadWhole(std::string_view word, long max, long* out);
 
 // The same with an optional leading '-': -max to max ("-12"; not "-" or "--1").
@@ -22,8 +22,9 @@ bool ReadSignedWhole(std::string_view word, long max, long* out);
 // "inf", "nan" or "1e999").
 bool ReadReal(std::string_view word, double* out);
 
-// The whole file into *text; false with *error naming the file when it cannot be
-// opened or read or is larger than max_bytes.
+// The whole file into *text; false with *error naming the file when it is not a
+// regular file (a directory, a FIFO), cannot be opened or read, or is larger than
+// max_bytes. Every tool reads a file whole by this one function.
 bool ReadFile(const std::string& path, std::size_t max_bytes, std::string* text, std::string* error);
 
 // Calls f(line) for each line of the text, its carriage return cut; false as soon as f

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/text/ToolsText.h"
 #include "tools/truth/TruthMeasure.h"
 #include "tools/truth/TruthRecording.h"
 #include "tools/truth/TruthReplay.h"
@@ -29,7 +30,7 @@ constexpr const char* kUsage =
     "                   with DIR/match.rcg and DIR/match.rcl): a summary line per figure\n"
     "                   and player, then the whole match's figures with their worst cycles\n"
     "  --trace FROM-TO  every cycle of those times in full: truth, model, choice, commands\n"
-    "  --worst N        the N worst cycles of each figure (default 12)\n"
+    "  --worst N        the N worst cycles of each figure (1 to 100000; default 12)\n"
     "  --summary        one line per figure instead of the worst cycles\n"
     "  --team NAME      our team's name (default: the recording's init, else Zorv)\n"
     "  --own-commands   the model reckons with the replay's own commands, not the recorded\n"
@@ -39,7 +40,43 @@ constexpr const char* kUsage =
     "  --strategy FILE, --score-messages FILE  the team files (default: team/ of the source)\n"
     "Prints per figure its samples, median, 95th percentile, the cycles outside its bound\n"
     "(each bound says where it comes from) and the worst of them, and the replay's\n"
-    "commands against the recorded ones with the reason of each difference.\n";
+    "commands against the recorded ones with the reason of each difference.\n"
+    "How to read a worst cycle's line:\n"
+    "  x1.7         the cycle's error is 1.7 times its figure's bound (only those above 1)\n"
+    "  TIME.STEP    the time and the step within it (a stopped clock has several)\n"
+    "  t ...        the truth, the server's record: self(x y bBODY), ball(x y vVX VY), d the\n"
+    "               distance between them; in our frame (our goal at x = -52.5), metres\n"
+    "               and degrees\n"
+    "  m ...        the model, what the player believed: the same, seenN the cycles since\n"
+    "               the ball was seen (-1 never)\n"
+    "  T7, O7       our number 7, their number 7; t(x y) true, m(x y sN) believed, N the\n"
+    "               cycles since seen\n"
+    "  | ...        what follows is the figure's own: the commands, the values compared\n";
+
+// The largest time of a match.
+constexpr long kMaxTime = 1000000;
+// The most worst cycles a figure lists.
+constexpr long kMaxWorst = 100000;
+constexpr long kMaxUnum = 11;
+
+// A wrong command line: the reason and where the usage is; exit status 2.
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "truth_replay: %s\ntruth_replay --help lists the options\n", why.c_str());
+  return 2;
+}
+
+// "FROM-TO": two whole times, FROM <= TO.
+bool ReadTimes(std::string_view v, int* from, int* to) {
+  const std::size_t dash = v.find('-');
+  long a = 0, b = 0;
+  if (dash == std::string_view::npos || !toolstext::ReadWhole(v.substr(0, dash), kMaxTime, &a) ||
+      !toolstext::ReadWhole(v.substr(dash + 1), kMaxTime, &b) || b < a) {
+    return false;
+  }
+  *from = static_cast<int>(a);
+  *to = static_cast<int>(b);
+  return true;
+}
 
 struct SOptions {
   int from = -1, to = -1, worst = 12;
@@ -140,9 +177,10 @@ std::vector<std::string> PlayerRecordings(const std::string& dir) {
     if (cut == std::string::npos || !n.ends_with(".tsv")) {
       continue;
     }
-    const int unum = std::atoi(n.substr(cut + 1).c_str());
-    if (unum >= 1 && unum <= 11 && n.substr(cut + 1) == std::to_string(unum) + ".tsv") {
-      found.emplace_back(unum, dir + "/record/" + n);
+    long unum = 0;
+    if (toolstext::ReadWhole(std::string_view(n).substr(cut + 1, n.size() - cut - 1 - 4), kMaxUnum, &unum) &&
+        unum >= 1 && n.substr(cut + 1) == std::to_string(unum) + ".tsv") {
+      found.emplace_back(static_cast<int>(unum), dir + "/record/" + n);
     }
   }
   closedir(d);
@@ -174,17 +212,24 @@ int main(int argc, char** argv) {
       o.summary = true;
       continue;
     }
-    if ((a == "--trace" || a == "--worst" || a == "--team" || a == "--strategy" || a == "--score-messages" ||
-         a == "--match") &&
-        i + 1 < argc) {
+    if (a == "--trace" || a == "--worst" || a == "--team" || a == "--strategy" || a == "--score-messages" ||
+        a == "--match") {
+      // A value that looks like an option is a value forgotten, not one given.
+      if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
+        return Refuse(a + " needs a value");
+      }
       const std::string v = argv[++i];
       if (a == "--trace") {
-        if (std::sscanf(v.c_str(), "%d-%d", &o.from, &o.to) != 2 || o.from < 0 || o.to < o.from) {
-          std::fprintf(stderr, "--trace wants FROM-TO, two times: %s\n", v.c_str());
-          return 2;
+        if (!ReadTimes(v, &o.from, &o.to)) {
+          return Refuse("--trace " + v +
+                        ": FROM-TO, two times, the second not before the first (--trace 100-200)");
         }
       } else if (a == "--worst") {
-        o.worst = std::atoi(v.c_str());
+        long n = 0;
+        if (!toolstext::ReadWhole(v, kMaxWorst, &n) || n < 1) {
+          return Refuse("--worst " + v + ": a whole number of cycles from 1 to " + std::to_string(kMaxWorst));
+        }
+        o.worst = static_cast<int>(n);
       } else if (a == "--team") {
         o.team = v;
       } else if (a == "--strategy") {
@@ -196,17 +241,15 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (a.starts_with("--")) {
-      std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
+    if (a.starts_with("-") && a != "-") {
+      return Refuse("unknown option " + a);
     }
     files.push_back(a);
   }
   std::string error;
   if (!match.empty()) {
     if (!files.empty()) {
-      std::fprintf(stderr, "--match takes no other files\n%s", kUsage);
-      return 2;
+      return Refuse("--match takes no other files: " + files[0]);
     }
     truth::STruth record;
     if (!truth::ReadTruth(match + "/match.rcg", &record, &error)) {
@@ -234,12 +277,13 @@ int main(int argc, char** argv) {
     if (o.from >= 0) {
       return 0;
     }
-    std::printf("\n%-10s %-96s %7s %8s %8s %7s %6s\n", "player", "figure", "samples", "median", "95%",
-                "outside", "share");
+    const std::size_t width = all.name_width();
+    std::printf("\n%-10s %-*s %7s %8s %8s %7s %6s\n", "player", static_cast<int>(width), "figure", "samples",
+                "median", "95%", "outside", "share");
     for (const auto& [who, f] : each) {
-      f.print_summary(stdout, who);
+      f.print_summary(stdout, who, width);
     }
-    all.print_summary(stdout, "match");
+    all.print_summary(stdout, "match", width);
     if (!o.summary) {
       std::printf("\n== the whole match\n");
       all.print(stdout, o.worst);
@@ -247,8 +291,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (files.size() < 2 || files.size() > 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
+    return Refuse(files.empty()       ? "no recording given"
+                  : files.size() == 1 ? "a recording needs its truth (or \"-\")"
+                                      : "at most three files: RECORDING TRUTH COMMANDS");
   }
   truth::STruth record;
   if (files[1] != "-" && !truth::ReadTruth(files[1], &record, &error)) {
@@ -264,7 +309,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.summary) {
-    f.print_summary(stdout, who);
+    f.print_summary(stdout, who, f.name_width());
   } else {
     f.print(stdout, o.worst);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "decision/conditions/ZorvConditions.h"
 #include "decision/play/ZorvPlay.h"
@@ -320,10 +321,25 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
   }
 }
 
-void SMatchFigures::print_summary(std::FILE* out, const std::string& who) const {
-  std::fprintf(out, "%-10s %-96s %7d %8s %8s %7d %5.1f%%\n", who.c_str(),
-               "commands: the replay's differing in body or neck from the recorded", compared, "", "",
-               compared - body_equal, compared > 0 ? 100.0 * (compared - body_equal) / compared : 0.0);
+namespace {
+
+constexpr const char* kCommandsLine = "commands: the replay's differing in body or neck from the recorded";
+constexpr const char* kUnplayedLine = "e. ball kickable (truth), no kick or tackle sent";
+
+}  // namespace
+
+std::size_t SMatchFigures::name_width() const {
+  std::size_t width = std::max(std::strlen(kCommandsLine), std::strlen(kUnplayedLine));
+  for (const SFigure& f : figures) {
+    width = std::max(width, f.name.size());
+  }
+  return width;
+}
+
+void SMatchFigures::print_summary(std::FILE* out, const std::string& who, std::size_t name_width) const {
+  const int width = static_cast<int>(name_width);
+  std::fprintf(out, "%-10s %-*s %7d %8s %8s %7d %5.1f%%\n", who.c_str(), width, kCommandsLine, compared, "",
+               "", compared - body_equal, compared > 0 ? 100.0 * (compared - body_equal) / compared : 0.0);
   std::vector<const SFigure*> sorted;
   for (const SFigure& f : figures) {
     sorted.push_back(&f);
@@ -331,12 +347,12 @@ void SMatchFigures::print_summary(std::FILE* out, const std::string& who) const 
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const SFigure* a, const SFigure* b) { return a->name < b->name; });
   for (const SFigure* f : sorted) {
-    std::fprintf(out, "%-10s %-96.96s %7d %8.3f %8.3f %7d %5.1f%%\n", who.c_str(), f->name.c_str(),
+    std::fprintf(out, "%-10s %-*s %7d %8.3f %8.3f %7d %5.1f%%\n", who.c_str(), width, f->name.c_str(),
                  f->samples, Percentile(f->values, 0.5), Percentile(f->values, 0.95), f->outside,
                  f->samples > 0 ? 100.0 * f->outside / f->samples : 0.0);
   }
-  std::fprintf(out, "%-10s %-96s %7d %8s %8s %7d %5.1f%%\n", who.c_str(),
-               "e. ball kickable (truth), no kick or tackle sent", kickable_cycles, "", "", unplayed,
+  std::fprintf(out, "%-10s %-*s %7d %8s %8s %7d %5.1f%%\n", who.c_str(), width, kUnplayedLine,
+               kickable_cycles, "", "", unplayed,
                kickable_cycles > 0 ? 100.0 * unplayed / kickable_cycles : 0.0);
 }
 

@@ -116,8 +116,11 @@ struct SMatchFigures {
   std::map<std::string, std::vector<std::string>>
       ball_velocity_examples;  // the first of each cause, in play_on
   void print(std::FILE* out, int worst) const;
-  // One line a figure: samples, median, 95th percentile, outside and its share.
-  void print_summary(std::FILE* out, const std::string& who) const;
+  // One line a figure: samples, median, 95th percentile, outside and its share; the
+  // figure's name in a column of name_width characters (never cut).
+  void print_summary(std::FILE* out, const std::string& who, std::size_t name_width) const;
+  // The longest name of print_summary's lines.
+  std::size_t name_width() const;
   // Adds another player's figures (their worst cycles named by prefix).
   void merge(const SMatchFigures& other, const std::string& prefix);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decision/play/ZorvPlay.h"
+#include "decision/positions/ZorvCalculatePositions.h"
 #include "frame/ZorvTypes.h"
 #include "tools/truth/TruthMeasure.h"
 #include "tools/truth/TruthMeasureLines.h"
@@ -514,9 +515,8 @@ void MeasureUnplayed(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures*
             "a "
             "second touch)";
       } else {
-        static const char* const kResults[] = {"shoot", "pass", "dribble", "clear", "none"};
-        const std::string result =
-            f.with_ball_result >= 0 && f.with_ball_result <= 4 ? kResults[f.with_ball_result] : "-";
+        const char* const name = kick_result_name(f.with_ball_result);
+        const std::string result = name != nullptr ? name : "-";
         const std::string body = BodyCommandOf(Joined(f.cycle.sent));
         cause = std::string("with the ball, the decision chose ") +
                 CZorvPlay::play_choice_name(static_cast<CZorvPlay::_PlayChoice>(f.choice)) + " (" + result +

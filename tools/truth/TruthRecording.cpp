@@ -5,6 +5,7 @@
 
 #include "tools/realserver/RealServerLog.h"
 #include "tools/text/ToolsText.h"
+#include "tools/text/ToolsTruthTable.h"
 
 namespace truth {
 
@@ -366,60 +367,40 @@ void STruth::index() {
 }
 
 bool ParseTruthTable(std::string_view text, STruth* out, std::string* error) {
+  toolstext::STruthTable table;
+  if (!toolstext::ParseTruthTable(text, &table, error)) {
+    return false;
+  }
   STruth truth;
-  std::string mode = "before_kick_off";
-  int last_time = -1;
+  long last_time = -1;
   int step = 0;
-  const bool ok = toolstext::EachLine(text, kMaxLineBytes, error, [&](std::string_view line) {
-    if (line.starts_with("# playmode ")) {
-      const std::vector<std::string_view> w = Words(line.substr(11));
-      if (w.size() == 2) {
-        mode = std::string(w[1]);
-      }
-      return true;
-    }
-    if (line.empty() || line[0] == '#') {
-      return true;
-    }
-    const std::vector<std::string_view> f = SplitTabs(line);
-    if (f.size() < 5 || (f.size() - 5) % 9 != 0 || f.size() > 5 + 9 * 22) {
-      return false;
-    }
+  for (toolstext::STruthTableRow& row : table.rows) {
     STruthStep s;
-    long time = 0;
-    if (!ReadWhole(f[0], kMaxTime, &time) || !ReadReal(f[1], &s.ball_x) || !ReadReal(f[2], &s.ball_y) ||
-        !ReadReal(f[3], &s.ball_vx) || !ReadReal(f[4], &s.ball_vy)) {
-      return false;
-    }
-    s.time = static_cast<int>(time);
-    step = s.time == last_time ? step + 1 : 0;
-    last_time = s.time;
+    s.time = static_cast<int>(row.time);
+    step = row.time == last_time ? step + 1 : 0;
+    last_time = row.time;
     s.step = step;
-    s.mode = mode;
+    s.mode = std::move(row.mode);
     s.has_ball = true;
-    for (std::size_t i = 5; i + 8 < f.size(); i += 9) {
+    s.ball_x = row.ball_x;
+    s.ball_y = row.ball_y;
+    s.ball_vx = row.ball_vx;
+    s.ball_vy = row.ball_vy;
+    for (const toolstext::STruthTablePlayer& t : row.players) {
       STruthPlayer p;
-      long unum = 0;
-      if ((f[i] != "l" && f[i] != "r") || !ReadWhole(f[i + 1], 11, &unum) || unum < 1) {
-        return false;
-      }
-      p.side = f[i][0];
-      p.unum = static_cast<int>(unum);
-      long type = 0;
-      if (!ReadWhole(f[i + 2], 64, &type) || !ReadReal(f[i + 3], &p.x) || !ReadReal(f[i + 4], &p.y) ||
-          !ReadReal(f[i + 5], &p.vx) || !ReadReal(f[i + 6], &p.vy) || !ReadReal(f[i + 7], &p.body) ||
-          !ReadReal(f[i + 8], &p.neck)) {
-        return false;
-      }
-      p.type = static_cast<int>(type);
+      p.side = t.side;
+      p.unum = t.unum;
+      p.type = t.type;
+      p.x = t.x;
+      p.y = t.y;
+      p.vx = t.vx;
+      p.vy = t.vy;
+      p.body = t.body;
+      p.neck = t.neck;
       p.goalie = p.unum == 1;
       s.players.push_back(p);
     }
     truth.steps.push_back(std::move(s));
-    return true;
-  });
-  if (!ok) {
-    return false;
   }
   // The tables mark no touch: a kick or tackle is the ball's velocity changed by
   // more than its decay with a player in reach (the measures read the commands

@@ -3,7 +3,9 @@
 #include "tools/text/ToolsText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,10 +20,17 @@ TEST(ToolsText, WholeNumbersAndRealsTakeOnlyTheWholeWord) {
     bool signed_whole;  // ReadSignedWhole(word, 1000)
     long value;
   } numbers[] = {
-      {"0", true, true, 0},      {"1000", true, true, 1000},      {"-1000", false, true, -1000},
-      {"1001", false, false, 0}, {"", false, false, 0},           {"-", false, false, 0},
-      {"--1", false, false, 0},  {"+1", false, false, 0},         {" 1", false, false, 0},
-      {"1.0", false, false, 0},  {"0000000001", false, false, 0},  // ten digits
+      {"0", true, true, 0},
+      {"1000", true, true, 1000},
+      {"-1000", false, true, -1000},
+      {"1001", false, false, 0},
+      {"", false, false, 0},
+      {"-", false, false, 0},
+      {"--1", false, false, 0},
+      {"+1", false, false, 0},
+      {" 1", false, false, 0},
+      {"1.0", false, false, 0},
+      {"0000000000000000001", false, false, 0},  // nineteen digits
   };
   for (const auto& n : numbers) {
     long v = -7;
@@ -77,6 +86,17 @@ TEST(ToolsText, AFileIsReadWholeWithinItsBound) {
   EXPECT_EQ(error, path + ": not a file of a readable size");
   EXPECT_FALSE(ReadFile(path + ".missing", 4, &text, &error));
   EXPECT_EQ(error, "cannot open " + path + ".missing");
+  // A FIFO without a writer would hold the reader in its open; a directory has no text.
+  const std::string fifo = ::testing::TempDir() + "/tools_text_fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& other : {fifo, ::testing::TempDir()}) {
+    text = "kept";
+    EXPECT_FALSE(ReadFile(other, 4, &text, &error)) << other;
+    EXPECT_EQ(error, other + ": not a regular file");
+    EXPECT_EQ(text, "kept");
+  }
+  std::remove(fifo.c_str());
 }
 
 TEST(ToolsText, EachLineCutsCarriageReturnsAndNamesTheLineItStopsAt) {
