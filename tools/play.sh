@@ -65,6 +65,11 @@ refuse() {
   echo "play.sh --help shows the options" >&2
   exit 2
 }
+# An option's value is the next word, never the next option: refuse_option_value
+# OPTION WORD refuses a word that begins with '-'.
+refuse_option_value() {
+  [[ $2 != -* ]] || refuse "$1 needs a value ($2 is an option)"
+}
 
 real=
 record=
@@ -82,6 +87,7 @@ while [ $# -gt 0 ]; do
     --record) record=1; shift ;;
     --opponent)
       [ $# -ge 2 ] || refuse "--opponent needs a value: self, idle, none or a team's folder"
+      refuse_option_value "$1" "$2"
       opponent=$2; shift 2
       case "$opponent" in
         self|idle|none) ;;
@@ -92,11 +98,13 @@ while [ $# -gt 0 ]; do
       esac ;;
     --noise)
       [ $# -ge 2 ] || refuse "--noise needs a seed"
+      refuse_option_value "$1" "$2"
       noise=$2; shift 2
       [[ $noise =~ ^[0-9]+$ ]] || refuse "--noise $noise: the seed is a whole number" ;;
     --penalties) penalties=1; shift ;;
     --script)
       [ $# -ge 2 ] || refuse "--script needs a file"
+      refuse_option_value "$1" "$2"
       script=$2; shift 2
       [ -f "$script" ] || refuse "--script $script: no such file" ;;
     --no-build) no_build=1; shift ;;
@@ -120,6 +128,21 @@ if [ -n "$opponent_dir" ] && [ -z "${ZORV_OPPONENT_TEAM:-}" ]; then
   other=$(basename "$named" | tr -cd 'A-Za-z0-9_-' | cut -c1-15)
   [ -n "$other" ] && [ "$other" != "$team" ] || other=Opponent
 fi
+# What the team script would refuse (host, port, a team's name) is refused here,
+# before anything is built or started, in the team script's own words.
+if [ -n "$host" ]; then
+  why=$("$root/tools/start.sh" --check -h "$host" -p "$port" 2>&1) || refuse "${why#start.sh: }"
+fi
+why=$("$root/tools/start.sh" --check -t "$team" 2>&1) || refuse "ZORV_TEAM: ${why#start.sh: }"
+case "$opponent" in
+  none) ;;
+  idle) other=Idle ;;
+  *)
+    # The opponent's folder gives a name of the safe letters; the user's name is checked.
+    why=$("$root/tools/start.sh" --check -t "$other" 2>&1) || refuse "ZORV_OPPONENT_TEAM: ${why#start.sh: }"
+    [ "$other" != "$team" ] ||
+      refuse "both teams are named $team: the two sides need two names (ZORV_TEAM, ZORV_OPPONENT_TEAM)" ;;
+esac
 server=
 if [ -n "$real" ]; then
   [ -z "$host" ] || refuse "--real starts the real server here: give no host"
@@ -167,7 +190,8 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+# One line on Ctrl-C: where what the match left is.
+trap 'echo "play.sh: stopped; the match folder: $work"; exit 130' INT TERM
 
 if [ -z "$no_build" ]; then
   echo "== build ($build; its output in $work/build.log)"
@@ -323,38 +347,61 @@ if [ -n "$opponent_dir" ]; then
     >"$work/$other.opponent" 2>&1 </dev/null &
   opponent_pid=$!
 fi
-# The cycle and the score so far, from the real server's text log: its last cycle
-# ("CYCLE,STEP<tab>...") and the referee's goals ("(referee goal_l_2)" is the left's 2nd).
+# The cycle and the score so far, from the server's log: the real server's text log
+# (its last cycle "CYCLE,STEP<tab>...") or the stand-in's record (the cycle in its
+# third column), and in either the referee's goals ("referee goal_l_2": the left's
+# 2nd). A server started elsewhere keeps its log: then the time since the start.
 progress() {
-  local log="$work/match.rcl" cycle goals left right
-  cycle=$(tail -n 100 "$log" 2>/dev/null | grep -ao '^[0-9]*,[0-9]*'$'\t' | tail -n 1 | cut -d, -f1)
-  goals=$(grep -ao '(referee goal_[lr]_[0-9]*)' "$log" 2>/dev/null)
+  local seconds=$1 log cycle goals left right
+  case "$mode" in
+    real)
+      log="$work/match.rcl"
+      cycle=$(tail -n 100 "$log" 2>/dev/null | grep -ao '^[0-9]*,[0-9]*'$'\t' | tail -n 1 | cut -d, -f1) ;;
+    standin)
+      log="$work/record.tsv"
+      cycle=$(tail -n 1 "$log" 2>/dev/null | cut -f3)
+      [[ $cycle =~ ^[0-9]+$ ]] || cycle= ;;
+    *)
+      echo "   ${seconds} s: our programs still play (the cycle and score stay with the server)"
+      return ;;
+  esac
+  goals=$(grep -ao 'referee goal_[lr]_[0-9]*' "$log" 2>/dev/null)
   left=$(grep -o 'goal_l_[0-9]*' <<<"$goals" | tail -n 1 | cut -d_ -f3)
   right=$(grep -o 'goal_r_[0-9]*' <<<"$goals" | tail -n 1 | cut -d_ -f3)
-  if [ -z "$cycle" ]; then
-    echo "   waiting for the kick-off"
+  if [ -z "$cycle" ] || [ "$cycle" -eq 0 ]; then
+    echo "   ${seconds} s: waiting for the kick-off"
   else
-    echo "   cycle $cycle of $((halves * half_cycles)), score ${left:-0}-${right:-0}"
+    echo "   ${seconds} s: cycle $cycle of $((halves * half_cycles)), score ${left:-0}-${right:-0}"
   fi
 }
+# The opponent's team script's end: one that only starts its programs ends with 0;
+# one that failed stops the match, as it cannot be played.
 opponent_status=
+opponent_failed=
+opponent_ended() {
+  wait "$opponent_pid"
+  opponent_status=$?
+  if [ "$opponent_status" -ne 0 ]; then
+    opponent_failed=1
+    echo "   the opponent's team script ($other) ended with status $opponent_status: the match stops"
+  fi
+}
 marks=1
 while :; do
   running=
   for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
   [ -n "$running" ] || break
   sleep 0.1
-  if [ "$mode" = real ] && [ $((${EPOCHREALTIME/[.,]/} - started)) -ge $((marks * 9500000)) ]; then
-    progress
+  elapsed=$((${EPOCHREALTIME/[.,]/} - started))
+  if [ "$elapsed" -ge $((marks * 9500000)) ]; then
+    progress $((elapsed / 1000000))
     marks=$((marks + 1))
   fi
-  # An opponent's script that failed (one that only starts its programs ends with 0).
   if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ] && ! kill -0 "$opponent_pid" 2>/dev/null; then
-    wait "$opponent_pid"
-    opponent_status=$?
-    if [ "$opponent_status" -ne 0 ]; then
-      echo "   the opponent's team script ended with status $opponent_status; its last lines:"
-      grep -v '^[[:space:]]*$' "$work/$other.opponent" | tail -n 3 | sed 's/^/     /'
+    opponent_ended
+    if [ -n "$opponent_failed" ]; then
+      for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+      if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
     fi
   fi
 done
@@ -372,8 +419,7 @@ if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ]; then
   # Its programs leave a few seconds after the server.
   for _ in $(seq 100); do kill -0 "$opponent_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$opponent_pid" 2>/dev/null && kill -TERM -- "-$opponent_pid" 2>/dev/null
-  wait "$opponent_pid"
-  opponent_status=$?
+  opponent_ended
 fi
 if [ -n "$relay_pid" ]; then
   # It ends by itself a few seconds after the match; its files are written on SIGTERM too.
@@ -387,9 +433,15 @@ echo "== what happened (files in $work)"
 report_args=(--server "$mode" --work "$work" --half-cycles "$half_cycles" --halves "$halves")
 for t in "${teams[@]}"; do report_args+=(--team "$t"); done
 [ "$opponent" = idle ] && report_args+=(--idle)
+case "$opponent" in
+  self | none) ;;
+  *) report_args+=(--opponent "$other") ;;
+esac
+if [ -n "$opponent_dir" ]; then
+  report_args+=(--opponent-status "$opponent_status" --opponent-output "$work/$other.opponent")
+fi
 "$build/tools/report/match_report" "${report_args[@]}" | tee "$work/report.txt"
 status=${PIPESTATUS[0]}
-if [ -n "$opponent_status" ]; then
-  echo "the opponent's team script ($other, its output in $work/$other.opponent) ended with status $opponent_status"
-fi
+# A team that could not play: the match is no match, as a wrong command line.
+[ -z "$opponent_failed" ] || status=2
 exit "$status"

@@ -24,13 +24,16 @@ then prints how each one ended.
     -b, --build DIR      where the programs are (default: build/ of the checkout
                          this script is in, whatever the folder it is run from)
     -l, --logs DIR       one output file per program (default: a new folder in /tmp)
+    --check              check the options as below and end (exit 0 when they
+                         hold), starting nothing
     --help               this text
 
 The first form is the one the teams of this field take: a match script starts
 another team's start.sh with -t NAME -h HOST -p PORT -P COACH_PORT.
 
 Port, team name and host are checked before any program starts: a value the
-programs would refuse is named once, with exit status 2.
+programs would refuse is named once, with exit status 2. A value never begins
+with '-': "-t -h 127.0.0.1" is a -t without its value, not a team named -h.
 
 Exit status 0 when every program ended with 0, else 1. Each program that ended
 with 0 has a line "NAME: exit 0"; programs that failed alike (the same status
@@ -49,11 +52,17 @@ coach_port=
 with_coach=1
 build="$root/build"
 logs=
+check_only=
 positional=()
-# The value of an option, which must follow it.
+# The value of an option, which must follow it; a word that begins with '-' is the
+# next option, not this one's value.
 value_of() {
   if [ $# -lt 2 ]; then
     echo "start.sh: $1 needs a value" >&2
+    exit 2
+  fi
+  if [[ $2 == -* ]]; then
+    echo "start.sh: $1 needs a value ($2 is an option)" >&2
     exit 2
   fi
   printf '%s' "$2"
@@ -72,6 +81,7 @@ while [ $# -gt 0 ]; do
     --no-coach) with_coach=0; shift ;;
     -b|--build) build=$(value_of "$@") || exit 2; shift 2 ;;
     -l|--logs) logs=$(value_of "$@") || exit 2; shift 2 ;;
+    --check) check_only=1; shift ;;
     --help) usage; exit 0 ;;
     -*) echo "start.sh: unknown option $1" >&2; echo "start.sh --help lists the options" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
@@ -109,16 +119,19 @@ players=$((10#$players))
 [[ $team =~ ^[A-Za-z0-9_-]{1,15}$ ]] ||
   refuse "refused team name '$team': a team name is 1 to 15 letters, digits, '_' and '-'"
 [ -n "$host" ] || refuse "refused host '': a host is a dotted address or a name"
-[ ${#host} -le 15 ] || refuse "refused host $host: longer than 15 characters"
 # A bare number would be read as an address ("70000" as 0.1.17.112): it is a port
 # given in the host's place.
 if [[ $host =~ ^[0-9]+$ ]]; then
   refuse "refused host $host: a host is a dotted address or a name, not a bare number (a port goes with -p)"
 fi
 # A dotted address is taken as it stands; a name must resolve to an IPv4 address.
+# A name that does not resolve is named as such whatever its length; the programs
+# take a host of at most 15 characters.
 if ! [[ $host =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}$ ]]; then
   getent ahostsv4 "$host" >/dev/null 2>&1 || refuse "refused host $host: it does not resolve"
 fi
+[ ${#host} -le 15 ] || refuse "refused host $host: longer than 15 characters"
+[ -z "$check_only" ] || exit 0
 
 player="$build/player"
 if [ ! -x "$player" ]; then

@@ -30,9 +30,15 @@ file and line.
 Build trees: build/, build-asan/, build-tsan/, build-fuzz/. Set ZORV_PASSES to a
 subset ("plain asan") to run fewer passes while developing; ZORV_JOBS sets the
 parallel jobs (default: the number of processors).
-While the whole matches run, each one's result line is printed as it ends
-("== plain: whole match 1/3 Test #201: NAME .... Passed 250.31 sec"), and their
-whole output once they are over.
+Each stage prints a line as it starts and one with its time as it ends; a build
+adds a line a minute with its step ("[120/900]"). The tests' own lines (ctest's,
+a line a test, with the output of those that failed) go to a file in the build
+tree that the pass names (build/ctest_tests.log, build-asan/ctest_tests.log, ...);
+the screen has each pass's counts and the names of the tests that failed. While the
+whole matches run, each one's result line is printed as it ends ("== plain: whole
+match 1/3 Test #201: NAME .... Passed 250.31 sec"); their whole output goes to
+build/ctest_matches.log, printed when one failed. The last line is the totals:
+"tests: N passed, N failed".
 EOF
 }
 set -euo pipefail
@@ -60,6 +66,7 @@ log=$(mktemp)
 matches_pid=
 matches_log=
 matches_follower=
+matches_start=0
 trap 'rm -f "$log"; [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null
   [ -n "$matches_follower" ] && kill -TERM "$matches_follower" 2>/dev/null; true' EXIT
 
@@ -73,6 +80,41 @@ fi
 fail() {
   echo "tests: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
   exit 1
+}
+
+# "3 min 5 s" for a number of seconds.
+duration() {
+  if [ "$1" -ge 60 ]; then
+    echo "$(($1 / 60)) min $(($1 % 60)) s"
+  else
+    echo "$1 s"
+  fi
+}
+
+# logged LOG COMMAND...: runs it with its output in LOG; while it runs, a line a
+# minute with the last build step it printed ("[120/900]"), if it moved.
+logged() {
+  local out=$1 pid ticks=0 step shown=
+  shift
+  "$@" >"$out" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    ticks=$((ticks + 1))
+    if [ $((ticks % 60)) -eq 0 ]; then
+      step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$out" | tail -n 1 || true)
+      if [ -n "$step" ] && [ "$step" != "$shown" ]; then
+        echo "   step $step after $(duration "$ticks")"
+        shown=$step
+      fi
+    fi
+  done
+  wait "$pid"
+}
+
+# The names of the tests that failed, from ctest's closing lines.
+failed_tests() {
+  sed -n '/^The following tests FAILED:/,$p' "$1" | tail -n +2 | grep -E '^[[:space:]]+[0-9]+ - ' || true
 }
 
 # The counts of a JUnit report that ctest wrote (the testsuite's tests and failures).
@@ -90,7 +132,7 @@ tally() {
 build() {
   local name=$1 dir=$2 target=$3
   shift 3
-  local prio=()
+  local prio=() start=$SECONDS
   if [ -n "$matches_pid" ]; then
     prio=("${idle[@]}")
     echo "== $name: configure and build ($dir), beside the whole matches"
@@ -98,11 +140,12 @@ build() {
     echo "== $name: configure and build ($dir)"
   fi
   "${prio[@]}" cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  if ! "${prio[@]}" cmake --build "$dir" --target "$target" -j "$jobs" >"$log" 2>&1; then
+  if ! logged "$log" "${prio[@]}" cmake --build "$dir" --target "$target" -j "$jobs"; then
     grep -v '^\[[0-9]*/[0-9]*\] ' "$log" || true
-    echo "== $name: build failed"
+    echo "== $name: build failed after $(duration $((SECONDS - start)))"
     fail
   fi
+  echo "== $name: built in $(duration $((SECONDS - start)))"
 }
 
 # run_tests NAME BUILD_DIR CTEST_ARGS...: pass or fail is ctest's exit status.
@@ -110,13 +153,17 @@ run_tests() {
   local name=$1 dir=$2
   shift 2
   echo "== $name: tests"
-  local report rc=0
+  local report out rc=0 start=$SECONDS before_passed=$total_passed before_failed=$total_failed
   report="$(pwd)/$dir/ctest_report.xml"
+  out="$dir/ctest_tests.log"
   rm -f "$report"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$report" "$@" || rc=$?
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --output-junit "$report" "$@" >"$out" 2>&1 || rc=$?
   tally "$report"
+  echo "== $name: tests: $((total_passed - before_passed)) passed, $((total_failed - before_failed)) failed" \
+    "in $(duration $((SECONDS - start))) (each test's line in $out)"
   if [ "$rc" -ne 0 ]; then
-    echo "== $name: tests failed"
+    failed_tests "$out"
+    echo "== $name: tests failed (their output in $out)"
     fail
   fi
 }
@@ -132,6 +179,7 @@ start_matches() {
   setsid ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
     --output-junit "$(pwd)/$dir/ctest_matches_report.xml" -L matches -LE fuzz </dev/null >"$matches_log" 2>&1 &
   matches_pid=$!
+  matches_start=$SECONDS
   # Each match's result line ("1/3 Test #201: NAME .... Passed 250.31 sec") as it
   # ends; tail stops once ctest has ended and its last lines are read.
   tail -n +1 -f --pid="$matches_pid" "$matches_log" 2>/dev/null |
@@ -140,16 +188,18 @@ start_matches() {
 }
 
 finish_matches() {
-  local dir=$1 rc=0
+  local dir=$1 rc=0 before_passed=$total_passed before_failed=$total_failed
   [ -n "$matches_pid" ] || return 0
   wait "$matches_pid" || rc=$?
   matches_pid=
   wait "$matches_follower" 2>/dev/null || true
   matches_follower=
-  echo "== plain: the whole matches"
-  cat "$matches_log"
   tally "$(pwd)/$dir/ctest_matches_report.xml"
+  echo "== plain: the whole matches: $((total_passed - before_passed)) passed," \
+    "$((total_failed - before_failed)) failed in $(duration $((SECONDS - matches_start)))" \
+    "(their output in $dir/ctest_matches.log)"
   if [ "$rc" -ne 0 ]; then
+    cat "$matches_log"
     echo "== plain: the whole matches failed"
     fail
   fi
@@ -158,12 +208,13 @@ finish_matches() {
 # The layout of .clang-format over every C++ source of the project.
 check_format() {
   echo "== format: clang-format --dry-run -Werror"
-  local files
+  local files start=$SECONDS
   files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
   if ! xargs clang-format --dry-run -Werror <<<"$files"; then
     echo "== format: run clang-format -i on the files above"
     fail
   fi
+  echo "== format: checked in $(duration $((SECONDS - start)))"
 }
 
 # GCC's "undefined" leaves out the two floating-point checks: a division by zero
@@ -214,4 +265,5 @@ finish_matches build
 for pass in "${later[@]}"; do
   test_pass "$pass"
 done
+echo "== all passes in $(duration "$SECONDS")"
 echo "tests: $total_passed passed, $total_failed failed"

@@ -16,11 +16,12 @@ usage: tools/versus.sh [-n N] [-j JOBS] [--opponent DIR]
   -h, --help       this text
 
 Each match is tools/play.sh --real --opponent DIR, with its whole report in the series'
-folder. As each ends its score is printed (ours first: our team plays on the left); at
-the end every score, the goals for and against, and their mean per 3000 cycles (a match
-of two halves of 1500 cycles, the default here, is 3000 cycles) with their spread (the
-standard deviation from match to match), and the sums of the report's on-ball rows
-over the matches (ours and theirs; each share over the summed counts).
+folder. As each ends its result is printed (ours first: our team plays on the left); at
+the end the sums of the report's on-ball rows over the matches (ours and theirs; each
+share over the summed counts), every score, the goals for and against, and their mean
+per 3000 cycles (a match of two halves of 1500 cycles, the default here, is 3000
+cycles) with their spread (the standard deviation from match to match), and last the
+matches won, drawn and lost.
 Environment: ZORV_HALF_CYCLES (default here 1500: halves of 150 s), ZORV_HALVES (default
 2), and the others of tools/play.sh. Exit status 0 when every match gave a score.
 EOF
@@ -30,30 +31,45 @@ refuse() {
   echo "versus.sh --help shows the options" >&2
   exit 2
 }
+# An option's value is the next word, never the next option.
+refuse_option_value() {
+  [[ $2 != -* ]] || refuse "$1 needs a value ($2 is an option)"
+}
 
 matches=10
 jobs=1
 [ "$(nproc)" -ge 8 ] && jobs=2
-opponent="$root/../shared/opponents/base"
+bundled="$(cd "$root/.." && pwd)/shared/opponents/base"
+opponent=
 while [ $# -gt 0 ]; do
   case "$1" in
     -n)
       [ $# -ge 2 ] || refuse "-n needs a number of matches"
+      refuse_option_value "$1" "$2"
       matches=$2; shift 2
       [[ $matches =~ ^[0-9]+$ && $matches -gt 0 && $matches -le 1000 ]] || refuse "-n $matches: a number of matches from 1 to 1000" ;;
     -j)
       [ $# -ge 2 ] || refuse "-j needs a number of matches at a time"
+      refuse_option_value "$1" "$2"
       jobs=$2; shift 2
       [[ $jobs =~ ^[0-9]+$ && $jobs -gt 0 && $jobs -le 4 ]] || refuse "-j $jobs: from 1 to 4 matches at a time" ;;
     --opponent)
       [ $# -ge 2 ] || refuse "--opponent needs a team's folder"
+      refuse_option_value "$1" "$2"
       opponent=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) refuse "unknown option $1" ;;
   esac
 done
-why=$(team_folder_refusal "$opponent")
-[ -z "$why" ] || refuse "--opponent $opponent: $why"
+if [ -n "$opponent" ]; then
+  why=$(team_folder_refusal "$opponent")
+  [ -z "$why" ] || refuse "--opponent $opponent: $why"
+else
+  # The default names the folder it looked for, not an option the user never gave.
+  why=$(team_folder_refusal "$bundled")
+  [ -z "$why" ] || refuse "the bundled opponent $bundled: $why (give another team's folder with --opponent DIR)"
+  opponent=$bundled
+fi
 export ZORV_HALF_CYCLES="${ZORV_HALF_CYCLES:-1500}"
 export ZORV_HALVES="${ZORV_HALVES:-2}"
 [[ $ZORV_HALF_CYCLES =~ ^[0-9]+$ && $ZORV_HALVES =~ ^[0-9]+$ ]] || refuse "ZORV_HALF_CYCLES and ZORV_HALVES are numbers"
@@ -79,9 +95,11 @@ echo "== $matches matches of $ZORV_HALVES x $ZORV_HALF_CYCLES cycles against $op
 report_end() {
   [ -n "$1" ] || return 0
   local i=${match_of[$1]}
-  local score
-  score=$(grep -m 1 '^score ' "$series/match_$i.txt" || echo "no score (see $series/match_$i.txt)")
-  echo "match $i ended: $score"
+  local result
+  # The report's result line: "Zorv 1 - 2 base: base won".
+  result=$(grep -m 1 -E '^[^ ]+ [0-9]+ - [0-9]+ [^ :]+( \(penalties [0-9]+-[0-9]+\))?: ' "$series/match_$i.txt" ||
+    echo "no score (see $series/match_$i.txt)")
+  echo "match $i ended: $result"
 }
 declare -A match_of=()
 outputs=()

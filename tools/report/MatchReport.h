@@ -53,6 +53,11 @@ struct SMatch {
   EServer server = EServer::kStandin;
   std::vector<std::string> teams;  // the teams whose programs ran here, left first
   bool idle_opponent = false;      // the stand-in's idle team on the right
+  // The other side when it is no team of ours (an opponent's folder, the idle team),
+  // and the status its team script ended with, with its last lines, when it failed.
+  std::string opponent;
+  int opponent_status = 0;
+  std::vector<std::string> opponent_lines;
   int half_cycles = 100;
   int halves = 2;
   // On the stand-in: its summary and, per client label, whether it connected and its
@@ -87,7 +92,13 @@ std::string WrapLine(std::string_view line, std::size_t width = kReportWidth);
 // The programs' table with its column notes.
 std::string ProgramTable(const SMatch& match, const std::vector<SProgram>& programs);
 
-// The match's lines: the score, the goals, the play modes and the rest (see README).
+// The result and the goals, the report's first lines: "Zorv 1 - 2 base: base won",
+// then a line of the goals with their scorers (against a server started elsewhere,
+// which keeps the score, a line that says so).
+std::string ResultLines(const SMatch& match);
+
+// The match's lines after the table and the verdict: the play modes and the rest
+// (see README).
 std::string StandinLines(const SMatch& match);
 std::string RealLines(const SMatch& match);
 
@@ -95,11 +106,13 @@ std::string RealLines(const SMatch& match);
 // something, a half without play_on, a kick-off not taken. Empty when healthy.
 std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<SProgram>& programs);
 
-// The whole report: the table, the verdict with its reasons, the match's lines.
+// The whole report: the result, the table, the verdict with its reasons, the match's
+// lines.
 std::string FullReport(const SMatch& match, const std::vector<SProgram>& programs);
 
-// The totals of a series of matches from each play's output ("score L-R" lines):
-// each score, goals for and against per 3000 cycles with their spread. False when an
+// The totals of a series of matches from each play's output (its result line,
+// "Zorv 1 - 2 base: base won"; ours is the left): each score, the matches won, drawn
+// and lost, goals for and against per 3000 cycles with their spread. False when an
 // output holds no score.
 struct SSeries {
   std::vector<std::pair<int, int>> scores;

@@ -1,5 +1,6 @@
 // The match report program: reads a match's folder as tools/play.sh leaves it and
 // prints the report; or prints the totals of a series of matches.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +18,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: match_report --server standin|real|running --work DIR --team NAME [--team NAME]\n"
-    "                    [--idle] [--half-cycles N] [--halves N]\n"
+    "                    [--idle] [--half-cycles N] [--halves N] [--opponent NAME\n"
+    "                    [--opponent-status N --opponent-output FILE]]\n"
     "       match_report --series CYCLES_PER_MATCH PLAY_OUTPUT...\n"
     "The first reads the match's folder: TEAM.start (the team script's output) and TEAM/*.out\n"
     "(each program's) for each team, and the server's files (the stand-in's summary.txt and\n"
     "record.tsv, the real server's match.rcl, match.rcg, server.out and server.err). Exit status\n"
-    "0 for a healthy match, 1 for one that is not, 2 for a wrong command line.\n"
+    "0 for a healthy match, 1 for one that is not, 2 for a wrong command line. --opponent names\n"
+    "the other side when it is no team of ours; --opponent-status, the status its team script\n"
+    "ended with (the match is not healthy unless 0), FILE that script's output.\n"
     "The second prints each play's score and the goals for and against per 3000 cycles, and\n"
     "the sums of the on-ball rows of the plays that printed them (ours: the left side).\n";
 
@@ -72,8 +76,9 @@ int Series(int argc, char** argv) {
       ++missing;
     }
   }
-  std::fputs(report::SeriesLines(series, cycles).c_str(), stdout);
+  // The on-ball sums first: the series ends with its scores and how many were won.
   std::fputs(report::SeriesOnBallLines(on_ball).c_str(), stdout);
+  std::fputs(report::SeriesLines(series, cycles).c_str(), stdout);
   return missing == 0 ? 0 : 1;
 }
 
@@ -144,7 +149,7 @@ int main(int argc, char** argv) {
     return Series(argc, argv);
   }
   report::SMatch match;
-  std::string server, work;
+  std::string server, work, opponent_output;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool has_value = i + 1 < argc;
@@ -152,7 +157,8 @@ int main(int argc, char** argv) {
     if (a == "--idle") {
       match.idle_opponent = true;
     } else if (!has_value && (a == "--server" || a == "--work" || a == "--team" || a == "--half-cycles" ||
-                              a == "--halves")) {
+                              a == "--halves" || a == "--opponent" || a == "--opponent-status" ||
+                              a == "--opponent-output")) {
       return Usage(a + " needs a value");
     } else if (a == "--server") {
       server = argv[++i];
@@ -160,6 +166,16 @@ int main(int argc, char** argv) {
       work = argv[++i];
     } else if (a == "--team") {
       match.teams.emplace_back(argv[++i]);
+    } else if (a == "--opponent") {
+      match.opponent = argv[++i];
+    } else if (a == "--opponent-output") {
+      opponent_output = argv[++i];
+    } else if (a == "--opponent-status") {
+      const std::string status = argv[++i];
+      if (status != "0" && !ReadCount(status.c_str(), 255, &n)) {
+        return Usage(a + " takes an exit status, 0 to 255");
+      }
+      match.opponent_status = static_cast<int>(n);
     } else if (a == "--half-cycles" || a == "--halves") {
       if (!ReadCount(argv[++i], 1000000, &n)) {
         return Usage(a + " takes a positive number");
@@ -180,6 +196,19 @@ int main(int argc, char** argv) {
   }
   if (work.empty() || match.teams.empty() || match.teams.size() > 2) {
     return Usage("a match's folder and one or two teams");
+  }
+  std::string text;
+  if (match.opponent_status != 0 && !opponent_output.empty() && ReadFile(opponent_output, &text)) {
+    // Its reason: the last three lines that are not blank.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos) {
+        match.opponent_lines.push_back(line.substr(0, 200));
+      }
+    }
+    match.opponent_lines.erase(
+        match.opponent_lines.begin(),
+        match.opponent_lines.end() - std::min<std::ptrdiff_t>(3, std::ssize(match.opponent_lines)));
   }
   std::vector<report::SProgram> programs;
   for (const std::string& team : match.teams) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <regex>
 
 #include "tools/standin/StandinMatchEvents.h"
 
@@ -23,6 +24,9 @@ bool IsSetPiece(const std::string& mode) {
   const std::string stem = mode.substr(0, mode.size() - 1);
   return std::find(std::begin(kSetPieces), std::end(kSetPieces), stem) != std::end(kSetPieces);
 }
+
+// The status of a program ended by SIGTERM (128 + 15), as the team script stops it.
+constexpr int kStoppedStatus = 143;
 
 bool IsGoalMode(const std::string& mode) {
   return mode == "goal_l" || mode == "goal_r";
@@ -310,14 +314,90 @@ std::string WrapLine(std::string_view line, std::size_t width) {
   return out;
 }
 
+namespace {
+
+// "Zorv 1 - 2 base: base won"; a level score decided by penalties names them.
+std::string ResultLine(const std::string& left, const std::string& right, const int score[2],
+                       const int penalties[2]) {
+  std::string line = left + " " + std::to_string(score[0]) + " - " + std::to_string(score[1]) + " " + right;
+  int l = score[0];
+  int r = score[1];
+  if (penalties[0] != 0 || penalties[1] != 0) {
+    line += " (penalties " + std::to_string(penalties[0]) + "-" + std::to_string(penalties[1]) + ")";
+    if (l == r) {
+      l = penalties[0];
+      r = penalties[1];
+    }
+  }
+  if (l == r) {
+    return line + ": drawn";
+  }
+  return line + ": " + (l > r ? left : right) + " won";
+}
+
+// The name of a side: the server's, else ours, else the opponent's given name (the
+// stand-in's summary has "-" for a side nobody took).
+std::string SideName(const SMatch& match, const std::string& from_server, std::size_t side) {
+  if (!from_server.empty() && from_server != "-") {
+    return from_server;
+  }
+  if (side < match.teams.size()) {
+    return match.teams[side];
+  }
+  if (!match.opponent.empty()) {
+    return match.opponent;
+  }
+  return match.idle_opponent ? "Idle" : "nobody";
+}
+
+std::string RealGoals(const realserver::SMatchReport& r) {
+  std::string goals;
+  for (const realserver::SGoal& g : r.goals) {
+    goals += std::string(" goal_") + g.side + "@" + Moment(g.at) + ":" + (g.scorer.empty() ? "-" : g.scorer);
+  }
+  return WrapLine("goals (scorer: the last of the scoring side to kick or tackle the ball):" +
+                  JoinOr(goals, "none"));
+}
+
+}  // namespace
+
+std::string ResultLines(const SMatch& match) {
+  const std::string against = SideName(match, "", 1);
+  if (match.opponent_status != 0) {
+    return WrapLine(match.teams.front() + " against " + against +
+                    ": the match was stopped, as the opponent's team script failed (below)");
+  }
+  if (match.server == EServer::kStandin && match.has_summary) {
+    const standin::SMatchSummary& s = match.summary;
+    return ResultLine(SideName(match, s.teams[0], 0), SideName(match, s.teams[1], 1), s.score,
+                      s.penalty_score) +
+           "\n" + StandinGoals(s);
+  }
+  if (match.server == EServer::kReal && match.has_real) {
+    const realserver::SMatchReport& r = match.real;
+    const int none[2] = {0, 0};
+    std::string line =
+        ResultLine(SideName(match, r.teams[0], 0), SideName(match, r.teams[1], 1), r.score, none);
+    // The server's own count, when it differs from the referee's lines or is missing.
+    if (!match.has_printed_score) {
+      line += " (the server printed no score)";
+    } else if (match.printed_score[0] != r.score[0] || match.printed_score[1] != r.score[1]) {
+      line += " (the server printed " + std::to_string(match.printed_score[0]) + "-" +
+              std::to_string(match.printed_score[1]) + ")";
+    }
+    return line + "\n" + RealGoals(r);
+  }
+  if (match.server == EServer::kRunning) {
+    return WrapLine(match.teams.front() + " against " + against +
+                    ": the score stays with the server, which was started elsewhere");
+  }
+  return WrapLine(match.teams.front() + " against " + against +
+                  ": no score (the server's account cannot be read)");
+}
+
 std::string StandinLines(const SMatch& match) {
   const standin::SMatchSummary& s = match.summary;
-  std::string out = "score " + std::to_string(s.score[0]) + "-" + std::to_string(s.score[1]);
-  if (s.penalty_score[0] != 0 || s.penalty_score[1] != 0) {
-    out +=
-        " (penalties " + std::to_string(s.penalty_score[0]) + "-" + std::to_string(s.penalty_score[1]) + ")";
-  }
-  out += "\n" + StandinGoals(s);
+  std::string out;
   std::string modes;
   for (const standin::SModeChange& m : s.modes) {
     modes += (modes.empty() ? "" : " ") + m.name + "@" + std::to_string(m.time);
@@ -335,18 +415,7 @@ std::string StandinLines(const SMatch& match) {
 
 std::string RealLines(const SMatch& match) {
   const realserver::SMatchReport& r = match.real;
-  std::string out =
-      "score " + std::to_string(r.score[0]) + "-" + std::to_string(r.score[1]) + " (the server printed " +
-      (match.has_printed_score
-           ? std::to_string(match.printed_score[0]) + "-" + std::to_string(match.printed_score[1])
-           : std::string("no score")) +
-      ")\n";
-  std::string goals;
-  for (const realserver::SGoal& g : r.goals) {
-    goals += std::string(" goal_") + g.side + "@" + Moment(g.at) + ":" + (g.scorer.empty() ? "-" : g.scorer);
-  }
-  out += WrapLine("goals (scorer: the last of the scoring side to kick or tackle the ball):" +
-                  JoinOr(goals, "none"));
+  std::string out;
   std::string modes;
   for (const auto& [at, word] : r.modes) {
     modes += (modes.empty() ? "" : " ") + word + "@" + Moment(at);
@@ -373,11 +442,25 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
     return ProgramOrder(a.name, b.name);
   });
   std::vector<std::string> problems, unknown;
+  // A match stopped by a failed opponent: that first, and our programs stopped with it
+  // (SIGTERM, status 143) are no failures of their own.
+  const bool stopped = match.opponent_status != 0;
+  if (stopped) {
+    std::string line = "the opponent's team script (" + match.opponent + ") ended with status " +
+                       std::to_string(match.opponent_status) + ": the match was stopped";
+    if (!match.opponent_lines.empty()) {
+      line += "; its last lines:";
+    }
+    for (const std::string& l : match.opponent_lines) {
+      line += "\n    " + l;
+    }
+    problems.push_back(line);
+  }
   std::vector<std::pair<const SProgram*, std::vector<std::string>>> failures;  // the first, and the others
   for (const SProgram& p : programs) {
     if (!p.has_status) {
       unknown.push_back(p.team + "/" + p.name + ": its team script gave no exit status");
-    } else if (p.status != 0) {
+    } else if (p.status != 0 && !(stopped && p.status == kStoppedStatus)) {
       auto alike = std::find_if(failures.begin(), failures.end(), [&](const auto& f) {
         return f.first->status == p.status && f.first->last_lines == p.last_lines;
       });
@@ -403,6 +486,12 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
     problems.push_back(line);
   }
   problems.insert(problems.end(), unknown.begin(), unknown.end());
+  for (const std::string& team : match.teams) {
+    if (std::none_of(programs.begin(), programs.end(), [&](const SProgram& p) { return p.team == team; })) {
+      problems.push_back(team + ": no program of the team ran (its team script's output: " + team +
+                         ".start)");
+    }
+  }
   RefusalProblems(programs, &problems);
   // Without the server's own account nothing says play went on or a kick-off was taken:
   // that is a problem of its own, never a healthy verdict.
@@ -423,7 +512,7 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
 }
 
 std::string FullReport(const SMatch& match, const std::vector<SProgram>& programs) {
-  std::string out = ProgramTable(match, programs);
+  std::string out = ResultLines(match) + ProgramTable(match, programs);
   const std::vector<std::string> problems = HealthProblems(match, programs);
   if (problems.empty()) {
     // The verdict stays one line, to be found whole.
@@ -451,11 +540,13 @@ bool ReadSeriesScore(std::string_view play_output, std::pair<int, int>* score) {
   while (start < play_output.size()) {
     std::size_t end = play_output.find('\n', start);
     std::string line(play_output.substr(start, end == std::string_view::npos ? end : end - start));
-    int l = -1, r = -1;
-    char tail = 0;
-    if (line.starts_with("score ") && std::sscanf(line.c_str(), "score %d-%d%c", &l, &r, &tail) >= 2 &&
-        l >= 0 && r >= 0 && l < 1000 && r < 1000) {
-      *score = {l, r};
+    // "LEFT L - R RIGHT: ..." (team names hold no blank), or a report's older "score L-R".
+    static const std::regex kResult(
+        R"(^[^ ]+ ([0-9]{1,3}) - ([0-9]{1,3}) [^ :]+( \(penalties [0-9]+-[0-9]+\))?: .*)");
+    static const std::regex kScore(R"(^score ([0-9]{1,3})-([0-9]{1,3})( .*)?$)");
+    std::smatch m;
+    if (line.size() < 200 && (std::regex_match(line, m, kResult) || std::regex_match(line, m, kScore))) {
+      *score = {std::stoi(m[1].str()), std::stoi(m[2].str())};
       found = true;
     }
     start = end == std::string_view::npos ? play_output.size() : end + 1;
@@ -468,6 +559,7 @@ std::string SeriesLines(const SSeries& series, long cycles_per_match) {
   const double scale = 3000.0 / static_cast<double>(std::max(cycles_per_match, 1L));
   std::vector<double> rates[2];
   int totals[2] = {0, 0};
+  int won = 0, drawn = 0, lost = 0;
   char line[160];
   for (std::size_t i = 0; i < series.scores.size(); ++i) {
     const auto [f, a] = series.scores[i];
@@ -475,6 +567,7 @@ std::string SeriesLines(const SSeries& series, long cycles_per_match) {
     out += line;
     totals[0] += f;
     totals[1] += a;
+    (f > a ? won : f == a ? drawn : lost)++;
     rates[0].push_back(f * scale);
     rates[1].push_back(a * scale);
   }
@@ -498,7 +591,9 @@ std::string SeriesLines(const SSeries& series, long cycles_per_match) {
                   spread);
     out += line;
   }
-  return out;
+  // The last line: the summary of the series.
+  std::snprintf(line, sizeof line, "won %d, drawn %d, lost %d\n", won, drawn, lost);
+  return out + line;
 }
 
 }  // namespace report

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/play.sh and tools/versus.sh on wrong command lines, which they refuse before
-# building or starting anything: each names what it refused and exits 2; --help prints
-# the usage and exits 0.
+# building or starting anything: each names what it refused once and exits 2; --help
+# prints the usage and exits 0.
 #   play_test.sh TOOLS_DIR
 set -uo pipefail
 tools=$1
@@ -52,5 +52,47 @@ expect "versus.sh: an unknown option" 2 "versus.sh: unknown option --bogus" -- "
 expect "versus.sh: no number of matches" 2 "-n x: a number of matches" -- "$v" -n x
 expect "versus.sh: a missing opponent folder" 2 "--opponent /no/team: no such folder" -- "$v" --opponent /no/team
 expect "versus.sh: a folder that is no team" 2 "--opponent $tools/report: the folder holds no start.sh" -- "$v" --opponent "$tools/report"
+
+# What the team script would refuse, refused by play.sh before anything is built or
+# started, named once: ENVIRONMENT|ARGUMENTS|the refusal ("-" for no environment).
+while IFS='|' read -r environment arguments expected; do
+  [ -n "$arguments" ] || continue
+  read -ra words <<<"$arguments"
+  env_words=()
+  [ "$environment" = - ] || env_words=("$environment")
+  out=$(env "${env_words[@]}" timeout 20 bash "$p" "${words[@]}" 2>&1 </dev/null)
+  code=$?
+  if [ "$code" -ne 2 ] || [ "$out" != "play.sh: $expected"$'\n'"play.sh --help shows the options" ]; then
+    echo "FAIL: $environment $arguments: exit $code (expected 2), expected only 'play.sh: $expected' in:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+done <<'EOF'
+-|nohost.zz|refused host nohost.zz: it does not resolve
+-|nosuchhost.invalid|refused host nosuchhost.invalid: it does not resolve
+-|127.0.0.1 70000|refused port 70000: a port is a whole number from 1 to 65535
+-|127.0.0.1 abc|refused port abc: a port is a whole number from 1 to 65535
+-|70000|refused host 70000: a host is a dotted address or a name, not a bare number (a port goes with -p)
+ZORV_TEAM=Zo rv|--no-build|ZORV_TEAM: refused team name 'Zo rv': a team name is 1 to 15 letters, digits, '_' and '-'
+ZORV_TEAM=Zorv2|--no-build|both teams are named Zorv2: the two sides need two names (ZORV_TEAM, ZORV_OPPONENT_TEAM)
+ZORV_OPPONENT_TEAM=Zorv|--no-build --real|both teams are named Zorv: the two sides need two names (ZORV_TEAM, ZORV_OPPONENT_TEAM)
+ZORV_OPPONENT_TEAM=a(b)|--opponent self|ZORV_OPPONENT_TEAM: refused team name 'a(b)': a team name is 1 to 15 letters, digits, '_' and '-'
+-|--opponent --real|--opponent needs a value (--real is an option)
+-|--noise -1|--noise needs a value (-1 is an option)
+-|--script --no-build|--script needs a value (--no-build is an option)
+EOF
+expect "versus.sh: an option in a value's place" 2 "versus.sh: -n needs a value (-j is an option)" -- "$v" -n -j 2
+# Without ../shared beside the checkout: the bundled folder named, not an option never given.
+lone=$(mktemp -d)
+mkdir -p "$lone/checkout"
+cp -r "$tools" "$lone/checkout/tools"
+out=$(timeout 20 bash "$lone/checkout/tools/versus.sh" 2>&1 </dev/null)
+code=$?
+if [ "$code" -ne 2 ] || [[ $out != "versus.sh: the bundled opponent $lone/shared/opponents/base: no such folder (give another team's folder with --opponent DIR)"* ]]; then
+  echo "FAIL: versus.sh without the bundled opponent: exit $code, printed:"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+rm -rf "$lone"
 [ "$failures" -eq 0 ] && echo "play.sh and versus.sh: every wrong command line refused"
 exit $((failures > 0))

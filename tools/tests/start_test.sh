@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/start.sh when it cannot start the team: what every program would refuse
-# alike (an option without its value, an unknown option, a port out of range, a
+# alike (an option without its value or with the next option in its place, an unknown option, a port out of range, a
 # team name the server refuses, a host that is a bare number or does not resolve,
 # a host or port given both as an option and in place) is named once, with exit
 # status 2, before any program starts; programs that fail alike share one line
@@ -76,7 +76,14 @@ done <<'EOF'
 -t Zorv_Team-16char|start.sh: refused team name 'Zorv_Team-16char': a team name is 1 to 15 letters, digits, '_' and '-'
 -t a(b)|start.sh: refused team name 'a(b)': a team name is 1 to 15 letters, digits, '_' and '-'
 nohost.invalid|start.sh: refused host nohost.invalid: it does not resolve
-a.host.name.longer.than.15|start.sh: refused host a.host.name.longer.than.15: longer than 15 characters
+nosuchhost.invalid|start.sh: refused host nosuchhost.invalid: it does not resolve
+a.host.name.longer.than.15|start.sh: refused host a.host.name.longer.than.15: it does not resolve
+127.000000000.0.1|start.sh: refused host 127.000000000.0.1: longer than 15 characters
+-t -h 127.0.0.1|start.sh: -t needs a value (-h is an option)
+-h -p 6100|start.sh: -h needs a value (-p is an option)
+-p 6100 -t -n 3|start.sh: -t needs a value (-n is an option)
+-l --no-coach|start.sh: -l needs a value (--no-coach is an option)
+--check 127.0.0.1 70000|start.sh: refused port 70000: a port is a whole number from 1 to 65535
 127.0.0.1 6000 extra|start.sh: too many arguments: extra
 EOF
 
@@ -86,6 +93,17 @@ out=$(bash "$script" -b "$build" -l "$logs" -h "" 2>&1)
 status=$?
 check_status "an empty host" 2 "$status"
 check "an empty host" "start.sh: refused host '': a host is a dotted address or a name" "$out"
+
+# --check: what the options hold, nothing started, no output.
+rm -rf "${logs:?}"/*
+out=$(bash "$script" -b /no/build -l "$logs" --check -t Zorv_T -h 127.0.0.1 -p 6100 2>&1)
+status=$?
+check_status "--check of options that hold" 0 "$status"
+checks=$((checks + 1))
+if [ -n "$out" ] || [ -n "$(ls -A "$logs")" ]; then
+  echo "FAIL: --check printed or started something: $out $(ls "$logs")"
+  failures=$((failures + 1))
+fi
 
 out=$(bash "$script" --help 2>&1)
 status=$?

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/test.sh with stand-ins for cmake, ctest and clang-format: a word it does
-# not know is refused before anything is built, --help prints its usage, and the
-# whole matches' result lines come out as each match ends, with the counts and
-# the verdict as before.
+# not know is refused before anything is built, --help prints its usage, each
+# stage ends with its time, the tests' own lines go to the file it names (the
+# failed ones named on the screen), and the whole matches' result lines come out
+# as each match ends, with the counts and the verdict as before.
 #   test_script_test.sh PATH/TO/test.sh
 set -uo pipefail
 script=$1
@@ -50,11 +51,18 @@ while [ $# -gt 0 ]; do
   shift
 done
 if [ "$matches" -eq 0 ]; then
-  echo "3/3 Test #3: unit_three .....   Passed    0.01 sec"
+  if [ "${FAKE_UNIT_FAILURES:-0}" -eq 0 ]; then
+    echo "3/3 Test #3: unit_three .....   Passed    0.01 sec"
+  else
+    echo "3/3 Test #3: unit_three .....***Failed    0.01 sec"
+    echo "unit_three's own output"
+    printf 'The following tests FAILED:\n\t  3 - unit_three (Failed)\nErrors while running CTest\n'
+  fi
   echo '<testsuite name="t"' >"$report"
   echo '  tests="3"' >>"$report"
-  echo '  failures="0"' >>"$report"
-  exit 0
+  echo "  failures=\"${FAKE_UNIT_FAILURES:-0}\"" >>"$report"
+  [ "${FAKE_UNIT_FAILURES:-0}" -eq 0 ]
+  exit
 fi
 echo "Test project"
 echo "    Start 1: match_one"
@@ -122,19 +130,45 @@ for match_failures in 0 1; do
   status=$?
   out=$(cat "$work/out")
   check "the second match's line" "== plain: whole match 2/2 Test #2: match_two ........***Failed  251.00 sec" "$out"
-  check "the matches' whole output after them" "== plain: the whole matches"$'\n'"Test project" "$out"
+  check "the stages' times" "== format: checked in " "$out"
+  check "the stages' times" "== plain: built in " "$out"
+  check "the unit tests' counts and file" \
+    "== plain: tests: 3 passed, 0 failed in 0 s (each test's line in build/ctest_tests.log)" "$out"
+  check "the unit tests' own lines, in the file" "3/3 Test #3: unit_three" "$(cat "$work/root/build/ctest_tests.log")"
+  checks=$((checks + 1))
+  [[ $out != *"unit_three"* ]] || fail "a unit test's own line on the screen:"$'\n'"$out"
   if [ "$match_failures" -eq 0 ]; then
     checks=$((checks + 1))
     [ "$status" -eq 0 ] || fail "passing matches: exit $status, not 0"
-    check "passing matches: the counts" "tests: 5 passed, 0 failed" "$out"
+    check "passing matches: their counts and file" \
+      "== plain: the whole matches: 2 passed, 0 failed in " "$out"
+    check "passing matches: their file" "(their output in build/ctest_matches.log)" "$out"
+    checks=$((checks + 1))
+    [[ $out != *"Test project"* ]] || fail "passing matches: their whole output on the screen:"$'\n'"$out"
+    check "passing matches: the whole time" "== all passes in " "$out"
+    checks=$((checks + 1))
+    [ "$(tail -n 1 <<<"$out")" = "tests: 5 passed, 0 failed" ] || fail "the last line is not the totals:"$'\n'"$out"
   else
     checks=$((checks + 1))
     [ "$status" -eq 1 ] || fail "a failed match: exit $status, not 1"
+    check "a failed match: its counts" "== plain: the whole matches: 1 passed, 1 failed" "$out"
+    check "a failed match: its whole output" "Test project"$'\n'"    Start 1: match_one" "$out"
     check "a failed match: the verdict" "== plain: the whole matches failed"$'\n'"tests: 4 passed, 1 failed" "$out"
   fi
   checks=$((checks + 1))
   [ "$(grep -c 'whole match 1/2' <<<"$out")" -eq 1 ] || fail "the first match's line is printed once:"$'\n'"$out"
 done
+
+# A unit test that fails: its name on the screen, its output in the file; the
+# suite stops with the totals as the last line.
+: >"$FAKE_CALLS"
+out=$(FAKE_UNIT_FAILURES=1 ZORV_PASSES=plain ZORV_MATCHES=0 bash "$work/root/tools/test.sh" 2>&1)
+status=$?
+checks=$((checks + 1))
+[ "$status" -eq 1 ] || fail "a failed unit test: exit $status, not 1"
+check "a failed unit test: its counts" "== plain: tests: 2 passed, 1 failed in " "$out"
+check "a failed unit test: its name" $'\t'"  3 - unit_three (Failed)"$'\n'"== plain: tests failed (their output in build/ctest_tests.log)"$'\n'"tests: 2 passed, 1 failed" "$out"
+check "a failed unit test: its output in the file" "unit_three's own output" "$(cat "$work/root/build/ctest_tests.log")"
 
 if [ "$failures" -eq 0 ]; then
   echo "test.sh: $checks checks passed"

@@ -56,9 +56,6 @@ TEST(MatchReport, StandinLinesFromTheSummary) {
   const std::string lines = StandinLines(StandinMatch(kHealthy));
   EXPECT_EQ(
       lines,
-      "score 1-0\n"
-      // The scorer: l9's tackle is the side's last touch before the goal's step 45.
-      "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_l@40:l9\n"
       "play modes: kick_off_l@0 play_on@0 goal_l@40 kick_off_r@40 play_on@40 half_time@100 kick_off_r@100\n"
       "    play_on@100 goal_kick_l@150 play_on@150 time_over@200\n"
       "goals per half (left-right): 1-0 0-0\n"
@@ -69,9 +66,6 @@ TEST(MatchReport, StandinLinesFromTheSummary) {
   const std::string shoot_out = StandinLines(StandinMatch(
       "score 0 0\npenalties 3 2\nmode 0 kick_off_l 0\nmode 0 play_on 2\nmode 200 penalty_setup_l 230\n"
       "mode 200 penalty_ready_l 240\nevent 200 245 kick l9\n"));
-  EXPECT_NE(shoot_out.find("score 0-0 (penalties 3-2)\n"), std::string::npos) << shoot_out;
-  EXPECT_NE(shoot_out.find("goals (scorer: the last of the scoring side to kick or tackle the ball): none\n"),
-            std::string::npos);
   EXPECT_NE(shoot_out.find("catches: none\n"), std::string::npos);
   // The last mode's span runs to the end of the match.
   EXPECT_NE(shoot_out.find("takers: kick_off_l@0:- penalty_ready_l@200:l9\n"), std::string::npos)
@@ -123,17 +117,62 @@ TEST(MatchReport, LongLinesAreCutAtBlanksWithinTheWidth) {
   for (std::size_t at = joined.find("\n    "); at != std::string::npos; at = joined.find("\n    ", at)) {
     joined.replace(at, 5, " ");
   }
-  EXPECT_NE(joined.find("\nplay modes:" + modes + "\n"), std::string::npos) << lines;
+  EXPECT_TRUE(joined.starts_with("play modes:" + modes + "\n")) << lines;
 
   // The whole report but the table's header and rows (a row a program, as wide as its
   // columns) and the verdict, which stays one line.
   std::istringstream full(FullReport(m, QuietPrograms()));
-  std::string header;
-  std::getline(full, header);
   for (std::string line; std::getline(full, line);) {
-    if (!line.starts_with("Zorv") && !line.starts_with("healthy: ")) {
+    if (!line.starts_with("program ") && !line.starts_with("Zorv") && !line.starts_with("healthy: ")) {
       EXPECT_LE(line.size(), kReportWidth) << line;
     }
+  }
+}
+
+// The report's first lines: who played, the score, who won, then the goals.
+TEST(MatchReport, TheReportOpensWithTheResultAndTheGoals) {
+  const char* kGoals = "goals (scorer: the last of the scoring side to kick or tackle the ball):";
+  struct SCase {
+    const char* what;
+    SMatch match;
+    std::string first_lines;
+  };
+  SMatch idle = StandinMatch("score 3 0\npenalties 0 0\n");
+  idle.summary.teams[1].clear();
+  idle.teams = {"Zorv"};
+  idle.idle_opponent = true;
+  SMatch base = StandinMatch("score 0 2\npenalties 0 0\n");
+  base.summary.teams[1].clear();
+  base.teams = {"Zorv"};
+  base.opponent = "base";
+  SMatch alone = base;
+  alone.opponent.clear();
+  alone.summary.score[1] = 0;
+  SMatch running;
+  running.server = EServer::kRunning;
+  running.teams = {"Zorv"};
+  running.opponent = "base";
+  SMatch unread = StandinMatch(kHealthy);
+  unread.has_summary = false;
+  const SCase cases[] = {
+      {"the left won", StandinMatch(kHealthy),
+       "Zorv 1 - 0 Zorv2: Zorv won\n" + std::string(kGoals) + " goal_l@40:l9\n"},
+      {"a level score decided by penalties",
+       StandinMatch("score 0 0\npenalties 3 4\nmode 0 kick_off_l 0\nmode 0 play_on 2\n"),
+       "Zorv 0 - 0 Zorv2 (penalties 3-4): Zorv2 won\n" + std::string(kGoals) + " none\n"},
+      {"drawn", StandinMatch("score 2 2\npenalties 0 0\n"), "Zorv 2 - 2 Zorv2: drawn\n"},
+      {"the stand-in's idle team", idle, "Zorv 3 - 0 Idle: Zorv won\n"},
+      {"an opponent's folder, named by the script", base, "Zorv 0 - 2 base: base won\n"},
+      {"one team alone", alone, "Zorv 0 - 0 nobody: drawn\n"},
+      {"a server started elsewhere", running,
+       "Zorv against base: the score stays with the server, which was started elsewhere\n"},
+      {"the server's account unread", unread,
+       "Zorv against Zorv2: no score (the server's account cannot be read)\n"},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_TRUE(FullReport(c.match, QuietPrograms()).starts_with(c.first_lines))
+        << c.what << ":\n"
+        << FullReport(c.match, QuietPrograms());
   }
 }
 
@@ -178,6 +217,41 @@ TEST(MatchReport, AMatchIsNotHealthyForEachOfItsReasons) {
             std::vector<std::string>{
                 "the real server's logs cannot be read: play_on and the kick-offs are unchecked"});
   EXPECT_EQ(FullReport(unread, QuietPrograms()).find("\nhealthy"), std::string::npos);
+
+  // An opponent's team script that failed: the match was stopped, whatever was played.
+  SMatch stopped = StandinMatch(kHealthy);
+  stopped.teams = {"Zorv"};
+  stopped.opponent = "base";
+  stopped.opponent_status = 3;
+  stopped.opponent_lines = {"no programs here"};
+  std::vector<SProgram> ours = QuietPrograms();
+  ours.resize(3);
+  // Our programs stopped with the match (SIGTERM) are not named; one that failed is.
+  ours[0].status = 143;
+  ours[1].status = 1;
+  EXPECT_EQ(
+      HealthProblems(stopped, ours),
+      (std::vector<std::string>{
+          "the opponent's team script (base) ended with status 3: the match was stopped; its last lines:\n"
+          "    no programs here",
+          "Zorv/player2 ended with status 1"}));
+  EXPECT_TRUE(
+      FullReport(stopped, ours)
+          .starts_with(
+              "Zorv against base: the match was stopped, as the opponent's team script failed (below)\n"))
+      << FullReport(stopped, ours);
+  ours[0].status = 0;
+  ours[1].status = 0;
+  // A team whose script started no program (it refused its options) is no healthy team.
+  SMatch none = StandinMatch(kHealthy);
+  EXPECT_EQ(
+      HealthProblems(none, ours),
+      std::vector<std::string>{"Zorv2: no program of the team ran (its team script's output: Zorv2.start)"});
+  none.server = EServer::kRunning;
+  EXPECT_EQ(HealthProblems(none, {}),
+            (std::vector<std::string>{
+                "Zorv: no program of the team ran (its team script's output: Zorv.start)",
+                "Zorv2: no program of the team ran (its team script's output: Zorv2.start)"}));
 }
 
 TEST(MatchReport, ProgramsThatFailedOrRefusedAreNamedWithTheirLines) {
@@ -282,9 +356,7 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
   m.server_errors = "Error parsing ><\nError parsing ><\nsomething else\n";
   const std::string lines = RealLines(m);
   EXPECT_NE(
-      lines.find("score 0-1 (the server printed no score)\n"
-                 "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_r@143,0:r11\n"
-                 "play modes: kick_off_l@0,134 play_on@0,134 goal_r_1@143,0 kick_off_l@143,51 play_on@144,0\n"
+      lines.find("play modes: kick_off_l@0,134 play_on@0,134 goal_r_1@143,0 kick_off_l@143,51 play_on@144,0\n"
                  "    half_time@300,0 before_kick_off@300,0 kick_off_r@300,29 play_on@300,29 time_up@600,0\n"
                  "    time_over@600,0\n"
                  "kick-offs (taker): kick_off_l@0,134:l10 kick_off_l@143,51:l10 kick_off_r@300,29:r10\n"),
@@ -297,7 +369,15 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
       std::string::npos)
       << lines;
   EXPECT_NE(lines.find("the server could not parse: 2 Error parsing ><;\n"), std::string::npos) << lines;
-  EXPECT_TRUE(HealthProblems(m, {}).empty());
+  EXPECT_TRUE(HealthProblems(m, QuietPrograms()).empty());
+  // The result: the names in the game record, the server's own count when it is missing.
+  EXPECT_TRUE(ResultLines(m).starts_with(
+      "Zorv 0 - 1 Zorv2: Zorv2 won (the server printed no score)\n"
+      "goals (scorer: the last of the scoring side to kick or tackle the ball): goal_r@143,0:r11\n"))
+      << ResultLines(m);
+  m.has_printed_score = true;
+  m.printed_score[1] = 1;
+  EXPECT_TRUE(ResultLines(m).starts_with("Zorv 0 - 1 Zorv2: Zorv2 won\n")) << ResultLines(m);
 
   // A shot from (40, 0) along the x axis; the goalie one step later 1.5 m off that line;
   // r2 within 3 m of the shooter, r3 within 6 m, r1 (the goalie) and l9 do not count.
@@ -323,18 +403,41 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
 }
 
 TEST(MatchReport, ASeriesOfMatchesInGoalsPer3000Cycles) {
-  std::pair<int, int> score;
-  EXPECT_TRUE(ReadSeriesScore("== build\nscore 1-4 (the server printed 1-4)\n", &score));
-  EXPECT_EQ(score, std::make_pair(1, 4));
-  EXPECT_FALSE(ReadSeriesScore("the real server did not start\n", &score));
-  EXPECT_FALSE(ReadSeriesScore("score -1-2\n", &score));
-  SSeries series{{{1, 4}, {0, 2}, {2, 3}}};
-  // Matches of 600 cycles: five times over for 3000. For: 5, 0, 10 (mean 5, spread 5);
-  // against: 20, 10, 15 (mean 15, spread 5).
+  struct SCase {
+    const char* output;
+    bool found;
+    std::pair<int, int> score;
+  };
+  const SCase cases[] = {
+      {"== real server\n   40 s: cycle 400 of 3000, score 1-0\nZorv 1 - 4 base: base won\ngoals: x\n",
+       true,
+       {1, 4}},
+      {"Zorv 0 - 0 Zorv2 (penalties 3-2): Zorv won (the server printed 0-0)\n", true, {0, 0}},
+      {"Zorv 12 - 3 Zorv_2-b: Zorv won\n", true, {12, 3}},
+      {"== build\nscore 1-4 (the server printed 1-4)\n", true, {1, 4}},
+      {"the real server did not start\n", false, {}},
+      {"   10 s: cycle 100 of 200, score 1-0\n", false, {}},
+      {"score -1-2\n", false, {}},
+      {"Zorv -1 - 2 base: base won\n", false, {}},
+      {"Zorv against base: the score stays with the server, which was started elsewhere\n", false, {}},
+      {"Zorv 1 - 2 base\n", false, {}},
+  };
+  for (const SCase& c : cases) {
+    std::pair<int, int> score{-1, -1};
+    EXPECT_EQ(ReadSeriesScore(c.output, &score), c.found) << c.output;
+    if (c.found) {
+      EXPECT_EQ(score, c.score) << c.output;
+    }
+  }
+  SSeries series{{{1, 4}, {0, 2}, {2, 3}, {1, 1}, {3, 0}}};
+  // Matches of 600 cycles: five times over for 3000. For: 5, 0, 10, 5, 15 (mean 7,
+  // spread sqrt(30)); against: 20, 10, 15, 5, 0 (mean 10, spread sqrt(62.5)).
   EXPECT_EQ(
       SeriesLines(series, 600),
-      "match 1: 1-4\nmatch 2: 0-2\nmatch 3: 2-3\n3 matches of 600 cycles: goals for 3, against 9\n"
-      "goals for per 3000 cycles: 5.00 (spread 5.00)\ngoals against per 3000 cycles: 15.00 (spread 5.00)\n");
+      "match 1: 1-4\nmatch 2: 0-2\nmatch 3: 2-3\nmatch 4: 1-1\nmatch 5: 3-0\n"
+      "5 matches of 600 cycles: goals for 7, against 10\n"
+      "goals for per 3000 cycles: 7.00 (spread 5.70)\ngoals against per 3000 cycles: 10.00 (spread 7.91)\n"
+      "won 1, drawn 1, lost 3\n");
 }
 
 }  // namespace
