@@ -69,6 +69,13 @@ class CZorvWorldModel {
   // (index number - 1) are only read.
   bool identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
                        bool* taken_ours, bool* taken_opps, _WhichTeam* out_team, int* out_unum);
+  // The numbers of n players of one side seen without number, given in the
+  // order of the see: the server lists a side's players in increasing number,
+  // so the numbers chosen increase along the list, each within its range and
+  // not taken, at the least total distance from the entries' positions. Every
+  // out_unum is 1..11, or UNKNOWN_VALUE for a player left without one.
+  void identify_players_in_order(_WhichTeam team, const _Pos* pos, const _Range* ranges, int n,
+                                 const _WorldModel* wm, const bool* taken, int* out_unum);
   // Formation estimates, set-play corrections (world_model/ZorvWorldModelStrategy.cpp)
   // and the coach's types. They change values only, never the times of pairs
   // (the estimate also sets last_update_time).

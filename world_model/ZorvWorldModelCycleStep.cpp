@@ -136,6 +136,13 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   if (confirm.executed(COMMAND_CATCH, counts.catch_, info->get_catch_counter(), &cmd)) {
     touch_ball();
     if (self_placed) {
+      // The server turns the goalie toward the ball he caught and holds it in
+      // front of him.
+      if (is_known_time(cur->ball_pos.time) &&
+          CZorvUtility::pp_dist(me.pos.value, cur->ball_pos.value) > 0.0) {
+        me.body_angle.value = util->pp_dir(me.pos.value, cur->ball_pos.value);
+        info->set_body_angle(me.body_angle.value);
+      }
       const _Pos u = CZorvUtility::polar(1.0, me.body_angle.value);
       const double reach = params->get_player_size() + params->get_ball_size();
       cur->ball_pos.value = {me.pos.value.x + reach * u.x, me.pos.value.y + reach * u.y};

@@ -115,3 +115,83 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
   }
   return best != CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
 }
+
+void CZorvWorldModel::identify_players_in_order(_WhichTeam team, const _Pos* pos, const _Range* ranges, int n,
+                                                const _WorldModel* wm, const bool* taken, int* out_unum) {
+  for (int j = 0; j < n; j++) {
+    out_unum[j] = UNKNOWN_VALUE;
+  }
+  if ((team != 0 && team != 1) || wm == nullptr || n <= 0 || n > SEE_OBJECTS) {
+    return;
+  }
+  const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
+  const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
+  const int unum = info->get_unum();
+  const _PlayerModel* players = team == 0 ? wm->tmates : wm->opps;
+
+  // What it costs to give number k to player j: the distance from the entry's
+  // position for one who could have got there since he was seen, a fixed price
+  // for one never seen, and the distance with a surcharge for one who could
+  // not, never a goalie; a player left without a number costs more than any.
+  constexpr double NEVER_SEEN = 40.0;
+  constexpr double CANNOT_REACH = 20.0;
+  constexpr double LEFT_OUT = 1000.0;
+  constexpr double NONE = 1e9;
+  auto cost = [&](int j, int k) {
+    if (k < ranges[j].min || k > ranges[j].max || taken[k - 1]) {
+      return NONE;
+    }
+    const _PlayerModel& e = players[k - 1];
+    if (e.visibility.time == UNKNOWN_TIME) {
+      return NEVER_SEEN + 0.01 * k;
+    }
+    const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : pos[j];
+    const double d = CZorvUtility::pp_dist(e.pos.value, pos[j]);
+    const int since = cycles->get_cycles_between(e.visibility.time, wm->time);
+    if (since >= info->get_minimal_steps_made_by_player_between_two_pos(observer, e.pos.value, pos[j])) {
+      return d;
+    }
+    return e.type.value == PLAYER_TYPE_GOALIE ? NONE : CANNOT_REACH + d;
+  };
+
+  // best[j][k]: the least cost of the first j players with numbers up to k;
+  // how[j][k] says how it was reached, to read the choice back.
+  enum : char { SKIP_NUMBER, GIVE_NUMBER, LEAVE_OUT };
+  double best[SEE_OBJECTS + 1][12];
+  char how[SEE_OBJECTS + 1][12];
+  for (int k = 0; k <= 11; k++) {
+    best[0][k] = 0.0;
+    how[0][k] = SKIP_NUMBER;
+  }
+  for (int j = 1; j <= n; j++) {
+    best[j][0] = best[j - 1][0] + LEFT_OUT;
+    how[j][0] = LEAVE_OUT;
+    for (int k = 1; k <= 11; k++) {
+      best[j][k] = best[j][k - 1];
+      how[j][k] = SKIP_NUMBER;
+      const double give = best[j - 1][k - 1] + cost(j - 1, k);
+      if (give < best[j][k]) {
+        best[j][k] = give;
+        how[j][k] = GIVE_NUMBER;
+      }
+      const double leave = best[j - 1][k] + LEFT_OUT;
+      if (leave < best[j][k]) {
+        best[j][k] = leave;
+        how[j][k] = LEAVE_OUT;
+      }
+    }
+  }
+  int j = n;
+  int k = 11;
+  while (j > 0) {
+    if (how[j][k] == SKIP_NUMBER && k > 0) {
+      k--;
+    } else if (how[j][k] == GIVE_NUMBER) {
+      out_unum[j - 1] = k;
+      j--;
+      k--;
+    } else {
+      j--;
+    }
+  }
+}

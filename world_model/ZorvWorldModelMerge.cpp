@@ -271,29 +271,49 @@ bool CZorvWorldModel::merge_seen_ball_and_numbered_players(_SeeMerge& merge, con
 
 void CZorvWorldModel::merge_identified_players(_SeeMerge& merge, const _SeeInfo* see, int count) {
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  // The first pass takes the players with a side and without a number, the
-  // second those without a side.
-  for (int pass = 0; pass < 2; pass++) {
+  auto seen_at = [&](const _SeeObject& o) {
+    const _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
+    return _Pos{merge.self_pos.x + r.x, merge.self_pos.y + r.y};
+  };
+  // The players with a side and without a number first, side by side, all of
+  // a side at once: their numbers rise in the order of the see.
+  for (_WhichTeam side = 0; side < 2; side++) {
+    int index[SEE_OBJECTS];
+    _Pos pos[SEE_OBJECTS];
+    _Range ranges[SEE_OBJECTS];
+    int numbers[SEE_OBJECTS];
+    int n = 0;
     for (int i = 0; i < count; i++) {
       const _SeeObject& o = see->objects[i];
-      if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir)) {
-        continue;
+      if (o.kind == SEE_PLAYER && is_known_value(o.dist) && is_known_value(o.dir) && o.id == side &&
+          o.unum == UNKNOWN_VALUE) {
+        index[n] = i;
+        pos[n] = seen_at(o);
+        ranges[n] = side == 0 ? o.our : o.opp;
+        n++;
       }
-      bool with_side = (o.id == 0 || o.id == 1) && o.unum == UNKNOWN_VALUE;
-      if ((pass == 0 && !with_side) || (pass == 1 && o.id != 2)) {
-        continue;
+    }
+    identify_players_in_order(side, pos, ranges, n, merge.cur,
+                              side == 0 ? merge.taken_ours : merge.taken_opps, numbers);
+    for (int j = 0; j < n; j++) {
+      if (numbers[j] != UNKNOWN_VALUE) {
+        merge_seen_player(merge, see->objects[index[j]], side, numbers[j], VISIBILITY_NUMBER_INFERRED);
       }
-      _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
-      _Pos p = {merge.self_pos.x + r.x, merge.self_pos.y + r.y};
-      _Range ours = o.our;
-      _Range opps = o.opp;
-      _WhichTeam team = 2;
-      int number = UNKNOWN_VALUE;
-      if (identify_player(p, o.id, merge.cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team,
-                          &number)) {
-        merge_seen_player(merge, o, team, number,
-                          pass == 0 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
-      }
+    }
+  }
+  // Then those without a side.
+  for (int i = 0; i < count; i++) {
+    const _SeeObject& o = see->objects[i];
+    if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir) || o.id != 2) {
+      continue;
+    }
+    _Range ours = o.our;
+    _Range opps = o.opp;
+    _WhichTeam team = 2;
+    int number = UNKNOWN_VALUE;
+    if (identify_player(seen_at(o), o.id, merge.cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team,
+                        &number)) {
+      merge_seen_player(merge, o, team, number, VISIBILITY_TEAM_INFERRED);
     }
   }
 }

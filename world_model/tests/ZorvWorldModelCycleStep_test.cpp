@@ -327,6 +327,22 @@ TEST_F(CycleStepFixture, CatchHoldsTheBallInFront) {
   EXPECT_EQ(rig.info->get_catch_info(), 4);
 }
 
+// The server turns the goalie toward the ball he catches (a recorded catch
+// with the ball 122 degrees to his right turned him from -158 to 80 degrees);
+// the ball lies in front of him along his new body direction.
+TEST_F(CycleStepFixture, CatchTurnsTheGoalieTowardTheBall) {
+  prev->tmates[SELF].body_angle = {20, -158.0};
+  place_ball({0.14, 0.78}, {-0.2, 2.6});
+  send([](CZorvCommandsList* q) { return q->Catch(-100.4); });
+  sb.counts.catch_ = 1;
+  arrive_and_step();
+  const double toward = std::atan2(0.78, 0.14) / DEG_TO_RAD;
+  EXPECT_NEAR(me().body_angle.value, toward, 1e-9);
+  EXPECT_NEAR(rig.info->get_body_angle(), toward, 1e-9);
+  EXPECT_NEAR(cur->ball_pos.value.x, 0.385 * std::cos(toward * DEG_TO_RAD), 1e-12);
+  EXPECT_NEAR(cur->ball_pos.value.y, 0.385 * std::sin(toward * DEG_TO_RAD), 1e-12);
+}
+
 // A catch with the ball beyond the catch area is not counted, yet the server
 // bans the next catches: the ban is known when the server took the catch up.
 TEST_F(CycleStepFixture, AnUncountedCatchStillStartsTheBan) {

@@ -251,3 +251,49 @@ TEST(SeeMergePlayers, AFailedLocalisationDropsTheSee) {
   EXPECT_EQ(r.cur->ball_pos.time, t - 1);
   EXPECT_EQ(r.cur->ball_visibility.value, VISIBILITY_BALL_SEEN);
 }
+
+// Opponents seen without number: the server lists a side's players in
+// increasing number, so the numbers given rise along the see, at the least
+// total distance from the records; the nearest record for each in turn would
+// swap two of them.
+TEST(SeeMergePlayers, NumbersInferredRiseInTheOrderOfTheSee) {
+  const struct {
+    const char* what;
+    double near_first;    // where record 2 (else 3) stands: metres from the first sighting toward the second
+    bool two_near_first;  // record 2 near the first sighting, 3 near the second; else the other way
+    _Range first_range, second_range;
+    int first, second;  // numbers given, UNKNOWN_VALUE for none
+  } cases[] = {
+      {"records in the see's order", 0.5, true, {1, 10}, {2, 11}, 2, 3},
+      {"records swapped: the order wins over the nearest", 0.5, false, {1, 10}, {2, 11}, 2, 3},
+      {"one number for two: the nearer takes it", 0.5, true, {3, 3}, {3, 3}, UNKNOWN_VALUE, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeeRig r;
+    const _Pos s1 = r.at(0.0, 20.0);
+    const _Pos s2 = r.at(8.0, 20.0);
+    const double gap = CZorvUtility::pp_dist(s1, s2);
+    const _Pos toward = {(s2.x - s1.x) / gap, (s2.y - s1.y) / gap};
+    const _Pos near1 = {s1.x + c.near_first * toward.x, s1.y + c.near_first * toward.y};
+    const _Pos near2 = {s2.x - c.near_first * toward.x, s2.y - c.near_first * toward.y};
+    r.opp_predicted(1, c.two_near_first ? near1 : near2, 0.0, r.t - 1);
+    r.opp_predicted(2, c.two_near_first ? near2 : near1, 0.0, r.t - 1);
+    _SeeObject& o1 = r.add_player(1, UNKNOWN_VALUE, s1, 0);
+    o1.opp = c.first_range;
+    _SeeObject& o2 = r.add_player(1, UNKNOWN_VALUE, s2, 0);
+    o2.opp = c.second_range;
+    r.merge();
+    auto given = [&](_Pos s) {
+      for (int k = 0; k < 11; k++) {
+        if (r.cur->opps[k].pos.time == r.t && CZorvUtility::pp_dist(r.cur->opps[k].pos.value, s) < 1e-6) {
+          EXPECT_EQ(r.cur->opps[k].visibility.value, VISIBILITY_NUMBER_INFERRED);
+          return k + 1;
+        }
+      }
+      return UNKNOWN_VALUE;
+    };
+    EXPECT_EQ(given(s1), c.first);
+    EXPECT_EQ(given(s2), c.second);
+  }
+}
