@@ -591,9 +591,6 @@ void say_missing_types(const std::string kept[], int count) {
       missing += (missing.empty() ? "no type " : " ") + std::to_string(id);
     }
   }
-  if (count == 0) {
-    missing = "none came";
-  }
   std::printf("Incorrect receiving <player_type> from server.Receiving %d from %d messages (%s)\n", count,
               SERVER_PLAYER_TYPES, missing.c_str());
 }
@@ -660,9 +657,9 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
   if (player_read) {
     player_read = whole_block("player_param", GetPlayerParameters(player_text.data()), PLAYER_KEYS);
   }
-  if (type_count != SERVER_PLAYER_TYPES) {
+  if (type_count > 0 && type_count < SERVER_PLAYER_TYPES) {
     say_missing_types(types_text, type_count);
-  } else {
+  } else if (type_count == SERVER_PLAYER_TYPES) {
     // Each type goes to the entry of its own id, so types sent out of order keep
     // their abilities; an id outside 0..17 or one that came before fails the block.
     bool placed[SERVER_PLAYER_TYPES] = {};
@@ -707,10 +704,13 @@ bool CZorvParameters::GetParameters(const _ParameterSource& source) {
       }
     }
     std::printf(
-        "The server's %s did not come whole (above): the program stops rather than play with abilities "
+        "The server's parameters are incomplete (%s): the program stops rather than play with abilities "
         "the server does not give it.\n",
         blocks.c_str());
   }
+  // The lines above are the start-up's own: out before the match, not when the
+  // buffer fills or the program ends.
+  std::fflush(stdout);
   return whole;
 }
 

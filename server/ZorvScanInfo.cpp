@@ -2,6 +2,8 @@
 #include "server/ZorvScanInfo.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -69,6 +71,18 @@ bool CZorvScanInfo::scan_info(char* message, _SensorInfo* info, const char* our_
   if (std::strcmp(sensor_type, "change_player_type") == 0) {
     info->kind = SENSOR_APPLIED;
     return scan_change_player_type_info(message);
+  }
+  // The parameters are read once, at the start-up; one that comes later (a
+  // 19th player_type sent after the other 18) is named once, not read.
+  if (std::strcmp(sensor_type, "player_type") == 0 || std::strcmp(sensor_type, "server_param") == 0 ||
+      std::strcmp(sensor_type, "player_param") == 0) {
+    static std::atomic<bool> named{false};
+    if (!named.exchange(true)) {
+      std::printf(
+          "Refused %s: it came after the start-up, which reads the parameters once; it is not read.\n",
+          sensor_type);
+      std::fflush(stdout);
+    }
   }
   return false;
 }

@@ -218,6 +218,8 @@ TEST(CoachProgram, StartThatFailsPrintsItsReasonAndExitsWithStatus1) {
     EXPECT_EQ(server.receive(15000), "(bye)");
     EXPECT_EQ(coach.wait_exit(5000), 1);
     EXPECT_EQ(coach.output(),
+              "The server's parameters are incomplete (server_param, player_param, player_type): the program "
+              "stops rather than play with abilities the server does not give it.\n"
               "Information for server_param missing\nInformation for player_param missing\n"
               "Information for player_type missing\nError to get parameters from server.\n");
   }

@@ -2,6 +2,8 @@
 // datagram as every block.
 #include <cmath>
 
+#include "frame/ZorvUtility.h"
+#include "server/ZorvBasicCommands.h"
 #include "server/tests/ZorvScanInfoFuzz.h"
 #include "tests/ZorvPlayerObjects_support.h"
 
@@ -45,6 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_check(parameters->get_ball_decay() < 1 && std::isfinite(parameters->get_ball_decay()));
   for (int t = 0; t < 20; ++t) {
     fuzz_check(parameters->get_h_player_decay(t) < 1);
+  }
+  fuzz_check(parameters->get_ball_speed_max() > 0 && parameters->get_player_speed_max() > 0);
+  // Every command text the clamps allow fits its buffer: none is refused for
+  // its length, whatever limits were stored.
+  const CZorvUtility* utility = objects->registry().GetUtilityPointer();
+  CZorvBasicCommands* commands = objects->registry().GetBasicCommandsPointer();
+  for (double extreme : {-1e300, 1e300}) {
+    const double power = utility->normalized_power(extreme);
+    const double dir = utility->normalized_dir(extreme);
+    fuzz_check(commands->get_formated_com_kick(power, dir)[0] != '\0');
+    fuzz_check(commands->get_formated_com_dash(power)[0] != '\0');
+    fuzz_check(commands->get_formated_com_turn(dir)[0] != '\0');
+    fuzz_check(commands->get_formated_com_turn_neck(utility->normalized_turn_neck_dir(0.0, extreme))[0] !=
+               '\0');
+    fuzz_check(commands->get_formated_com_move(CZorvUtility::normalized_pos_x_inside_pitch(extreme),
+                                               CZorvUtility::normalized_pos_y_inside_pitch(extreme))[0] !=
+               '\0');
   }
 
   CZorvPlayerObjects fresh;

@@ -152,9 +152,8 @@ struct Reception {
 
 // The last line of a reception that failed: the blocks that did not come whole.
 std::string stops(const std::string& blocks) {
-  return "The server's " + blocks +
-         " did not come whole (above): the program stops rather than play with abilities the server does not "
-         "give it.\n";
+  return "The server's parameters are incomplete (" + blocks +
+         "): the program stops rather than play with abilities the server does not give it.\n";
 }
 
 Reception receive_parameters(ParserRig& rig, FakeServer& server) {
@@ -403,9 +402,7 @@ TEST(ParameterReception, SilenceEndsAfterFiveHundredIdlePasses) {
   }
   Reception r = receive_parameters(rig, server);
   EXPECT_FALSE(r.result);
-  EXPECT_EQ(r.output,
-            "Incorrect receiving <player_type> from server.Receiving 0 from 18 messages (none came)\n" +
-                stops("server_param, player_param, player_type"));
+  EXPECT_EQ(r.output, stops("server_param, player_param, player_type"));
   EXPECT_EQ(server.pauses, 500);
   EXPECT_DOUBLE_EQ(rig.parameters.get_stamina_max(), 4000);
 }

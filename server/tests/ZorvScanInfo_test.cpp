@@ -350,10 +350,13 @@ TEST(ScanInfo, ScoreAndChangeOfType) {
   }
   EXPECT_EQ(rig.info.get_player_type(), 15);
 
-  // A server that announces more types than the tables hold: numbers beyond the
-  // server's 18 entries are still refused, never used as an index.
+  // A server that announces more types than the tables hold (the store refuses
+  // the count and keeps 18): numbers beyond the server's 18 entries are refused,
+  // never used as an index.
   char announce[] = "(player_param (player_types 25))";
+  testing::internal::CaptureStdout();
   ASSERT_EQ(rig.parameters.GetPlayerParameters(announce), 1);
+  testing::internal::GetCapturedStdout();
   EXPECT_FALSE(scan(rig, "(change_player_type 9 19)", &info));
   EXPECT_FALSE(scan(rig, "(change_player_type 9 24)", &info));
   EXPECT_TRUE(scan(rig, "(change_player_type 9 17)", &info));
