@@ -227,7 +227,9 @@ class CZorvStrategy {
   _PlayerType table_type(_PlayerType type) const { return is_valid_player_type(type) ? type : 0; }
   int slot_of(int i) const { return i >= 0 && i < PLAYERS ? m_iSlotOfPlayer[i] : -1; }
   int count_roles(_ActionState state, bool (*in_line)(_PlayerRole)) const;
-  bool store_block_key(int key, int slot, const char* value_part, bool own_block);
+  // Stores a block key's value in slot; null when stored, else why it was
+  // refused (the member keeps what it held).
+  const char* store_block_key(int key, int slot, const char* value_part, bool own_block);
 
   _OppPlayerTypeFromCoach m_OppPlayerTypesFromCoach[PLAYERS];
   CZorvClassPointers* m_pClassPointers;
