@@ -147,16 +147,14 @@ TEST(ScoreMessage, RowsAndFramesThePictureCannotHoldAreRefused) {
       {"one letter in two rows",
        std::string(HEAD) + "row : ..B\nrow : A.B\n",
        " line 8: row \"A.B\" refused: the letter B is in this frame already (row 1, column 3); its first "
-       "place "
-       "is kept.\n",
+       "place is kept.\n",
        {1},
        0.0},
       {"a repeated frame_id",
        std::string(HEAD) + "row : A\nframe_id : 1\nframe_cycles : 99\nrow : .A\n"
                            "frame_id : 2\nrow : ..A\n",
        " line 8: frame_id \"1\" refused: frame 1 is on line 1 already; this frame, up to the next frame_id, "
-       "is "
-       "ignored.\n",
+       "is ignored.\n",
        {1, 2},
        0.0},
       // -20 + 5 * 4 = 0: the last cell on the centre line.
@@ -175,7 +173,11 @@ TEST(ScoreMessage, RowsAndFramesThePictureCannotHoldAreRefused) {
     rig.strategy->LoadTeamScoreMessageFile(path.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "score message file " + path + c.notices);
     const std::vector<_TeamScoreMessage>& m = rig.strategy->get_team_score_messages();
-    ASSERT_EQ(m.size(), c.frames.size());
+    // Not an assertion: the cases after this one still run.
+    if (m.size() != c.frames.size()) {
+      ADD_FAILURE() << m.size() << " records instead of " << c.frames.size();
+      continue;
+    }
     for (size_t k = 0; k < m.size(); k++) {
       EXPECT_EQ(m[k].frame_id, c.frames[k]);
       EXPECT_EQ(m[k].frame_cycles, 10) << "the ignored frame's cycles are not kept";
