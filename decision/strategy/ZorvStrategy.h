@@ -156,7 +156,10 @@ class CZorvStrategy {
   // ---- Team strategy file (decision/strategy/ZorvStrategyFile.cpp) ----
   // Reads a team strategy file; a missing file leaves everything as it was.
   // Lines longer than the 256-byte line buffer are discarded whole; words are
-  // cut to their buffers; a number that is not finite is refused.
+  // cut to their buffers; a number that is not finite is refused, and so is
+  // what no formation means (a weight beyond 0..1, a region inside out, a
+  // second GK, a second block for one player, a key after blanks), each named
+  // with its line and what is kept.
   void LoadTeamStrategyFile(const char* path);
   // ---- end of team strategy file ----
 
