@@ -73,7 +73,7 @@ static_assert(std::size(CONFIGURATION_KEYS) == 2);
 
 int CZorvMain::main(int argc, char** argv) {
   if (!GetCommandLineParameters(argc, argv)) {
-    std::printf("The coach does not start: a value of its command line was refused.\n");
+    std::printf("The coach does not start: a word of its command line was refused.\n");
     return 1;
   }
   InitZorvCoachClasses();

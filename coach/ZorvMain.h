@@ -17,8 +17,8 @@ class CZorvMain {
 
   static int main(int argc, char** argv);
 
-  // False when a value was refused (its notice printed): the coach does not
-  // start.
+  // False when a value or a word that is no option of the coach was refused
+  // (its notice printed): the coach does not start.
   static bool GetCommandLineParameters(int argc, char** argv);
   static void InitZorvCoachClasses();
   static void Test();

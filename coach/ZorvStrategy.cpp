@@ -1,6 +1,7 @@
 // The team graphic: its XPM file and the texts of its tiles.
 #include "coach/ZorvStrategy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +45,13 @@ bool is_colour_context(const char* word, int length) {
 // After a pixel's characters and a blank, a colour line holds pairs of a context
 // ("c", "m", "s", "g" or "g4") and a colour of one word or more:
 //   "a c #1f3a93", "b c None", "c s background c light blue"
-bool is_colour_definition(const char* text) {
+// *longest is the length of its longest colour, its inner blanks included.
+bool is_colour_definition(const char* text, int* longest) {
   bool any_pair = false;
   bool want_colour = false;  // a context was read and its colour not yet
   bool first = true;
+  const char* colour = nullptr;  // the first word of the colour being read
+  *longest = 0;
   for (const char* c = text;;) {
     while (*c == ' ') {
       c++;
@@ -64,11 +68,33 @@ bool is_colour_definition(const char* text) {
     if (context ? want_colour : first) {
       return false;
     }
+    if (context) {
+      colour = nullptr;
+    } else {
+      colour = colour != nullptr ? colour : word;
+      *longest = std::max(*longest, static_cast<int>(c - colour));
+    }
     want_colour = context;
     any_pair = any_pair || !context;
     first = false;
   }
   return any_pair && !want_colour;
+}
+
+// The header an XPM file opens with, on a line of its own.
+bool is_xpm_header(const char* line) {
+  while (*line == ' ' || *line == '\t') {
+    line++;
+  }
+  const char* header = "/* XPM */";
+  if (std::strncmp(line, header, std::strlen(header)) != 0) {
+    return false;
+  }
+  line += std::strlen(header);
+  while (*line == ' ' || *line == '\t' || *line == '\r') {
+    line++;
+  }
+  return *line == '\0';
 }
 
 // The index of a pixel's characters in the table of defined colours.
@@ -151,8 +177,18 @@ bool CZorvStrategy::store_text(int index, const char* text, int length) {
   }
   if (index <= xpm.colours) {
     const int cpp = xpm.chars_per_pixel;
-    if (length <= cpp || text[cpp] != ' ' || !is_colour_definition(text + cpp)) {
+    int longest = 0;
+    if (length <= cpp || text[cpp] != ' ' || !is_colour_definition(text + cpp, &longest)) {
       return refuse_text(index, "is not the characters of a pixel, a blank and a colour");
+    }
+    // The longest colour names are some 20 characters ("light goldenrod
+    // yellow"), a colour number 13 ("#rrrrggggbbbb"): a longer one is no
+    // colour, and every colour line goes into every tile.
+    if (longest > MAX_COLOUR_LENGTH) {
+      char reason[80];
+      std::snprintf(reason, sizeof(reason), "has a colour of %d characters; a colour has at most %d", longest,
+                    MAX_COLOUR_LENGTH);
+      return refuse_text(index, reason);
     }
     const int key = pixel_key(text, cpp);
     if (m_DefinedColours[key]) {
@@ -218,6 +254,13 @@ bool CZorvStrategy::read_xpm_file(const char* path) {
     if (file.refusals() > 0) {
       break;
     }
+    // Quoted texts alone are no picture: a file without the header may be any
+    // text of quoted strings.
+    if (file.line_number() == 1 && !is_xpm_header(line)) {
+      m_strXpmRefusal = "its first line is not the XPM header /* XPM */";
+      ok = false;
+      break;
+    }
     for (const char* c = line; ok && *c != '\0'; c++) {
       if (*c == '"') {
         if (inside) {
@@ -264,6 +307,18 @@ bool CZorvStrategy::read_xpm_file(const char* path) {
     return false;
   }
   m_XpmInfo.loaded = true;
+  // Only whole tiles are sent; the rest is named, not dropped unsaid.
+  const int width = m_XpmInfo.width;
+  const int height = m_XpmInfo.height;
+  if (width % TILE_SIZE != 0) {
+    file.say("its %d columns are %d whole tile%s of %d; columns %d to %d are not sent", width,
+             width / TILE_SIZE, width / TILE_SIZE == 1 ? "" : "s", TILE_SIZE,
+             width / TILE_SIZE * TILE_SIZE + 1, width);
+  }
+  if (height % TILE_SIZE != 0) {
+    file.say("its %d rows are %d whole tile%s of %d; rows %d to %d are not sent", height, height / TILE_SIZE,
+             height / TILE_SIZE == 1 ? "" : "s", TILE_SIZE, height / TILE_SIZE * TILE_SIZE + 1, height);
+  }
   return true;
 }
 

@@ -20,8 +20,9 @@ struct _XpmInfo {
 // start-up and sent to the server tile by tile by the receive thread.
 class CZorvStrategy {
  public:
-  static constexpr int TILE_SIZE = 8;          // pixels a tile is wide and high
-  static constexpr int MAX_TEXT_LENGTH = 512;  // characters of one quoted text of the file
+  static constexpr int TILE_SIZE = 8;           // pixels a tile is wide and high
+  static constexpr int MAX_TEXT_LENGTH = 512;   // characters of one quoted text of the file
+  static constexpr int MAX_COLOUR_LENGTH = 40;  // characters of one colour of a colour line
   // A line of the file: a row of the widest picture, its quotes and more.
   static constexpr int XPM_LINE_SIZE = 1024;
 
@@ -43,9 +44,14 @@ class CZorvStrategy {
   // width pixels, each of a defined colour; no text holds a character that could
   // end the tile's text or the command early (a quote, a parenthesis, a
   // backslash, one that is not printable). A picture whose tile command would
-  // not fit the command buffer is refused; so is a quoted text that does not
-  // end on its line, a line discarded by CZorvTextFile, and a file that is not
-  // a regular file or passes its bounds. get_xpm_refusal() then says why.
+  // not fit the command buffer is refused; so is a colour longer than
+  // MAX_COLOUR_LENGTH, a quoted text that does not end on its line, a line
+  // discarded by CZorvTextFile, a file whose first line is not the header
+  // "/* XPM */", and a file that is not a regular file or passes its bounds.
+  // get_xpm_refusal() then says why. A picture read whole whose width or
+  // height is not a multiple of 8 is taken; its rest, which no tile carries,
+  // is named on standard output ("team graphic PATH: its 12 rows are 1 whole
+  // tile of 8; rows 9 to 12 are not sent.").
   bool read_xpm_file(const char* path);
   const char* get_xpm_refusal() const { return m_strXpmRefusal; }
 

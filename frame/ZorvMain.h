@@ -29,9 +29,10 @@ class CZorvMain {
   // Reads the options -team_name, -server_ip, -player_port, -server_version,
   // -zorv_soccer_path (each with a value) and -goalie. A value too long for its
   // setting, or a team name that is not 1 to 15 letters, digits, '_' and '-', is
-  // refused with a notice and the setting keeps its default.
-  // False when a value was refused (its notice printed): the player does not
-  // start.
+  // refused with a notice and the setting keeps its default; so is a word that
+  // is no option of the player (CZorvStartup::read_command_line).
+  // False when a value or a word was refused (its notice printed): the player
+  // does not start.
   static bool GetCommandLineParameters(int argc, char** argv);
   // Creates the registry and the 25 objects, registering each.
   static void InitZorvPlayerClasses();
@@ -45,7 +46,8 @@ class CZorvMain {
   // Defaults for empty settings, the settings into CZorvInfo, then the
   // configuration file.
   static void InitZorvPlayerVariables();
-  // Lines "key value"; "#" starts a comment line. A missing file is ignored.
+  // Lines "key value"; "#" starts a comment line. A missing file is named and
+  // ignored; a key set twice keeps the later value and is named.
   static void LoadZorvSoccerFile(char* path);
   // Handshake, strategy files, parameters, world model, threads. False after
   // printing the reason of a failure.

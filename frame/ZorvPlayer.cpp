@@ -6,11 +6,11 @@
 #include "frame/ZorvMain.h"
 
 // The player program. Exit status 0 after a played match, 1 when the start-up
-// failed (a refused command-line value, no server, a refused init, no
+// failed (a refused command-line word, no server, a refused init, no
 // parameters, no threads).
 int main(int argc, char** argv) {
   if (!CZorvMain::GetCommandLineParameters(argc, argv)) {
-    printf("The player does not start: a value of its command line was refused.\n");
+    printf("The player does not start: a word of its command line was refused.\n");
     return 1;
   }
   CZorvMain::InitZorvPlayerClasses();

@@ -137,7 +137,7 @@ int count_prefix(const std::vector<std::string>& texts, const std::string& prefi
 
 TEST(CoachWithStandin, AssignsTypesUploadsTheGraphicFollowsTheMatchAndSaysGoodbye) {
   const std::string bin = ZORV_BINARY_DIR;
-  std::string graphic = "\"256 64 2 1\"\"a c #FFFFFF\"\"b c #000000\"";
+  std::string graphic = "/* XPM */\n\"256 64 2 1\"\"a c #FFFFFF\"\"b c #000000\"";
   for (int y = 0; y < 64; y++) {
     graphic += "\"" + std::string(128, 'a') + std::string(128, 'b') + "\"\n";
   }

@@ -235,7 +235,7 @@ TEST(CoachProgram, AGraphicItCannotUseIsNamedAndTheCoachPlaysOn) {
     std::string graphic;
     std::string notice;
   };
-  const std::string split_row = write_temp_file("split.xpm", "\"8 8 1 1\"\n\"a c\nred\"\n");
+  const std::string split_row = write_temp_file("split.xpm", "/* XPM */\n\"8 8 1 1\"\n\"a c\nred\"\n");
   const Case cases[] = {
       {"dev_zero", "/dev/zero",
        "Cannot use the team graphic /dev/zero: not a regular file; the coach uploads no team graphic.\n"},

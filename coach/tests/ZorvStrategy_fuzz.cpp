@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file == nullptr) {
     return 0;
   }
+  // After the header, so that the input reaches the texts.
+  std::fputs("/* XPM */\n", file);
   std::fwrite(data, 1, size, file);
   std::fclose(file);
   CZorvStrategy strategy(nullptr);

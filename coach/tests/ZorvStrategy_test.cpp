@@ -55,7 +55,7 @@ TEST(TeamGraphicReader, ReadsValidPicturesInTheirForms) {
   EXPECT_EQ(strategy.get_tile_rows(), 8);
 
   // A line far longer than 256 characters is read whole, its texts uncut.
-  path = write_temp_file("xpm_ok3.xpm", "\"8 8 1 1\" " + std::string(300, ' ') + "\"a c red\"" +
+  path = write_temp_file("xpm_ok3.xpm", "/* XPM */\n\"8 8 1 1\" " + std::string(300, ' ') + "\"a c red\"" +
                                             std::string(8 * 11, ' ') +
                                             "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\""
                                             "\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"\"aaaaaaaa\"");
@@ -97,7 +97,7 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
       {"a text over a line end", make_xpm("8 8 1 1", {"a c\nred"}, 8, rows(8))},
       {"a line longer than any picture's row",
        make_xpm("8 8 1 1", {"a c red"}, 8, rows(8)) + std::string(1100, ' ')},
-      {"tile command over 4096 bytes", "\"8 8 40 1\"" + many_colours + std::string(8 * 10, ' ') +
+      {"tile command over 4096 bytes", "/* XPM */\n\"8 8 40 1\"" + many_colours + std::string(8 * 10, ' ') +
                                            [] {
                                              std::string s;
                                              for (int i = 0; i < 8; i++) {
@@ -123,6 +123,77 @@ TEST(TeamGraphicReader, RefusesMalformedFilesAndLeavesNoPicture) {
   // A file that never ends is not read at all.
   EXPECT_FALSE(strategy.read_xpm_file("/dev/zero"));
   EXPECT_STREQ(strategy.get_xpm_refusal(), "not a regular file");
+}
+
+// What the tiles would carry unasked is refused with its reason; the picture
+// the server would show cut is taken, and its rest named.
+TEST(TeamGraphicReader, ImplausiblePicturesAreRefusedWithTheirReason) {
+  auto rows = [](int width) { return [width](int) { return plain_row(width); }; };
+  std::string texts_only = "\"8 8 1 1\"\n\"a c red\"\n";
+  for (int y = 0; y < 8; y++) {
+    texts_only += "\"aaaaaaaa\"\n";
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* refusal;  // null: read
+  } cases[] = {
+      {"quoted strings without the header", texts_only, "its first line is not the XPM header /* XPM */"},
+      {"the header after another line", "\n/* XPM */\n" + texts_only,
+       "its first line is not the XPM header /* XPM */"},
+      {"the header", "/* XPM */\n" + texts_only, nullptr},
+      {"the header with a carriage return", "/* XPM */\r\n" + texts_only, nullptr},
+      {"a colour of 480 characters", make_xpm("8 8 1 1", {"a c " + std::string(480, 'r')}, 8, rows(8)),
+       "colour line 1 has a colour of 480 characters; a colour has at most 40"},
+      {"a colour of many words",
+       make_xpm("8 8 1 1", {"a c " + std::string(20, 'r') + " " + std::string(20, 'r')}, 8, rows(8)),
+       "colour line 1 has a colour of 41 characters; a colour has at most 40"},
+      {"the longest colour name",
+       make_xpm("8 8 2 1", {"a c light goldenrod yellow", "b s " + std::string(40, 's') + " c #ffffffffffff"},
+                8, rows(8)),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZorvStrategy strategy(nullptr);
+    const std::string path = write_temp_file("xpm_implausible.xpm", c.text);
+    EXPECT_EQ(strategy.read_xpm_file(path.c_str()), c.refusal == nullptr);
+    EXPECT_STREQ(strategy.get_xpm_refusal(), c.refusal == nullptr ? "" : c.refusal);
+  }
+
+  // 8 by 12 and 12 by 8: one tile each, the rest named with the rows or
+  // columns no tile carries.
+  struct Rest {
+    const char* values;
+    int width;
+    int height;
+    const char* note;
+  } rests[] = {
+      {"8 12 1 1", 8, 12, ": its 12 rows are 1 whole tile of 8; rows 9 to 12 are not sent.\n"},
+      {"12 8 1 1", 12, 8, ": its 12 columns are 1 whole tile of 8; columns 9 to 12 are not sent.\n"},
+      {"20 20 1 1", 20, 20,
+       ": its 20 columns are 2 whole tiles of 8; columns 17 to 20 are not sent.\n"
+       "team graphic @: its 20 rows are 2 whole tiles of 8; rows 17 to 20 are not sent.\n"},
+      {"16 8 1 1", 16, 8, nullptr},
+  };
+  for (const Rest& r : rests) {
+    SCOPED_TRACE(r.values);
+    CZorvStrategy strategy(nullptr);
+    const std::string path =
+        write_temp_file("xpm_rest.xpm", make_xpm(r.values, {"a c red"}, r.height, rows(r.width)));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(strategy.read_xpm_file(path.c_str()));
+    std::string expected;
+    if (r.note != nullptr) {
+      expected = std::string("team graphic ") + path + r.note;
+      for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) {
+        expected.replace(at, 1, path);
+      }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(strategy.get_tile_columns(), r.width / 8);
+    EXPECT_EQ(strategy.get_tile_rows(), r.height / 8);
+  }
 }
 
 TEST(TeamGraphicReader, TileTextCarriesTheTilesRowsAndColumns) {

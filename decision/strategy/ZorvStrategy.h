@@ -156,7 +156,10 @@ class CZorvStrategy {
   // ---- Team strategy file (decision/strategy/ZorvStrategyFile.cpp) ----
   // Reads a team strategy file; a missing file leaves everything as it was.
   // Lines longer than the 256-byte line buffer are discarded whole; words are
-  // cut to their buffers; a number that is not finite is refused.
+  // cut to their buffers; a number that is not finite is refused, and so is
+  // what no formation means (a weight beyond 0..1, a region inside out, a
+  // second GK, a second block for one player, a key after blanks), each named
+  // with its line and what is kept.
   void LoadTeamStrategyFile(const char* path);
   // ---- end of team strategy file ----
 
@@ -227,7 +230,9 @@ class CZorvStrategy {
   _PlayerType table_type(_PlayerType type) const { return is_valid_player_type(type) ? type : 0; }
   int slot_of(int i) const { return i >= 0 && i < PLAYERS ? m_iSlotOfPlayer[i] : -1; }
   int count_roles(_ActionState state, bool (*in_line)(_PlayerRole)) const;
-  bool store_block_key(int key, int slot, const char* value_part, bool own_block);
+  // Stores a block key's value in slot; null when stored, else why it was
+  // refused (the member keeps what it held).
+  const char* store_block_key(int key, int slot, const char* value_part, bool own_block);
 
   _OppPlayerTypeFromCoach m_OppPlayerTypesFromCoach[PLAYERS];
   CZorvClassPointers* m_pClassPointers;

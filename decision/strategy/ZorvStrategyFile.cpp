@@ -66,24 +66,37 @@ constexpr double INFLUENCE_MAX = 1.0;
 
 constexpr const char* FRACTION_REASON = "a fraction of the pitch from 0 to 1";
 
+constexpr double WEIGHT_MIN = 0.0;
+constexpr double WEIGHT_MAX = 1.0;
+
 bool read_fraction(const char* word, double* value) {
   return ZorvStrategyText::read_real(word, value, FRACTION_MIN, FRACTION_MAX);
 }
 
-// " : left : L right : R top : T bottom : B": all four numbers or nothing.
-bool read_region(const char* value_part, _Region* region) {
+constexpr const char* REGION_REASON = "left, right, top and bottom, each a fraction of the pitch from 0 to 1";
+// A region whose left edge lies right of its right edge (or its top below its
+// bottom) holds no spot: the player would never press.
+constexpr const char* INVERTED_REGION_REASON =
+    "left lies right of right, or top below bottom: the region holds no spot";
+
+// " : left : L right : R top : T bottom : B": all four numbers or nothing. Null
+// when read, else the reason of the refusal.
+const char* read_region(const char* value_part, _Region* region) {
   char words[4][LINE_SIZE];
   if (std::sscanf(value_part, " : left : %255s right : %255s top : %255s bottom : %255s", words[0], words[1],
                   words[2], words[3]) != 4) {
-    return false;
+    return REGION_REASON;
   }
   _Region r = {};
   if (!read_fraction(words[0], &r.x_min) || !read_fraction(words[1], &r.x_max) ||
       !read_fraction(words[2], &r.y_min) || !read_fraction(words[3], &r.y_max)) {
-    return false;
+    return REGION_REASON;
+  }
+  if (r.x_min > r.x_max || r.y_min > r.y_max) {
+    return INVERTED_REGION_REASON;
   }
   *region = r;
-  return true;
+  return nullptr;
 }
 
 bool read_real_value(const char* value_part, double* value, double min = -ZorvStrategyText::REAL_MAX,
@@ -114,7 +127,7 @@ const char* block_key_reason(int key) {
     return reason.c_str();
   }
   if (key == KEY_BALL_PRESSING_REGION || key == KEY_PLAYER_PRESSING_REGION) {
-    return "left, right, top and bottom, each a fraction of the pitch from 0 to 1";
+    return REGION_REASON;
   }
   if (key == KEY_FIRST_DEFENDS_LIMIT || key == KEY_FIRST_ATTACKS_LIMIT) {
     return "a number from -1 to 1 after a colon";
@@ -124,18 +137,30 @@ const char* block_key_reason(int key) {
 
 }  // namespace
 
-bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, bool own_block) {
+const char* CZorvStrategy::store_block_key(int key, int slot, const char* value_part, bool own_block) {
   CZorvInfo* info = m_pClassPointers != nullptr ? m_pClassPointers->GetInfoPointer() : nullptr;
   if (key == KEY_ROLE_WHEN_DEFENDS || key == KEY_ROLE_WHEN_ATTACKS) {
     char word[LINE_SIZE];
     if (!ZorvStrategyText::read_word(value_part, word, LINE_SIZE)) {
-      return false;
+      return block_key_reason(key);
     }
     // A name outside the table ("XX", or "gk" for "GK") is no role: the player
     // would play without one.
     _PlayerRole role = GetPlayerRole(word);
     if (role == ROLE_UNKNOWN) {
-      return false;
+      return block_key_reason(key);
+    }
+    // One goalie: a second GK would leave our goal to two players who both
+    // stay in it, and the field one short.
+    const _PlayerRole* roles =
+        key == KEY_ROLE_WHEN_DEFENDS ? m_PlayerRoleWhenDefends : m_PlayerRoleWhenAttacks;
+    for (int s = 0; role == ROLE_GK && s < PLAYERS; s++) {
+      if (s != slot && roles[s] == ROLE_GK) {
+        thread_local char reason[96];
+        std::snprintf(reason, sizeof(reason), "player %d already plays GK %s; one goalie per team", s + 1,
+                      key == KEY_ROLE_WHEN_DEFENDS ? "when we defend" : "when we attack");
+        return reason;
+      }
     }
     if (key == KEY_ROLE_WHEN_DEFENDS) {
       m_PlayerRoleWhenDefends[slot] = role;
@@ -148,7 +173,7 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
         info->set_player_role_when_attacks(role);
       }
     }
-    return true;
+    return nullptr;
   }
   if (key == KEY_BALL_PRESSING_REGION || key == KEY_PLAYER_PRESSING_REGION) {
     return read_region(value_part, key == KEY_BALL_PRESSING_REGION ? &m_BallPressingRegion[slot]
@@ -158,7 +183,7 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
   const bool influence = key == KEY_FIRST_DEFENDS_LIMIT || key == KEY_FIRST_ATTACKS_LIMIT;
   if (!read_real_value(value_part, &value, influence ? -INFLUENCE_MAX : FRACTION_MIN,
                        influence ? INFLUENCE_MAX : FRACTION_MAX)) {
-    return false;
+    return block_key_reason(key);
   }
   if (key == KEY_X_MAX_LIMIT_WHEN_BLOCKS) {
     m_dXMaxLimitWhenBlocks[slot] = value;
@@ -167,9 +192,9 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
   } else if (key >= KEY_FIRST_ATTACKS_LIMIT && key < KEY_FIRST_ATTACKS_LIMIT + LIMITS) {
     m_LimitsWhenAttacks[slot].*LIMIT_FIELDS[key - KEY_FIRST_ATTACKS_LIMIT] = value;
   } else {
-    return false;
+    return block_key_reason(key);
   }
-  return true;
+  return nullptr;
 }
 
 // The file's lines, for example:
@@ -181,8 +206,10 @@ bool CZorvStrategy::store_block_key(int key, int slot, const char* value_part, b
 //   x_min_limit_when_defends : 0.08
 // Global keys hold anywhere; "player_number" opens the block of its slot, and
 // the block keys that follow, up to the next "player_number", belong to it.
-// A value that does not read is refused with a notice and leaves its member as
-// it was; a file that cannot be used, or that has no complete block for this
+// A value that does not read, or is implausible (a weight beyond 0..1, a
+// region turned inside out, a second goalie, a second block for one player, a
+// key after blanks), is refused with a notice naming the line and what is kept
+// instead; a file that cannot be used, or that has no complete block for this
 // player, is named once with what the player does instead.
 void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   constexpr const char* WHAT = "team strategy file";
@@ -198,11 +225,9 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   bool own_block = false;
   int block = 0;  // the uniform number of the open block; only 1..11 open one
   int keys = 0;
+  int block_line[PLAYERS] = {};  // the line that opened each player's block; 0: none yet
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
-    while (*value_part == ' ' || *value_part == '\t') {
-      value_part++;
-    }
-    file.refuse("%s \"%s\" refused: %s", key, value_part, reason);
+    file.refuse("%s \"%s\" refused: %s", key, ZorvStrategyText::shown_value(value_part), reason);
   };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     char word[LINE_SIZE];
@@ -224,6 +249,17 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
                "not a number from 1 to 11; the keys up to the next player_number are ignored");
         return;
       }
+      if (block_line[n - 1] != 0) {
+        // Two blocks for one player: the first is kept whole rather than mixed
+        // with the second.
+        char reason[128];
+        std::snprintf(reason, sizeof(reason),
+                      "player %d has its block on line %d; the keys up to the next player_number are ignored",
+                      n, block_line[n - 1]);
+        refuse(key, value_part, reason);
+        return;
+      }
+      block_line[n - 1] = file.line_number();
       block = n;
       own_block = block == unum;
       m_iSlotOfPlayer[block - 1] = block - 1;
@@ -237,7 +273,9 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
       } else if (ZorvStrategyText::read_word(value_part, word, LINE_SIZE) && same(word, "OFF")) {
         m_bOffsideTrap = false;
       } else {
-        refuse(key, value_part, "neither ON nor OFF");
+        refuse(key, value_part,
+               m_bOffsideTrap ? "neither ON nor OFF; offside_trap keeps ON"
+                              : "neither ON nor OFF; offside_trap keeps OFF");
       }
     } else if (same(key, "attacking_on_left_wing") || same(key, "attacking_on_center") ||
                same(key, "attacking_on_right_wing") || same(key, "attacking_with_possession") ||
@@ -247,8 +285,11 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
                        : same(key, "attacking_on_right_wing")   ? &m_dAttackingOnRightWing
                        : same(key, "attacking_with_possession") ? &m_dAttackingWithPossession
                                                                 : &m_dAttackingWithLongPasses;
-      if (!read_real_value(value_part, member)) {
-        refuse(key, value_part, "not a number");
+      // Weights, documented from 0 to 1.
+      if (!read_real_value(value_part, member, WEIGHT_MIN, WEIGHT_MAX)) {
+        char reason[LINE_SIZE + 64];
+        std::snprintf(reason, sizeof(reason), "a weight from 0 to 1; %s keeps %g", key, *member);
+        refuse(key, value_part, reason);
       }
     } else if (same(key, "kick_off_kicker_number")) {
       int n = 0;
@@ -263,16 +304,19 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
     } else {
       int k = block_key(key);
       if (k < 0) {
-        refuse(key, value_part, "unknown key");
+        refuse(key, value_part, "unknown key; the line is ignored");
         return;
       }
       if (block < 1 || block > PLAYERS || keys >= BLOCK_KEYS) {
         return;
       }
-      if (store_block_key(k, block - 1, value_part, own_block)) {
+      const char* why = store_block_key(k, block - 1, value_part, own_block);
+      if (why == nullptr) {
         keys++;
       } else {
-        refuse(key, value_part, block_key_reason(k));
+        char reason[512];
+        std::snprintf(reason, sizeof(reason), "%s; the line is ignored", why);
+        refuse(key, value_part, reason);
       }
     }
   });

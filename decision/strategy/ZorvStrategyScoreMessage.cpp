@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "decision/strategy/ZorvStrategyText.h"
 #include "frame/ZorvClassPointers.h"
@@ -20,8 +21,12 @@ namespace {
 // sub-cycles anyway, and the running sum of the frames must stay an int.
 constexpr int FRAME_CYCLES_MAX = 10000;
 
-// A picture is drawn on the pitch: its corner within the pitch, its cells at
-// most a pitch apart.
+// A picture is drawn in our half, its cells more than a metre apart: a player
+// within 1 m of its cell does not move (GetSelfHomePositionBeforeKickOff), so
+// closer cells would merge.
+constexpr double CELL_MIN = 1.0;
+
+constexpr int LETTERS = CZorvStrategy::PLAYERS;
 
 }  // namespace
 
@@ -37,7 +42,10 @@ constexpr int FRAME_CYCLES_MAX = 10000;
 //   row : .C.D.
 // Each frame yields at most one record: the first row that holds this player's
 // letter. A value that does not read, or lies outside its range, is refused
-// with a notice and the frame keeps what it had.
+// with a notice and the frame keeps what it had. So are a row before any
+// frame_id (ignored), a row that leaves our half or the pitch (ignored, its
+// place counted), a letter already placed in the frame (its first place kept)
+// and a frame_id already used (the frame, up to the next frame_id, ignored).
 void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   constexpr const char* WHAT = "score message file";
   const int unum = m_pClassPointers->GetInfoPointer()->get_unum();
@@ -54,41 +62,91 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   const char letter = static_cast<char>('A' + unum - 1);
   // Set until the first frame: rows before any "frame_id" belong to no frame.
   bool found = true;
+  bool in_frame = false;
+  // Set from a frame_id already used up to the next frame_id.
+  bool skipping = false;
   int row_counter = 0;
   _TeamScoreMessage current = {};
   char word[LINE_SIZE];
+  // The line of each frame id, to refuse a repeated one.
+  std::map<int, int> frame_lines;
+  // Where each letter was placed in the current frame: its row, -1 for none.
+  int letter_row[LETTERS];
+  int letter_column[LETTERS];
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
-    while (*value_part == ' ' || *value_part == '\t') {
-      value_part++;
-    }
-    file.refuse("%s \"%s\" refused: %s", key, value_part, reason);
+    file.refuse("%s \"%s\" refused: %s", key, ZorvStrategyText::shown_value(value_part), reason);
   };
-  // The real keys: their member, their range and the reason of a refusal.
+  // The real keys: their member, their range and the reason of a refusal. A
+  // bound that is open is not part of the range.
   struct _RealKey {
     const char* name;
     double _TeamScoreMessage::*member;
     double min;
     double max;
+    bool min_open;
+    bool max_open;
     const char* reason;
   };
   static constexpr _RealKey REAL_KEYS[] = {
-      {"frame_offset_x", &_TeamScoreMessage::frame_offset_x, -CZorvStatics::PITCH_HALF_LENGTH,
-       CZorvStatics::PITCH_HALF_LENGTH, "a number of metres from -52.5 to 52.5"},
+      {"frame_offset_x", &_TeamScoreMessage::frame_offset_x, -CZorvStatics::PITCH_HALF_LENGTH, 0.0, false,
+       true, "a number of metres from -52.5 up to, not including, 0: the picture is drawn in our half"},
       {"frame_offset_y", &_TeamScoreMessage::frame_offset_y, -CZorvStatics::PITCH_HALF_WIDTH,
-       CZorvStatics::PITCH_HALF_WIDTH, "a number of metres from -34 to 34"},
-      {"cell_width", &_TeamScoreMessage::cell_width, 0.0, CZorvStatics::PITCH_LENGTH,
-       "a number of metres from 0 to 105"},
-      {"cell_height", &_TeamScoreMessage::cell_height, 0.0, CZorvStatics::PITCH_WIDTH,
-       "a number of metres from 0 to 68"},
+       CZorvStatics::PITCH_HALF_WIDTH, false, false, "a number of metres from -34 to 34"},
+      {"cell_width", &_TeamScoreMessage::cell_width, CELL_MIN, CZorvStatics::PITCH_LENGTH, true, false,
+       "a number of metres above 1 up to 105, cells more than 1 m apart"},
+      {"cell_height", &_TeamScoreMessage::cell_height, CELL_MIN, CZorvStatics::PITCH_WIDTH, true, false,
+       "a number of metres above 1 up to 68, cells more than 1 m apart"},
   };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     const bool has_word = ZorvStrategyText::read_word(value_part, word, LINE_SIZE);
     int n = 0;
+    if (skipping && std::strcmp(key, "frame_id") != 0) {
+      return;
+    }
     if (std::strcmp(key, "row") == 0) {
+      if (!in_frame) {
+        refuse(key, value_part, "no frame_id before it; the row is ignored");
+        return;
+      }
+      if (has_word) {
+        // The row's last cell, on the left side (the right side turns the
+        // picture about the centre spot, which keeps it in our half).
+        const double last_x = current.frame_offset_x + (std::strlen(word) - 1.0) * current.cell_width;
+        const double y = current.frame_offset_y + row_counter * current.cell_height;
+        char reason[160];
+        if (last_x >= 0.0 || y > CZorvStatics::PITCH_HALF_WIDTH) {
+          std::snprintf(reason, sizeof(reason),
+                        "its cells reach x %.1f m, y %.1f m, beyond our half; the row is ignored", last_x, y);
+          refuse(key, value_part, reason);
+          row_counter++;
+          return;
+        }
+        bool named = false;  // one notice a row
+        for (int c = 0; word[c] != '\0'; c++) {
+          const int l = word[c] - 'A';
+          if (l < 0 || l >= LETTERS) {
+            continue;
+          }
+          if (letter_row[l] >= 0) {
+            if (!named) {
+              std::snprintf(
+                  reason, sizeof(reason),
+                  "the letter %c is in this frame already (row %d, column %d); its first place is kept",
+                  word[c], letter_row[l] + 1, letter_column[l] + 1);
+              refuse(key, value_part, reason);
+              named = true;
+            }
+            continue;
+          }
+          letter_row[l] = row_counter;
+          letter_column[l] = c;
+        }
+      }
       if (found) {
         if (!m_TeamScoreMessages.empty()) {
           m_TeamScoreMessages.back().rows_in_frame++;
         }
+        row_counter++;
         return;
       }
       if (has_word) {
@@ -108,11 +166,27 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
     }
     if (std::strcmp(key, "frame_id") == 0) {
       found = false;
+      in_frame = true;
+      skipping = false;
       row_counter = 0;
+      for (int l = 0; l < LETTERS; l++) {
+        letter_row[l] = -1;
+        letter_column[l] = -1;
+      }
       if (has_word && ZorvStrategyText::read_integer(word, &n, INT_MIN, INT_MAX)) {
+        const auto [at, added] = frame_lines.try_emplace(n, file.line_number());
+        if (!added) {
+          char reason[128];
+          std::snprintf(reason, sizeof(reason),
+                        "frame %d is on line %d already; this frame, up to the next frame_id, is ignored", n,
+                        at->second);
+          refuse(key, value_part, reason);
+          skipping = true;
+          return;
+        }
         current.frame_id = n;
       } else {
-        refuse(key, value_part, "not a whole number");
+        refuse(key, value_part, "not a whole number; the frame keeps the number before");
       }
       return;
     }
@@ -120,17 +194,23 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
       if (has_word && ZorvStrategyText::read_integer(word, &n, 0, FRAME_CYCLES_MAX)) {
         current.frame_cycles = n;
       } else {
-        refuse(key, value_part, "not a whole number from 0 to 10000");
+        char reason[96];
+        std::snprintf(reason, sizeof(reason), "not a whole number from 0 to 10000; frame_cycles keeps %d",
+                      current.frame_cycles);
+        refuse(key, value_part, reason);
       }
       return;
     }
     for (const _RealKey& k : REAL_KEYS) {
       if (std::strcmp(key, k.name) == 0) {
         double v = 0.0;
-        if (has_word && ZorvStrategyText::read_real(word, &v, k.min, k.max)) {
+        if (has_word && ZorvStrategyText::read_real(word, &v, k.min, k.max) && !(k.min_open && v == k.min) &&
+            !(k.max_open && v == k.max)) {
           current.*k.member = v;
         } else {
-          refuse(key, value_part, k.reason);
+          char reason[160];
+          std::snprintf(reason, sizeof(reason), "%s; %s keeps %g", k.reason, k.name, current.*k.member);
+          refuse(key, value_part, reason);
         }
         return;
       }

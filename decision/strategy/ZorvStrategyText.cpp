@@ -5,6 +5,19 @@
 
 namespace ZorvStrategyText {
 
+const char* shown_value(const char* value_part) {
+  while (*value_part == ' ' || *value_part == '\t') {
+    value_part++;
+  }
+  if (*value_part == ':') {
+    value_part++;
+    while (*value_part == ' ' || *value_part == '\t') {
+      value_part++;
+    }
+  }
+  return value_part;
+}
+
 bool read_word(const char* value_part, char* word, int size) {
   char buffer[LINE_SIZE];
   if (size < 1 || std::sscanf(value_part, " : %255s", buffer) != 1) {

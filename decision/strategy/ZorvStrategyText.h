@@ -4,16 +4,22 @@
 #include "frame/ZorvTextFile.h"
 
 // The line and word rules the team strategy and score message files share: the
-// line rules of CZorvTextFile (blanks before a key skipped, comments and empty
-// lines skipped, an overlong line refused whole, the file within its bounds),
-// the key the line's first word, the value part the rest of the line.
+// line rules of CZorvTextFile (comments and empty lines skipped, an overlong
+// line refused whole, the file within its bounds), the key the line's first
+// word, starting in the first column, the value part the rest of the line.
 namespace ZorvStrategyText {
 
 constexpr int LINE_SIZE = CZorvTextFile::LINE_SIZE;
 
+// The value part as a refusal shows it: without the blanks and the colon that
+// separate it from its key (": MAYBE" is shown MAYBE).
+const char* shown_value(const char* value_part);
+
 // Calls visit(key, value_part) for each line with a key, in the order of the
 // file, until its end or a bound; the key and value part live until visit
-// returns.
+// returns. A key after leading blanks is refused with a notice and its line skipped: a
+// key starts in the first column, and an indented line is more likely a
+// continuation or a slip than a setting.
 template <typename Visit>
 void for_each_line(CZorvTextFile& file, Visit visit) {
   char line[LINE_SIZE];
@@ -26,6 +32,13 @@ void for_each_line(CZorvTextFile& file, Visit visit) {
       length++;
     }
     key[length] = '\0';
+    if (start != line) {
+      file.refuse(
+          "%s \"%s\" refused: the key is after leading blanks, and a key starts in the first column; "
+          "the line is ignored",
+          key, shown_value(start + length));
+      continue;
+    }
     visit(static_cast<const char*>(key), start + length);
   }
 }

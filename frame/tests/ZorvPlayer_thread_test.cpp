@@ -117,7 +117,7 @@ TEST(PlayerProgram, ARefusedCommandLineValueStopsThePlayerBeforeItConnects) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "Refused -team_name My Team: a team name is 1 to 15 letters, digits, '_' and '-'.\n"
-            "The player does not start: a value of its command line was refused.\n");
+            "The player does not start: a word of its command line was refused.\n");
   std::string text;
   sockaddr_in from = {};
   EXPECT_FALSE(server.receive(text, &from, 200)) << text;

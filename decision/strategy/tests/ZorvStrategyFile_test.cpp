@@ -2,6 +2,7 @@
 // what every member holds before and without a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ TEST(StrategyFile, GlobalKeys) {
       {"a later kicker outside 1..11 clears an earlier one",
        "kick_off_kicker_number : 4\nkick_off_kicker_number : -3\n", false, -32768},
       {"kicker that is no number is none", "kick_off_kicker_number : nine\n", false, -32768},
-      {"blanks before a key are skipped", "  \toffside_trap : ON\n", true, -32768},
+      {"a key after blanks is refused", "  \toffside_trap : ON\n", false, -32768},
       {"a kicker with trailing junk is refused", "kick_off_kicker_number : 9abc\n", false, -32768},
       {"a kicker of 1e1 is no whole number", "kick_off_kicker_number : 1e1\n", false, -32768},
       {"comment", "#offside_trap : ON\n", false, -32768},
@@ -124,23 +125,24 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
   const Case cases[] = {
       {"a player number with trailing junk opens no block",
        "player_number : 7abc\n" + full.substr(full.find('\n') + 1),
-       "line 1: player_number \": 7abc\" refused: not a number from 1 to 11"},
+       "line 1: player_number \"7abc\" refused: not a number from 1 to 11"},
       {"a fraction beyond the pitch", "player_number : 7\nx_min_limit_when_defends : 1.5\n",
-       "x_min_limit_when_defends \": 1.5\" refused: a fraction of the pitch from 0 to 1"},
+       "x_min_limit_when_defends \"1.5\" refused: a fraction of the pitch from 0 to 1"},
       {"a number with trailing junk", "player_number : 7\nx_min_limit_when_defends : 0.5x\n",
-       "x_min_limit_when_defends \": 0.5x\" refused: a fraction of the pitch from 0 to 1"},
-      {"an unknown key", full + "offside_trapp : ON\n", "offside_trapp \": ON\" refused: unknown key"},
+       "x_min_limit_when_defends \"0.5x\" refused: a fraction of the pitch from 0 to 1"},
+      {"an unknown key", full + "offside_trapp : ON\n",
+       "offside_trapp \"ON\" refused: unknown key; the line is ignored"},
       // A role outside the table would leave the player without one.
       {"an unknown role", block(7, "XX", "CF", 0.5),
-       "line 2: player_role_when_defends \": XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "
-       "RB, RSB, LSM, LM, CM, RM, RSM, LF, CF or RF.\n"},
+       "line 2: player_role_when_defends \"XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "
+       "RB, RSB, LSM, LM, CM, RM, RSM, LF, CF or RF; the line is ignored.\n"},
       {"a role in lower case", block(7, "CF", "gk", 0.5),
-       "line 3: player_role_when_attacks \": gk\" refused: a role name after a colon: GK, LSB"},
+       "line 3: player_role_when_attacks \"gk\" refused: a role name after a colon: GK, LSB"},
       {"the table's own Unknown", block(7, "Unknown", "CF", 0.5),
-       "player_role_when_defends \": Unknown\" refused: a role name"},
+       "player_role_when_defends \"Unknown\" refused: a role name"},
       // A number is the whole word in decimal: strtod alone takes hexadecimal.
       {"a hexadecimal fraction", "player_number : 7\nx_min_limit_when_defends : 0x1p-3\n",
-       "x_min_limit_when_defends \": 0x1p-3\" refused: a fraction of the pitch from 0 to 1"},
+       "x_min_limit_when_defends \"0x1p-3\" refused: a fraction of the pitch from 0 to 1"},
       {"no block for the player", block(3, "CF", "CF", 0.5),
        "Cannot use the team strategy file @: no complete block for player 7"},
   };
@@ -193,6 +195,81 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
     EXPECT_EQ(notices, std::string("Cannot use the team strategy file ") + path + ": " +
                            (path[1] == 'd' ? "not a regular file" : "no such file") +
                            "; the player plays the role CM from its default spot.\n");
+  }
+}
+
+// Lines the reader would take but no formation means: each is named with its
+// line and what is kept instead, and what it would have changed stays as it
+// was. Player 7's own whole block comes first, so that no other notice is
+// printed.
+TEST(StrategyFile, ImplausibleLinesAreRefusedWithWhatIsKept) {
+  struct Case {
+    const char* name;
+    std::string text;  // after block 7
+    std::string notice;
+    void (*check)(const CZorvStrategy& s);
+  };
+  const std::string own = block(7, "CF", "CF", 0.5);
+  const std::string line = " line " + std::to_string(1 + std::count(own.begin(), own.end(), '\n')) + ": ";
+  const Case cases[] = {
+      {"a weight beyond its documented range",
+       "attacking_on_left_wing : 0.25\nattacking_on_left_wing : 2.5\n",
+       "line 26: attacking_on_left_wing \"2.5\" refused: a weight from 0 to 1; attacking_on_left_wing keeps "
+       "0.25",
+       nullptr},
+      {"a negative weight", "attacking_with_long_passes : -0.1\n",
+       line + "attacking_with_long_passes \"-0.1\" refused: a weight from 0 to 1; attacking_with_long_passes "
+              "keeps 0",
+       nullptr},
+      {"a pressing region left of its left edge",
+       "player_number : 8\nball_pressing_region : left : 0.6 right : 0.2 top : 0.0 bottom : 1.0\n",
+       "line 26: ball_pressing_region \"left : 0.6 right : 0.2 top : 0.0 bottom : 1.0\" refused: left lies "
+       "right of right, or top below bottom: the region holds no spot; the line is ignored",
+       [](const CZorvStrategy& s) { EXPECT_EQ(s.GetBallPressingRegion(7).x_min, -52.5); }},
+      {"a pressing region upside down",
+       "player_number : 8\nplayer_pressing_region : left : 0.0 right : 1.0 top : 0.9 bottom : 0.1\n",
+       "player_pressing_region \"left : 0.0 right : 1.0 top : 0.9 bottom : 0.1\" refused: left lies right of "
+       "right, or top below bottom: the region holds no spot; the line is ignored",
+       [](const CZorvStrategy& s) { EXPECT_EQ(s.GetPlayerPressingRegion(7).y_min, -34.0); }},
+      {"two blocks for one player", block(7, "GK", "GK", 0.25),
+       line + "player_number \"7\" refused: player 7 has its block on line 1; the keys up to the next "
+              "player_number are ignored",
+       [](const CZorvStrategy& s) {
+         EXPECT_TRUE(s.get_player_strategy_received(6));
+         EXPECT_EQ(s.get_player_role_when_defends(6), 8192) << "the first block is kept whole";
+         EXPECT_EQ(s.get_limits_when_defends(6).x_min_limit, 0.5);
+       }},
+      {"two goalies", block(1, "GK", "GK", 0.25) + block(2, "GK", "CB", 0.25),
+       "line 50: player_role_when_defends \"GK\" refused: player 1 already plays GK when we defend; one "
+       "goalie per team; the line is ignored",
+       [](const CZorvStrategy& s) {
+         EXPECT_EQ(s.get_player_role_when_defends(0), 1);
+         EXPECT_EQ(s.get_player_role_when_defends(1), 65536);
+         EXPECT_FALSE(s.get_player_strategy_received(1)) << "22 keys";
+         EXPECT_TRUE(s.get_player_strategy_received(0));
+       }},
+      {"a key after leading blanks", "  offside_trap : ON\n",
+       line + "offside_trap \"ON\" refused: the key is after leading blanks, and a key starts in the first "
+              "column; the line is ignored",
+       [](const CZorvStrategy& s) { EXPECT_FALSE(s.get_offside_trap()); }},
+      // The value is shown alone, without the colon that parts it from its key.
+      {"offside trap neither ON nor OFF", "offside_trap : ON\noffside_trap : MAYBE\n",
+       "line 26: offside_trap \"MAYBE\" refused: neither ON nor OFF; offside_trap keeps ON",
+       [](const CZorvStrategy& s) { EXPECT_TRUE(s.get_offside_trap()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrategyRig rig(7);
+    const std::string path = write_temporary_file("implausible", own + c.text);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamStrategyFile(path.c_str());
+    const std::string notices = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(notices.rfind("team strategy file " + path + " ", 0), 0u) << notices;
+    EXPECT_NE(notices.find(c.notice + ".\n"), std::string::npos) << notices;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), '\n'), 1) << notices;
+    if (c.check != nullptr) {
+      c.check(*rig.strategy);
+    }
   }
 }
 

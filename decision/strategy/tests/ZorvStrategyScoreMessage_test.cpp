@@ -66,14 +66,33 @@ TEST(ScoreMessage, ValuesOutsideTheirRangeOrWithJunkAreRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"cell_width : 999999", "a number of metres from 0 to 105"},
-      {"cell_width : -1", "a number of metres from 0 to 105"},
-      {"cell_height : 69", "a number of metres from 0 to 68"},
-      {"frame_offset_x : 1e308", "a number of metres from -52.5 to 52.5"},
-      {"frame_offset_y : 3x", "a number of metres from -34 to 34"},
-      {"frame_cycles : 12abc", "not a whole number from 0 to 10000"},
-      {"frame_cycles : 1e308", "not a whole number from 0 to 10000"},
-      {"frame_id : 2.5", "not a whole number"},
+      {"cell_width : 999999",
+       "a number of metres above 1 up to 105, cells more than 1 m apart; cell_width keeps 4"},
+      {"cell_width : -1",
+       "a number of metres above 1 up to 105, cells more than 1 m apart; cell_width keeps 4"},
+      // A player within 1 m of its cell does not move: such cells merge.
+      {"cell_width : 0",
+       "a number of metres above 1 up to 105, cells more than 1 m apart; cell_width keeps 4"},
+      {"cell_width : 1",
+       "a number of metres above 1 up to 105, cells more than 1 m apart; cell_width keeps 4"},
+      {"cell_height : 0.5",
+       "a number of metres above 1 up to 68, cells more than 1 m apart; cell_height keeps 5"},
+      {"cell_height : 69",
+       "a number of metres above 1 up to 68, cells more than 1 m apart; cell_height keeps 5"},
+      {"frame_offset_x : 1e308",
+       "a number of metres from -52.5 up to, not including, 0: the picture is drawn in our half; "
+       "frame_offset_x keeps -20"},
+      // The opponents' half, and the centre line.
+      {"frame_offset_x : 40",
+       "a number of metres from -52.5 up to, not including, 0: the picture is drawn in our half; "
+       "frame_offset_x keeps -20"},
+      {"frame_offset_x : 0",
+       "a number of metres from -52.5 up to, not including, 0: the picture is drawn in our half; "
+       "frame_offset_x keeps -20"},
+      {"frame_offset_y : 3x", "a number of metres from -34 to 34; frame_offset_y keeps -10"},
+      {"frame_cycles : 12abc", "not a whole number from 0 to 10000; frame_cycles keeps 10"},
+      {"frame_cycles : 1e308", "not a whole number from 0 to 10000; frame_cycles keeps 10"},
+      {"frame_id : 2.5", "not a whole number; the frame keeps the number before"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -89,7 +108,7 @@ TEST(ScoreMessage, ValuesOutsideTheirRangeOrWithJunkAreRefused) {
     const std::string notices = testing::internal::GetCapturedStdout();
     const std::string key(c.line, std::string(c.line).find(' '));
     EXPECT_EQ(notices, "score message file " + path + " line 7: " + key + " \"" +
-                           std::string(c.line).substr(key.size() + 1) + "\" refused: " + c.reason + ".\n");
+                           std::string(c.line).substr(key.size() + 3) + "\" refused: " + c.reason + ".\n");
     const std::vector<_TeamScoreMessage>& m = rig.strategy->get_team_score_messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].frame_cycles, 10);
@@ -97,6 +116,73 @@ TEST(ScoreMessage, ValuesOutsideTheirRangeOrWithJunkAreRefused) {
     EXPECT_EQ(m[0].frame_offset_y, -10.0);
     EXPECT_EQ(m[0].cell_width, 4.0);
     EXPECT_EQ(m[0].cell_height, 5.0);
+  }
+}
+
+// Lines the file's own header rules out: each is named with its line and what
+// is kept, and player 1 ('A') gets the frames the rest of the file gives.
+TEST(ScoreMessage, RowsAndFramesThePictureCannotHoldAreRefused) {
+  const char* const HEAD =
+      "frame_id : 1\nframe_cycles : 10\nframe_offset_x : -20\nframe_offset_y : -10\n"
+      "cell_width : 4\ncell_height : 5\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string notices;      // after "score message file PATH"
+    std::vector<int> frames;  // the frame ids of player 1's records
+    double column;            // of the first record
+  };
+  const Case cases[] = {
+      {"a row before any frame_id",
+       std::string("row : A....\n") + HEAD + "row : ..A\n",
+       " line 1: row \"A....\" refused: no frame_id before it; the row is ignored.\n",
+       {1},
+       2.0},
+      {"one letter twice in a row",
+       std::string(HEAD) + "row : .A.A.\n",
+       " line 7: row \".A.A.\" refused: the letter A is in this frame already (row 1, column 2); its first "
+       "place is kept.\n",
+       {1},
+       1.0},
+      {"one letter in two rows",
+       std::string(HEAD) + "row : ..B\nrow : A.B\n",
+       " line 8: row \"A.B\" refused: the letter B is in this frame already (row 1, column 3); its first "
+       "place is kept.\n",
+       {1},
+       0.0},
+      {"a repeated frame_id",
+       std::string(HEAD) + "row : A\nframe_id : 1\nframe_cycles : 99\nrow : .A\n"
+                           "frame_id : 2\nrow : ..A\n",
+       " line 8: frame_id \"1\" refused: frame 1 is on line 1 already; this frame, up to the next frame_id, "
+       "is ignored.\n",
+       {1, 2},
+       0.0},
+      // -20 + 5 * 4 = 0: the last cell on the centre line.
+      {"a row that reaches the opponents' half",
+       std::string(HEAD) + "row : A.....\nrow : A\n",
+       " line 7: row \"A.....\" refused: its cells reach x 0.0 m, y -10.0 m, beyond our half; the row is "
+       "ignored.\n",
+       {1},
+       0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrategyRig rig(1);
+    const std::string path = write_temporary_file("score_implausible", c.text);
+    testing::internal::CaptureStdout();
+    rig.strategy->LoadTeamScoreMessageFile(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "score message file " + path + c.notices);
+    const std::vector<_TeamScoreMessage>& m = rig.strategy->get_team_score_messages();
+    // Not an assertion: the cases after this one still run.
+    if (m.size() != c.frames.size()) {
+      ADD_FAILURE() << m.size() << " records instead of " << c.frames.size();
+      continue;
+    }
+    for (size_t k = 0; k < m.size(); k++) {
+      EXPECT_EQ(m[k].frame_id, c.frames[k]);
+      EXPECT_EQ(m[k].frame_cycles, 10) << "the ignored frame's cycles are not kept";
+    }
+    EXPECT_EQ(m[0].column, c.column);
   }
 }
 
@@ -108,7 +194,7 @@ TEST(ScoreMessage, AFileThePlayerCannotUseIsNamedOnce) {
   const Case cases[] = {
       {"/dev/zero", "not a regular file"},
       {"/nonexistent/zorvscoremessage.conf", "no such file"},
-      {write_temporary_file("score_nobody", "frame_id : 1\nrow : AB\n"),
+      {write_temporary_file("score_nobody", "frame_id : 1\nframe_offset_x : -20\ncell_width : 2\nrow : AB\n"),
        "no row holds the letter C of player 3"},
   };
   for (const Case& c : cases) {
