@@ -69,13 +69,23 @@ class CZorvWorldModel {
   // (index number - 1) are only read.
   bool identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
                        bool* taken_ours, bool* taken_opps, _WhichTeam* out_team, int* out_unum);
-  // The numbers of n players of one side seen without number, given in the
-  // order of the see: the server lists a side's players in increasing number,
-  // so the numbers chosen increase along the list, each within its range and
-  // not taken, at the least total distance from the entries' positions. Every
-  // out_unum is 1..11, or UNKNOWN_VALUE for a player left without one.
-  void identify_players_in_order(_WhichTeam team, const _Pos* pos, const _Range* ranges, int n,
-                                 const _WorldModel* wm, const bool* taken, int* out_unum);
+  // A player of the see without number: side 0, 1 or 2 (not given), where
+  // he was seen and the numbers the parser left him on each side.
+  struct _SeenPlayer {
+    _WhichTeam team;
+    _Pos pos;
+    _Range ours;
+    _Range opps;
+  };
+  // The sides and numbers of the n players of a see seen without number, in
+  // the order of the see: the server lists the left side's players, then the
+  // right side's, each in increasing number, so the choice keeps that order,
+  // each within the side given and its ranges and not taken, at the least
+  // total distance from the entries' positions. out_team 0/1 and out_unum
+  // 1..11 for each, or 2 and UNKNOWN_VALUE for a player left out.
+  void identify_players_in_order(const _SeenPlayer* seen, int n, const _WorldModel* wm,
+                                 const bool* taken_ours, const bool* taken_opps, _WhichTeam* out_team,
+                                 int* out_unum);
   // Formation estimates, set-play corrections (world_model/ZorvWorldModelStrategy.cpp)
   // and the coach's types. They change values only, never the times of pairs
   // (the estimate also sets last_update_time).

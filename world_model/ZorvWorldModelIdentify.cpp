@@ -116,80 +116,94 @@ bool CZorvWorldModel::identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm
   return best != CZorvStatics::PITCH_DIST_MAX_WITH_MARK;
 }
 
-void CZorvWorldModel::identify_players_in_order(_WhichTeam team, const _Pos* pos, const _Range* ranges, int n,
-                                                const _WorldModel* wm, const bool* taken, int* out_unum) {
+void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, const _WorldModel* wm,
+                                                const bool* taken_ours, const bool* taken_opps,
+                                                _WhichTeam* out_team, int* out_unum) {
   for (int j = 0; j < n; j++) {
+    out_team[j] = 2;
     out_unum[j] = UNKNOWN_VALUE;
   }
-  if ((team != 0 && team != 1) || wm == nullptr || n <= 0 || n > SEE_OBJECTS) {
+  if (wm == nullptr || n <= 0 || n > SEE_OBJECTS) {
     return;
   }
   const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
   const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const int unum = info->get_unum();
-  const _PlayerModel* players = team == 0 ? wm->tmates : wm->opps;
+  // The server lists the left side's players before the right side's: the
+  // places 0..21 of a see's list, 11 a side.
+  const _WhichTeam first = info->get_init_side() == SIDE_LEFT ? 0 : 1;
+  auto team_of = [&](int place) { return static_cast<_WhichTeam>(place < 11 ? first : 1 - first); };
 
-  // What it costs to give number k to player j: the distance from the entry's
+  // What it costs to give place q to player j: the distance from the entry's
   // position for one who could have got there since he was seen, a fixed price
-  // for one never seen, and the distance with a surcharge for one who could
-  // not, never a goalie; a player left without a number costs more than any.
+  // for one never seen (the lowest number first, and for a player without side
+  // the side whose half he stands in), and the distance with a surcharge for
+  // one who could not, never a goalie; a player left out costs more than any.
   constexpr double NEVER_SEEN = 40.0;
   constexpr double CANNOT_REACH = 20.0;
   constexpr double LEFT_OUT = 1000.0;
   constexpr double NONE = 1e9;
-  auto cost = [&](int j, int k) {
-    if (k < ranges[j].min || k > ranges[j].max || taken[k - 1]) {
+  auto cost = [&](int j, int q) {
+    const _WhichTeam team = team_of(q);
+    const int k = q % 11 + 1;
+    const _SeenPlayer& s = seen[j];
+    const _Range& range = team == 0 ? s.ours : s.opps;
+    if ((s.team != 2 && s.team != team) || k < range.min || k > range.max ||
+        (team == 0 ? taken_ours : taken_opps)[k - 1]) {
       return NONE;
     }
-    const _PlayerModel& e = players[k - 1];
+    const _PlayerModel& e = (team == 0 ? wm->tmates : wm->opps)[k - 1];
     if (e.visibility.time == UNKNOWN_TIME) {
-      return NEVER_SEEN + 0.01 * k;
+      const bool other_half = s.team == 2 && (s.pos.x > 0.0) != (team == 1);
+      return NEVER_SEEN + 0.01 * k + (other_half ? 1.0 : 0.0);
     }
-    const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : pos[j];
-    const double d = CZorvUtility::pp_dist(e.pos.value, pos[j]);
+    const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : s.pos;
+    const double d = CZorvUtility::pp_dist(e.pos.value, s.pos);
     const int since = cycles->get_cycles_between(e.visibility.time, wm->time);
-    if (since >= info->get_minimal_steps_made_by_player_between_two_pos(observer, e.pos.value, pos[j])) {
+    if (since >= info->get_minimal_steps_made_by_player_between_two_pos(observer, e.pos.value, s.pos)) {
       return d;
     }
     return e.type.value == PLAYER_TYPE_GOALIE ? NONE : CANNOT_REACH + d;
   };
 
-  // best[j][k]: the least cost of the first j players with numbers up to k;
-  // how[j][k] says how it was reached, to read the choice back.
-  enum : char { SKIP_NUMBER, GIVE_NUMBER, LEAVE_OUT };
-  double best[SEE_OBJECTS + 1][12];
-  char how[SEE_OBJECTS + 1][12];
-  for (int k = 0; k <= 11; k++) {
-    best[0][k] = 0.0;
-    how[0][k] = SKIP_NUMBER;
+  // best[j][q]: the least cost of the first j players in the places before q;
+  // how[j][q] says how it was reached, to read the choice back.
+  constexpr int PLACES = 22;
+  enum : char { SKIP_PLACE, GIVE_PLACE, LEAVE_OUT };
+  double best[SEE_OBJECTS + 1][PLACES + 1];
+  char how[SEE_OBJECTS + 1][PLACES + 1];
+  for (int q = 0; q <= PLACES; q++) {
+    best[0][q] = 0.0;
+    how[0][q] = SKIP_PLACE;
   }
   for (int j = 1; j <= n; j++) {
     best[j][0] = best[j - 1][0] + LEFT_OUT;
     how[j][0] = LEAVE_OUT;
-    for (int k = 1; k <= 11; k++) {
-      best[j][k] = best[j][k - 1];
-      how[j][k] = SKIP_NUMBER;
-      const double give = best[j - 1][k - 1] + cost(j - 1, k);
-      if (give < best[j][k]) {
-        best[j][k] = give;
-        how[j][k] = GIVE_NUMBER;
+    for (int q = 1; q <= PLACES; q++) {
+      best[j][q] = best[j][q - 1];
+      how[j][q] = SKIP_PLACE;
+      const double give = best[j - 1][q - 1] + cost(j - 1, q - 1);
+      if (give < best[j][q]) {
+        best[j][q] = give;
+        how[j][q] = GIVE_PLACE;
       }
-      const double leave = best[j - 1][k] + LEFT_OUT;
-      if (leave < best[j][k]) {
-        best[j][k] = leave;
-        how[j][k] = LEAVE_OUT;
+      const double leave = best[j - 1][q] + LEFT_OUT;
+      if (leave < best[j][q]) {
+        best[j][q] = leave;
+        how[j][q] = LEAVE_OUT;
       }
     }
   }
   int j = n;
-  int k = 11;
+  int q = PLACES;
   while (j > 0) {
-    if (how[j][k] == SKIP_NUMBER && k > 0) {
-      k--;
-    } else if (how[j][k] == GIVE_NUMBER) {
-      out_unum[j - 1] = k;
+    if (how[j][q] == SKIP_PLACE && q > 0) {
+      q--;
+    } else if (how[j][q] == GIVE_PLACE) {
+      out_team[j - 1] = team_of(q - 1);
+      out_unum[j - 1] = (q - 1) % 11 + 1;
       j--;
-      k--;
+      q--;
     } else {
       j--;
     }

@@ -271,49 +271,30 @@ bool CZorvWorldModel::merge_seen_ball_and_numbered_players(_SeeMerge& merge, con
 
 void CZorvWorldModel::merge_identified_players(_SeeMerge& merge, const _SeeInfo* see, int count) {
   const CZorvUtility* utility = m_pClassPointers->GetUtilityPointer();
-  auto seen_at = [&](const _SeeObject& o) {
-    const _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
-    return _Pos{merge.self_pos.x + r.x, merge.self_pos.y + r.y};
-  };
-  // The players with a side and without a number first, side by side, all of
-  // a side at once: their numbers rise in the order of the see.
-  for (_WhichTeam side = 0; side < 2; side++) {
-    int index[SEE_OBJECTS];
-    _Pos pos[SEE_OBJECTS];
-    _Range ranges[SEE_OBJECTS];
-    int numbers[SEE_OBJECTS];
-    int n = 0;
-    for (int i = 0; i < count; i++) {
-      const _SeeObject& o = see->objects[i];
-      if (o.kind == SEE_PLAYER && is_known_value(o.dist) && is_known_value(o.dir) && o.id == side &&
-          o.unum == UNKNOWN_VALUE) {
-        index[n] = i;
-        pos[n] = seen_at(o);
-        ranges[n] = side == 0 ? o.our : o.opp;
-        n++;
-      }
-    }
-    identify_players_in_order(side, pos, ranges, n, merge.cur,
-                              side == 0 ? merge.taken_ours : merge.taken_opps, numbers);
-    for (int j = 0; j < n; j++) {
-      if (numbers[j] != UNKNOWN_VALUE) {
-        merge_seen_player(merge, see->objects[index[j]], side, numbers[j], VISIBILITY_NUMBER_INFERRED);
-      }
-    }
-  }
-  // Then those without a side.
+  // Every player seen without number at once: their places rise in the order
+  // of the see.
+  int index[SEE_OBJECTS];
+  _SeenPlayer seen[SEE_OBJECTS] = {};
+  _WhichTeam teams[SEE_OBJECTS];
+  int numbers[SEE_OBJECTS];
+  int n = 0;
   for (int i = 0; i < count; i++) {
     const _SeeObject& o = see->objects[i];
-    if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir) || o.id != 2) {
+    if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir)) {
       continue;
     }
-    _Range ours = o.our;
-    _Range opps = o.opp;
-    _WhichTeam team = 2;
-    int number = UNKNOWN_VALUE;
-    if (identify_player(seen_at(o), o.id, merge.cur, &ours, &opps, merge.taken_ours, merge.taken_opps, &team,
-                        &number)) {
-      merge_seen_player(merge, o, team, number, VISIBILITY_TEAM_INFERRED);
+    if (o.id == 2 || ((o.id == 0 || o.id == 1) && o.unum == UNKNOWN_VALUE)) {
+      const _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
+      index[n] = i;
+      seen[n] = {o.id, {merge.self_pos.x + r.x, merge.self_pos.y + r.y}, o.our, o.opp};
+      n++;
+    }
+  }
+  identify_players_in_order(seen, n, merge.cur, merge.taken_ours, merge.taken_opps, teams, numbers);
+  for (int j = 0; j < n; j++) {
+    if (numbers[j] != UNKNOWN_VALUE) {
+      merge_seen_player(merge, see->objects[index[j]], teams[j], numbers[j],
+                        seen[j].team != 2 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
     }
   }
 }

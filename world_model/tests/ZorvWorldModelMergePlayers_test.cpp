@@ -297,3 +297,30 @@ TEST(SeeMergePlayers, NumbersInferredRiseInTheOrderOfTheSee) {
     EXPECT_EQ(given(s2), c.second);
   }
 }
+
+// Players seen without side keep the see's order too: ours (the left side's)
+// before theirs. The first sighting nearest an opponent's record and the second
+// nearest a teammate's cannot be that opponent and that teammate.
+TEST(SeeMergePlayers, PlayersWithoutSideKeepTheOrderOfTheSides) {
+  SeeRig r;
+  const _Pos s1 = r.at(0.0, 20.0);
+  const _Pos s2 = r.at(8.0, 20.0);
+  const _Pos toward = {(s2.x - s1.x) / CZorvUtility::pp_dist(s1, s2),
+                       (s2.y - s1.y) / CZorvUtility::pp_dist(s1, s2)};
+  r.opp_predicted(1, {s1.x + 0.5 * toward.x, s1.y + 0.5 * toward.y}, 0.0, r.t - 1);
+  _PlayerModel& mate = r.cur->tmates[4];
+  mate.pos = {r.t - 1, {s2.x - 0.5 * toward.x, s2.y - 0.5 * toward.y}};
+  mate.vel = {r.t - 1, {0.0, 0.0}};
+  mate.type = {r.t - 1, PLAYER_TYPE_DEFAULT};
+  mate.visibility = {r.t - 1, VISIBILITY_PLAYER_SEEN};
+  r.prev->tmates[4] = mate;
+  for (_Pos s : {s1, s2}) {
+    _SeeObject& o = r.add_player(2, UNKNOWN_VALUE, s, 0);
+    o.our = o.opp = {1, 11};
+  }
+  r.merge();
+  EXPECT_EQ(r.cur->tmates[4].visibility.value, VISIBILITY_TEAM_INFERRED);
+  EXPECT_LT(CZorvUtility::pp_dist(r.cur->tmates[4].pos.value, s1), 1e-6);
+  EXPECT_EQ(r.cur->opps[1].visibility.value, VISIBILITY_TEAM_INFERRED);
+  EXPECT_LT(CZorvUtility::pp_dist(r.cur->opps[1].pos.value, s2), 1e-6);
+}
