@@ -26,6 +26,8 @@ void CZorvWorldModel::init_world_model() {
   }
   m_iCurrentIndex = 0;
   m_iProcessedCycles = 0;
+  m_iBallVelObservedTime = UNKNOWN_TIME;
+  m_iBallVelObservedCycle = UNKNOWN_TIME;
 }
 
 namespace {

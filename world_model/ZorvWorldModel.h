@@ -169,6 +169,10 @@ class CZorvWorldModel {
   int m_iOverTimeHearTime = 0;
   int m_iOverTimeHearCycle = 0;
   _MessageModel m_OverTimeHearModel = {};  // the over-time hear as decoded at its cycle's end
+  // The record (time and sub-cycle) whose ball velocity a see or a fullstate
+  // gave: the correction that stops a ball held by an opponent leaves it alone.
+  int32_t m_iBallVelObservedTime = UNKNOWN_TIME;
+  int32_t m_iBallVelObservedCycle = UNKNOWN_TIME;
   // Type changes noticed since the last model, by team (0 ours) and number - 1;
   // time UNKNOWN_TIME where none is kept.
   _Pair<_PlayerType> m_PendingTypes[2][11];

@@ -387,6 +387,8 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
       velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
     cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
     set_ball_speed_info(cur->ball_vel.value);
+    m_iBallVelObservedTime = cur->time;
+    m_iBallVelObservedCycle = cur->cycle;
   } else if (o.close == 1 && merge.displacement_known) {
     _Pos z = {pos.x - merge.displacement.x, pos.y - merge.displacement.y};
     cur->ball_vel.time = t;
@@ -396,6 +398,8 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
       vel = {(z.x - prev->ball_pos.value.x) * decay, (z.y - prev->ball_pos.value.y) * decay};
       cur->ball_vel.value = utility->normalized_ball_speed(vel, decay);
       set_ball_speed_info(cur->ball_vel.value);
+      m_iBallVelObservedTime = cur->time;
+      m_iBallVelObservedCycle = cur->cycle;
     }
   }
 }

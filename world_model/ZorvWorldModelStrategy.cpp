@@ -119,8 +119,11 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
     info->set_ball_pos(ball);
   }
 
-  // 7: a ball nobody may kick yet, or that an opponent holds, stands still.
-  if (conditions->is_pos_in_opp_kickable_area(ball, true) ||
+  // 7: a ball nobody may kick yet, or that an opponent holds, stands still;
+  // not a ball whose velocity this record's see or fullstate gave: what the
+  // opponent does with it shows in the next one.
+  const bool vel_observed = m_iBallVelObservedTime == wm->time && m_iBallVelObservedCycle == wm->cycle;
+  if ((!vel_observed && conditions->is_pos_in_opp_kickable_area(ball, true)) ||
       (mode_in_force &&
        ((conditions->is_or_will_be_our_kick() && !conditions->is_our_goal_kick_executed()) ||
         (conditions->is_or_will_be_opp_kick() && !conditions->is_opp_goal_kick_executed())))) {

@@ -261,6 +261,8 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
       info->set_ball_pos(wm->ball_pos.value);
       wm->ball_vel = {T, {o.vx, o.vy}};
       set_ball_speed_info(wm->ball_vel.value);
+      m_iBallVelObservedTime = wm->time;
+      m_iBallVelObservedCycle = wm->cycle;
       continue;
     }
     if (o.kind != FULLSTATE_OBJECT_PLAYER || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 ||

@@ -1,0 +1,146 @@
+// The correction that stops a ball in an opponent's kickable area, against what
+// the cycle's own see or fullstate says of the ball's motion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/ZorvStatics.h"
+#include "world_model/tests/ZorvWorldModelReplay_support.h"
+
+namespace {
+
+// The datagrams our player received in an excerpt of the relay's recording
+// (MS, DIR, CYCLE, TEXT a line), kept beside this test.
+std::vector<RecordedLine> received_lines(const std::string& name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind('/') + 1) + "fixtures/" + name;
+  std::ifstream in(path);
+  std::vector<RecordedLine> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t a = line.find('\t');
+    const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
+    if (c != std::string::npos && line.compare(a + 1, b - a - 1, "r") == 0) {
+      lines.push_back({std::atoi(line.substr(0, a).c_str()), line.substr(c + 1)});
+    }
+  }
+  return lines;
+}
+
+// Every opponent in the order the kickable-area test walks (the decision keeps
+// it; the replay has none of its own).
+void order_every_opponent(ReplayRig& rig) {
+  _OrderOfOppsArray* order = rig.cache->get_order_of_opps_near_to_ball();
+  order->count = 11;
+  for (int i = 0; i < 11; i++) {
+    order->index[i] = i;
+  }
+}
+
+// Cycles 21 to 23 of a match against the bundled team, as our 7 saw them: the
+// ball rolls past their 11, within his kickable area in the model, and each
+// see gives its velocity ("((b) 10 -24 -0.2 -4.9)" beside "((p "base" 11) 10
+// -23 ...)" at 21). The model keeps what the see said; the velocities are the
+// server's record of those cycles.
+TEST(WorldModelBallHeld, BallSeenMovingPastAnOpponentKeepsItsVelocity) {
+  struct Truth {
+    int time;
+    _Pos vel;
+  };
+  const Truth truth[] = {{21, {0.60, -0.67}}, {22, {-0.67, -0.25}}, {23, {-0.64, -0.23}}};
+  ReplayRig rig(7);
+  order_every_opponent(rig);
+  int checked = 0;
+  rig.replay(received_lines("base_l7_to24.tsv"), [&](int sub) {
+    const _WorldModel* wm = rig.world->get_world_model();
+    for (const Truth& t : truth) {
+      if (sub != 0 || wm->time != t.time) {
+        continue;
+      }
+      SCOPED_TRACE(t.time);
+      checked++;
+      ASSERT_EQ(wm->ball_view_cone.time, t.time) << "the ball is seen in this cycle";
+      EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
+          << "the case of the stop: the model's ball at an opponent";
+      // The see's bound at about 9 m: distChg and dirChg quantised, ball_rand.
+      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.vel.x, wm->ball_vel.value.y - t.vel.y), 0.2)
+          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
+      EXPECT_EQ(rig.info->get_ball_speed().x, wm->ball_vel.value.x);
+      EXPECT_EQ(rig.info->get_ball_speed().y, wm->ball_vel.value.y);
+    }
+  });
+  EXPECT_EQ(checked, 3);
+}
+
+// A record whose ball lies at their 4: the fullstate of that record gives the
+// velocity and it stays; a velocity the record did not observe (carried from
+// the record before, or observed in an earlier one) is stopped.
+TEST(WorldModelBallHeld, OnlyThisRecordsObservationKeepsTheVelocity) {
+  constexpr int NOW = 100;
+  struct Case {
+    const char* name;
+    bool fullstate;     // the record's fullstate gives ball and opponent
+    int correction_at;  // the time of the record the correction runs on
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"velocity from this record's fullstate", true, NOW, false},
+      {"velocity carried, nothing observed", false, NOW, true},
+      {"fullstate of the record before", true, NOW + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplayRig rig(7);
+    order_every_opponent(rig);
+    rig.info->set_unum(7);
+    rig.info->set_init_side(0);
+    _WorldModel* wm = rig.world->get_world_model();
+    wm->time = NOW;
+    wm->cycle = 0;
+    wm->play_mode_info = {NOW - 20, CZorvStatics::play_mode_value("play_on")};
+    rig.play_mode->set_play_mode_info(wm->play_mode_info);
+    wm->tmates[6].pos = {NOW, {-20.0, 0.0}};
+    const _Pos ball = {5.0, 5.0};
+    const _Pos vel = {1.2, -0.4};
+    if (c.fullstate) {
+      _FullStateInfo fs = {};
+      fs.time = NOW;
+      fs.count = 2;
+      fs.objects[0] = {};
+      fs.objects[0].kind = FULLSTATE_OBJECT_BALL;
+      fs.objects[0].x = ball.x;
+      fs.objects[0].y = ball.y;
+      fs.objects[0].vx = vel.x;
+      fs.objects[0].vy = vel.y;
+      fs.objects[1] = {};
+      fs.objects[1].kind = FULLSTATE_OBJECT_PLAYER;
+      fs.objects[1].side = TEAM_OPP;
+      fs.objects[1].unum = 4;
+      fs.objects[1].x = ball.x + 0.5;
+      fs.objects[1].y = ball.y;
+      fs.objects[1].stamina = 8000.0;
+      rig.world->make_world_model_with_fullstate_info(wm, &fs);
+    } else {
+      wm->ball_pos = {NOW, ball};
+      wm->ball_vel = {NOW - 1, vel};
+      wm->ball_visibility = {NOW, VISIBILITY_BALL_SEEN};
+      wm->opps[3].pos = {NOW, {ball.x + 0.5, ball.y}};
+      wm->opps[3].type = {NOW, 0};
+    }
+    wm->time = c.correction_at;
+    rig.world->make_correction_of_movable_objects_world_model(wm);
+    EXPECT_EQ(wm->ball_vel.value.x == 0.0 && wm->ball_vel.value.y == 0.0, c.stopped)
+        << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
+    if (!c.stopped) {
+      EXPECT_EQ(wm->ball_vel.value.x, vel.x);
+      EXPECT_EQ(wm->ball_vel.value.y, vel.y);
+    }
+  }
+}
+
+}  // namespace
