@@ -199,6 +199,13 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   int block = 0;  // the uniform number of the open block; only 1..11 open one
   int keys = 0;
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
+    // The value as written, without the colon that separates it from its key.
+    while (*value_part == ' ' || *value_part == '\t') {
+      value_part++;
+    }
+    if (*value_part == ':') {
+      value_part++;
+    }
     while (*value_part == ' ' || *value_part == '\t') {
       value_part++;
     }

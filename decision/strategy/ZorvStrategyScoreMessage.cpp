@@ -58,6 +58,13 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   _TeamScoreMessage current = {};
   char word[LINE_SIZE];
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
+    // The value as written, without the colon that separates it from its key.
+    while (*value_part == ' ' || *value_part == '\t') {
+      value_part++;
+    }
+    if (*value_part == ':') {
+      value_part++;
+    }
     while (*value_part == ' ' || *value_part == '\t') {
       value_part++;
     }

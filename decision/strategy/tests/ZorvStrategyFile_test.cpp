@@ -124,23 +124,26 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
   const Case cases[] = {
       {"a player number with trailing junk opens no block",
        "player_number : 7abc\n" + full.substr(full.find('\n') + 1),
-       "line 1: player_number \": 7abc\" refused: not a number from 1 to 11"},
+       "line 1: player_number \"7abc\" refused: not a number from 1 to 11"},
       {"a fraction beyond the pitch", "player_number : 7\nx_min_limit_when_defends : 1.5\n",
-       "x_min_limit_when_defends \": 1.5\" refused: a fraction of the pitch from 0 to 1"},
+       "x_min_limit_when_defends \"1.5\" refused: a fraction of the pitch from 0 to 1"},
       {"a number with trailing junk", "player_number : 7\nx_min_limit_when_defends : 0.5x\n",
-       "x_min_limit_when_defends \": 0.5x\" refused: a fraction of the pitch from 0 to 1"},
-      {"an unknown key", full + "offside_trapp : ON\n", "offside_trapp \": ON\" refused: unknown key"},
+       "x_min_limit_when_defends \"0.5x\" refused: a fraction of the pitch from 0 to 1"},
+      {"an unknown key", full + "offside_trapp : ON\n", "offside_trapp \"ON\" refused: unknown key"},
+      // The value quoted as written, without its colon.
+      {"a switch neither ON nor OFF", full + "offside_trap :\tMAYBE\n",
+       "offside_trap \"MAYBE\" refused: neither ON nor OFF"},
       // A role outside the table would leave the player without one.
       {"an unknown role", block(7, "XX", "CF", 0.5),
-       "line 2: player_role_when_defends \": XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "
+       "line 2: player_role_when_defends \"XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "
        "RB, RSB, LSM, LM, CM, RM, RSM, LF, CF or RF.\n"},
       {"a role in lower case", block(7, "CF", "gk", 0.5),
-       "line 3: player_role_when_attacks \": gk\" refused: a role name after a colon: GK, LSB"},
+       "line 3: player_role_when_attacks \"gk\" refused: a role name after a colon: GK, LSB"},
       {"the table's own Unknown", block(7, "Unknown", "CF", 0.5),
-       "player_role_when_defends \": Unknown\" refused: a role name"},
+       "player_role_when_defends \"Unknown\" refused: a role name"},
       // A number is the whole word in decimal: strtod alone takes hexadecimal.
       {"a hexadecimal fraction", "player_number : 7\nx_min_limit_when_defends : 0x1p-3\n",
-       "x_min_limit_when_defends \": 0x1p-3\" refused: a fraction of the pitch from 0 to 1"},
+       "x_min_limit_when_defends \"0x1p-3\" refused: a fraction of the pitch from 0 to 1"},
       {"no block for the player", block(3, "CF", "CF", 0.5),
        "Cannot use the team strategy file @: no complete block for player 7"},
   };

@@ -89,7 +89,7 @@ TEST(ScoreMessage, ValuesOutsideTheirRangeOrWithJunkAreRefused) {
     const std::string notices = testing::internal::GetCapturedStdout();
     const std::string key(c.line, std::string(c.line).find(' '));
     EXPECT_EQ(notices, "score message file " + path + " line 7: " + key + " \"" +
-                           std::string(c.line).substr(key.size() + 1) + "\" refused: " + c.reason + ".\n");
+                           std::string(c.line).substr(key.size() + 3) + "\" refused: " + c.reason + ".\n");
     const std::vector<_TeamScoreMessage>& m = rig.strategy->get_team_score_messages();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].frame_cycles, 10);
