@@ -43,17 +43,24 @@ usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--nois
   --no-build           use the programs already built (tools/versus.sh builds once for all)
   -h, --help           this text
 
-Builds what is missing, starts the server unless a host is given, runs the team
-(tools/start.sh) and its opponent until the match ends, then prints the report: a table
-of the programs (its columns are explained under it), whether the match was healthy
+Builds what is missing (the programs, the report, the stand-in and the truth tool
+build/tools/truth/truth_replay), starts the server unless a host is given, runs the
+team (tools/start.sh) and its opponent until the match ends, then prints the report:
+the result ("Zorv 1 - 2 base: base won") and the goals with their scorers, a table of
+the programs (its columns are explained under it), whether the match was healthy
 (every program ended with status 0 and refused nothing, play_on in every half, every
-kick-off taken) with the reasons when it was not, the score, the goals with their
-scorers, the play modes in order; on the stand-in the goals per half, the goalies'
-catches and who touched the ball in each set piece (the takers); on the real server the
-kick-offs and a row per goal at its shot. On the real server, which keeps the clock of
-100 ms a cycle, the header says how long the match plays and a line every 10 s gives
-the cycle and the score. Exit status 0 for a healthy match, 1 for one that is not, 2
-for a wrong command line.
+kick-off taken) with the reasons when it was not, the play modes in order; on the
+stand-in the goals per half, the goalies' catches and who touched the ball in each set
+piece (the takers); on the real server the kick-offs and a row per goal at its shot.
+While the match plays, a line every 10 s gives the cycle and the score (against a
+server started elsewhere, which keeps its log, the time). On the real server, which
+keeps the clock of 100 ms a cycle, the header says how long the match plays.
+Host, port and team names are checked before anything is built or started. An
+opponent whose team script fails stops the match. Ctrl-C stops the match and names
+its folder. Every match leaves its folder, /tmp/zorv_play_XXXXXX (the report, each
+program's output, the server's logs and records): remove it when done with it.
+Exit status 0 for a healthy match, 1 for one that is not, 2 for a wrong command line
+or an opponent whose team script failed.
 Environment: ZORV_TEAM (default Zorv), ZORV_OPPONENT_TEAM (default Zorv2, or the
 opponent's folder name), ZORV_HALF_CYCLES (default 100, a multiple of 10 on the real
 server), ZORV_HALVES (default 2), ZORV_BUILD (default build/), ZORV_RCSSSERVER.
@@ -195,7 +202,7 @@ trap 'echo "play.sh: stopped; the match folder: $work"; exit 130' INT TERM
 
 if [ -z "$no_build" ]; then
   echo "== build ($build; its output in $work/build.log)"
-  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report ${record:+relay}; } \
+  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report truth_replay ${record:+relay}; } \
     >"$work/build.log" 2>&1 &
   build_pid=$!
   shown=

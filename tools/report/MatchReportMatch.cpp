@@ -316,6 +316,9 @@ std::string WrapLine(std::string_view line, std::size_t width) {
 
 namespace {
 
+// The right side's name when no team took it.
+constexpr const char* kNobody = "nobody";
+
 // "Zorv 1 - 2 base: base won"; a level score decided by penalties names them.
 std::string ResultLine(const std::string& left, const std::string& right, const int score[2],
                        const int penalties[2]) {
@@ -328,6 +331,9 @@ std::string ResultLine(const std::string& left, const std::string& right, const 
       l = penalties[0];
       r = penalties[1];
     }
+  }
+  if (right == kNobody) {
+    return line + ": " + left + " played alone";
   }
   if (l == r) {
     return line + ": drawn";
@@ -347,7 +353,7 @@ std::string SideName(const SMatch& match, const std::string& from_server, std::s
   if (!match.opponent.empty()) {
     return match.opponent;
   }
-  return match.idle_opponent ? "Idle" : "nobody";
+  return match.idle_opponent ? "Idle" : kNobody;
 }
 
 std::string RealGoals(const realserver::SMatchReport& r) {

@@ -163,7 +163,7 @@ TEST(MatchReport, TheReportOpensWithTheResultAndTheGoals) {
       {"drawn", StandinMatch("score 2 2\npenalties 0 0\n"), "Zorv 2 - 2 Zorv2: drawn\n"},
       {"the stand-in's idle team", idle, "Zorv 3 - 0 Idle: Zorv won\n"},
       {"an opponent's folder, named by the script", base, "Zorv 0 - 2 base: base won\n"},
-      {"one team alone", alone, "Zorv 0 - 0 nobody: drawn\n"},
+      {"one team alone", alone, "Zorv 0 - 0 nobody: Zorv played alone\n"},
       {"a server started elsewhere", running,
        "Zorv against base: the score stays with the server, which was started elsewhere\n"},
       {"the server's account unread", unread,
