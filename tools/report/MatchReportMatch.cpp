@@ -341,10 +341,10 @@ std::string ResultLine(const std::string& left, const std::string& right, const 
   return line + ": " + (l > r ? left : right) + " won";
 }
 
-// The name of a side: the server's, else ours, else the opponent's given name (the
-// stand-in's summary has "-" for a side nobody took).
+// The name of a side: the server's, else ours, else the opponent's given name (for a
+// side nobody took the stand-in's summary has "-", the real server's record "null").
 std::string SideName(const SMatch& match, const std::string& from_server, std::size_t side) {
-  if (!from_server.empty() && from_server != "-") {
+  if (!from_server.empty() && from_server != "-" && from_server != "null") {
     return from_server;
   }
   if (side < match.teams.size()) {
