@@ -184,7 +184,9 @@ server_pid=
 opponent_pid=
 relay_pid=
 pids=()
+build_pid=
 cleanup() {
+  if [ -n "$build_pid" ]; then kill -TERM -- "-$build_pid" 2>/dev/null || true; fi
   if [ -n "$relay_pid" ]; then kill -TERM "$relay_pid" 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
@@ -202,8 +204,10 @@ trap 'echo "play.sh: stopped; the match folder: $work"; exit 130' INT TERM
 
 if [ -z "$no_build" ]; then
   echo "== build ($build; its output in $work/build.log)"
-  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report truth_replay ${record:+relay}; } \
-    >"$work/build.log" 2>&1 &
+  # In a session of its own, so that Ctrl-C's cleanup stops it and all it started.
+  setsid -w bash -c 'cmake -S "$1" -B "$2" -G Ninja && shift 2 && nice -n 10 cmake --build "$0" --target "$@"' \
+    "$build" "$root" "$build" player coach standin match_report realserver_report truth_replay ${record:+relay} \
+    >"$work/build.log" 2>&1 </dev/null &
   build_pid=$!
   shown=
   ticks=0
@@ -215,7 +219,8 @@ if [ -z "$no_build" ]; then
       [ -n "$step" ] && [ "$step" != "$shown" ] && echo "   building: step ${step//[\[\]]/}" && shown=$step
     fi
   done
-  wait "$build_pid" || { echo "build failed: run cmake --build $build to see why (or read $work/build.log)"; exit 1; }
+  wait "$build_pid" || { build_pid=; echo "build failed: run cmake --build $build to see why (or read $work/build.log)"; exit 1; }
+  build_pid=
 fi
 for program in "$build/player" "$build/tools/report/match_report" "$build/tools/realserver/realserver_report" ${record:+"$build/tools/relay/relay"}; do
   [ -x "$program" ] || { echo "no $program: build first (without --no-build)"; exit 1; }
