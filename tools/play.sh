@@ -386,14 +386,25 @@ progress() {
     echo "   ${seconds} s: cycle $cycle of $((halves * half_cycles)), score ${left:-0}-${right:-0}"
   fi
 }
+# Whether the referee has ended the match, by the server's log (a server started
+# elsewhere keeps its own: not known, so not over).
+match_over() {
+  case "$mode" in
+    real) grep -aq 'referee time_over' "$work/match.rcl" 2>/dev/null ;;
+    standin) grep -aq 'referee time_over' "$work/record.tsv" 2>/dev/null ;;
+    *) false ;;
+  esac
+}
 # The opponent's team script's end: one that only starts its programs ends with 0;
-# one that failed stops the match, as it cannot be played.
+# one that failed while the match was on (opponent_ended during) stops the match, as
+# it cannot be played. A status after the match (its programs' at the end, or our
+# SIGTERM to what was left) is only told.
 opponent_status=
 opponent_failed=
 opponent_ended() {
   wait "$opponent_pid"
   opponent_status=$?
-  if [ "$opponent_status" -ne 0 ]; then
+  if [ "$opponent_status" -ne 0 ] && [ "$1" = during ] && ! match_over; then
     opponent_failed=1
     echo "   the opponent's team script ($other) ended with status $opponent_status: the match stops"
   fi
@@ -410,7 +421,7 @@ while :; do
     marks=$((marks + 1))
   fi
   if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ] && ! kill -0 "$opponent_pid" 2>/dev/null; then
-    opponent_ended
+    opponent_ended during
     if [ -n "$opponent_failed" ]; then
       for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
       if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
@@ -431,7 +442,7 @@ if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ]; then
   # Its programs leave a few seconds after the server.
   for _ in $(seq 100); do kill -0 "$opponent_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$opponent_pid" 2>/dev/null && kill -TERM -- "-$opponent_pid" 2>/dev/null
-  opponent_ended
+  opponent_ended after
 fi
 if [ -n "$relay_pid" ]; then
   # It ends by itself a few seconds after the match; its files are written on SIGTERM too.
@@ -449,11 +460,15 @@ case "$opponent" in
   self | none) ;;
   *) report_args+=(--opponent "$other") ;;
 esac
-if [ -n "$opponent_dir" ]; then
+if [ -n "$opponent_failed" ]; then
   report_args+=(--opponent-status "$opponent_status" --opponent-output "$work/$other.opponent")
 fi
 "$build/tools/report/match_report" "${report_args[@]}" | tee "$work/report.txt"
 status=${PIPESTATUS[0]}
 # A team that could not play: the match is no match, as a wrong command line.
 [ -z "$opponent_failed" ] || status=2
+if [ -z "$opponent_failed" ] && [ -n "$opponent_status" ] && [ "$opponent_status" -ne 0 ]; then
+  echo "the opponent's team script ($other, its output in $work/$other.opponent) ended with status" \
+    "$opponent_status after the match"
+fi
 exit "$status"
