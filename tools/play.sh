@@ -43,17 +43,24 @@ usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--nois
   --no-build           use the programs already built (tools/versus.sh builds once for all)
   -h, --help           this text
 
-Builds what is missing, starts the server unless a host is given, runs the team
-(tools/start.sh) and its opponent until the match ends, then prints the report: a table
-of the programs (its columns are explained under it), whether the match was healthy
+Builds what is missing (the programs, the report, the stand-in and the truth tool
+build/tools/truth/truth_replay), starts the server unless a host is given, runs the
+team (tools/start.sh) and its opponent until the match ends, then prints the report:
+the result ("Zorv 1 - 2 base: base won") and the goals with their scorers, a table of
+the programs (its columns are explained under it), whether the match was healthy
 (every program ended with status 0 and refused nothing, play_on in every half, every
-kick-off taken) with the reasons when it was not, the score, the goals with their
-scorers, the play modes in order; on the stand-in the goals per half, the goalies'
-catches and who touched the ball in each set piece (the takers); on the real server the
-kick-offs and a row per goal at its shot. On the real server, which keeps the clock of
-100 ms a cycle, the header says how long the match plays and a line every 10 s gives
-the cycle and the score. Exit status 0 for a healthy match, 1 for one that is not, 2
-for a wrong command line.
+kick-off taken) with the reasons when it was not, the play modes in order; on the
+stand-in the goals per half, the goalies' catches and who touched the ball in each set
+piece (the takers); on the real server the kick-offs and a row per goal at its shot.
+While the match plays, a line every 10 s gives the cycle and the score (against a
+server started elsewhere, which keeps its log, the time). On the real server, which
+keeps the clock of 100 ms a cycle, the header says how long the match plays.
+Host, port and team names are checked before anything is built or started. An
+opponent whose team script fails stops the match. Ctrl-C stops the match and names
+its folder. Every match leaves its folder, /tmp/zorv_play_XXXXXX (the report, each
+program's output, the server's logs and records): remove it when done with it.
+Exit status 0 for a healthy match, 1 for one that is not, 2 for a wrong command line
+or an opponent whose team script failed.
 Environment: ZORV_TEAM (default Zorv), ZORV_OPPONENT_TEAM (default Zorv2, or the
 opponent's folder name), ZORV_HALF_CYCLES (default 100, a multiple of 10 on the real
 server), ZORV_HALVES (default 2), ZORV_BUILD (default build/), ZORV_RCSSSERVER.
@@ -177,7 +184,9 @@ server_pid=
 opponent_pid=
 relay_pid=
 pids=()
+build_pid=
 cleanup() {
+  if [ -n "$build_pid" ]; then kill -TERM -- "-$build_pid" 2>/dev/null || true; fi
   if [ -n "$relay_pid" ]; then kill -TERM "$relay_pid" 2>/dev/null || true; fi
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
@@ -195,8 +204,10 @@ trap 'echo "play.sh: stopped; the match folder: $work"; exit 130' INT TERM
 
 if [ -z "$no_build" ]; then
   echo "== build ($build; its output in $work/build.log)"
-  { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build" --target player coach standin match_report realserver_report ${record:+relay}; } \
-    >"$work/build.log" 2>&1 &
+  # In a session of its own, so that Ctrl-C's cleanup stops it and all it started.
+  setsid -w bash -c 'cmake -S "$1" -B "$2" -G Ninja && shift 2 && nice -n 10 cmake --build "$0" --target "$@"' \
+    "$build" "$root" "$build" player coach standin match_report realserver_report truth_replay ${record:+relay} \
+    >"$work/build.log" 2>&1 </dev/null &
   build_pid=$!
   shown=
   ticks=0
@@ -208,7 +219,8 @@ if [ -z "$no_build" ]; then
       [ -n "$step" ] && [ "$step" != "$shown" ] && echo "   building: step ${step//[\[\]]/}" && shown=$step
     fi
   done
-  wait "$build_pid" || { echo "build failed: run cmake --build $build to see why (or read $work/build.log)"; exit 1; }
+  wait "$build_pid" || { build_pid=; echo "build failed: run cmake --build $build to see why (or read $work/build.log)"; exit 1; }
+  build_pid=
 fi
 for program in "$build/player" "$build/tools/report/match_report" "$build/tools/realserver/realserver_report" ${record:+"$build/tools/relay/relay"}; do
   [ -x "$program" ] || { echo "no $program: build first (without --no-build)"; exit 1; }
@@ -374,14 +386,25 @@ progress() {
     echo "   ${seconds} s: cycle $cycle of $((halves * half_cycles)), score ${left:-0}-${right:-0}"
   fi
 }
+# Whether the referee has ended the match, by the server's log (a server started
+# elsewhere keeps its own: not known, so not over).
+match_over() {
+  case "$mode" in
+    real) grep -aq 'referee time_over' "$work/match.rcl" 2>/dev/null ;;
+    standin) grep -aq 'referee time_over' "$work/record.tsv" 2>/dev/null ;;
+    *) false ;;
+  esac
+}
 # The opponent's team script's end: one that only starts its programs ends with 0;
-# one that failed stops the match, as it cannot be played.
+# one that failed while the match was on (opponent_ended during) stops the match, as
+# it cannot be played. A status after the match (its programs' at the end, or our
+# SIGTERM to what was left) is only told.
 opponent_status=
 opponent_failed=
 opponent_ended() {
   wait "$opponent_pid"
   opponent_status=$?
-  if [ "$opponent_status" -ne 0 ]; then
+  if [ "$opponent_status" -ne 0 ] && [ "$1" = during ] && ! match_over; then
     opponent_failed=1
     echo "   the opponent's team script ($other) ended with status $opponent_status: the match stops"
   fi
@@ -398,7 +421,7 @@ while :; do
     marks=$((marks + 1))
   fi
   if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ] && ! kill -0 "$opponent_pid" 2>/dev/null; then
-    opponent_ended
+    opponent_ended during
     if [ -n "$opponent_failed" ]; then
       for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
       if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
@@ -419,7 +442,7 @@ if [ -n "$opponent_pid" ] && [ -z "$opponent_status" ]; then
   # Its programs leave a few seconds after the server.
   for _ in $(seq 100); do kill -0 "$opponent_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$opponent_pid" 2>/dev/null && kill -TERM -- "-$opponent_pid" 2>/dev/null
-  opponent_ended
+  opponent_ended after
 fi
 if [ -n "$relay_pid" ]; then
   # It ends by itself a few seconds after the match; its files are written on SIGTERM too.
@@ -437,11 +460,15 @@ case "$opponent" in
   self | none) ;;
   *) report_args+=(--opponent "$other") ;;
 esac
-if [ -n "$opponent_dir" ]; then
+if [ -n "$opponent_failed" ]; then
   report_args+=(--opponent-status "$opponent_status" --opponent-output "$work/$other.opponent")
 fi
 "$build/tools/report/match_report" "${report_args[@]}" | tee "$work/report.txt"
 status=${PIPESTATUS[0]}
 # A team that could not play: the match is no match, as a wrong command line.
 [ -z "$opponent_failed" ] || status=2
+if [ -z "$opponent_failed" ] && [ -n "$opponent_status" ] && [ "$opponent_status" -ne 0 ]; then
+  echo "the opponent's team script ($other, its output in $work/$other.opponent) ended with status" \
+    "$opponent_status after the match"
+fi
 exit "$status"

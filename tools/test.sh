@@ -67,7 +67,9 @@ matches_pid=
 matches_log=
 matches_follower=
 matches_start=0
-trap 'rm -f "$log"; [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null
+logged_pid=
+trap 'rm -f "$log"; [ -n "$logged_pid" ] && kill -TERM -- "-$logged_pid" 2>/dev/null
+  [ -n "$matches_pid" ] && kill -TERM -- "-$matches_pid" 2>/dev/null
   [ -n "$matches_follower" ] && kill -TERM "$matches_follower" 2>/dev/null; true' EXIT
 
 # The idle scheduling class where the system has it, else the lowest niceness.
@@ -92,12 +94,14 @@ duration() {
 }
 
 # logged LOG COMMAND...: runs it with its output in LOG; while it runs, a line a
-# minute with the last build step it printed ("[120/900]"), if it moved.
+# minute with the last build step it printed ("[120/900]"), if it moved. In a
+# session of its own, so that the exit trap stops it and all it started.
 logged() {
-  local out=$1 pid ticks=0 step shown=
+  local out=$1 pid ticks=0 step shown= rc=0
   shift
-  "$@" >"$out" 2>&1 &
+  setsid -w "$@" >"$out" 2>&1 </dev/null &
   pid=$!
+  logged_pid=$pid
   while kill -0 "$pid" 2>/dev/null; do
     sleep 1
     ticks=$((ticks + 1))
@@ -109,7 +113,9 @@ logged() {
       fi
     fi
   done
-  wait "$pid"
+  wait "$pid" || rc=$?
+  logged_pid=
+  return "$rc"
 }
 
 # The names of the tests that failed, from ctest's closing lines.

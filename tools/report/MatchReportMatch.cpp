@@ -316,6 +316,9 @@ std::string WrapLine(std::string_view line, std::size_t width) {
 
 namespace {
 
+// The right side's name when no team took it.
+constexpr const char* kNobody = "nobody";
+
 // "Zorv 1 - 2 base: base won"; a level score decided by penalties names them.
 std::string ResultLine(const std::string& left, const std::string& right, const int score[2],
                        const int penalties[2]) {
@@ -329,16 +332,19 @@ std::string ResultLine(const std::string& left, const std::string& right, const 
       r = penalties[1];
     }
   }
+  if (right == kNobody) {
+    return line + ": " + left + " played alone";
+  }
   if (l == r) {
     return line + ": drawn";
   }
   return line + ": " + (l > r ? left : right) + " won";
 }
 
-// The name of a side: the server's, else ours, else the opponent's given name (the
-// stand-in's summary has "-" for a side nobody took).
+// The name of a side: the server's, else ours, else the opponent's given name (for a
+// side nobody took the stand-in's summary has "-", the real server's record "null").
 std::string SideName(const SMatch& match, const std::string& from_server, std::size_t side) {
-  if (!from_server.empty() && from_server != "-") {
+  if (!from_server.empty() && from_server != "-" && from_server != "null") {
     return from_server;
   }
   if (side < match.teams.size()) {
@@ -347,7 +353,7 @@ std::string SideName(const SMatch& match, const std::string& from_server, std::s
   if (!match.opponent.empty()) {
     return match.opponent;
   }
-  return match.idle_opponent ? "Idle" : "nobody";
+  return match.idle_opponent ? "Idle" : kNobody;
 }
 
 std::string RealGoals(const realserver::SMatchReport& r) {

@@ -288,12 +288,18 @@ std::string Rows(const SOnBallSide side[2], const std::string& title, const std:
   return out;
 }
 
+// A side's name as the game record gives it; the server writes "null" for a side
+// that no team took.
+std::string ShownName(const std::string& team) {
+  return team.empty() || team == "null" ? "nobody" : team;
+}
+
 }  // namespace
 
 SOnBall OnBallFigures(const SGameRecord& record, const std::vector<realserver::STextLine>& log) {
   SOnBall out;
-  out.teams[0] = record.teams[0];
-  out.teams[1] = record.teams[1];
+  out.teams[0] = ShownName(record.teams[0]);
+  out.teams[1] = ShownName(record.teams[1]);
   COnBall ball(record);
   const std::vector<SShow>& shows = record.shows;
 

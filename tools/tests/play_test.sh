@@ -94,5 +94,83 @@ if [ "$code" -ne 2 ] || [[ $out != "versus.sh: the bundled opponent $lone/shared
   failures=$((failures + 1))
 fi
 rm -rf "$lone"
+
+# A match with stand-ins for the programs (a build folder of scripts): the progress
+# line from the stand-in's record, Ctrl-C's one line, and an opponent whose script
+# fails stopping the match.
+fake=$(mktemp -d)
+mkdir -p "$fake/build/coach" "$fake/build/tools/report" "$fake/build/tools/realserver" "$fake/build/tools/standin" \
+  "$fake/failing"
+printf '#!/usr/bin/env bash\ntrap "exit 0" TERM INT\nsleep "${FAKE_PLAY_SECONDS:-60}" & wait\n' >"$fake/build/player"
+cp "$fake/build/player" "$fake/build/coach/coach"
+printf '#!/usr/bin/env bash\necho "report $*" >"%s/report_args"\necho "the report"\nexit 1\n' "$fake" \
+  >"$fake/build/tools/report/match_report"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$fake/build/tools/realserver/realserver_report"
+# The stand-in: its ports, then a record line a cycle, 20 cycles a second.
+cat >"$fake/build/tools/standin/standin" <<'STANDIN'
+#!/usr/bin/env bash
+while [ $# -gt 0 ]; do [ "$1" = --record ] && record=$2; shift; done
+echo "player_port=40001 coach_port=40002"
+trap "exit 0" TERM INT
+for ((cycle = 1; ; cycle++)); do
+  printf '0.000\t%d\t%d\tl1\trecv\t(dash 10)\n' "$cycle" "$cycle" >>"$record"
+  [ "$cycle" -ne 30 ] || printf '0.000\t30\t30\tl1\tsend\t(hear 30 referee goal_r_1)\n' >>"$record"
+  if [ "$cycle" -eq 40 ] && [ -n "${FAKE_TIME_OVER:-}" ]; then
+    printf '0.000\t40\t40\tl1\tsend\t(hear 40 referee time_over)\n' >>"$record"
+    touch "$FAKE_TIME_OVER"
+    exit 0
+  fi
+  sleep 0.05
+done
+STANDIN
+printf '#!/usr/bin/env bash\necho "no programs to start"\nexit 3\n' >"$fake/failing/start.sh"
+# A team whose script ends with 1 once the referee ended the match.
+mkdir -p "$fake/late"
+printf '#!/usr/bin/env bash\nuntil [ -e "$FAKE_TIME_OVER" ]; do sleep 0.1; done\nexit 1\n' >"$fake/late/start.sh"
+chmod +x "$fake/build/player" "$fake/build/coach/coach" "$fake/build/tools/report/match_report" \
+  "$fake/build/tools/realserver/realserver_report" "$fake/build/tools/standin/standin" "$fake/failing/start.sh" \
+  "$fake/late/start.sh"
+(
+  set -m
+  ZORV_BUILD="$fake/build" bash "$p" --no-build --opponent none >"$fake/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 150); do grep -q ' s: cycle ' "$fake/out" && break; sleep 0.1; done
+  kill -INT -- "-$pid"
+  wait "$pid"
+  echo "exit $?" >>"$fake/out"
+)
+out=$(cat "$fake/out")
+folder=$(sed -n 's/^play.sh: stopped; the match folder: //p' <<<"$out")
+if [[ $out != *"   9 s: cycle "*" of 200, score 0-1"* ]] || [ "$(tail -n 1 <<<"$out")" != "exit 130" ] ||
+  [ -z "$folder" ] || [ ! -d "$folder" ] || [ "$(grep -c '^play.sh: stopped' <<<"$out")" -ne 1 ] ||
+  [[ $out == *"stopped on request"* ]]; then
+  echo "FAIL: a match stopped with Ctrl-C: a progress line, then one line naming its folder, exit 130:"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+[ -z "$folder" ] || rm -rf "$folder"
+out=$(ZORV_BUILD="$fake/build" timeout 60 bash "$p" --no-build --opponent "$fake/failing" 2>&1)
+code=$?
+folder=$(sed -n 's/^== what happened (files in \(.*\))$/\1/p' <<<"$out")
+if [ "$code" -ne 2 ] || [[ $out != *"   the opponent's team script (failing) ended with status 3: the match stops"* ]] ||
+  [[ $(cat "$fake/report_args" 2>/dev/null) != *"--opponent failing --opponent-status 3 --opponent-output "* ]]; then
+  echo "FAIL: an opponent whose script fails: the match stopped, its status to the report, exit 2 (not $code):"
+  echo "$out"
+  cat "$fake/report_args" 2>/dev/null
+  failures=$((failures + 1))
+fi
+[ -z "$folder" ] || rm -rf "$folder"
+rm -f "$fake/report_args"
+out=$(FAKE_TIME_OVER="$fake/time_over" FAKE_PLAY_SECONDS=4 ZORV_BUILD="$fake/build" timeout 60 bash "$p" --no-build --opponent "$fake/late" 2>&1)
+code=$?
+folder=$(sed -n 's/^== what happened (files in \(.*\))$/\1/p' <<<"$out")
+if [ "$code" -ne 1 ] || [[ $out == *"the match stops"* ]] || [[ $(cat "$fake/report_args") == *"--opponent-status"* ]] ||
+  [[ $out != *"the opponent's team script (late, its output in $folder/late.opponent) ended with status 1 after the match" ]]; then
+  echo "FAIL: an opponent whose script ends with 1 after the match: told, the match not stopped (exit $code):"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+[ -z "$folder" ] || rm -rf "$folder"
+rm -rf "$fake"
 [ "$failures" -eq 0 ] && echo "play.sh and versus.sh: every wrong command line refused"
 exit $((failures > 0))

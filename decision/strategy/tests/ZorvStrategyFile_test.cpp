@@ -132,6 +132,9 @@ TEST(StrategyFile, RefusalsAndUnusableFilesAreNamed) {
        "x_min_limit_when_defends \"0.5x\" refused: a fraction of the pitch from 0 to 1"},
       {"an unknown key", full + "offside_trapp : ON\n",
        "offside_trapp \"ON\" refused: unknown key; the line is ignored"},
+      // The value quoted as written, without its colon.
+      {"a switch neither ON nor OFF", full + "offside_trap :\tMAYBE\n",
+       "offside_trap \"MAYBE\" refused: neither ON nor OFF"},
       // A role outside the table would leave the player without one.
       {"an unknown role", block(7, "XX", "CF", 0.5),
        "line 2: player_role_when_defends \"XX\" refused: a role name after a colon: GK, LSB, LB, CB, SW, "

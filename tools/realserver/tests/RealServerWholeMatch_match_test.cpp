@@ -460,7 +460,8 @@ TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
   for (const SGoal& g : m.report.goals) {
     EXPECT_TRUE(g.shot.known) << "goal_" << g.side << "_" << g.number << ": no shot in the game record";
   }
-  // The report's lines of the match: its score beside the printed one, a row per goal.
+  // The report's result (the printed score the same, so not named) and its lines of
+  // the match, a row per goal.
   report::SMatch match;
   match.server = report::EServer::kReal;
   match.teams = {kTeams[0]};
@@ -470,16 +471,18 @@ TEST(RealServerWholeMatch, AgainstTheBundledOpponentOurWireIsClean) {
   match.has_printed_score = m.printed_score;
   match.printed_score[0] = m.printed[0];
   match.printed_score[1] = m.printed[1];
+  const std::string result = report::ResultLines(match);
+  const std::string score = std::to_string(m.report.score[0]) + " - " + std::to_string(m.report.score[1]);
+  EXPECT_TRUE(result.starts_with(m.report.teams[0] + " " + score + " Base: ")) << result;
+  EXPECT_EQ(result.find("the server printed"), std::string::npos) << result;
   const std::string lines = report::RealLines(match);
-  const std::string score = std::to_string(m.report.score[0]) + "-" + std::to_string(m.report.score[1]);
-  EXPECT_TRUE(lines.starts_with("score " + score + " (the server printed " + score + ")\n")) << lines;
   int rows = 0;
   for (std::size_t at = lines.find("\n  goal_"); at != std::string::npos;
        at = lines.find("\n  goal_", at + 1)) {
     ++rows;
   }
   EXPECT_EQ(rows, static_cast<int>(m.report.goals.size())) << lines;
-  std::printf("%s", lines.c_str());
+  std::printf("%s%s", result.c_str(), lines.c_str());
   std::vector<char> half_starts;
   for (const SKickOff& k : m.report.kick_offs) {
     if (k.half_start) {

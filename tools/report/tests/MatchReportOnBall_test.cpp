@@ -111,6 +111,12 @@ TEST(MatchReportOnBall, EachDefinitionOnASmallRecord) {
   EXPECT_EQ(figures.side[0], ours);
   EXPECT_EQ(figures.side[1], theirs);
   EXPECT_EQ(figures.teams[0], "Zorv");
+  // A side no team took is "null" in the record: shown as nobody, not by that word.
+  std::string alone = Fixture();
+  alone.replace(alone.find(" Opp "), 5, " null ");
+  ASSERT_TRUE(realserver::ParseGameRecord(alone, &record, &error)) << error;
+  EXPECT_EQ(OnBallFigures(record, log).teams[1], "nobody");
+  ASSERT_TRUE(realserver::ParseGameRecord(Fixture(), &record, &error)) << error;
 
   // The record's counts taken away: no touch, no turn, no cycle left unplayed.
   std::string plain = Fixture();

@@ -163,7 +163,7 @@ TEST(MatchReport, TheReportOpensWithTheResultAndTheGoals) {
       {"drawn", StandinMatch("score 2 2\npenalties 0 0\n"), "Zorv 2 - 2 Zorv2: drawn\n"},
       {"the stand-in's idle team", idle, "Zorv 3 - 0 Idle: Zorv won\n"},
       {"an opponent's folder, named by the script", base, "Zorv 0 - 2 base: base won\n"},
-      {"one team alone", alone, "Zorv 0 - 0 nobody: drawn\n"},
+      {"one team alone", alone, "Zorv 0 - 0 nobody: Zorv played alone\n"},
       {"a server started elsewhere", running,
        "Zorv against base: the score stays with the server, which was started elsewhere\n"},
       {"the server's account unread", unread,
@@ -378,6 +378,11 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
   m.has_printed_score = true;
   m.printed_score[1] = 1;
   EXPECT_TRUE(ResultLines(m).starts_with("Zorv 0 - 1 Zorv2: Zorv2 won\n")) << ResultLines(m);
+  // A side no team took: the record's "null" is no name.
+  m.real.teams[1] = "null";
+  m.teams = {"Zorv"};
+  m.opponent = "base";
+  EXPECT_TRUE(ResultLines(m).starts_with("Zorv 0 - 1 base: base won\n")) << ResultLines(m);
 
   // A shot from (40, 0) along the x axis; the goalie one step later 1.5 m off that line;
   // r2 within 3 m of the shooter, r3 within 6 m, r1 (the goalie) and l9 do not count.
