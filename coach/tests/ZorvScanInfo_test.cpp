@@ -118,6 +118,33 @@ TEST_F(GlobalView, SeeGlobalObjectsFieldByField) {
   EXPECT_STREQ(objects.p()->GetInfoPointer()->get_opp_team_name(), "Rival");
 }
 
+// The word after a player's number makes a goalie only when it is "goalie"; any
+// other, and what follows it, is not read: the message stands, as in the player's
+// see parser (server/tests/ZorvScanInfoSee_test.cpp, the same table).
+TEST_F(GlobalView, AWordAfterThePlayersNumberOtherThanGoalieIsNotRead) {
+  const struct {
+    const char* name;
+    _PlayerType type;
+  } cases[] = {
+      {"(p \"Rival\" 3 goalie)", PLAYER_TYPE_GOALIE},
+      {"(p \"Rival\" 3 keeper)", PLAYER_TYPE_UNKNOWN},
+      {"(p \"Rival\" 3 goalie keeper)", PLAYER_TYPE_GOALIE},
+      {"(p \"Rival\" 3 keeper goalie)", PLAYER_TYPE_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(scan(std::string("(see_global 7 (") + c.name + " 10 20 0 0 45 0) ((b) 5 1 0 0))", &info));
+    const _SeeGlobalInfo& see = info.see_global;
+    ASSERT_EQ(see.count, 2);
+    EXPECT_EQ(see.objects[0].kind, SEE_PLAYER);
+    EXPECT_EQ(see.objects[0].side, TEAM_OPP);
+    EXPECT_EQ(see.objects[0].unum, 3);
+    EXPECT_EQ(see.objects[0].type, c.type);
+    EXPECT_DOUBLE_EQ(see.objects[0].pos.x, 10);
+    EXPECT_EQ(see.objects[1].kind, SEE_BALL);
+  }
+}
+
 // A player's entry ends with its marks: what it did this cycle and its card.
 // Each is read without shifting the values; an unknown mark, a mark before a
 // value or a mark on the ball refuses the message.
