@@ -14,6 +14,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvSeePlayerNames_support.h"
 
 namespace {
 
@@ -120,18 +121,10 @@ TEST_F(GlobalView, SeeGlobalObjectsFieldByField) {
 
 // The word after a player's number makes a goalie only when it is "goalie"; any
 // other, and what follows it, is not read: the message stands, as in the player's
-// see parser (server/tests/ZorvScanInfoSee_test.cpp, the same table).
+// see parser (server/tests/ZorvScanInfoSee_test.cpp): one table for both in
+// tests/ZorvSeePlayerNames_support.h.
 TEST_F(GlobalView, AWordAfterThePlayersNumberOtherThanGoalieIsNotRead) {
-  const struct {
-    const char* name;
-    _PlayerType type;
-  } cases[] = {
-      {"(p \"Rival\" 3 goalie)", PLAYER_TYPE_GOALIE},
-      {"(p \"Rival\" 3 keeper)", PLAYER_TYPE_UNKNOWN},
-      {"(p \"Rival\" 3 goalie keeper)", PLAYER_TYPE_GOALIE},
-      {"(p \"Rival\" 3 keeper goalie)", PLAYER_TYPE_UNKNOWN},
-  };
-  for (const auto& c : cases) {
+  for (const SeePlayerNameCase& c : SEE_PLAYER_NAME_CASES) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(scan(std::string("(see_global 7 (") + c.name + " 10 20 0 0 45 0) ((b) 5 1 0 0))", &info));
     const _SeeGlobalInfo& see = info.see_global;

@@ -6,6 +6,7 @@
 
 #include "server/ZorvScanInfo.h"
 #include "server/tests/ZorvScanInfo_support.h"
+#include "tests/ZorvSeePlayerNames_support.h"
 
 namespace {
 
@@ -118,18 +119,10 @@ TEST(ScanInfoSee, MalformedSeesAreRefusedAndLeaveTheRecord) {
 
 // The word after a player's number makes a goalie only when it is "goalie"; any
 // other, and what follows it, is not read: the message stands, as in the coach's
-// see_global parser (coach/tests/ZorvScanInfo_test.cpp, the same table).
+// see_global parser (coach/tests/ZorvScanInfo_test.cpp): one table for both in
+// tests/ZorvSeePlayerNames_support.h.
 TEST(ScanInfoSee, AWordAfterThePlayersNumberOtherThanGoalieIsNotRead) {
-  const struct {
-    const char* name;
-    _PlayerType type;
-  } cases[] = {
-      {"(p \"Rival\" 3 goalie)", PLAYER_TYPE_GOALIE},
-      {"(p \"Rival\" 3 keeper)", PLAYER_TYPE_UNKNOWN},
-      {"(p \"Rival\" 3 goalie keeper)", PLAYER_TYPE_GOALIE},
-      {"(p \"Rival\" 3 keeper goalie)", PLAYER_TYPE_UNKNOWN},
-  };
-  for (const auto& c : cases) {
+  for (const SeePlayerNameCase& c : SEE_PLAYER_NAME_CASES) {
     SCOPED_TRACE(c.name);
     ParserRig rig;
     _SeeInfo info;
