@@ -216,8 +216,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--trace" || a == "--worst" || a == "--team" || a == "--strategy" || a == "--score-messages" ||
         a == "--match") {
-      // A value that looks like an option is a value forgotten, not one given.
-      if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
+      // A name that looks like an option is a name forgotten, not one given (a number
+      // is refused by its own rule below, "-3" among them).
+      const bool number = a == "--trace" || a == "--worst";
+      if (i + 1 >= argc || (!number && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
         return Refuse(a + " needs a value");
       }
       const std::string v = argv[++i];
