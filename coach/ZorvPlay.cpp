@@ -34,7 +34,7 @@ bool shows_our_player(const _SeeGlobalInfo& see, int unum) {
   const int count = see.count < SEE_GLOBAL_OBJECTS ? see.count : SEE_GLOBAL_OBJECTS;
   for (int k = 0; k < count; k++) {
     const _SeeGlobalObject& o = see.objects[k];
-    if (o.kind == 1 && o.side == TEAM_OUR && o.unum == unum) {
+    if (o.kind == SEE_PLAYER && o.side == TEAM_OUR && o.unum == unum) {
       return true;
     }
   }
@@ -137,7 +137,7 @@ bool CZorvPlay::ReceiveMessage(char* text) {
                                                          agent->get_our_team_name_with_quotes())) {
     return false;
   }
-  if (info.kind == 0) {
+  if (info.kind == COACH_SENSOR_SEE_GLOBAL) {
     CZorvSensorInfo* sensor = m_pClassPointers->GetSensorInfoPointer();
     sensor->set_see_global_info(info.see_global);
     sensor->set_received_see_global_info_this_cycle(true);
@@ -146,7 +146,7 @@ bool CZorvPlay::ReceiveMessage(char* text) {
     SendPlayerTypeOrders(info.see_global);
     return true;
   }
-  if (info.kind == 1 && info.hear.sender == 2) {
+  if (info.kind == COACH_SENSOR_HEAR && info.hear.sender == COACH_SENDER_REFEREE) {
     m_pClassPointers->GetPlayModePointer()->analyze_play_mode(info.hear.message, info.hear.time);
   }
   return false;

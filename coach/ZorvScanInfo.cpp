@@ -90,17 +90,17 @@ bool CZorvScanInfo::scan_info(char* text, _SensorInfo* info, const char* our_tea
   }
   if (std::strcmp(type, "see_global") == 0) {
     std::memcpy(info->type, type, sizeof(type));
-    info->kind = 0;
+    info->kind = COACH_SENSOR_SEE_GLOBAL;
     return scan_visual_info(text, &info->see_global, our_team_name_with_quotes);
   }
   if (std::strcmp(type, "hear") == 0) {
     std::memcpy(info->type, type, sizeof(type));
-    info->kind = 1;
+    info->kind = COACH_SENSOR_HEAR;
     return scan_auditorial_info(text, &info->hear);
   }
   if (std::strcmp(type, "change_player_type") == 0) {
     std::memcpy(info->type, type, sizeof(type));
-    info->kind = 2;
+    info->kind = COACH_SENSOR_CHANGE_PLAYER_TYPE;
     return scan_change_player_type_info(text);
   }
   return false;
@@ -191,9 +191,9 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     char* part = name + 1;
     char* more = next_token(part);
     if (std::strcmp(part, "b") == 0) {
-      o.kind = 0;
+      o.kind = SEE_BALL;
     } else if (std::strcmp(part, "g") == 0) {
-      o.kind = 2;
+      o.kind = SEE_GOAL;
       if (more != nullptr) {
         char* letter = more;
         more = next_token(letter);
@@ -201,7 +201,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
                                                : (std::strcmp(letter, "r") == 0 ? SIDE_RIGHT : SIDE_FAILED);
       }
     } else if (std::strcmp(part, "p") == 0) {
-      o.kind = 1;
+      o.kind = SEE_PLAYER;
       if (more != nullptr) {
         char* team = more;
         more = next_token(team);
@@ -237,7 +237,7 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
     }
     result.objects[result.count++] = o;
   }
-  if (opp_name_seen && std::strcmp(info->get_opp_team_name(), "Zorv_Opponent") == 0) {
+  if (opp_name_seen && std::strcmp(info->get_opp_team_name(), OPP_TEAM_NAME_UNKNOWN) == 0) {
     info->set_opp_team_name(opp_name);
   }
   see->time = result.time;
@@ -248,18 +248,18 @@ bool CZorvScanInfo::scan_visual_info(char* text, _SeeGlobalInfo* see, const char
 
 int CZorvScanInfo::GetSender(const char* word) const {
   if (word == nullptr) {
-    return 3;
+    return COACH_SENDER_OTHER;
   }
   if (std::strcmp(word, "our") == 0) {
-    return 0;
+    return COACH_SENDER_OUR;
   }
   if (std::strcmp(word, "opp") == 0) {
-    return 1;
+    return COACH_SENDER_OPP;
   }
   if (std::strcmp(word, "referee") == 0) {
-    return 2;
+    return COACH_SENDER_REFEREE;
   }
-  return 3;
+  return COACH_SENDER_OTHER;
 }
 
 bool CZorvScanInfo::scan_auditorial_info(char* text, _HearInfo* hear) {
@@ -276,7 +276,7 @@ bool CZorvScanInfo::scan_auditorial_info(char* text, _HearInfo* hear) {
     return false;
   }
   int sender = GetSender(tokens[1]);
-  if (sender != 2 || std::strlen(tokens[2]) >= sizeof(hear->message)) {
+  if (sender != COACH_SENDER_REFEREE || std::strlen(tokens[2]) >= sizeof(hear->message)) {
     return false;
   }
   hear->time = time;

@@ -104,12 +104,12 @@ void CZorvWorldModel::make_world_model_with_see_global_info(const _WorldModel* p
   const int t = see->time;
   for (int k = 0; k < see->count && k < SEE_GLOBAL_OBJECTS; k++) {
     const _SeeGlobalObject& o = see->objects[k];
-    if (o.kind == 0) {
+    if (o.kind == SEE_BALL) {
       current->ball_pos = {t, {f * o.pos.x, f * o.pos.y}};
       current->ball_vel = {t, {f * o.vel.x, f * o.vel.y}};
       continue;
     }
-    if (o.kind != 1 || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 || o.unum > 11) {
+    if (o.kind != SEE_PLAYER || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 || o.unum > 11) {
       continue;
     }
     _GlobalPlayerModel& p = o.side == TEAM_OUR ? current->ours[o.unum - 1] : current->opponents[o.unum - 1];

@@ -392,7 +392,7 @@ void CZorvStartup::store_settings(CZorvInfo* info, const char* team_name, const 
                                   const char* server_version, const char* zorv_soccer_path) {
   info->set_our_team_name(team_name);
   info->set_our_team_name_with_quotes(team_name);
-  info->set_opp_team_name("Zorv_Opponent");
+  info->set_opp_team_name(OPP_TEAM_NAME_UNKNOWN);
   info->set_server_ip(server_ip);
   info->set_server_version(strtod(server_version, nullptr));
   info->set_zorv_soccer_path(zorv_soccer_path);

@@ -14,6 +14,9 @@
 // (32767) means unreachable, no limit, or the end of a list of candidate values.
 constexpr int UNKNOWN_VALUE = -32768;
 constexpr int NO_LIMIT_VALUE = 32767;
+// The opponent's team name from start-up until a see names the opponents: the see
+// parsers store the first name they read only while this one is held.
+constexpr const char* OPP_TEAM_NAME_UNKNOWN = "Zorv_Opponent";
 // A number given by a message or a model: finite and not the missing marker.
 inline bool is_known_value(double v) {
   return v != UNKNOWN_VALUE && std::isfinite(v);
@@ -104,6 +107,15 @@ using _Side = int;
 constexpr _Side SIDE_LEFT = 0;
 constexpr _Side SIDE_RIGHT = 1;
 constexpr _Side SIDE_FAILED = 2;
+
+// The kind of a seen object, in the player's see and the coach's see_global alike:
+// 0 ball, 1 player, 2 goal, 3 flag, 4 line.
+using _SeeObjectKind = int;
+constexpr _SeeObjectKind SEE_BALL = 0;
+constexpr _SeeObjectKind SEE_PLAYER = 1;
+constexpr _SeeObjectKind SEE_GOAL = 2;
+constexpr _SeeObjectKind SEE_FLAG = 3;
+constexpr _SeeObjectKind SEE_LINE = 4;
 
 // 0 narrow, 1 normal, 2 wide (3 "no choice" in the view-width choice).
 using _ViewWidth = int;

@@ -600,7 +600,7 @@ bool CZorvScanInfo::scan_fullstate_info(char* message, _FullStateInfo* info) {
       } else {
         return false;
       }
-      if (init_side != 0 && init_side != 1) {
+      if (init_side != SIDE_LEFT && init_side != SIDE_RIGHT) {
         return false;
       }
       if (!read_unum(name[1], &o.unum)) {

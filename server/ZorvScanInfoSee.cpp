@@ -83,7 +83,9 @@ bool read_see_values(char* rest, _SeeObject* o) {
 
 // A player's name group after the "p": the side's quoted name (ours gives id 0,
 // any other id 1, the first opponent name seen kept in opp_name), the uniform
-// number and "goalie", each when present.
+// number and "goalie", each when present. A word after the number other than
+// "goalie", and anything after that word, are not read (the coach's see_global
+// parser reads the name group by the same rule).
 bool read_player_name(char* name_rest, _SeeObject* o, const char* our_team_with_quotes, char* opp_name) {
   if (name_rest != nullptr) {
     char* side = name_rest;
@@ -113,11 +115,10 @@ bool read_player_name(char* name_rest, _SeeObject* o, const char* our_team_with_
   }
   if (name_rest != nullptr) {
     char* goalie = name_rest;
-    name_rest = CZorvScanInfo::next_token(name_rest);
-    if (std::strcmp(goalie, "goalie") != 0 || name_rest != nullptr) {
-      return false;
+    CZorvScanInfo::next_token(name_rest);
+    if (std::strcmp(goalie, "goalie") == 0) {
+      o->type = PLAYER_TYPE_GOALIE;
     }
-    o->type = PLAYER_TYPE_GOALIE;
   }
   return true;
 }
@@ -272,7 +273,7 @@ bool CZorvScanInfo::scan_visual_info(char* message, _SeeInfo* info, const char* 
     ++see.count;
   }
 
-  if (opp_name[0] != '\0' && std::strcmp(agent->get_opp_team_name(), "Zorv_Opponent") == 0) {
+  if (opp_name[0] != '\0' && std::strcmp(agent->get_opp_team_name(), OPP_TEAM_NAME_UNKNOWN) == 0) {
     agent->set_opp_team_name(opp_name);
   }
   rescan_visual_info(&see);

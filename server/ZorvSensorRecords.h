@@ -104,14 +104,6 @@ struct _FullStateInfo {
   _FullStateObject objects[FULLSTATE_OBJECTS];
 };
 
-// 0 ball, 1 player, 2 goal, 3 flag, 4 line.
-using _SeeObjectKind = int;
-constexpr _SeeObjectKind SEE_BALL = 0;
-constexpr _SeeObjectKind SEE_PLAYER = 1;
-constexpr _SeeObjectKind SEE_GOAL = 2;
-constexpr _SeeObjectKind SEE_FLAG = 3;
-constexpr _SeeObjectKind SEE_LINE = 4;
-
 constexpr int SEE_NO_FLAG = 53;  // the id of a flag whose name is not known (or a close flag)
 
 struct _SeeObject {

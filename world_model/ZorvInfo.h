@@ -530,13 +530,13 @@ class CZorvInfo {
   std::atomic<_TackleInfo> m_TackleInfo{0};
   _ArmInfo m_ArmInfo;
   _FocusInfo m_FocusInfo;
-  std::atomic<_ViewWidth> m_ViewWidth{1};
-  std::atomic<_ViewWidth> m_ViewWidthWithSeeInfo{1};
+  std::atomic<_ViewWidth> m_ViewWidth{VIEW_WIDTH_NORMAL};
+  std::atomic<_ViewWidth> m_ViewWidthWithSeeInfo{VIEW_WIDTH_NORMAL};
   // The decision's own record of the width in force and of the decisions since it
   // last changed (decision thread only).
   _ViewWidth m_iDecidedWidthInForce = VIEW_WIDTH_NO_CHOICE;
   int m_iDecisionsWithWidthInForce = 0;
-  std::atomic<_ViewQuality> m_ViewQuality{1};
+  std::atomic<_ViewQuality> m_ViewQuality{VIEW_QUALITY_HIGH};
   std::atomic<_ViewCone> m_BallViewCone{2};
   std::atomic<_Visibility> m_BallVisibility{5};
   std::atomic<_ViewCone> m_PlayerViewCone{0};

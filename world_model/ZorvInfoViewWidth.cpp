@@ -17,7 +17,7 @@ namespace {
 
 // k = 1, 2, 3 for narrow, normal, wide; 0 for any other width.
 int see_period_cycles(_ViewWidth width) {
-  return width >= 0 && width <= 2 ? width + 1 : 0;
+  return width >= VIEW_WIDTH_NARROW && width <= VIEW_WIDTH_WIDE ? width + 1 : 0;
 }
 
 }  // namespace
@@ -54,21 +54,21 @@ int CZorvInfo::view_width_to_receive_see_info(int simulator_step, int receive_st
       return k - 1;
     }
   }
-  return 3;
+  return VIEW_WIDTH_NO_CHOICE;
 }
 
 int CZorvInfo::view_width_to_optimize_see_info(int simulator_step, int see_time,
                                                _ViewWidth sense_body_width) {
   const int64_t limit = static_cast<int64_t>(simulator_step) + 10;
   const int64_t sim = simulator_step;
-  if (limit >= 3 * sim + see_time && sense_body_width <= 2) {
-    return 3;
+  if (limit >= 3 * sim + see_time && sense_body_width <= VIEW_WIDTH_WIDE) {
+    return VIEW_WIDTH_NO_CHOICE;
   }
-  if (limit >= 2 * sim + see_time && sense_body_width <= 1) {
-    return 2;
+  if (limit >= 2 * sim + see_time && sense_body_width <= VIEW_WIDTH_NORMAL) {
+    return VIEW_WIDTH_WIDE;
   }
-  if (limit >= sim + see_time && sense_body_width <= 0) {
-    return 1;
+  if (limit >= sim + see_time && sense_body_width <= VIEW_WIDTH_NARROW) {
+    return VIEW_WIDTH_NORMAL;
   }
   return sense_body_width;
 }

@@ -14,6 +14,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvTime.h"
 #include "server/ZorvScoreInfo.h"
+#include "tests/ZorvSeePlayerNames_support.h"
 
 namespace {
 
@@ -116,6 +117,25 @@ TEST_F(GlobalView, SeeGlobalObjectsFieldByField) {
   EXPECT_DOUBLE_EQ(see.objects[4].vel.x, 0.000543764);
   EXPECT_EQ(see.objects[4].point_dir, -32768);
   EXPECT_STREQ(objects.p()->GetInfoPointer()->get_opp_team_name(), "Rival");
+}
+
+// The word after a player's number makes a goalie only when it is "goalie"; any
+// other, and what follows it, is not read: the message stands, as in the player's
+// see parser (server/tests/ZorvScanInfoSee_test.cpp): one table for both in
+// tests/ZorvSeePlayerNames_support.h.
+TEST_F(GlobalView, AWordAfterThePlayersNumberOtherThanGoalieIsNotRead) {
+  for (const SeePlayerNameCase& c : SEE_PLAYER_NAME_CASES) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(scan(std::string("(see_global 7 (") + c.name + " 10 20 0 0 45 0) ((b) 5 1 0 0))", &info));
+    const _SeeGlobalInfo& see = info.see_global;
+    ASSERT_EQ(see.count, 2);
+    EXPECT_EQ(see.objects[0].kind, SEE_PLAYER);
+    EXPECT_EQ(see.objects[0].side, TEAM_OPP);
+    EXPECT_EQ(see.objects[0].unum, 3);
+    EXPECT_EQ(see.objects[0].type, c.type);
+    EXPECT_DOUBLE_EQ(see.objects[0].pos.x, 10);
+    EXPECT_EQ(see.objects[1].kind, SEE_BALL);
+  }
 }
 
 // A player's entry ends with its marks: what it did this cycle and its card.

@@ -21,7 +21,7 @@ static_assert(FAULTS[6].of[1] == 47 && KICKS[6].of[0] == 48);
 
 // 0 or 1: anything but the right side counts as the left.
 int side_of(_Side side) {
-  return side == 1 ? 1 : 0;
+  return side == SIDE_RIGHT ? 1 : 0;
 }
 
 template <size_t N>

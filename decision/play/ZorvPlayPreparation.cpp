@@ -222,8 +222,9 @@ void CZorvPlay::prepare_roles_and_cache() {
   cache->set_ball_in_our_penalty_area(conditions->is_ball_in_our_penalty_area());
   cache->set_ball_and_our_goalie_in_our_penalty_area(
       conditions->is_ball_and_our_goalie_in_our_penalty_area());
-  cache->set_opp_offside_line(calculate->calc_opp_offside_line(1));
-  cache->set_our_offside_line(calculate->calc_our_offside_line(0));
+  // Each line by the half its side defends, in our frame: theirs the right one.
+  cache->set_opp_offside_line(calculate->calc_opp_offside_line(SIDE_RIGHT));
+  cache->set_our_offside_line(calculate->calc_our_offside_line(SIDE_LEFT));
   cache->set_our_next_offside_line(calculate->calc_our_next_offside_line(cache->get_our_offside_line()));
   cache->set_count_of_unknown_opp_player_types(info->get_count_of_unknown_opp_player_types());
 }

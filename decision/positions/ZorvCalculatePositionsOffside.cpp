@@ -20,7 +20,7 @@ double CZorvCalculatePositions::calc_opp_offside_line(_Side side) {
   bool our_set_piece = cache->get_our_kick_in() || cache->get_our_goal_kick() || cache->get_our_corner_kick();
   bool opp_set_piece = cache->get_opp_kick_in() || cache->get_opp_goal_kick() || cache->get_opp_corner_kick();
   bool ball = counted(wm->ball_visibility, wm->time);
-  if (side == 1) {
+  if (side == SIDE_RIGHT) {
     if (our_set_piece) {
       return CZorvStatics::PITCH_HALF_LENGTH;
     }
@@ -64,7 +64,7 @@ double CZorvCalculatePositions::calc_our_offside_line(_Side side) {
   bool our_set_piece = cache->get_our_kick_in() || cache->get_our_goal_kick() || cache->get_our_corner_kick();
   bool opp_set_piece = cache->get_opp_kick_in() || cache->get_opp_goal_kick() || cache->get_opp_corner_kick();
   bool ball = counted(wm->ball_visibility, wm->time);
-  if (side == 0) {
+  if (side == SIDE_LEFT) {
     if (opp_set_piece) {
       return -CZorvStatics::PITCH_HALF_LENGTH;
     }

@@ -67,34 +67,30 @@ TEST(PlayerProgram, AStartedPlayerEndsItsMatchAndExitsZero) {
 }
 
 // A file that never ends, named where a team file belongs, is refused before a
-// byte of it is read: the player says so and plays its match (each run ends by
-// itself; a player that hung is killed by the run and shows status -1).
+// byte of it is read: the player program says so for each and plays its match (a
+// player that hung is killed by the run and shows status -1). One run holds every
+// case: the readers' own refusals, the tail of an overlong line among them, are
+// shown case by case in frame/tests/ZorvTextFile_test.cpp and
+// decision/strategy/tests/ZorvStrategyFile_test.cpp; what only the program shows is
+// that their notices reach its output and that it plays on.
 TEST(PlayerProgram, AFileThatNeverEndsIsRefusedAndThePlayerPlaysOn) {
-  struct Case {
-    const char* name;
-    std::string configuration;
-    std::string notice;
+  const std::string configuration = "#" + std::string(254, 'x') +
+                                    "team_strategy_path /dev/zero\n"
+                                    "team_strategy_path /dev/zero\n"
+                                    "team_score_message_path /dev/zero\n";
+  const char* const notices[] = {
+      "Cannot use the team strategy file /dev/zero: not a regular file; the player plays the role CM from "
+      "its default spot.\n",
+      "Cannot use the score message file /dev/zero: not a regular file; after our goals player 5 goes to "
+      "its kick-off spot.\n",
+      "longer than 255 characters, discarded.\n",
   };
-  const Case cases[] = {
-      {"strategy file", "team_strategy_path /dev/zero\n",
-       "Cannot use the team strategy file /dev/zero: not a regular file; the player plays the role CM from "
-       "its "
-       "default spot.\n"},
-      {"score message file", "team_score_message_path /dev/zero\n",
-       "Cannot use the score message file /dev/zero: not a regular file; after our goals player 5 goes to "
-       "its "
-       "kick-off spot.\n"},
-      // The tail of an overlong line is no line of its own.
-      {"tail of a long comment", "#" + std::string(254, 'x') + "team_strategy_path /dev/zero\n",
-       "longer than 255 characters, discarded.\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string init_text;
-    const PlayerRun run =
-        run_started_player({"-zorv_soccer_path", write_file("hostile.conf", c.configuration)}, &init_text);
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find(c.notice), std::string::npos) << run.output;
+  std::string init_text;
+  const PlayerRun run =
+      run_started_player({"-zorv_soccer_path", write_file("hostile.conf", configuration)}, &init_text);
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* notice : notices) {
+    EXPECT_NE(run.output.find(notice), std::string::npos) << notice << run.output;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "server/ZorvScanInfo.h"
 #include "server/tests/ZorvScanInfo_support.h"
+#include "tests/ZorvSeePlayerNames_support.h"
 
 namespace {
 
@@ -107,13 +108,32 @@ TEST(ScanInfoSee, MalformedSeesAreRefusedAndLeaveTheRecord) {
            std::string("(see 7 ((x) 1 2))"),
            std::string("(see 7 ((b) 1 x))"),
            std::string("(see 7 ((p Rival 3) 1 2))"),
-           std::string("(see 7 ((p \"Rival\" 3 keeper) 1 2))"),
            std::string("(see 7 ((b) 1 2)"),
            std::string("(see x ((b) 1 2))"),
        }) {
     EXPECT_FALSE(see(rig, bad, &info)) << bad;
     EXPECT_EQ(info.time, 5) << bad;
     EXPECT_EQ(info.count, 1) << bad;
+  }
+}
+
+// The word after a player's number makes a goalie only when it is "goalie"; any
+// other, and what follows it, is not read: the message stands, as in the coach's
+// see_global parser (coach/tests/ZorvScanInfo_test.cpp): one table for both in
+// tests/ZorvSeePlayerNames_support.h.
+TEST(ScanInfoSee, AWordAfterThePlayersNumberOtherThanGoalieIsNotRead) {
+  for (const SeePlayerNameCase& c : SEE_PLAYER_NAME_CASES) {
+    SCOPED_TRACE(c.name);
+    ParserRig rig;
+    _SeeInfo info;
+    ASSERT_TRUE(see(rig, std::string("(see 7 (") + c.name + " 10 20) ((b) 5 1))", &info));
+    ASSERT_EQ(info.count, 2);
+    EXPECT_EQ(info.objects[0].kind, SEE_PLAYER);
+    EXPECT_EQ(info.objects[0].id, 1);
+    EXPECT_EQ(info.objects[0].unum, 3);
+    EXPECT_EQ(info.objects[0].type, c.type);
+    EXPECT_DOUBLE_EQ(info.objects[0].dist, 10);
+    EXPECT_EQ(info.objects[1].kind, SEE_BALL);
   }
 }
 

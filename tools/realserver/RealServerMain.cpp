@@ -1,13 +1,12 @@
 // The report of a match on the real server, from its text log and game record.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/realserver/RealServerLog.h"
 #include "tools/realserver/RealServerMatch.h"
 #include "tools/realserver/RealServerPorts.h"
+#include "tools/text/ToolsText.h"
 
 // realserver_report TEXT_LOG GAME_RECORD [SERVER_OUTPUT]: prints the report's lines
 // (see FormatReport), then "printed_score L R" when the server's standard output names
@@ -36,11 +35,13 @@ int main(int argc, char** argv) {
   }
   std::fputs(realserver::FormatReport(realserver::JudgeMatch(log, record)).c_str(), stdout);
   if (argc == 4) {
-    std::ifstream in(argv[3]);
-    std::stringstream text;
-    text << in.rdbuf();
+    // The server's output is read when it can be (at most 1 GiB): without it the
+    // report has no printed score, as when the server printed none.
+    constexpr std::size_t kMaxOutputBytes = std::size_t{1} << 30;
+    std::string text;
     int left = 0, right = 0;
-    if (realserver::ReadPrintedScore(text.str(), &left, &right)) {
+    if (toolstext::ReadFile(argv[3], kMaxOutputBytes, &text, &error) &&
+        realserver::ReadPrintedScore(text, &left, &right)) {
       std::printf("printed_score %d %d\n", left, right);
     }
   }

@@ -43,7 +43,9 @@ constexpr const char* kUsage =
     "commands against the recorded ones with the reason of each difference.\n"
     "How to read a worst cycle's line:\n"
     "  x1.7         the cycle's error is 1.7 times its figure's bound (only those above 1)\n"
-    "  TIME.STEP    the time and the step within it (a stopped clock has several)\n"
+    "  l7, l1g      the player, in the whole match's figures (side, number, g the goalie)\n"
+    "  TIME.STEP    the time and the step within it (a stopped clock has several), then\n"
+    "               the play mode\n"
     "  t ...        the truth, the server's record: self(x y bBODY), ball(x y vVX VY), d the\n"
     "               distance between them; in our frame (our goal at x = -52.5), metres\n"
     "               and degrees\n"
@@ -214,8 +216,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--trace" || a == "--worst" || a == "--team" || a == "--strategy" || a == "--score-messages" ||
         a == "--match") {
-      // A value that looks like an option is a value forgotten, not one given.
-      if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
+      // A name that looks like an option is a name forgotten, not one given (a number
+      // is refused by its own rule below, "-3" among them).
+      const bool number = a == "--trace" || a == "--worst";
+      if (i + 1 >= argc || (!number && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0')) {
         return Refuse(a + " needs a value");
       }
       const std::string v = argv[++i];

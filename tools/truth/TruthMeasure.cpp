@@ -166,10 +166,10 @@ SCycleFacts ReadFacts(const SReplayCycle& cycle, CZorvClassPointers* p) {
   f.ball_visible = p->GetConditionsPointer()->is_ball_visible();
   f.ball_at_opponent =
       f.ball_known && p->GetConditionsPointer()->is_pos_in_opp_kickable_area(wm->ball_pos.value, true);
-  for (int side = 0; side < 2; ++side) {
+  for (_WhichTeam team = TEAM_OUR; team <= TEAM_OPP; ++team) {
     for (int k = 0; k < 11; ++k) {
-      const _PlayerModel& m = side == 0 ? wm->tmates[k] : wm->opps[k];
-      SModelPlayer& out = side == 0 ? f.tmates[k] : f.opps[k];
+      const _PlayerModel& m = team == TEAM_OUR ? wm->tmates[k] : wm->opps[k];
+      SModelPlayer& out = team == TEAM_OUR ? f.tmates[k] : f.opps[k];
       out.known = m.pos.time != UNKNOWN_TIME;
       out.pos = {m.pos.value.x, m.pos.value.y};
       out.seen = m.view_cone.time;

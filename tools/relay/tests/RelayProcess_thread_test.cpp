@@ -369,6 +369,8 @@ TEST(RelayCommandLine, RefusesWhatItCannotUseBeforeListening) {
       {"--server-port", "0", "--server-coach-port", "6002", "--record", "/tmp"},
       {"--server-port", "70000", "--server-coach-port", "6002", "--record", "/tmp"},
       {"--server-port", "6000x", "--server-coach-port", "6002", "--record", "/tmp"},
+      {"--server-port", "+6000", "--server-coach-port", "6002", "--record", "/tmp"},
+      {"--server-port", " 6000", "--server-coach-port", "6002", "--record", "/tmp"},
       {"--server-port", "6000", "--server-coach-port", "6002", "--record", "/tmp", "--idle-seconds", "-1"},
       {"--server-port", "6000", "--server-coach-port", "6002", "--record"},
   };

@@ -320,6 +320,9 @@ TEST(StandinParser, CommandLineOptionsReachTheirSettings) {
       {{"--half-cycles", "0"}, "bad value for --half-cycles"},
       {{"--halves", "11"}, "bad value for --halves"},
       {{"--kick-off-wait", "3x"}, "bad value for --kick-off-wait"},
+      // A whole number is the whole word of digits, as every tool reads it.
+      {{"--player-port", "+80"}, "bad value for --player-port"},
+      {{"--player-port", " 80"}, "bad value for --player-port"},
       {{"--client-timeout-ms", "100000001"}, "bad value for --client-timeout-ms"},
       {{"--game-over-wait"}, "bad value for --game-over-wait"},
       {{"--record"}, "missing value for --record"},
