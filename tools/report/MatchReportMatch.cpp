@@ -368,9 +368,10 @@ std::string RealGoals(const realserver::SMatchReport& r) {
 }  // namespace
 
 std::string ResultLines(const SMatch& match) {
+  const std::string ours = SideName(match, "", 0);
   const std::string against = SideName(match, "", 1);
   if (match.opponent_status != 0) {
-    return WrapLine(match.teams.front() + " against " + against +
+    return WrapLine(ours + " against " + against +
                     ": the match was stopped, as the opponent's team script failed (below)");
   }
   if (match.server == EServer::kStandin && match.has_summary) {
@@ -394,11 +395,10 @@ std::string ResultLines(const SMatch& match) {
     return line + "\n" + RealGoals(r);
   }
   if (match.server == EServer::kRunning) {
-    return WrapLine(match.teams.front() + " against " + against +
+    return WrapLine(ours + " against " + against +
                     ": the score stays with the server, which was started elsewhere");
   }
-  return WrapLine(match.teams.front() + " against " + against +
-                  ": no score (the server's account cannot be read)");
+  return WrapLine(ours + " against " + against + ": no score (the server's account cannot be read)");
 }
 
 std::string StandinLines(const SMatch& match) {
