@@ -11,8 +11,8 @@ bundle="$root/../shared/rcssserver/rcssserver"
 
 usage() {
   cat <<EOF
-usage: tools/play.sh [--real [--record] [--fullstate] [--truth PARTS]] [--opponent self|idle|none|DIR] [--noise SEED] [--penalties]
-                     [--script FILE] [--no-build] [HOST [PORT]]
+usage: tools/play.sh [--real [--record] [--fullstate] [--truth PARTS]] [--opponent self|idle|none|DIR]
+                     [--noise SEED] [--penalties] [--script FILE] [--no-build] [HOST [PORT]]
   (no host)            against the project's stand-in server
   --real               against the real server, started here on free ports: ZORV_RCSSSERVER
                        if set, else rcssserver on the PATH, else the bundle in
