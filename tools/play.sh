@@ -11,8 +11,8 @@ bundle="$root/../shared/rcssserver/rcssserver"
 
 usage() {
   cat <<EOF
-usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--noise SEED] [--penalties]
-                     [--script FILE] [--no-build] [HOST [PORT]]
+usage: tools/play.sh [--real [--record] [--fullstate] [--truth PARTS]] [--opponent self|idle|none|DIR]
+                     [--noise SEED] [--penalties] [--script FILE] [--no-build] [HOST [PORT]]
   (no host)            against the project's stand-in server
   --real               against the real server, started here on free ports: ZORV_RCSSSERVER
                        if set, else rcssserver on the PATH, else the bundle in
@@ -23,6 +23,12 @@ usage: tools/play.sh [--real [--record]] [--opponent self|idle|none|DIR] [--nois
                        (tools/relay/) that keeps every datagram of each of our programs,
                        both ways, with its time and cycle: record/TEAM_N.tsv,
                        record/TEAM_coach.tsv in the match's folder
+  --fullstate          (with --real) the server sends our side (the left: our team connects
+                       first) its full state every cycle, server::fullstate_l; a
+                       diagnostic, which no competition allows
+  --truth PARTS        (with --real; implies --fullstate and --record) the relay hands each
+                       of our players a fullstate of only PARTS, a comma list of self,
+                       ball, teammates, opponents or all; the rest comes from its senses
   HOST [PORT]          against a running server (default port 6000)
   --opponent self      a second instance of the team plays the other side (the default)
   --opponent idle      the stand-in's team of idle players plays the other side (stand-in only)
@@ -80,6 +86,8 @@ refuse_option_value() {
 
 real=
 record=
+fullstate=
+truth=
 opponent=self
 noise=
 penalties=
@@ -92,6 +100,18 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --real) real=1; shift ;;
     --record) record=1; shift ;;
+    --fullstate) fullstate=1; shift ;;
+    --truth)
+      [ $# -ge 2 ] || refuse "--truth needs a comma list of self, ball, teammates, opponents or all"
+      truth=$2; fullstate=1; record=1; shift 2
+      [[ $truth =~ ^[^,]+(,[^,]+)*$ ]] || refuse "--truth '$truth': a comma list of self, ball, teammates, opponents or all"
+      IFS=, read -r -a words <<<"$truth"
+      for part in "${words[@]}"; do
+        case "$part" in
+          self|ball|teammates|opponents|all) ;;
+          *) refuse "--truth $truth: '$part' is none of self, ball, teammates, opponents, all" ;;
+        esac
+      done ;;
     --opponent)
       [ $# -ge 2 ] || refuse "--opponent needs a value: self, idle, none or a team's folder"
       refuse_option_value "$1" "$2"
@@ -170,12 +190,13 @@ if [ -n "$real" ]; then
     exit 2
   fi
 fi
+[ -z "$fullstate" ] || [ -n "$real" ] || refuse "--fullstate and --truth are the real server's full state: they go with --real"
 [ -z "$record" ] || [ -n "$real" ] || refuse "--record records a match on the real server: it goes with --real"
 if [ "$opponent" = idle ] && [ -n "$host" ]; then
   refuse "the idle team is the stand-in's own: --opponent idle needs the stand-in"
 fi
 
-work=$(mktemp -d /tmp/zorv_play_XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv_play_XXXXXX")
 # The real server runs in a folder of its own: it writes its configuration files to
 # "~/.rcssserver/" without expanding the "~" (a folder of that name where it runs);
 # the folder goes when the server ends. Its logs go to the match's folder.
@@ -265,6 +286,7 @@ if [ -n "$real" ]; then
       server::kick_off_wait=30 server::connect_wait="$connect_wait" server::game_over_wait=20 \
       server::game_log_dated=false server::text_log_dated=false server::game_log_fixed=true \
       server::text_log_fixed=true server::game_log_fixed_name=match server::text_log_fixed_name=match \
+      server::fullstate_l=$([ -n "$fullstate" ] && echo true || echo false) \
       server::game_log_dir="$work/" server::text_log_dir="$work/" \
       >"$work/server.out" 2>"$work/server.err") &
     server_pid=$!
@@ -287,6 +309,7 @@ if [ -n "$real" ]; then
   [ "$play_seconds" -ge 60 ] || length="$play_seconds s"
   echo "== real server ($server) on 127.0.0.1:$port, a match of $halves x $half_cycles cycles" \
     "($length of play; the cycle and score every 10 s): $team$against"
+  [ -z "$fullstate" ] || echo "== full state on for $team (the left side)${truth:+; our players are handed only: $truth}"
 elif [ -z "$host" ]; then
   mode=standin
   host=127.0.0.1
@@ -324,7 +347,7 @@ relay_port=
 if [ -n "$record" ]; then
   # Our team (the first) talks to the relay's ports, the relay to the server's.
   mkdir -p "$work/record"
-  "$build/tools/relay/relay" --server-port "$port" --server-coach-port "$coach_port" --record "$work/record" \
+  "$build/tools/relay/relay" --server-port "$port" --server-coach-port "$coach_port" --record "$work/record" ${truth:+--truth "$truth"} \
     >"$work/relay.out" 2>"$work/relay.err" &
   relay_pid=$!
   ports=
@@ -465,6 +488,12 @@ if [ -n "$opponent_failed" ]; then
 fi
 "$build/tools/report/match_report" "${report_args[@]}" | tee "$work/report.txt"
 status=${PIPESTATUS[0]}
+# The side the full state went to, from the game record's team line "(team 0 LEFT RIGHT ...".
+left=$(grep -a -m 1 -o '^(team [0-9]* [^ ]*' "$work/match.rcg" 2>/dev/null | cut -d' ' -f3)
+if [ -n "$fullstate" ] && [ "$left" != "$team" ]; then
+  echo "the full state went to the left side, ${left:-nobody}, not to $team" | tee -a "$work/report.txt"
+  status=1
+fi
 # A team that could not play: the match is no match, as a wrong command line.
 [ -z "$opponent_failed" ] || status=2
 if [ -z "$opponent_failed" ] && [ -n "$opponent_status" ] && [ "$opponent_status" -ne 0 ]; then

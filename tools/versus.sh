@@ -8,11 +8,13 @@ build="${ZORV_BUILD:-$root/build}"
 
 usage() {
   cat <<EOF
-usage: tools/versus.sh [-n N] [-j JOBS] [--opponent DIR]
+usage: tools/versus.sh [-n N] [-j JOBS] [--opponent DIR] [--fullstate]
   -n N             matches to play (default 10)
   -j JOBS          matches at a time (default 2 on a machine of 8 cores or more, else 1)
   --opponent DIR   the other team: a folder with a start.sh (default the bundled opponent,
                    ../shared/opponents/base)
+  --fullstate      the server sends our side its full state (tools/play.sh --fullstate): a
+                   diagnostic, the reference of what the team does when it knows everything
   -h, --help       this text
 
 Each match is tools/play.sh --real --opponent DIR, with its whole report in the series'
@@ -41,6 +43,7 @@ jobs=1
 [ "$(nproc)" -ge 8 ] && jobs=2
 bundled="$(cd "$root/.." && pwd)/shared/opponents/base"
 opponent=
+fullstate=
 while [ $# -gt 0 ]; do
   case "$1" in
     -n)
@@ -57,6 +60,7 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || refuse "--opponent needs a team's folder"
       refuse_option_value "$1" "$2"
       opponent=$2; shift 2 ;;
+    --fullstate) fullstate=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) refuse "unknown option $1" ;;
   esac
@@ -89,7 +93,8 @@ if ! { cmake -S "$root" -B "$build" -G Ninja && nice -n 10 cmake --build "$build
   echo "build failed: see $series/build.log"
   exit 1
 fi
-echo "== $matches matches of $ZORV_HALVES x $ZORV_HALF_CYCLES cycles against $opponent, $jobs at a time; reports in $series"
+echo "== $matches matches of $ZORV_HALVES x $ZORV_HALF_CYCLES cycles against $opponent, $jobs at a time;" \
+  "${fullstate:+with the full state for our side; }reports in $series"
 
 # Reports the end of the match whose play.sh had the pid $1.
 report_end() {
@@ -114,7 +119,7 @@ for ((i = 1; i <= matches; i++)); do
     for pid in "${running[@]}"; do [ "$pid" = "$ended" ] || still+=("$pid"); done
     running=("${still[@]}")
   done
-  "$root/tools/play.sh" --real --opponent "$opponent" --no-build >"$series/match_$i.txt" 2>&1 &
+  "$root/tools/play.sh" --real ${fullstate:+--fullstate} --opponent "$opponent" --no-build >"$series/match_$i.txt" 2>&1 &
   match_of[$!]=$i
   running+=($!)
   outputs+=("$series/match_$i.txt")

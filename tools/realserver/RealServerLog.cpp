@@ -344,6 +344,8 @@ bool ParseGameRecord(std::string_view text, SGameRecord* out, std::string* error
           record.ball_size = v;
         } else if (name == "ball_decay" && v >= 0 && v < 1) {
           record.ball_decay = v;
+        } else if (name == "fullstate_l" || name == "fullstate_r") {
+          record.fullstate[name.back() == 'l' ? 0 : 1] = v != 0;
         }
       });
       return true;

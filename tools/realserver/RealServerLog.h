@@ -113,6 +113,7 @@ struct SGameRecord {
   // "(player_type ...)" lines, in the record's order.
   double ball_size = 0.085;
   double ball_decay = 0.94;
+  bool fullstate[2] = {false, false};  // the server sent its full state to the left, the right side
   std::vector<SPlayerTypeRecord> player_types;
 };
 

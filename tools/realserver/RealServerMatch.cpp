@@ -126,6 +126,8 @@ class CMatchJudge {
   explicit CMatchJudge(const SGameRecord& record) : record_(record) {
     report_.teams[0] = record.teams[0];
     report_.teams[1] = record.teams[1];
+    report_.fullstate[0] = record.fullstate[0];
+    report_.fullstate[1] = record.fullstate[1];
     report_.recorded_score[0] = record.score[0];
     report_.recorded_score[1] = record.score[1];
   }

@@ -75,6 +75,7 @@ constexpr double kAroundShooter = 6.0;
 
 struct SMatchReport {
   std::string teams[2];                                // left, right
+  bool fullstate[2] = {false, false};                  // the side was sent the server's full state
   int score[2] = {0, 0};                               // by the referee's goal lines of the text log
   int recorded_score[2] = {0, 0};                      // by the game record's last team line
   std::vector<std::pair<SMoment, std::string>> modes;  // every referee line in order

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/relay/RelayRecord.h"
+#include "tools/relay/RelayTruth.h"
 
 namespace relay {
 
@@ -88,6 +89,8 @@ struct SClient {
   std::string team;
   int reconnect_unum = 0;
   bool named = false;
+  char side = 0;  // 'l' or 'r' once the server accepted the init
+  int unum = 0;
   std::string pending;  // lines before the file is named
   std::FILE* file = nullptr;
 };
@@ -218,19 +221,31 @@ class CRelay {
       }
       std::string_view data(m_buffer, static_cast<std::size_t>(got));
       client.target = from;
-      int fd = m_listen[client.coach ? 1 : 0];
-      sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&client.address),
-             sizeof client.address);
-      Write(client, now, 'r', data);
       if (!client.named) {
         int unum = 0;
         EInitReply reply = ReadInitReply(data, client.coach, client.reconnect_unum, &unum);
         if (reply == EInitReply::kAccepted) {
+          client.side = ReplySide(data);
+          client.unum = unum;
           Name(client, unum);
         } else if (reply == EInitReply::kRefused) {
           Name(client, -1);
         }
       }
+      if (m_options.truth && !client.coach) {
+        EFullState filtered =
+            FilterFullState(data, client.side, client.unum, m_options.truth_parts, &m_filtered);
+        if (filtered == EFullState::kDropped) {
+          continue;
+        }
+        if (filtered == EFullState::kFiltered) {
+          data = m_filtered;
+        }
+      }
+      int fd = m_listen[client.coach ? 1 : 0];
+      sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&client.address),
+             sizeof client.address);
+      Write(client, now, 'r', data);
       int cycle = 0;
       std::string_view text = data;
       if (SensedCycle(text, client.coach, &cycle)) {
@@ -346,6 +361,7 @@ class CRelay {
   bool m_ended = false;
   Clock::time_point m_last;
   char m_buffer[kMaxDatagram + 1];
+  std::string m_filtered;
 };
 
 }  // namespace

@@ -19,6 +19,11 @@ struct SRelayOptions {
   double after_end_seconds = 5;
   double idle_seconds = 60;
   int max_clients = 64;  // clients beyond it are not relayed
+  // When set, each player is handed the server's fullstates filtered to these parts
+  // (ETruthPart bits; tools/relay/RelayTruth.h), and its record keeps what it was
+  // handed. Unset, fullstates pass as they come.
+  bool truth = false;
+  unsigned truth_parts = 0;
 };
 
 // Binds the relay's ports and writes "player_port=P coach_port=C" and a newline to

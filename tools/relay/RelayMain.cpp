@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/relay/Relay.h"
+#include "tools/relay/RelayTruth.h"
 #include "tools/text/ToolsText.h"
 
 namespace {
@@ -20,14 +21,17 @@ void OnSignal(int) {
 void Usage(std::FILE* out) {
   std::fprintf(out,
                "usage: relay --server-port P --server-coach-port C --record DIR\n"
-               "             [--player-port P] [--coach-port C] [--idle-seconds S]\n"
+               "             [--player-port P] [--coach-port C] [--idle-seconds S] [--truth PARTS]\n"
                "Relays our programs' datagrams on 127.0.0.1 to the server's player port P\n"
                "and online coach port C, and the server's back; writes one record a\n"
                "program in DIR (TEAM_N.tsv, TEAM_coach.tsv, TEAM_client_K.tsv).\n"
                "Prints \"player_port=P coach_port=C\" (its own ports: any free ones unless\n"
                "given) once it listens. Stops on SIGTERM or SIGINT, 5 s after the last\n"
                "datagram once the referee called time_over, or after S seconds without\n"
-               "a datagram (default 60; 0 never).\n");
+               "a datagram (default 60; 0 never).\n"
+               "--truth PARTS: each player gets the server's fullstates holding only PARTS,\n"
+               "a comma list of self, ball, teammates, opponents or all (one object kept\n"
+               "is given twice: the player takes a fullstate of two objects at least).\n");
 }
 
 bool ReadPort(const char* text, bool zero_allowed, int* out) {
@@ -73,6 +77,14 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       options.idle_seconds = std::strtod(value, &end);
       ok = end != value && *end == '\0' && options.idle_seconds >= 0 && options.idle_seconds <= 86400;
+    } else if (arg == "--truth") {
+      std::string bad;
+      options.truth = true;
+      if (!relay::ReadTruthParts(value, &options.truth_parts, &bad)) {
+        std::fprintf(stderr, "relay: --truth %s: \"%s\" is none of self, ball, teammates, opponents, all\n",
+                     value, bad.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "relay: unknown option %s\n", argv[i - 1]);
       return 2;

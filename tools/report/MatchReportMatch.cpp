@@ -518,7 +518,19 @@ std::vector<std::string> HealthProblems(const SMatch& match, const std::vector<S
 }
 
 std::string FullReport(const SMatch& match, const std::vector<SProgram>& programs) {
-  std::string out = ResultLines(match) + ProgramTable(match, programs);
+  std::string out;
+  if (match.server == EServer::kReal && match.has_real) {
+    // A side that knew the whole field: its play says nothing of its own senses.
+    for (int side = 0; side < 2; ++side) {
+      if (match.real.fullstate[side]) {
+        const std::string& team = match.real.teams[side];
+        out += WrapLine("full state: on for " + (team.empty() ? std::string("nobody") : team) +
+                        (side == 0 ? " (left" : " (right") +
+                        " side), the server's whole field every cycle (a diagnostic)");
+      }
+    }
+  }
+  out += ResultLines(match) + ProgramTable(match, programs);
   const std::vector<std::string> problems = HealthProblems(match, programs);
   if (problems.empty()) {
     // The verdict stays one line, to be found whole.

@@ -44,11 +44,40 @@ expect "a missing script" 2 "--script /no/such: no such file" -- "$p" --script /
 expect "three positional arguments" 2 "too many arguments" -- "$p" a 1 2
 expect "a recording without the real server" 2 "--record records a match on the real server: it goes with --real" -- "$p" --record
 expect "a recording against a running server" 2 "it goes with --real" -- "$p" --record 127.0.0.1 6000
+expect "the full state without the real server" 2 "--fullstate and --truth are the real server's full state: they go with --real" -- "$p" --fullstate
+expect "the truth without the real server" 2 "they go with --real" -- "$p" --truth ball
+expect "--truth without its value" 2 "--truth needs a comma list" -- "$p" --real --truth
+expect "a part that is none" 2 "--truth self,bal: 'bal' is none of self, ball, teammates, opponents, all" -- "$p" --real --truth self,bal
+expect "an empty part" 2 "--truth 'self,,ball': a comma list" -- "$p" --real --truth self,,ball
+expect "no parts" 2 "--truth '': a comma list" -- "$p" --real --truth ""
+# The server's full state goes to the left side, where our team plays, and only with
+# --fullstate or --truth: a stand-in server that keeps its arguments and does not start.
+fake=$(mktemp -d)
+mkdir -p "$fake/tools/realserver" "$fake/tools/report" "$fake/tools/relay"
+for program in player tools/report/match_report tools/relay/relay; do
+  printf '#!/bin/sh\nexit 0\n' >"$fake/$program"
+done
+printf '#!/bin/sh\necho 45000\n' >"$fake/tools/realserver/realserver_report"
+printf '#!/bin/sh\necho "$@" >>"%s/args"\nexit 1\n' "$fake" >"$fake/server"
+chmod +x "$fake/player" "$fake"/tools/*/* "$fake/server"
+for option in --fullstate "--truth self,ball" ""; do
+  rm -f "$fake/args"
+  ZORV_BUILD=$fake ZORV_RCSSSERVER=$fake/server bash "$p" --real --no-build $option >/dev/null 2>&1 </dev/null
+  want=server::fullstate_l=true
+  [ -n "$option" ] || want=server::fullstate_l=false
+  if ! grep -q -- "$want" "$fake/args" 2>/dev/null || grep -q 'fullstate_r=true' "$fake/args"; then
+    echo "FAIL: play.sh --real $option: the server was started without $want:"
+    cat "$fake/args" 2>/dev/null
+    failures=$((failures + 1))
+  fi
+done
+rm -rf "$fake"
 expect "the idle team on the real server" 2 "--opponent idle does not go with --real" -- "$p" --real --opponent idle
 ZORV_HALF_CYCLES=15 expect "a half of no whole seconds" 2 "ZORV_HALF_CYCLES a multiple of 10" -- "$p" --real
 ZORV_RCSSSERVER=/no/server expect "a server that is no program" 2 "ZORV_RCSSSERVER is /no/server, which is no program" -- "$p" --real
 expect "versus.sh --help" 0 "usage: tools/versus.sh" -- "$v" --help
 expect "versus.sh: an unknown option" 2 "versus.sh: unknown option --bogus" -- "$v" --bogus
+expect "versus.sh: the full state is an option" 2 "versus.sh: unknown option --bogus" -- "$v" --fullstate --bogus
 expect "versus.sh: no number of matches" 2 "-n x: a number of matches" -- "$v" -n x
 expect "versus.sh: a missing opponent folder" 2 "--opponent /no/team: no such folder" -- "$v" --opponent /no/team
 expect "versus.sh: a folder that is no team" 2 "--opponent $tools/report: the folder holds no start.sh" -- "$v" --opponent "$tools/report"

@@ -96,7 +96,8 @@ struct SRelayProcess {
   int coach_port = 0;
 };
 
-SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir) {
+SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir,
+                         const char* truth = nullptr) {
   SRelayProcess relay;
   int out[2];
   if (pipe(out) != 0) {
@@ -109,6 +110,10 @@ SRelayProcess StartRelay(int server_port, int coach_port, const std::string& dir
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
+    if (truth != nullptr) {
+      execl(program.c_str(), program.c_str(), "--server-port", sp.c_str(), "--server-coach-port", cp.c_str(),
+            "--record", dir.c_str(), "--truth", truth, static_cast<char*>(nullptr));
+    }
     execl(program.c_str(), program.c_str(), "--server-port", sp.c_str(), "--server-coach-port", cp.c_str(),
           "--record", dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -361,6 +366,56 @@ int RunRelayWith(const std::vector<std::string>& args) {
   return WaitRelay(pid, 5000);
 }
 
+// With --truth each player is handed, and its record keeps, the fullstate of the parts
+// only; whatever else the server sends, and every fullstate before the init's side is
+// known, or with nothing of the parts, is not handed on as it came.
+TEST(RelayTruthProcess, HandsEachPlayerItsPartsOfTheFullStateAndRecordsWhatItHanded) {
+  const std::filesystem::path dir =
+      std::filesystem::path(ZORV_BINARY_DIR) / ("relay_truth_test_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  CSocket server, coach, player, own;
+  SRelayProcess relay = StartRelay(server.port(), coach.port(), dir.string(), "self,ball");
+  ASSERT_GT(relay.player_port, 0);
+  const std::string l9 = "((p l 9 0) -27 -37 0 0 0 0 (stamina 8000 1 1))";
+  const std::string head = "(fullstate 3 (pmode play_on) (score 0 0) ((b) 1 2 0.5 0) ";
+  const std::string full = Nul(head + "((p l 2 0) -6 -37 0 0 0 0 (stamina 8000 1 1)) " + l9 +
+                               " ((p r 1 g) 49 0 0 0 0 0 (stamina 8000 1 1)))");
+  const std::string nothing =
+      Nul("(fullstate 4 (pmode play_on) ((p r 1 g) 49 0 0 0 0 0 (stamina 8000 1 1)))");
+  std::string got;
+  ASSERT_TRUE(player.SendTo(relay.player_port, Nul("(init Zorv (version 12.10))")));
+  ASSERT_TRUE(server.Receive(&got));
+  // Before the init reply the side is not known: nothing of a fullstate goes through.
+  ASSERT_TRUE(own.SendTo(server.peer(), full));
+  ASSERT_TRUE(own.SendTo(server.peer(), Nul("(init l 9 before_kick_off)")));
+  ASSERT_TRUE(player.Receive(&got));
+  EXPECT_EQ(got, Nul("(init l 9 before_kick_off)"));
+  ASSERT_TRUE(own.SendTo(server.peer(), Nul("(sense_body 3 (view_mode high normal))")));
+  ASSERT_TRUE(own.SendTo(server.peer(), full));
+  ASSERT_TRUE(own.SendTo(server.peer(), nothing));
+  ASSERT_TRUE(own.SendTo(server.peer(), Nul("(see 3 ((b) 10 0))")));
+  const std::string handed = Nul(head.substr(0, head.size() - 1) + " " + l9 + ")");
+  const std::vector<std::string> expected = {Nul("(sense_body 3 (view_mode high normal))"), handed,
+                                             Nul("(see 3 ((b) 10 0))")};
+  for (const std::string& e : expected) {
+    ASSERT_TRUE(player.Receive(&got));
+    EXPECT_EQ(got, e);
+  }
+  EXPECT_FALSE(player.Receive(&got, 300)) << got;
+  kill(relay.pid, SIGTERM);
+  EXPECT_EQ(WaitRelay(relay.pid, 5000), 0);
+  std::vector<std::string> received;
+  for (const SRecordLine& line : ReadRecord(dir / "Zorv_9.tsv")) {
+    if (line.dir == 'r') {
+      received.push_back(line.text);
+    }
+  }
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(Nul(received[2]), handed);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(RelayCommandLine, RefusesWhatItCannotUseBeforeListening) {
   const std::vector<std::string> wrong[] = {
       {"--bogus", "1"},
@@ -373,6 +428,8 @@ TEST(RelayCommandLine, RefusesWhatItCannotUseBeforeListening) {
       {"--server-port", " 6000", "--server-coach-port", "6002", "--record", "/tmp"},
       {"--server-port", "6000", "--server-coach-port", "6002", "--record", "/tmp", "--idle-seconds", "-1"},
       {"--server-port", "6000", "--server-coach-port", "6002", "--record"},
+      {"--server-port", "6000", "--server-coach-port", "6002", "--record", "/tmp", "--truth", "self,bal"},
+      {"--server-port", "6000", "--server-coach-port", "6002", "--record", "/tmp", "--truth", ""},
   };
   for (const auto& args : wrong) {
     std::string line;

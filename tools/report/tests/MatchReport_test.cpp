@@ -407,6 +407,38 @@ TEST(MatchReport, RealLinesAndTheGoalsAtTheShot) {
   EXPECT_FALSE(realserver::FindShot(record, 2, 'r', &scorer, &shot));
 }
 
+TEST(MatchReport, TheHeaderNamesTheSideTheServerSentItsFullState) {
+  struct Case {
+    std::string params;
+    std::string header;  // the report's first line; "" when it is the table's
+  };
+  const Case cases[] = {
+      {"(server_param (fullstate_l 1)(fullstate_r 0)(ball_decay 0.94))",
+       "full state: on for Zorv (left side), the server's whole field every cycle (a diagnostic)\n"},
+      {"(server_param (fullstate_l 0)(fullstate_r 1))",
+       "full state: on for base (right side), the server's whole field every cycle (a diagnostic)\n"},
+      {"(server_param (fullstate_l 0)(fullstate_r 0))", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    realserver::SGameRecord record;
+    std::string error;
+    ASSERT_TRUE(realserver::ParseGameRecord("ULG6\n" + c.params + (c.params.empty() ? "" : "\n") +
+                                                "(team 1 Zorv base 0 0)\n(show 1 ((b) 0 0 0 0))\n",
+                                            &record, &error))
+        << error;
+    SMatch m;
+    m.server = EServer::kReal;
+    m.teams = {"Zorv"};
+    m.real = realserver::JudgeMatch({}, record);
+    m.has_real = true;
+    const std::string full = FullReport(m, QuietPrograms());
+    const std::string table = ProgramTable(m, QuietPrograms());
+    EXPECT_EQ(full.substr(0, c.header.size()), c.header) << c.params;
+    EXPECT_EQ(full.substr(c.header.size(), table.size()), table) << c.params;
+  }
+}
+
 TEST(MatchReport, ASeriesOfMatchesInGoalsPer3000Cycles) {
   struct SCase {
     const char* output;
