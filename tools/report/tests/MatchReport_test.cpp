@@ -433,9 +433,10 @@ TEST(MatchReport, TheHeaderNamesTheSideTheServerSentItsFullState) {
     m.real = realserver::JudgeMatch({}, record);
     m.has_real = true;
     const std::string full = FullReport(m, QuietPrograms());
-    const std::string table = ProgramTable(m, QuietPrograms());
+    // After the header, the result and the goals, then the table.
+    const std::string rest = ResultLines(m) + ProgramTable(m, QuietPrograms());
     EXPECT_EQ(full.substr(0, c.header.size()), c.header) << c.params;
-    EXPECT_EQ(full.substr(c.header.size(), table.size()), table) << c.params;
+    EXPECT_EQ(full.substr(c.header.size(), rest.size()), rest) << c.params;
   }
 }
 
