@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,14 +101,28 @@ TEST(ZorvCalculatePositionsWatch, HugeServerValuesGiveADirectionOrNone) {
   testing::internal::CaptureStdout();
   p->GetParametersPointer()->GetServerParameters(text.data());
   testing::internal::GetCapturedStdout();
-  rig.set_self({0.0, 0.0}, {0.0, 0.0}, 0.0);
-  rig.set_opp(0, at(40.0, 20.0), 0, 3);
-  rig.set_opp(1, at(-150.0, 1e300), 0, 3);
-  _CommandsArray commands = empty_commands();
-  commands.count = 0;
   const _ObjectsImportance w = unit_weights();
-  const double result = p->GetCalculatePositionsPointer()->calc_angle_to_watch(&commands, 60.0, &w);
-  EXPECT_TRUE(result == -32768.0 || (result >= -180.0 && result <= 180.0)) << result;
+  // The model as such values leave it: positions and speeds beyond any pitch,
+  // down to an opponent at infinity seen from a player about to be there too
+  // (the direction between them is not a number).
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    _Pos self;
+    _Pos vel;
+    _Pos opp;
+  } cases[] = {
+      {{0.0, 0.0}, {0.0, 0.0}, at(-150.0, 1e300)},
+      {{1e308, 1e308}, {1e308, 1e308}, {inf, inf}},
+  };
+  for (const Case& c : cases) {
+    rig.set_self(c.self, c.vel, 0.0);
+    rig.set_opp(0, at(40.0, 20.0), 0, 3);
+    rig.set_opp(1, c.opp, 0, 3);
+    _CommandsArray commands = empty_commands();
+    commands.count = 0;
+    const double result = p->GetCalculatePositionsPointer()->calc_angle_to_watch(&commands, 60.0, &w);
+    EXPECT_TRUE(result == -32768.0 || (result >= -180.0 && result <= 180.0)) << result;
+  }
 }
 
 TEST(ZorvCalculatePositionsWatch, MissingSelfMarkersAndTheLostGoalie) {
