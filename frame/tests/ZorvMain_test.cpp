@@ -73,6 +73,15 @@ std::string at_directory(const std::string& text, const std::string& directory) 
   return result;
 }
 
+// The words of a command line, each in brackets, for a case's trace.
+std::string bracketed(const std::vector<std::string>& words) {
+  std::string label;
+  for (const std::string& w : words) {
+    label += "[" + w + "]";
+  }
+  return label;
+}
+
 }  // namespace
 
 TEST_F(MainSettings, OptionsAndConfigurationFile) {
@@ -315,11 +324,7 @@ TEST_F(MainSettings, AnOptionWithoutItsValueIsRefused) {
        "Refused -server_ip with no value: this option takes a value.\n"},
   };
   for (const Case& c : cases) {
-    std::string label;
-    for (const std::string& a : c.arguments) {
-      label += "[" + a + "]";
-    }
-    SCOPED_TRACE(label);
+    SCOPED_TRACE(bracketed(c.arguments));
     testing::internal::CaptureStdout();
     const bool accepted = read_player_command_line(directory_ + "/player", c.arguments);
     EXPECT_FALSE(accepted);
@@ -383,11 +388,7 @@ TEST_F(MainSettings, WordsThePlayerDoesNotTakeAreNamed) {
       {{"-player_port", "06000", "-goalie"}, true, ""},
   };
   for (const Case& c : cases) {
-    std::string label;
-    for (const std::string& a : c.arguments) {
-      label += "[" + a + "]";
-    }
-    SCOPED_TRACE(label);
+    SCOPED_TRACE(bracketed(c.arguments));
     testing::internal::CaptureStdout();
     const bool accepted = read_player_command_line(directory_ + "/player", c.arguments);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/text/ToolsText.h"
+
 namespace relay {
 
 namespace {
@@ -21,20 +23,11 @@ static_assert(std::size(kPartNames) == 5);
 
 // A uniform number, 1 to 11, alone in its word.
 bool ReadUnum(std::string_view word, int* unum) {
-  if (word.empty() || word.size() > 2) {
+  long n = 0;
+  if (!toolstext::ReadWhole(word, 11, &n) || n < 1) {
     return false;
   }
-  int n = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-    n = n * 10 + (c - '0');
-  }
-  if (n < 1 || n > 11) {
-    return false;
-  }
-  *unum = n;
+  *unum = static_cast<int>(n);
   return true;
 }
 
