@@ -69,7 +69,7 @@ class CZorvWorldModel {
   // (index number - 1) are only read.
   bool identify_player(_Pos pos, _WhichTeam team, _WorldModel* wm, _Range* ours, _Range* opps,
                        bool* taken_ours, bool* taken_opps, _WhichTeam* out_team, int* out_unum);
-  // A player of the see without number: side 0, 1 or 2 (not given), where
+  // A player of the see without number: his team (TEAM_UNDECIDED where not given), where
   // he was seen and the numbers the parser left him on each side.
   struct _SeenPlayer {
     _WhichTeam team;
@@ -81,8 +81,8 @@ class CZorvWorldModel {
   // the order of the see: the server lists the left side's players, then the
   // right side's, each in increasing number, so the choice keeps that order,
   // each within the side given and its ranges and not taken, at the least
-  // total distance from the entries' positions. out_team 0/1 and out_unum
-  // 1..11 for each, or 2 and UNKNOWN_VALUE for a player left out.
+  // total distance from the entries' positions. out_team TEAM_OUR or TEAM_OPP
+  // and out_unum 1..11 for each, or TEAM_UNDECIDED and UNKNOWN_VALUE for a player left out.
   void identify_players_in_order(const _SeenPlayer* seen, int n, const _WorldModel* wm,
                                  const bool* taken_ours, const bool* taken_opps, _WhichTeam* out_team,
                                  int* out_unum);

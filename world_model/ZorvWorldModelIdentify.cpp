@@ -120,7 +120,7 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
                                                 const bool* taken_ours, const bool* taken_opps,
                                                 _WhichTeam* out_team, int* out_unum) {
   for (int j = 0; j < n; j++) {
-    out_team[j] = 2;
+    out_team[j] = TEAM_UNDECIDED;
     out_unum[j] = UNKNOWN_VALUE;
   }
   if (wm == nullptr || n <= 0 || n > SEE_OBJECTS) {
@@ -131,8 +131,9 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
   const int unum = info->get_unum();
   // The server lists the left side's players before the right side's: the
   // places 0..21 of a see's list, 11 a side.
-  const _WhichTeam first = info->get_init_side() == SIDE_LEFT ? 0 : 1;
-  auto team_of = [&](int place) { return static_cast<_WhichTeam>(place < 11 ? first : 1 - first); };
+  const _WhichTeam first = info->get_init_side() == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
+  const _WhichTeam second = first == TEAM_OUR ? TEAM_OPP : TEAM_OUR;
+  auto team_of = [&](int place) { return place < 11 ? first : second; };
 
   // What it costs to give place q to player j: the distance from the entry's
   // position for one who could have got there since he was seen, a fixed price
@@ -147,14 +148,14 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
     const _WhichTeam team = team_of(q);
     const int k = q % 11 + 1;
     const _SeenPlayer& s = seen[j];
-    const _Range& range = team == 0 ? s.ours : s.opps;
-    if ((s.team != 2 && s.team != team) || k < range.min || k > range.max ||
-        (team == 0 ? taken_ours : taken_opps)[k - 1]) {
+    const _Range& range = team == TEAM_OUR ? s.ours : s.opps;
+    if ((s.team != TEAM_UNDECIDED && s.team != team) || k < range.min || k > range.max ||
+        (team == TEAM_OUR ? taken_ours : taken_opps)[k - 1]) {
       return NONE;
     }
-    const _PlayerModel& e = (team == 0 ? wm->tmates : wm->opps)[k - 1];
+    const _PlayerModel& e = (team == TEAM_OUR ? wm->tmates : wm->opps)[k - 1];
     if (e.visibility.time == UNKNOWN_TIME) {
-      const bool other_half = s.team == 2 && (s.pos.x > 0.0) != (team == 1);
+      const bool other_half = s.team == TEAM_UNDECIDED && (s.pos.x > 0.0) != (team == TEAM_OPP);
       return NEVER_SEEN + 0.01 * k + (other_half ? 1.0 : 0.0);
     }
     const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : s.pos;

@@ -283,7 +283,7 @@ void CZorvWorldModel::merge_identified_players(_SeeMerge& merge, const _SeeInfo*
     if (o.kind != SEE_PLAYER || !is_known_value(o.dist) || !is_known_value(o.dir)) {
       continue;
     }
-    if (o.id == 2 || ((o.id == 0 || o.id == 1) && o.unum == UNKNOWN_VALUE)) {
+    if (o.id == TEAM_UNDECIDED || ((o.id == TEAM_OUR || o.id == TEAM_OPP) && o.unum == UNKNOWN_VALUE)) {
       const _Pos r = CZorvUtility::polar(o.dist, utility->add_dir(o.dir, merge.head));
       index[n] = i;
       seen[n] = {o.id, {merge.self_pos.x + r.x, merge.self_pos.y + r.y}, o.our, o.opp};
@@ -293,8 +293,9 @@ void CZorvWorldModel::merge_identified_players(_SeeMerge& merge, const _SeeInfo*
   identify_players_in_order(seen, n, merge.cur, merge.taken_ours, merge.taken_opps, teams, numbers);
   for (int j = 0; j < n; j++) {
     if (numbers[j] != UNKNOWN_VALUE) {
-      merge_seen_player(merge, see->objects[index[j]], teams[j], numbers[j],
-                        seen[j].team != 2 ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
+      merge_seen_player(
+          merge, see->objects[index[j]], teams[j], numbers[j],
+          seen[j].team != TEAM_UNDECIDED ? VISIBILITY_NUMBER_INFERRED : VISIBILITY_TEAM_INFERRED);
     }
   }
 }
