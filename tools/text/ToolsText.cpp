@@ -76,6 +76,19 @@ bool ReadReal(std::string_view word, double* out) {
   return true;
 }
 
+std::vector<std::string_view> Split(std::string_view line, char separator) {
+  std::vector<std::string_view> cells;
+  while (true) {
+    const std::size_t at = line.find(separator);
+    cells.push_back(line.substr(0, at));
+    if (at == std::string_view::npos) {
+      break;
+    }
+    line.remove_prefix(at + 1);
+  }
+  return cells;
+}
+
 bool ReadFile(const std::string& path, std::size_t max_bytes, std::string* text, std::string* error) {
   // Opening a FIFO would wait for a writer and a directory reads as no size: only a
   // regular file is opened.

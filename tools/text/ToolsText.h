@@ -1,6 +1,6 @@
-// Text helpers the tools share: whole numbers and reals read from a word, a file read
-// whole within a bound and line by line, and a datagram's bytes escaped into the text
-// of one line of a record file (and read back).
+// Text helpers the tools share: whole numbers and reals read from a word, a line cut
+// into its cells, a file read whole within a bound and line by line, and a datagram's
+// bytes escaped into the text of one line of a record file (and read back).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,10 @@ bool ReadSignedWhole(std::string_view word, long max, long* out);
 // A finite real, the whole word of at most 40 characters ("12.5", "-1e-3"; not "1x",
 // "inf", "nan" or "1e999").
 bool ReadReal(std::string_view word, double* out);
+
+// The cells of a line between its separators ("a\tb\t" gives "a", "b", ""); views
+// into the line.
+std::vector<std::string_view> Split(std::string_view line, char separator);
 
 // The whole file into *text; false with *error naming the file when it is not a
 // regular file (a directory, a FIFO), cannot be opened or read, or is larger than

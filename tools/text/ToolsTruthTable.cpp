@@ -15,19 +15,6 @@ constexpr std::size_t kMaxPlayers = 22;
 constexpr long kMaxUnum = 11;
 constexpr std::string_view kPlayModeLine = "# playmode ";
 
-std::vector<std::string_view> Split(std::string_view line, char separator) {
-  std::vector<std::string_view> cells;
-  while (true) {
-    const std::size_t at = line.find(separator);
-    cells.push_back(line.substr(0, at));
-    if (at == std::string_view::npos) {
-      break;
-    }
-    line.remove_prefix(at + 1);
-  }
-  return cells;
-}
-
 bool ReadValue(std::string_view word, double* out) {
   double v = 0;
   if (!ReadReal(word, &v) || std::fabs(v) > kTruthTableMaxValue) {

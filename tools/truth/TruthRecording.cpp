@@ -24,19 +24,6 @@ bool ReadInt(std::string_view word, long* out) {
   return toolstext::ReadSignedWhole(word, kMaxTime, out);
 }
 
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> cells;
-  while (true) {
-    const std::size_t tab = line.find('\t');
-    cells.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) {
-      break;
-    }
-    line.remove_prefix(tab + 1);
-  }
-  return cells;
-}
-
 // The value after "(NAME " in a parameter line; false when absent or not a number.
 bool ParamValue(std::string_view line, const char* name, double* out) {
   const std::string key = std::string("(") + name + " ";
@@ -202,7 +189,7 @@ bool Unescape(std::string_view escaped, std::string* out) {
 }
 
 bool ParseRecordingLine(std::string_view line, SRecordedDatagram* out) {
-  const std::vector<std::string_view> cells = SplitTabs(line);
+  const std::vector<std::string_view> cells = toolstext::Split(line, '\t');
   SRecordedDatagram d;
   if (cells.size() < 2 || !ReadReal(cells[0], &d.ms) || d.ms < 0.0) {
     return false;
@@ -448,7 +435,7 @@ bool ParseCommandTable(std::string_view text, const std::string& team, int unum,
     if (line.empty() || line[0] == '#') {
       return true;
     }
-    const std::vector<std::string_view> f = SplitTabs(line);
+    const std::vector<std::string_view> f = toolstext::Split(line, '\t');
     long time = 0, step = 0, n = 0;
     if (f.size() != 5 || !ReadWhole(f[0], kMaxTime, &time) || !ReadWhole(f[1], kMaxTime, &step) ||
         !ReadWhole(f[3], 11, &n)) {

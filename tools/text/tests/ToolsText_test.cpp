@@ -55,6 +55,23 @@ TEST(ToolsText, WholeNumbersAndRealsTakeOnlyTheWholeWord) {
   }
 }
 
+// Empty cells are cells: a trailing separator gives one more, an empty line one.
+TEST(ToolsText, SplitKeepsEveryCellEmptyOnesIncluded) {
+  struct Case {
+    std::string_view line;
+    std::vector<std::string_view> cells;
+  };
+  const Case cases[] = {
+      {"a\tb", {"a", "b"}},
+      {"a\t\tb\t", {"a", "", "b", ""}},
+      {"", {""}},
+      {"one", {"one"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolstext::Split(c.line, '\t'), c.cells) << c.line;
+  }
+}
+
 TEST(ToolsText, BothEscapesKeepEveryByteOnOneLine) {
   EXPECT_EQ(EscapeLine("a\\b\tc\n\r\x01\x7f\xc3\xa9", false), "a\\\\b\\tc\\n\\r\\x01\\x7f\xc3\xa9");
   EXPECT_EQ(EscapeLine("a\\b\tc\n\r\x01\x7f\xc3\xa9", true), "a\\\\b\\tc\\n\\r\\x01\\x7f\\xc3\\xa9");
