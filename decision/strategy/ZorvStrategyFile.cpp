@@ -227,7 +227,7 @@ void CZorvStrategy::LoadTeamStrategyFile(const char* path) {
   int keys = 0;
   int block_line[PLAYERS] = {};  // the line that opened each player's block; 0: none yet
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
-    file.refuse("%s \"%s\" refused: %s", key, ZorvStrategyText::shown_value(value_part), reason);
+    ZorvStrategyText::refuse_value(file, key, value_part, reason);
   };
   ZorvStrategyText::for_each_line(file, [&](const char* key, const char* value_part) {
     char word[LINE_SIZE];

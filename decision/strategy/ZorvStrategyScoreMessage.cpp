@@ -74,7 +74,7 @@ void CZorvStrategy::LoadTeamScoreMessageFile(const char* path) {
   int letter_row[LETTERS];
   int letter_column[LETTERS];
   auto refuse = [&file](const char* key, const char* value_part, const char* reason) {
-    file.refuse("%s \"%s\" refused: %s", key, ZorvStrategyText::shown_value(value_part), reason);
+    ZorvStrategyText::refuse_value(file, key, value_part, reason);
   };
   // The real keys: their member, their range and the reason of a refusal. A
   // bound that is open is not part of the range.

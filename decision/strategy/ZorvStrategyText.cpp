@@ -5,6 +5,8 @@
 
 namespace ZorvStrategyText {
 
+namespace {
+
 const char* shown_value(const char* value_part) {
   while (*value_part == ' ' || *value_part == '\t') {
     value_part++;
@@ -16,6 +18,12 @@ const char* shown_value(const char* value_part) {
     }
   }
   return value_part;
+}
+
+}  // namespace
+
+void refuse_value(CZorvTextFile& file, const char* key, const char* value_part, const char* reason) {
+  file.refuse("%s \"%s\" refused: %s", key, shown_value(value_part), reason);
 }
 
 bool read_word(const char* value_part, char* word, int size) {

@@ -11,9 +11,10 @@ namespace ZorvStrategyText {
 
 constexpr int LINE_SIZE = CZorvTextFile::LINE_SIZE;
 
-// The value part as a refusal shows it: without the blanks and the colon that
-// separate it from its key (": MAYBE" is shown MAYBE).
-const char* shown_value(const char* value_part);
+// The refusal of a key's line, named with the file and line: KEY "VALUE" refused:
+// REASON, the value shown without the blanks and the colon that separate it from its
+// key (": MAYBE" is shown MAYBE).
+void refuse_value(CZorvTextFile& file, const char* key, const char* value_part, const char* reason);
 
 // Calls visit(key, value_part) for each line with a key, in the order of the
 // file, until its end or a bound; the key and value part live until visit
@@ -33,10 +34,9 @@ void for_each_line(CZorvTextFile& file, Visit visit) {
     }
     key[length] = '\0';
     if (start != line) {
-      file.refuse(
-          "%s \"%s\" refused: the key is after leading blanks, and a key starts in the first column; "
-          "the line is ignored",
-          key, shown_value(start + length));
+      refuse_value(
+          file, key, start + length,
+          "the key is after leading blanks, and a key starts in the first column; the line is ignored");
       continue;
     }
     visit(static_cast<const char*>(key), start + length);
