@@ -404,6 +404,17 @@ class CZorvStatics {
     return ROLE_UNKNOWN;
   }
 
+  // The server's word of a command kind ("dash"), "Unknown" for a kind the table
+  // does not name.
+  static constexpr const char* command_word(_CommandName name) {
+    for (const _CommandNameRow& row : commandNameTable) {
+      if (row.name != nullptr && row.value == name) {
+        return row.name;
+      }
+    }
+    return "Unknown";
+  }
+
   // The value of a character of the say alphabet, -1 for any other character.
   static constexpr int say_character_value(char c) {
     for (int i = 0; i < SAY_CHARACTER_COUNT; ++i) {

@@ -53,15 +53,6 @@ bool has_text(_CommandName name) {
          name != COMMAND_RECONNECT && name != COMMAND_UNKNOWN;
 }
 
-const char* command_word(_CommandName name) {
-  for (const _CommandNameRow& row : CZorvStatics::commandNameTable) {
-    if (row.name != nullptr && row.value == name) {
-      return row.name;
-    }
-  }
-  return "Unknown";
-}
-
 _Command make_command(_CommandName name) {
   _Command command = {};
   command.name = name;
@@ -195,7 +186,7 @@ int CZorvCommandsList::queue_locked(const _Command& command) {
     if ((m_uRefusedNames & bit) == 0) {
       m_uRefusedNames |= bit;
       std::printf("Refused the %s command: its text is longer than %d characters; it is not sent.\n",
-                  command_word(command.name), CZorvBasicCommands::COMMAND_TEXT_SIZE - 1);
+                  CZorvStatics::command_word(command.name), CZorvBasicCommands::COMMAND_TEXT_SIZE - 1);
       std::fflush(stdout);
     }
     return 0;

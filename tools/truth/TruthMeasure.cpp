@@ -38,14 +38,7 @@ bool IsBody(int name) {
 
 // A body command's word as the server reads it, "-" for any other kind.
 const char* KindName(int name) {
-  if (IsBody(name)) {
-    for (const _CommandNameRow& row : CZorvStatics::commandNameTable) {
-      if (row.name != nullptr && row.value == name) {
-        return row.name;
-      }
-    }
-  }
-  return "-";
+  return IsBody(name) ? CZorvStatics::command_word(static_cast<_CommandName>(name)) : "-";
 }
 
 }  // namespace
