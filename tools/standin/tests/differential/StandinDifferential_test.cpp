@@ -307,14 +307,18 @@ class StandinDifferential : public ::testing::Test {
     if (access(REALSERVER_BUNDLE, X_OK) != 0) {
       return;
     }
-    real_ = new CRealPitch;
     // The ball's own movement noise off, so that a push's noise shows alone; every
-    // foul seen.
-    if (!real_->Start({"server::ball_rand=0", "server::foul_detect_probability=1"})) {
-      delete real_;
-      real_ = nullptr;
-      started_ = false;
+    // foul seen. A start that does not answer (on a loaded machine another test may
+    // take one of the ports between their choice and the server's bind) is tried
+    // again on other ports, three times at most.
+    for (int attempt = 0; attempt < 3 && real_ == nullptr; ++attempt) {
+      real_ = new CRealPitch;
+      if (!real_->Start({"server::ball_rand=0", "server::foul_detect_probability=1"})) {
+        delete real_;
+        real_ = nullptr;
+      }
     }
+    started_ = real_ != nullptr;
   }
   static void TearDownTestSuite() {
     delete real_;
