@@ -362,6 +362,16 @@ bool CZorvPositions::estimate_with_flags_in_server_frame(_SeeInfo* see, _PlayerS
     x = second.landmark.x - d2 * std::cos(t * DEG_TO_RAD);
     y = second.landmark.y - d2 * std::sin(t * DEG_TO_RAD);
   }
+  // The triangle gives the head direction as seen along the line to the
+  // landmark it is solved from; with that landmark close (a goal post flag a
+  // few decimetres away, for a goalie on his goal line) a rounding of the
+  // other distance turns that line by tens of degrees while the position moves
+  // by centimetres. The direction to the farther landmark from the position
+  // found is the one the position's error turns least.
+  const _Slot& far = second.dist > first.dist ? second : first;
+  if (std::isfinite(x) && std::isfinite(y)) {
+    head = util->sub_dir(util->pp_dir({x, y}, far.landmark), far.dir);
+  }
   if (!std::isfinite(head) || !std::isfinite(x) || !std::isfinite(y)) {
     return false;
   }

@@ -15,8 +15,8 @@
 // - From two landmarks without a line: the two distance circles cross at an
 //   angle theta, the difference of the two seen directions, so the position is
 //   off by at most (delta(d1) + delta(d2)) / |sin theta| (to first order), and
-//   the head direction by 0.5 degrees plus that error seen from the nearer
-//   landmark.
+//   the head direction by 0.5 degrees plus that error seen from the farther
+//   landmark, along whose line it is read.
 // Each see is checked against its own bound; the median and 95th percentile
 // of the errors are reported with those of the bounds.
 
@@ -159,7 +159,7 @@ Bound bound_with_flags(const _SeeInfo& see, const CZorvPositions& positions, dou
   const double sine = std::fabs(std::sin((b.dir - a.dir) * DEG_TO_RAD));
   const double pos =
       sine > 0.0 ? (delta(a.dist, q) + delta(b.dist, q)) / sine : std::numeric_limits<double>::infinity();
-  return {pos, 0.5 + pos / std::min(a.dist, b.dist) / DEG_TO_RAD};
+  return {pos, 0.5 + pos / std::max(a.dist, b.dist) / DEG_TO_RAD};
 }
 
 struct Sample {

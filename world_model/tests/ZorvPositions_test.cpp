@@ -330,3 +330,58 @@ TEST_F(PositionsFixture, ALandmarkNeverPairsWithItself) {
   EXPECT_NEAR(state.y, p.y, 1e-6);
   EXPECT_NEAR(state.head_dir, head, 1e-6);
 }
+
+// A goalie on or just behind his goal line sees the post's flag a few
+// decimetres away and no line. The triangle solved at so close a landmark
+// turns with every 0.1 m rounding of the other distance, so the head direction
+// is read along the line to the farther landmark: within the rounding of the
+// directions and the position's small error seen from far.
+TEST_F(PositionsFixture, HeadBesideACloseFlagIsReadFromTheFartherLandmark) {
+  // The server's report of a landmark: the distance quantised in its logarithm
+  // and to 0.1 m, the direction to a whole degree.
+  auto add_reported = [&](const char* name, _Pos p, double head) {
+    const int id = flag_id(name);
+    const _Pos flag = {CZorvStatics::flagTable[id].x, CZorvStatics::flagTable[id].y};
+    const double d = std::hypot(flag.x - p.x, flag.y - p.y);
+    const double q = params.get_land_qstep();
+    const double dist = CZorvUtility::quantize(std::exp(CZorvUtility::quantize(std::log(d + 1e-10), q)), 0.1);
+    const double dir = std::rint(utility.sub_dir(std::atan2(flag.y - p.y, flag.x - p.x) * RAD_TO_DEG, head));
+    add(SEE_FLAG, id, dist, dir);
+  };
+  int compared = 0;
+  // Beside the post, never on it (a flag at distance 0 gives no direction).
+  for (double behind : {0.04, 0.14, 0.3}) {
+    for (double y : {6.4, 6.55, 6.7, 6.85, 7.15, 7.3, 7.45, 7.6}) {
+      for (double head : {165.0, 95.0, 20.0, -100.0, -170.0}) {
+        const _Pos p = {-CZorvStatics::PITCH_HALF_LENGTH - behind, y};
+        SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ") head " << head);
+        see->count = 0;
+        add_reported("g l b", p, head);
+        add_reported("l b 20", p, head);
+        _PlayerState state = unknown_state();
+        _Pos errors;
+        ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+        EXPECT_LT(std::hypot(state.x - p.x, state.y - p.y), 0.3);
+        EXPECT_LT(std::fabs(utility.sub_dir(state.head_dir, head)), 1.5);
+        compared++;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 3 * 8 * 5);
+
+  // The recorded see of a goalie 4 cm behind his line, head 95.2 (the game
+  // record's body and neck), post flag 0.3 m away: it read 124.1 before.
+  see->count = 0;
+  add(SEE_FLAG, flag_id("l b"), 27.4, -5.0);
+  add(SEE_FLAG, flag_id("g l b"), 0.3, -13.0);
+  add(SEE_FLAG, flag_id("b l 40"), 34.8, -26.0);
+  add(SEE_FLAG, flag_id("b l 50"), 32.5, -10.0);
+  add(SEE_FLAG, flag_id("l b 20"), 14.3, 15.0);
+  add(SEE_FLAG, flag_id("l b 30"), 23.8, 7.0);
+  _PlayerState state = {-52.4, 6.7, 0.0, 0.0, 120.0};
+  _Pos errors;
+  ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+  EXPECT_NEAR(state.x, -52.5445, 0.3);
+  EXPECT_NEAR(state.y, 6.6623, 0.3);
+  EXPECT_NEAR(state.head_dir, 95.2, 1.5);
+}
