@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -349,28 +351,39 @@ TEST_F(PositionsFixture, HeadBesideACloseFlagIsReadFromTheFartherLandmark) {
     add(SEE_FLAG, id, dist, dir);
   };
   int compared = 0;
-  // Beside the post, never on it (a flag at distance 0 gives no direction).
-  for (double behind : {0.04, 0.14, 0.3}) {
-    for (double y : {6.4, 6.55, 6.7, 6.85, 7.15, 7.3, 7.45, 7.6}) {
-      for (double head : {165.0, 95.0, 20.0, -100.0, -170.0}) {
-        const _Pos p = {-CZorvStatics::PITCH_HALF_LENGTH - behind, y};
-        SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ") head " << head);
-        see->count = 0;
-        add_reported("g l b", p, head);
-        add_reported("l b 20", p, head);
-        _PlayerState state = unknown_state();
-        _Pos errors;
-        ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
-        EXPECT_LT(std::hypot(state.x - p.x, state.y - p.y), 0.3);
-        EXPECT_LT(std::fabs(utility.sub_dir(state.head_dir, head)), 1.5);
-        compared++;
+  double worst = 0.0;
+  // Beside the post, never on it (a flag at distance 0 gives no direction),
+  // with one other flag near or as far as the other goal, facing every way.
+  for (const char* other : {"l b 20", "l b 10", "g l t", "p l b", "c", "g r t", "r b"}) {
+    for (double behind : {0.04, 0.14, 0.3}) {
+      for (double y : {6.4, 6.55, 6.7, 6.85, 7.15, 7.3, 7.45, 7.6}) {
+        for (double head = -180.0; head < 180.0; head += 30.0) {
+          const _Pos p = {-CZorvStatics::PITCH_HALF_LENGTH - behind, y};
+          SCOPED_TRACE(testing::Message() << other << " at (" << p.x << ", " << p.y << ") head " << head);
+          see->count = 0;
+          add_reported("g l b", p, head);
+          add_reported(other, p, head);
+          _PlayerState state = unknown_state();
+          _Pos errors;
+          ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+          // The position stays the triangle's: the far distance's rounding (0.5 m
+          // at the other goal) seen across the triangle, within a metre here.
+          EXPECT_LT(std::hypot(state.x - p.x, state.y - p.y), 1.0);
+          const double error = std::fabs(utility.sub_dir(state.head_dir, head));
+          EXPECT_LT(error, 1.5);
+          worst = std::max(worst, error);
+          compared++;
+        }
       }
     }
   }
-  EXPECT_EQ(compared, 3 * 8 * 5);
+  EXPECT_EQ(compared, 7 * 3 * 8 * 12);
+  // The triangle's own angle at the post is up to 143 degrees off in these.
+  std::printf("head error beside the post: at most %.2f degrees\n", worst);
 
-  // The recorded see of a goalie 4 cm behind his line, head 95.2 (the game
-  // record's body and neck), post flag 0.3 m away: it read 124.1 before.
+  // A recorded see of a goalie 4 cm behind his line, head 95.2 (the game
+  // record's body and neck), post flag 0.3 m away; the triangle's angle at the
+  // post gives 124.
   see->count = 0;
   add(SEE_FLAG, flag_id("l b"), 27.4, -5.0);
   add(SEE_FLAG, flag_id("g l b"), 0.3, -13.0);
