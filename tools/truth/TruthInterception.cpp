@@ -90,9 +90,14 @@ void First(const SSearch& s, _WhichTeam team, const std::vector<int>& order, dou
     kb->body_dir = utility->add_dir(kb->body_dir, 180.0);
     return calculate->calc_position_to_keep_ball(kb, &backward, false);
   };
+  const _WorldModel* wm = s.p->GetWorldModelPointer()->get_world_model();
+  const int self = s.p->GetInfoPointer()->get_unum() - 1;
   for (int index : order) {
+    const _PlayerModel& m = team == TEAM_OUR ? wm->tmates[index] : wm->opps[index];
     _KeepBall kb;
-    if (!SetUp(s, &kb, team, index, tolerance)) {
+    // The decision passes over a player its last see should have shown and did not.
+    if ((m.visibility.value == VISIBILITY_LOST && !(team == TEAM_OUR && index == self)) ||
+        !SetUp(s, &kb, team, index, tolerance)) {
       continue;
     }
     const int table =
@@ -161,6 +166,7 @@ void PutTruePlayer(_PlayerModel* m, const STruthPlayer& t, char own_side, int no
   if ((what & kPutPosition) != 0) {
     m->pos.value = {pos.x, pos.y};
     m->pos.time = now;
+    m->visibility = {now, VISIBILITY_PLAYER_SEEN};
   }
   if ((what & kPutVelocity) != 0) {
     const SXY vel = OwnFrame(own_side, t.vx, t.vy);
