@@ -221,6 +221,15 @@ std::vector<int> opps_order(const _Search& s) {
   return checked_order(o->index, o->count);
 }
 
+// A player whom the last see should have shown where the model puts him, and did
+// not (no message has placed him since): he is not there, so no estimate starts
+// him from there. The player himself is never ruled out.
+bool ruled_out_by_see(const _Search& s, _WhichTeam team, int index) {
+  const _PlayerModel& p = team == TEAM_OUR ? s.wm->tmates[index] : s.wm->opps[index];
+  const bool self = team == TEAM_OUR && index == s.info->get_unum() - 1;
+  return !self && p.visibility.value == VISIBILITY_LOST;
+}
+
 // The margin by which the opponents' control radius grows: larger while two or
 // more opponents' types are unknown.
 double opp_margin(const _Search& s) {
@@ -279,7 +288,8 @@ bool first_to_given_ball(const _Search& s, _KeepBall* out, _WhichTeam team, cons
   bool found = false;
   for (int index : order) {
     const _PlayerModel& p = team == TEAM_OUR ? s.wm->tmates[index] : s.wm->opps[index];
-    if (index == skip_index || (skip_goalie && p.type.value == PLAYER_TYPE_GOALIE)) {
+    if (index == skip_index || (skip_goalie && p.type.value == PLAYER_TYPE_GOALIE) ||
+        ruled_out_by_see(s, team, index)) {
       continue;
     }
     _KeepBall kb;
@@ -313,7 +323,7 @@ bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std:
   const _Region area = CZorvStatics::PITCH_AREA_WITH_MARK;
   for (int index : order) {
     _KeepBall kb;
-    if (!set_up_candidate(s, &kb, team, index, turn_tolerance, area)) {
+    if (ruled_out_by_see(s, team, index) || !set_up_candidate(s, &kb, team, index, turn_tolerance, area)) {
       continue;
     }
     const int max_cycles = std::min(best, table_size(s, kb.player_type));
@@ -436,7 +446,8 @@ bool CZorvInfo::get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   auto set_up_one = [&](int index, _KeepBall* kb) {
-    if (!set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
+    if (ruled_out_by_see(s, TEAM_OUR, index) ||
+        !set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
       return false;
     }
     apply_margin(s, kb);

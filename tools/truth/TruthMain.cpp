@@ -148,6 +148,12 @@ bool ReplayOne(const std::string& recording, const truth::STruth& truth_in, cons
           datagrams,
           [&](const truth::SReplayCycle& c, CZorvClassPointers* registry) {
             cycles.push_back(truth::ReadFacts(c, registry));
+            truth::SCycleFacts& f = cycles.back();
+            const truth::STruthStep* step = record.at(c.time, c.sub);
+            if (f.cycle.decided && f.play_on && step != nullptr && step->mode == "play_on") {
+              f.interception =
+                  truth::EstimateInterceptionVariants(registry, *step, record.params, program.side);
+            }
           },
           &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

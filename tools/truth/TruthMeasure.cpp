@@ -294,6 +294,15 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
   for (const auto& [why, n] : offside_by_cause) {
     std::fprintf(out, "  %6d  %s\n", n, why.c_str());
   }
+  std::fprintf(out, "\ninterception estimates outside their bound, by the first truth that mends them:\n");
+  for (const auto& [why, n] : interception_by_cause) {
+    std::fprintf(out, "  %6d  %s\n", n, why.c_str());
+    const auto e = interception_examples.find(why);
+    for (std::size_t k = 0;
+         e != interception_examples.end() && k < e->second.size() && static_cast<int>(k) < worst_lines; ++k) {
+      std::fprintf(out, "      %s\n", e->second[k].c_str());
+    }
+  }
   std::fprintf(out, "\nball velocities outside their bound, by what the model did:\n");
   for (const auto& [why, n] : ball_velocity_by_cause) {
     std::fprintf(out, "  %6d  %s\n", n, why.c_str());
@@ -368,6 +377,14 @@ void SMatchFigures::merge(const SMatchFigures& other, const std::string& prefix)
   }
   for (const auto& [why, n] : other.offside_by_cause) {
     offside_by_cause[why] += n;
+  }
+  for (const auto& [why, n] : other.interception_by_cause) {
+    interception_by_cause[why] += n;
+  }
+  for (const auto& [why, lines] : other.interception_examples) {
+    for (const std::string& l : lines) {
+      interception_examples[why].push_back(prefix + " " + l);
+    }
   }
   for (const auto& [why, n] : other.ball_velocity_by_cause) {
     ball_velocity_by_cause[why] += n;

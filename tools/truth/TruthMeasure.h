@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/ZorvClassPointers.h"
+#include "tools/truth/TruthInterception.h"
 #include "tools/truth/TruthRecording.h"
 #include "tools/truth/TruthReplay.h"
 
@@ -64,6 +65,8 @@ struct SCycleFacts {
   int with_ball_result = -1;
   int tmate_cycles = 0, opp_cycles = 0;
   int first_tmate = -1, first_opp = -1;  // indexes 0..10; -1 none
+  // The same estimates with parts of the model replaced by the truth (play_on).
+  SInterceptionVariants interception;
   double opp_offside_line = 0;
   // The cycle's body command (name 0 none; the _CommandName otherwise) and its values.
   int body_command = 0;
@@ -113,6 +116,10 @@ struct SMatchFigures {
   // The ball velocities outside their bound, by what the model did.
   std::map<std::string, int> ball_velocity_by_cause;
   std::map<std::string, int> offside_by_cause;
+  // The interception estimates outside their bound, by the first part of the model
+  // whose truth brings them inside.
+  std::map<std::string, int> interception_by_cause;
+  std::map<std::string, std::vector<std::string>> interception_examples;  // the first of each cause
   std::map<std::string, std::vector<std::string>>
       ball_velocity_examples;  // the first of each cause, in play_on
   void print(std::FILE* out, int worst) const;

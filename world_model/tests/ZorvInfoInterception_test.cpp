@@ -408,3 +408,42 @@ TEST_F(InterceptionSearch, BlockingFromTheOpponentsOwnInterception) {
   EXPECT_LE(out[0].ball_pos.x, -20.0) << "met on the dribble's way";
   EXPECT_FALSE(rig.info->get_tmates_to_block_opp(&out, nullptr, 0.0, 0, 0, NO_LIMIT_VALUE));
 }
+
+// A player whom the last see should have shown where the model holds him, and did
+// not, reaches no ball from there: every search passes over him and takes the next.
+// Self is never passed over, even when his own localisation failed.
+TEST_F(InterceptionSearch, APlayerTheSeeShowedAbsentIsPassedOver) {
+  place(&wm->opps[2], {2.0, 0.0}, 180.0);
+  place(&wm->opps[7], {6.0, 0.0}, 180.0);
+  opps_order({2, 7});
+  place(&wm->tmates[0], {-7.0, 0.0}, 0.0);
+  place(&wm->tmates[4], {0.0, 2.0}, -90.0);
+  place(&wm->tmates[6], {0.0, -5.0}, 90.0);
+  tmates_order({4, 6, 0});
+  wm->opps[2].visibility = {NOW - 4, VISIBILITY_LOST};
+  wm->tmates[4].visibility = {NOW - 4, VISIBILITY_LOST};
+  _KeepBall out;
+  ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, 0.0, 0, 0));
+  EXPECT_EQ(out.index, 7);
+  ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0));
+  EXPECT_EQ(out.index, 7);
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 0, 0));
+  EXPECT_EQ(out.index, 6);
+  ASSERT_TRUE(
+      rig.info->get_first_tmate_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0, true, true));
+  EXPECT_EQ(out.index, 6);
+  std::vector<_KeepBall> able;
+  ASSERT_TRUE(rig.info->get_tmates_to_keep_ball(&able, 0.0, 0, 0, NO_LIMIT_VALUE));
+  ASSERT_EQ(able.size(), 2u);
+  EXPECT_EQ(able[0].index, 6);
+  EXPECT_EQ(able[1].index, 0);
+  // Seen again: he is the first once more.
+  wm->opps[2].visibility = {NOW, VISIBILITY_PLAYER_SEEN};
+  ASSERT_TRUE(rig.info->get_first_opp_to_keep_ball(&out, 0.0, 0, 0));
+  EXPECT_EQ(out.index, 2);
+  // Self (index 0, unum 1) with a failed localisation still counts.
+  wm->tmates[6].visibility = {NOW - 4, VISIBILITY_LOST};
+  wm->tmates[0].visibility = {NOW, VISIBILITY_LOST};
+  ASSERT_TRUE(rig.info->get_first_tmate_to_keep_ball(&out, 0.0, 0, 0));
+  EXPECT_EQ(out.index, 0);
+}
