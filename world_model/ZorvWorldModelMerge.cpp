@@ -45,6 +45,16 @@ double seen_ball_error(double d, double quantize_step) {
   return radial + lateral;
 }
 
+// How far a ball seen at distance d may lie from where the see puts it, along
+// the line of sight (radial) and across it (lateral); as seen_ball_error.
+double seen_ball_radial_error(double d, double quantize_step) {
+  return (d + 0.05) * (std::exp(quantize_step / 2.0) - 1.0) + 0.05;
+}
+
+double seen_ball_lateral_error(double d, double quantize_step) {
+  return (d + seen_ball_radial_error(d, quantize_step)) * std::sin(0.5 * DEG_TO_RAD);
+}
+
 // A ball that would lie off the pitch moves the player instead; not while the
 // ball may lie beyond the goal line or lies on a line by the rules, nor for an
 // overshoot that the rounding of the seen distance and direction explains. The
@@ -134,6 +144,7 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
       // The ball speed the decision reads takes the rebound too, as in the see
       // merge: the kick skills would otherwise plan on the velocity before it.
       set_ball_speed_info(cur->ball_vel.value);
+      set_ball_vel_origin(cur, BALL_VEL_REBOUND);
     }
     if ((sense_body->collision & COLLISION_PLAYER) != 0 && is_known_time(self.pos.time)) {
       int tmate = UNKNOWN_VALUE;
@@ -329,6 +340,7 @@ void CZorvWorldModel::rebound_felt_collisions(_WorldModel* cur, const _SenseBody
       cur->ball_view_cone.value == VIEW_CONE_CLOSE && is_known_time(cur->ball_vel.time)) {
     cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
     set_ball_speed_info(cur->ball_vel.value);
+    set_ball_vel_origin(cur, BALL_VEL_REBOUND);
   }
   if ((sense_body->collision & COLLISION_PLAYER) != 0) {
     int tmate = UNKNOWN_VALUE;
@@ -383,13 +395,23 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
   cur->ball_pos = {t, pos};
   info->set_ball_pos(pos);
 
+  const _BallSighting sighting = {t, cur->play_mode_info.play_mode, pos, o.dist,
+                                  utility->add_dir(o.dir, merge.head)};
   _Pos vel;
   if (is_known_value(o.dist_change) && is_known_value(o.dir_change) &&
       velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
     cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
     set_ball_speed_info(cur->ball_vel.value);
-    m_iBallVelObservedTime = cur->time;
-    m_iBallVelObservedCycle = cur->cycle;
+    set_ball_vel_origin(cur, BALL_VEL_SEEN_CHANGES);
+  } else if (o.close != 1 &&
+             velocity_from_sightings(
+                 sighting, is_known_time(cur->ball_vel.time) ? cur->ball_vel.value : CZorvStatics::ZERO_SPEED,
+                 &vel)) {
+    const int32_t since = m_iBallVelSince;
+    cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
+    set_ball_speed_info(cur->ball_vel.value);
+    set_ball_vel_origin(cur, BALL_VEL_SEEN_SIGHTINGS);
+    m_iBallVelSince = since;
   } else if (o.close == 1 && merge.displacement_known) {
     _Pos z = {pos.x - merge.displacement.x, pos.y - merge.displacement.y};
     cur->ball_vel.time = t;
@@ -399,10 +421,95 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
       vel = {(z.x - prev->ball_pos.value.x) * decay, (z.y - prev->ball_pos.value.y) * decay};
       cur->ball_vel.value = utility->normalized_ball_speed(vel, decay);
       set_ball_speed_info(cur->ball_vel.value);
-      m_iBallVelObservedTime = cur->time;
-      m_iBallVelObservedCycle = cur->cycle;
+      set_ball_vel_origin(cur, BALL_VEL_SEEN_DISPLACEMENT);
     }
   }
+  add_ball_sighting(sighting);
+}
+
+void CZorvWorldModel::add_ball_sighting(const _BallSighting& now) {
+  int kept = 0;
+  for (int i = 0; i < m_iBallSightings; i++) {
+    const _BallSighting& s = m_BallSightings[i];
+    if (s.play_mode == now.play_mode && s.time < now.time && now.time - s.time <= MAX_SIGHTINGS_CYCLES) {
+      m_BallSightings[kept++] = s;
+    }
+  }
+  m_BallSightings[kept++] = now;
+  m_iBallSightings = kept;
+}
+
+namespace {
+
+// The velocity now of a ball that moved freely from sighting a to sighting b, k
+// cycles later: it moved v (1 + decay + ... + decay^(k-1)) and its velocity is
+// v decay^k afterwards, so the velocity is the move times this factor.
+double sightings_factor(double decay, int k) {
+  const double dk = std::pow(decay, k);
+  return (1.0 - decay) * dk / (1.0 - dk);
+}
+
+}  // namespace
+
+bool CZorvWorldModel::velocity_from_sightings(const _BallSighting& now, _Pos model_vel, _Pos* vel) {
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const double decay = params->get_ball_decay();
+  const double q = params->get_dist_qstep();
+  if (!(decay > 0.0 && decay < 1.0)) {
+    return false;
+  }
+  // Whether the model's velocity, run back to sighting a, would not have
+  // carried the ball to this one within the rounding of the two: along this
+  // see's line of sight and across it, a's errors along and across its own
+  // line turned into this one.
+  auto contradicted = [&](const _BallSighting& a) {
+    const double c = sightings_factor(decay, now.time - a.time);
+    const _Pos miss = {now.pos.x - a.pos.x - model_vel.x / c, now.pos.y - a.pos.y - model_vel.y / c};
+    const _Pos u = CZorvUtility::polar(1.0, now.dir);
+    const _Pos ua = CZorvUtility::polar(1.0, a.dir);
+    const double along = std::fabs(u.x * ua.x + u.y * ua.y);
+    const double across = std::fabs(u.x * ua.y - u.y * ua.x);
+    const double radial = seen_ball_radial_error(a.dist, q);
+    const double lateral = seen_ball_lateral_error(a.dist, q);
+    const double bound_along =
+        seen_ball_radial_error(now.dist, q) + radial * along + lateral * across + SIGHTINGS_SELF_ERROR;
+    const double bound_across =
+        seen_ball_lateral_error(now.dist, q) + radial * across + lateral * along + SIGHTINGS_SELF_ERROR;
+    return std::fabs(miss.x * u.x + miss.y * u.y) > bound_along ||
+           std::fabs(miss.y * u.x - miss.x * u.y) > bound_across;
+  };
+  auto take = [&](const _BallSighting& a) {
+    const double c = sightings_factor(decay, now.time - a.time);
+    *vel = {(now.pos.x - a.pos.x) * c, (now.pos.y - a.pos.y) * c};
+    m_iBallVelSince = a.time;
+    return true;
+  };
+  // The sightings that can judge: of this play mode, within the cycles kept,
+  // before this one; the last, and the first since the velocity began.
+  const _BallSighting* last = nullptr;
+  const _BallSighting* first = nullptr;
+  for (int i = 0; i < m_iBallSightings; i++) {
+    const _BallSighting& s = m_BallSightings[i];
+    if (s.play_mode != now.play_mode || s.time >= now.time || now.time - s.time > MAX_SIGHTINGS_CYCLES) {
+      continue;
+    }
+    last = &s;
+    if (first == nullptr && is_known_time(m_iBallVelSince) && s.time >= m_iBallVelSince) {
+      first = &s;
+    }
+  }
+  if (last == nullptr) {
+    return false;
+  }
+  // A touch since the last sighting starts the motion there.
+  if (contradicted(*last)) {
+    return take(*last);
+  }
+  if (first != nullptr && first != last &&
+      (m_BallVelOrigin.source == BALL_VEL_SEEN_SIGHTINGS || contradicted(*first))) {
+    return take(*first);
+  }
+  return false;
 }
 
 void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,
