@@ -458,13 +458,13 @@ bool CZorvWorldModel::velocity_from_sightings(const _BallSighting& now, _Pos mod
   if (!(decay > 0.0 && decay < 1.0)) {
     return false;
   }
-  // Whether the model's velocity, run back to sighting a, would not have
-  // carried the ball to this one within the rounding of the two: along this
-  // see's line of sight and across it, a's errors along and across its own
-  // line turned into this one.
-  auto contradicted = [&](const _BallSighting& a) {
+  // Whether velocity v (now), run back to sighting a, would not have carried
+  // the ball to this one within the rounding of the two: along this see's line
+  // of sight and across it, a's errors along and across its own line turned
+  // into this one.
+  auto contradicted = [&](const _BallSighting& a, _Pos v) {
     const double c = sightings_factor(decay, now.time - a.time);
-    const _Pos miss = {now.pos.x - a.pos.x - model_vel.x / c, now.pos.y - a.pos.y - model_vel.y / c};
+    const _Pos miss = {now.pos.x - a.pos.x - v.x / c, now.pos.y - a.pos.y - v.y / c};
     const _Pos u = CZorvUtility::polar(1.0, now.dir);
     const _Pos ua = CZorvUtility::polar(1.0, a.dir);
     const double along = std::fabs(u.x * ua.x + u.y * ua.y);
@@ -478,38 +478,64 @@ bool CZorvWorldModel::velocity_from_sightings(const _BallSighting& now, _Pos mod
     return std::fabs(miss.x * u.x + miss.y * u.y) > bound_along ||
            std::fabs(miss.y * u.x - miss.x * u.y) > bound_across;
   };
-  auto take = [&](const _BallSighting& a) {
+  auto implied = [&](const _BallSighting& a) {
     const double c = sightings_factor(decay, now.time - a.time);
-    *vel = {(now.pos.x - a.pos.x) * c, (now.pos.y - a.pos.y) * c};
-    m_iBallVelSince = a.time;
-    return true;
+    return _Pos{(now.pos.x - a.pos.x) * c, (now.pos.y - a.pos.y) * c};
   };
   // The sightings that can judge: of this play mode, within the cycles kept,
   // before this one; the last, and the first since the velocity began.
-  const _BallSighting* last = nullptr;
-  const _BallSighting* first = nullptr;
+  int from = -1;
+  int last = -1;
+  int first = -1;
   for (int i = 0; i < m_iBallSightings; i++) {
     const _BallSighting& s = m_BallSightings[i];
     if (s.play_mode != now.play_mode || s.time >= now.time || now.time - s.time > MAX_SIGHTINGS_CYCLES) {
       continue;
     }
-    last = &s;
-    if (first == nullptr && is_known_time(m_iBallVelSince) && s.time >= m_iBallVelSince) {
-      first = &s;
+    from = from < 0 ? i : from;
+    last = i;
+    if (first < 0 && is_known_time(m_iBallVelSince) && s.time >= m_iBallVelSince) {
+      first = i;
     }
   }
-  if (last == nullptr) {
+  if (last < 0) {
     return false;
   }
-  // A touch since the last sighting starts the motion there.
-  if (contradicted(*last)) {
-    return take(*last);
+  const _BallSighting& judge = m_BallSightings[first >= 0 ? first : last];
+  const bool renew = m_BallVelOrigin.source == BALL_VEL_SEEN_SIGHTINGS && first >= 0 && first != last;
+  if (!renew && !contradicted(m_BallSightings[last], model_vel) && !contradicted(judge, model_vel)) {
+    // The sightings agree with the model's velocity and show the ball moving
+    // (a still ball would not be where it is seen): this see observes it.
+    if (contradicted(judge, CZorvStatics::ZERO_SPEED)) {
+      *vel = model_vel;
+      return true;
+    }
+    return false;
   }
-  if (first != nullptr && first != last &&
-      (m_BallVelOrigin.source == BALL_VEL_SEEN_SIGHTINGS || contradicted(*first))) {
-    return take(*first);
+  // The velocity of the longest free motion the sightings show: from the
+  // oldest sighting whose velocity every later one agrees with (a touch
+  // between makes them disagree). The model's own touches and rebounds are
+  // known: nothing before them.
+  const bool known_change =
+      m_BallVelOrigin.source == BALL_VEL_OWN_TOUCH || m_BallVelOrigin.source == BALL_VEL_REBOUND;
+  int a = last;
+  for (int i = from; i < last; i++) {
+    if (known_change && m_BallSightings[i].time < m_iBallVelSince) {
+      continue;
+    }
+    const _Pos v = implied(m_BallSightings[i]);
+    bool agreed = true;
+    for (int b = i + 1; b <= last && agreed; b++) {
+      agreed = !contradicted(m_BallSightings[b], v);
+    }
+    if (agreed) {
+      a = i;
+      break;
+    }
   }
-  return false;
+  *vel = implied(m_BallSightings[a]);
+  m_iBallVelSince = m_BallSightings[a].time;
+  return true;
 }
 
 void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,
