@@ -428,6 +428,11 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
 }
 
 void CZorvWorldModel::add_ball_sighting(const _BallSighting& now) {
+  // A sighting beyond any pitch (a hostile see) is not kept.
+  if (!std::isfinite(now.pos.x) || !std::isfinite(now.pos.y) || !std::isfinite(now.dist) ||
+      !std::isfinite(now.dir)) {
+    return;
+  }
   int kept = 0;
   for (int i = 0; i < m_iBallSightings; i++) {
     const _BallSighting& s = m_BallSightings[i];
@@ -455,7 +460,12 @@ bool CZorvWorldModel::velocity_from_sightings(const _BallSighting& now, _Pos mod
   const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   const double decay = params->get_ball_decay();
   const double q = params->get_dist_qstep();
-  if (!(decay > 0.0 && decay < 1.0)) {
+  // A sighting beyond any pitch (a hostile see) judges nothing.
+  auto placed = [](const _BallSighting& s) {
+    return std::isfinite(s.pos.x) && std::isfinite(s.pos.y) && std::isfinite(s.dist) && std::isfinite(s.dir);
+  };
+  if (!(decay > 0.0 && decay < 1.0) || !placed(now) || !std::isfinite(model_vel.x) ||
+      !std::isfinite(model_vel.y)) {
     return false;
   }
   // Whether velocity v (now), run back to sighting a, would not have carried

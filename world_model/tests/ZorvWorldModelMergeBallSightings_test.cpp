@@ -100,6 +100,8 @@ TEST(WorldModelMergeBallSightings, ModelVelocityAgainstTheMoveBetweenTwoSighting
       {"4 m across, the model's velocity explains it", 30.0, 0.0, 30.0, 8.0, true, false, true, false},
       {"within the distance's rounding, the model still", 30.0, 0.0, 31.5, 0.0, false, false, false, true},
       {"4 m across, the first sighting in a kick-in", 30.0, 0.0, 30.0, 8.0, false, true, false, true},
+      // A hostile see: a ball at no finite distance judges nothing (no stop asked).
+      {"the second sighting at an infinite distance", 30.0, 0.0, INFINITY, 8.0, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +161,10 @@ TEST(WorldModelMergeBallSightings, ModelVelocityAgainstTheMoveBetweenTwoSighting
     const _Pos expected = c.taken ? implied : held;
     EXPECT_NEAR(cur->ball_vel.value.x, expected.x, 1e-9);
     EXPECT_NEAR(cur->ball_vel.value.y, expected.y, 1e-9);
+    ASSERT_TRUE(std::isfinite(cur->ball_vel.value.x) && std::isfinite(cur->ball_vel.value.y));
+    if (std::isinf(c.dist2)) {
+      continue;
+    }
 
     // Their 4 at the ball.
     cur->opps[3].pos = {t, {second.x + 0.5, second.y}};
