@@ -26,8 +26,26 @@ void CZorvWorldModel::init_world_model() {
   }
   m_iCurrentIndex = 0;
   m_iProcessedCycles = 0;
-  m_iBallVelObservedTime = UNKNOWN_TIME;
-  m_iBallVelObservedCycle = UNKNOWN_TIME;
+  m_BallVelOrigin = {BALL_VEL_UNSET, UNKNOWN_TIME, UNKNOWN_TIME};
+  m_iBallSightings = 0;
+  m_iBallVelSince = UNKNOWN_TIME;
+}
+
+void CZorvWorldModel::set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source) {
+  // A stop renewed cycle after cycle holds the ball since the first.
+  const bool stop = source == BALL_VEL_STOPPED_AT_OPPONENT || source == BALL_VEL_STOPPED_SET_PIECE;
+  if (stop && m_BallVelOrigin.source == source) {
+    return;
+  }
+  m_BallVelOrigin = {source, wm->time, wm->cycle};
+  m_iBallVelSince = wm->time;
+}
+
+bool CZorvWorldModel::ball_vel_observed_in(const _WorldModel* wm) const {
+  const _BallVelSource s = m_BallVelOrigin.source;
+  const bool observed = s == BALL_VEL_SEEN_CHANGES || s == BALL_VEL_SEEN_DISPLACEMENT ||
+                        s == BALL_VEL_SEEN_SIGHTINGS || s == BALL_VEL_FULLSTATE;
+  return observed && m_BallVelOrigin.time == wm->time && m_BallVelOrigin.cycle == wm->cycle;
 }
 
 namespace {

@@ -33,6 +33,8 @@ class CZorvWorldModel {
   _WorldModel* get_world_model(int n);
   int get_world_model_index() const { return m_iCurrentIndex; }
   int get_processed_cycles() const { return m_iProcessedCycles; }
+  // What set the ball's velocity last, and in which record.
+  _BallVelOrigin get_ball_vel_origin() const { return m_BallVelOrigin; }
 
   // Body-direction trackers of team 0 (ours) or 1 (opponents), index 0..10;
   // null for any other team or index.
@@ -169,10 +171,39 @@ class CZorvWorldModel {
   int m_iOverTimeHearTime = 0;
   int m_iOverTimeHearCycle = 0;
   _MessageModel m_OverTimeHearModel = {};  // the over-time hear as decoded at its cycle's end
-  // The record (time and sub-cycle) whose ball velocity a see or a fullstate
-  // gave: the correction that stops a ball held by an opponent leaves it alone.
-  int32_t m_iBallVelObservedTime = UNKNOWN_TIME;
-  int32_t m_iBallVelObservedCycle = UNKNOWN_TIME;
+  // What set the ball's velocity last, in which record. The correction that
+  // stops a ball held by an opponent leaves a velocity that this record's see
+  // or fullstate gave alone.
+  _BallVelOrigin m_BallVelOrigin = {BALL_VEL_UNSET, UNKNOWN_TIME, UNKNOWN_TIME};
+  // A see of the ball: its time, the play mode then, where it put the ball and
+  // the seen distance and direction (global, degrees) it came from.
+  struct _BallSighting {
+    int32_t time;
+    _PlayMode play_mode;
+    _Pos pos;
+    double dist;
+    double dir;
+  };
+  // The most cycles between two sightings that make a velocity, and what the
+  // own localisation may add to the move between them (metres).
+  static constexpr int MAX_SIGHTINGS_CYCLES = 10;
+  static constexpr double SIGHTINGS_SELF_ERROR = 0.2;
+  // The ball's sightings of the last MAX_SIGHTINGS_CYCLES in one play mode,
+  // oldest first, and the time since which the model's velocity claims the ball
+  // moved freely (the velocity's origin, or the first sighting its estimate
+  // spans).
+  _BallSighting m_BallSightings[MAX_SIGHTINGS_CYCLES + 1] = {};
+  int m_iBallSightings = 0;
+  int32_t m_iBallVelSince = UNKNOWN_TIME;
+  void add_ball_sighting(const _BallSighting& now);
+  // A far ball seen without its changes: the velocity that a sighting since the
+  // model's velocity began and this one imply with the ball's decay, where the
+  // model's velocity would not have carried the ball from the one to the other
+  // within the two sightings' rounding; an estimate of this kind is renewed
+  // from its first sighting. False where the model's velocity stays.
+  bool velocity_from_sightings(const _BallSighting& now, _Pos model_vel, _Pos* vel);
+  void set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source);
+  bool ball_vel_observed_in(const _WorldModel* wm) const;
   // Type changes noticed since the last model, by team (0 ours) and number - 1;
   // time UNKNOWN_TIME where none is kept.
   _Pair<_PlayerType> m_PendingTypes[2][11];

@@ -129,7 +129,10 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   _LastKicker* last_kicker = m_pClassPointers->GetStrategyPointer()->GetLastKicker();
   _Command cmd = {};
 
-  auto touch_ball = [&]() { *last_kicker = {prev->time, prev->cycle, 0, self}; };
+  auto touch_ball = [&]() {
+    *last_kicker = {prev->time, prev->cycle, 0, self};
+    set_ball_vel_origin(cur, BALL_VEL_OWN_TOUCH);
+  };
   const bool self_placed = is_known_time(me.pos.time) && is_known_time(me.body_angle.time);
   const bool ball_placed = is_known_time(cur->ball_pos.time) && is_known_time(cur->ball_vel.time);
 

@@ -45,6 +45,16 @@ double seen_ball_error(double d, double quantize_step) {
   return radial + lateral;
 }
 
+// How far a ball seen at distance d may lie from where the see puts it, along
+// the line of sight (radial) and across it (lateral); as seen_ball_error.
+double seen_ball_radial_error(double d, double quantize_step) {
+  return (d + 0.05) * (std::exp(quantize_step / 2.0) - 1.0) + 0.05;
+}
+
+double seen_ball_lateral_error(double d, double quantize_step) {
+  return (d + seen_ball_radial_error(d, quantize_step)) * std::sin(0.5 * DEG_TO_RAD);
+}
+
 // A ball that would lie off the pitch moves the player instead; not while the
 // ball may lie beyond the goal line or lies on a line by the rules, nor for an
 // overshoot that the rounding of the seen distance and direction explains. The
@@ -134,6 +144,7 @@ void CZorvWorldModel::make_world_model_with_sensebody_info(_WorldModel* cur, _Se
       // The ball speed the decision reads takes the rebound too, as in the see
       // merge: the kick skills would otherwise plan on the velocity before it.
       set_ball_speed_info(cur->ball_vel.value);
+      set_ball_vel_origin(cur, BALL_VEL_REBOUND);
     }
     if ((sense_body->collision & COLLISION_PLAYER) != 0 && is_known_time(self.pos.time)) {
       int tmate = UNKNOWN_VALUE;
@@ -329,6 +340,7 @@ void CZorvWorldModel::rebound_felt_collisions(_WorldModel* cur, const _SenseBody
       cur->ball_view_cone.value == VIEW_CONE_CLOSE && is_known_time(cur->ball_vel.time)) {
     cur->ball_vel.value = CZorvUtility::scaled(cur->ball_vel.value, -0.1);
     set_ball_speed_info(cur->ball_vel.value);
+    set_ball_vel_origin(cur, BALL_VEL_REBOUND);
   }
   if ((sense_body->collision & COLLISION_PLAYER) != 0) {
     int tmate = UNKNOWN_VALUE;
@@ -383,13 +395,23 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
   cur->ball_pos = {t, pos};
   info->set_ball_pos(pos);
 
+  const _BallSighting sighting = {t, cur->play_mode_info.play_mode, pos, o.dist,
+                                  utility->add_dir(o.dir, merge.head)};
   _Pos vel;
   if (is_known_value(o.dist_change) && is_known_value(o.dir_change) &&
       velocity_from_changes(merge.self_vel, r, o.dist, o.dist_change, o.dir_change, &vel)) {
     cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
     set_ball_speed_info(cur->ball_vel.value);
-    m_iBallVelObservedTime = cur->time;
-    m_iBallVelObservedCycle = cur->cycle;
+    set_ball_vel_origin(cur, BALL_VEL_SEEN_CHANGES);
+  } else if (o.close != 1 &&
+             velocity_from_sightings(
+                 sighting, is_known_time(cur->ball_vel.time) ? cur->ball_vel.value : CZorvStatics::ZERO_SPEED,
+                 &vel)) {
+    const int32_t since = m_iBallVelSince;
+    cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
+    set_ball_speed_info(cur->ball_vel.value);
+    set_ball_vel_origin(cur, BALL_VEL_SEEN_SIGHTINGS);
+    m_iBallVelSince = since;
   } else if (o.close == 1 && merge.displacement_known) {
     _Pos z = {pos.x - merge.displacement.x, pos.y - merge.displacement.y};
     cur->ball_vel.time = t;
@@ -399,10 +421,131 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
       vel = {(z.x - prev->ball_pos.value.x) * decay, (z.y - prev->ball_pos.value.y) * decay};
       cur->ball_vel.value = utility->normalized_ball_speed(vel, decay);
       set_ball_speed_info(cur->ball_vel.value);
-      m_iBallVelObservedTime = cur->time;
-      m_iBallVelObservedCycle = cur->cycle;
+      set_ball_vel_origin(cur, BALL_VEL_SEEN_DISPLACEMENT);
     }
   }
+  add_ball_sighting(sighting);
+}
+
+void CZorvWorldModel::add_ball_sighting(const _BallSighting& now) {
+  // A sighting beyond any pitch (a hostile see) is not kept.
+  if (!std::isfinite(now.pos.x) || !std::isfinite(now.pos.y) || !std::isfinite(now.dist) ||
+      !std::isfinite(now.dir)) {
+    return;
+  }
+  int kept = 0;
+  for (int i = 0; i < m_iBallSightings; i++) {
+    const _BallSighting& s = m_BallSightings[i];
+    if (s.play_mode == now.play_mode && s.time < now.time && now.time - s.time <= MAX_SIGHTINGS_CYCLES) {
+      m_BallSightings[kept++] = s;
+    }
+  }
+  m_BallSightings[kept++] = now;
+  m_iBallSightings = kept;
+}
+
+namespace {
+
+// The velocity now of a ball that moved freely from sighting a to sighting b, k
+// cycles later: it moved v (1 + decay + ... + decay^(k-1)) and its velocity is
+// v decay^k afterwards, so the velocity is the move times this factor.
+double sightings_factor(double decay, int k) {
+  const double dk = std::pow(decay, k);
+  return (1.0 - decay) * dk / (1.0 - dk);
+}
+
+}  // namespace
+
+bool CZorvWorldModel::velocity_from_sightings(const _BallSighting& now, _Pos model_vel, _Pos* vel) {
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const double decay = params->get_ball_decay();
+  const double q = params->get_dist_qstep();
+  // A sighting beyond any pitch (a hostile see) judges nothing.
+  auto placed = [](const _BallSighting& s) {
+    return std::isfinite(s.pos.x) && std::isfinite(s.pos.y) && std::isfinite(s.dist) && std::isfinite(s.dir);
+  };
+  if (!(decay > 0.0 && decay < 1.0) || !placed(now) || !std::isfinite(model_vel.x) ||
+      !std::isfinite(model_vel.y)) {
+    return false;
+  }
+  // Whether velocity v (now), run back to sighting a, would not have carried
+  // the ball to this one within the rounding of the two: along this see's line
+  // of sight and across it, a's errors along and across its own line turned
+  // into this one.
+  auto contradicted = [&](const _BallSighting& a, _Pos v) {
+    const double c = sightings_factor(decay, now.time - a.time);
+    const _Pos miss = {now.pos.x - a.pos.x - v.x / c, now.pos.y - a.pos.y - v.y / c};
+    const _Pos u = CZorvUtility::polar(1.0, now.dir);
+    const _Pos ua = CZorvUtility::polar(1.0, a.dir);
+    const double along = std::fabs(u.x * ua.x + u.y * ua.y);
+    const double across = std::fabs(u.x * ua.y - u.y * ua.x);
+    const double radial = seen_ball_radial_error(a.dist, q);
+    const double lateral = seen_ball_lateral_error(a.dist, q);
+    const double bound_along =
+        seen_ball_radial_error(now.dist, q) + radial * along + lateral * across + SIGHTINGS_SELF_ERROR;
+    const double bound_across =
+        seen_ball_lateral_error(now.dist, q) + radial * across + lateral * along + SIGHTINGS_SELF_ERROR;
+    return std::fabs(miss.x * u.x + miss.y * u.y) > bound_along ||
+           std::fabs(miss.y * u.x - miss.x * u.y) > bound_across;
+  };
+  auto implied = [&](const _BallSighting& a) {
+    const double c = sightings_factor(decay, now.time - a.time);
+    return _Pos{(now.pos.x - a.pos.x) * c, (now.pos.y - a.pos.y) * c};
+  };
+  // The sightings that can judge: of this play mode, within the cycles kept,
+  // before this one; the last, and the first since the velocity began.
+  int from = -1;
+  int last = -1;
+  int first = -1;
+  for (int i = 0; i < m_iBallSightings; i++) {
+    const _BallSighting& s = m_BallSightings[i];
+    if (s.play_mode != now.play_mode || s.time >= now.time || now.time - s.time > MAX_SIGHTINGS_CYCLES) {
+      continue;
+    }
+    from = from < 0 ? i : from;
+    last = i;
+    if (first < 0 && is_known_time(m_iBallVelSince) && s.time >= m_iBallVelSince) {
+      first = i;
+    }
+  }
+  if (last < 0) {
+    return false;
+  }
+  const _BallSighting& judge = m_BallSightings[first >= 0 ? first : last];
+  const bool renew = m_BallVelOrigin.source == BALL_VEL_SEEN_SIGHTINGS && first >= 0 && first != last;
+  if (!renew && !contradicted(m_BallSightings[last], model_vel) && !contradicted(judge, model_vel)) {
+    // The sightings agree with the model's velocity and show the ball moving
+    // (a still ball would not be where it is seen): this see observes it.
+    if (contradicted(judge, CZorvStatics::ZERO_SPEED)) {
+      *vel = model_vel;
+      return true;
+    }
+    return false;
+  }
+  // The velocity of the longest free motion the sightings show: from the
+  // oldest sighting whose velocity every later one agrees with (a touch
+  // between makes them disagree). The model's own touches and rebounds are
+  // known: nothing before them.
+  const bool known_change =
+      m_BallVelOrigin.source == BALL_VEL_OWN_TOUCH || m_BallVelOrigin.source == BALL_VEL_REBOUND;
+  int a = last;
+  for (int i = from; i < last; i++) {
+    if (known_change && m_BallSightings[i].time < m_iBallVelSince) {
+      continue;
+    }
+    const _Pos v = implied(m_BallSightings[i]);
+    bool agreed = true;
+    for (int b = i + 1; b <= last && agreed; b++) {
+      agreed = !contradicted(m_BallSightings[b], v);
+    }
+    if (agreed) {
+      a = i;
+      break;
+    }
+  }
+  *vel = implied(m_BallSightings[a]);
+  m_iBallVelSince = m_BallSightings[a].time;
+  return true;
 }
 
 void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _WhichTeam team, int number,

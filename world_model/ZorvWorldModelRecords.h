@@ -78,6 +78,27 @@ struct _WorldModel {
   _PlayerModel opps[11];
 };
 
+// What last set the ball's velocity value.
+enum _BallVelSource : int {
+  BALL_VEL_UNSET = 0,
+  BALL_VEL_SEEN_CHANGES = 1,       // the see's distance and direction changes
+  BALL_VEL_SEEN_DISPLACEMENT = 2,  // a close ball's move since the see before
+  BALL_VEL_SEEN_SIGHTINGS = 3,     // two sightings of the ball and its decay
+  BALL_VEL_FULLSTATE = 4,
+  BALL_VEL_HEARD = 5,
+  BALL_VEL_OWN_TOUCH = 6,  // the own kick, tackle or catch the server counted
+  BALL_VEL_REBOUND = 7,    // a collision the sense_body felt
+  BALL_VEL_STOPPED_AT_OPPONENT = 8,
+  BALL_VEL_STOPPED_SET_PIECE = 9,
+};
+
+// The source of the ball's velocity and the record (time, sub-cycle) it set it in.
+struct _BallVelOrigin {
+  _BallVelSource source;
+  int32_t time;
+  int32_t cycle;
+};
+
 // Derives a body direction from movement.
 struct _BodyTracker {
   _Pos observer;  // the observing player's own position, dead-reckoned since tracking began

@@ -122,11 +122,11 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
   // 7: a ball nobody may kick yet, or that an opponent holds, stands still;
   // not a ball whose velocity this record's see or fullstate gave: what the
   // opponent does with it shows in the next one.
-  const bool vel_observed = m_iBallVelObservedTime == wm->time && m_iBallVelObservedCycle == wm->cycle;
-  if ((!vel_observed && conditions->is_pos_in_opp_kickable_area(ball, true)) ||
-      (mode_in_force &&
-       ((conditions->is_or_will_be_our_kick() && !conditions->is_our_goal_kick_executed()) ||
-        (conditions->is_or_will_be_opp_kick() && !conditions->is_opp_goal_kick_executed())))) {
+  const bool set_piece =
+      mode_in_force && ((conditions->is_or_will_be_our_kick() && !conditions->is_our_goal_kick_executed()) ||
+                        (conditions->is_or_will_be_opp_kick() && !conditions->is_opp_goal_kick_executed()));
+  if (set_piece || (!ball_vel_observed_in(wm) && conditions->is_pos_in_opp_kickable_area(ball, true))) {
+    set_ball_vel_origin(wm, set_piece ? BALL_VEL_STOPPED_SET_PIECE : BALL_VEL_STOPPED_AT_OPPONENT);
     wm->ball_vel.value = CZorvStatics::ZERO_SPEED;
     info->set_ball_speed(CZorvStatics::ZERO_SPEED);
     info->set_ball_speed_value(0.0);

@@ -220,6 +220,7 @@ void CZorvWorldModel::merge_hear_model(_WorldModel* wm, const _MessageModel* mod
     if (overwrite) {
       wm->ball_vel.value = model->ball_vel.value;
       set_ball_speed_info(model->ball_vel.value);
+      set_ball_vel_origin(wm, BALL_VEL_HEARD);
     }
   }
   for (int i = 0; i < 11; i++) {
@@ -261,8 +262,7 @@ void CZorvWorldModel::make_world_model_with_fullstate_info(_WorldModel* wm, _Ful
       info->set_ball_pos(wm->ball_pos.value);
       wm->ball_vel = {T, {o.vx, o.vy}};
       set_ball_speed_info(wm->ball_vel.value);
-      m_iBallVelObservedTime = wm->time;
-      m_iBallVelObservedCycle = wm->cycle;
+      set_ball_vel_origin(wm, BALL_VEL_FULLSTATE);
       continue;
     }
     if (o.kind != FULLSTATE_OBJECT_PLAYER || (o.side != TEAM_OUR && o.side != TEAM_OPP) || o.unum < 1 ||

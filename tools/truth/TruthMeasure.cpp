@@ -156,6 +156,9 @@ SCycleFacts ReadFacts(const SReplayCycle& cycle, CZorvClassPointers* p) {
   f.ball_vel = {wm->ball_vel.value.x, wm->ball_vel.value.y};
   f.ball_seen = wm->ball_view_cone.time;
   f.ball_vel_time = wm->ball_vel.time;
+  const _BallVelOrigin origin = p->GetWorldModelPointer()->get_ball_vel_origin();
+  f.ball_vel_source = origin.source;
+  f.ball_vel_source_time = origin.time;
   f.ball_visible = p->GetConditionsPointer()->is_ball_visible();
   f.ball_at_opponent =
       f.ball_known && p->GetConditionsPointer()->is_pos_in_opp_kickable_area(wm->ball_pos.value, true);
@@ -313,6 +316,10 @@ void SMatchFigures::print(std::FILE* out, int worst_lines) const {
       std::fprintf(out, "      %s\n", e->second[k].c_str());
     }
   }
+  std::fprintf(out, "\nthe same ball velocities by the ball's true distance:\n");
+  for (const auto& [d, n] : ball_velocity_by_distance) {
+    std::fprintf(out, "  %6d  %s\n", n, d.c_str());
+  }
   std::fprintf(out, "\nball in the kickable area (truth), no kick or tackle sent: %d of %d cycles\n",
                unplayed, kickable_cycles);
   for (const auto& [why, n] : unplayed_by_cause) {
@@ -388,6 +395,9 @@ void SMatchFigures::merge(const SMatchFigures& other, const std::string& prefix)
   }
   for (const auto& [why, n] : other.ball_velocity_by_cause) {
     ball_velocity_by_cause[why] += n;
+  }
+  for (const auto& [d, n] : other.ball_velocity_by_distance) {
+    ball_velocity_by_distance[d] += n;
   }
   for (const auto& [why, lines] : other.ball_velocity_examples) {
     for (const std::string& l : lines) {

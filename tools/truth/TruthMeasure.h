@@ -57,6 +57,9 @@ struct SCycleFacts {
   bool ball_visible = false;  // the with-ball test's visibility
   // The model's ball in an opponent's kickable area (where the model holds it still).
   bool ball_at_opponent = false;
+  // What set the model's ball velocity last (a _BallVelSource) and the time it did.
+  int ball_vel_source = 0;
+  int ball_vel_source_time = -32768;
   SModelPlayer tmates[11], opps[11];
   // The decision.
   int choice = 0;
@@ -116,12 +119,14 @@ struct SMatchFigures {
   // The ball velocities outside their bound, by what the model did.
   std::map<std::string, int> ball_velocity_by_cause;
   std::map<std::string, int> offside_by_cause;
+  // The same cycles by the ball's true distance.
+  std::map<std::string, int> ball_velocity_by_distance;
+  std::map<std::string, std::vector<std::string>>
+      ball_velocity_examples;  // the first of each cause, in play_on
   // The interception estimates outside their bound, by the first part of the model
   // whose truth brings them inside.
   std::map<std::string, int> interception_by_cause;
   std::map<std::string, std::vector<std::string>> interception_examples;  // the first of each cause
-  std::map<std::string, std::vector<std::string>>
-      ball_velocity_examples;  // the first of each cause, in play_on
   void print(std::FILE* out, int worst) const;
   // One line a figure: samples, median, 95th percentile, outside and its share; the
   // figure's name in a column of name_width characters (never cut).

@@ -189,6 +189,58 @@ void MeasureSelf(const SCycleFacts& f, const SCycleRecord& r, const std::string&
   }
 }
 
+// What set a ball velocity outside its bound: the model's source, when it set it
+// (this cycle or carried, then predicted, since), and whether the ball was seen in
+// this cycle.
+std::string BallVelocityCause(const SCycleFacts& f) {
+  std::string source;
+  switch (f.ball_vel_source) {
+    case BALL_VEL_SEEN_CHANGES:
+      source = "a see's distance and direction changes";
+      break;
+    case BALL_VEL_SEEN_DISPLACEMENT:
+      source = "a close ball's move between two sees";
+      break;
+    case BALL_VEL_SEEN_SIGHTINGS:
+      source = "two sightings and the decay";
+      break;
+    case BALL_VEL_FULLSTATE:
+      source = "a fullstate";
+      break;
+    case BALL_VEL_HEARD:
+      source = "a teammate's message (its cycle, predicted on)";
+      break;
+    case BALL_VEL_OWN_TOUCH:
+      source = "the own kick, tackle or catch";
+      break;
+    case BALL_VEL_REBOUND:
+      source = "a felt collision's rebound";
+      break;
+    case BALL_VEL_STOPPED_AT_OPPONENT:
+      source = "stopped: the model's ball in an opponent's kickable area";
+      break;
+    case BALL_VEL_STOPPED_SET_PIECE:
+      source = "stopped: a set piece's ball";
+      break;
+    default:
+      source = "never set";
+      break;
+  }
+  // A stop renewed every cycle keeps the time of the first.
+  const bool stop =
+      f.ball_vel_source == BALL_VEL_STOPPED_AT_OPPONENT || f.ball_vel_source == BALL_VEL_STOPPED_SET_PIECE;
+  const int age = f.cycle.time - f.ball_vel_source_time;
+  const std::string when = f.ball_vel_source_time == UNKNOWN_TIME ? ""
+                           : age <= 0                             ? ", this cycle"
+                           : age == 1                             ? ", a cycle ago"
+                           : age <= 5                             ? ", 2-5 cycles ago"
+                                                                  : ", 6+ cycles ago";
+  const bool seen_now = f.ball_seen == f.cycle.time;
+  const bool still = f.ball_vel.x == 0.0 && f.ball_vel.y == 0.0;
+  return source + (stop && !when.empty() ? " since" + when.substr(1) : when) +
+         (seen_now ? "; the ball seen now" : "; the ball unseen now") + (still ? ", held still" : "");
+}
+
 // a. The ball's position and velocity, and what the model did where the velocity
 // lies outside its bound.
 void MeasureBall(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* out) {
@@ -213,22 +265,12 @@ void MeasureBall(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* out
                   "x speed")
           .add(vel_error, vel_limit, r.line_base);
       if (vel_error > vel_limit) {
-        std::string cause;
-        const bool still = f.ball_vel.x == 0.0 && f.ball_vel.y == 0.0;
-        if (still && f.ball_at_opponent) {
-          cause = "held still: the model's ball in an opponent's kickable area";
-        } else if (still) {
-          cause = "held still otherwise (a set piece's ball, a catch, never seen moving)";
-        } else if (f.ball_vel_time == f.cycle.time && f.ball_seen == f.cycle.time) {
-          cause = "from this cycle's see";
-        } else if (f.ball_seen == f.cycle.time) {
-          cause =
-              "seen this cycle without its velocity (a close ball out of the view cone): the prediction "
-              "kept";
-        } else {
-          cause = "predicted since the last see (a touch the model did not know of)";
-        }
+        const std::string cause = BallVelocityCause(f);
         out->ball_velocity_by_cause[cause]++;
+        out->ball_velocity_by_distance[r.ball_dist < 10.0   ? "ball within 10 m"
+                                       : r.ball_dist < 20.0 ? "ball 10-20 m away"
+                                       : r.ball_dist < 40.0 ? "ball 20-40 m away"
+                                                            : "ball 40 m or more away"]++;
         std::vector<std::string>& examples = out->ball_velocity_examples[cause];
         if (f.play_on && examples.size() < 6) {
           examples.push_back(r.line_base);
