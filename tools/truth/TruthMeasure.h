@@ -118,11 +118,11 @@ struct SMatchFigures {
   std::vector<std::string> unplayed_lines;  // each such cycle, in match order
   // The ball velocities outside their bound, by what the model did.
   std::map<std::string, int> ball_velocity_by_cause;
-  std::map<std::string, int> offside_by_cause;
   // The same cycles by the ball's true distance.
   std::map<std::string, int> ball_velocity_by_distance;
   std::map<std::string, std::vector<std::string>>
       ball_velocity_examples;  // the first of each cause, in play_on
+  std::map<std::string, int> offside_by_cause;
   // The interception estimates outside their bound, by the first part of the model
   // whose truth brings them inside.
   std::map<std::string, int> interception_by_cause;
