@@ -80,8 +80,8 @@ struct LookRig {
 
 // Which side of the body axis the decision's view goes to: -1, 0 (straight
 // on, or no look at all) or 1.
-int looked_side(LookRig* r, bool see_now = false) {
-  const Look look = r->decide(see_now);
+int looked_side(LookRig* r) {
+  const Look look = r->decide();
   EXPECT_TRUE(look.looked);
   if (!look.looked || std::fabs(look.dir) < 1.0) {
     return 0;
