@@ -11,6 +11,7 @@
 #include "world_model/ZorvMessage.h"
 
 class CZorvClassPointers;
+struct _WorldModel;
 
 // The receive loop, the decision thread's loop and the per-cycle decision.
 //
@@ -298,6 +299,14 @@ class CZorvPlay {
   // The timing margin for the next cycle from the next-cycle distance to the
   // ball and the kickable area: 10 or 30 ms.
   static int timing_margin(double next_distance, double kickable_area);
+  // The watch weights of a look about the ball: the players the model places
+  // within 20 m of the ball and has not seen for 3 cycles or more keep their
+  // weights, everyone else weighs nothing, and the ball a millionth of the
+  // least of theirs (it only decides between views that hold the same
+  // players). False when there is no such player. self is our index 0..10
+  // (our own record never counts).
+  static bool about_ball_weights(const _WorldModel* wm, int self, const _ObjectsImportance& watch,
+                                 _ObjectsImportance* about);
 
   // ---- end of per-cycle decision ----
   // Queues and sends every command of the cycle's array; the array is unchanged.

@@ -2,6 +2,7 @@
 // of the next cycle's see wait.
 #include "decision/play/ZorvPlay.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "decision/conditions/ZorvConditions.h"
@@ -12,6 +13,7 @@
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
 #include "server/ZorvParameters.h"
+#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvCache.h"
 #include "world_model/ZorvInfo.h"
 #include "world_model/ZorvMessage.h"
@@ -26,6 +28,15 @@ constexpr int LOOK_AROUND_BALL_AGE = 20;
 constexpr int STALE_BALL_AGE = 2;
 // Margin around the opponents' penalty area for watching their goalie.
 constexpr double OPP_GOALIE_WATCH_MARGIN = 5.0;
+// A look about the ball: the players within this distance of it, unseen for
+// this many cycles or more.
+constexpr double ABOUT_BALL_DISTANCE = 20.0;
+constexpr int ABOUT_BALL_STALE_AGE = 3;
+// A ball that will be this much within the visible distance next cycle is
+// seen wherever the player looks.
+constexpr double ABOUT_BALL_FELT_MARGIN = 0.5;
+// The ball's weight in it, against the least of those players'.
+constexpr double ABOUT_BALL_BALL_SHARE = 1e-6;
 
 _Command plain_command(_CommandName name) {
   _Command command = {};
@@ -68,6 +79,41 @@ double CZorvPlay::say_ball_weight_factor(double r) {
 
 int CZorvPlay::timing_margin(double next_distance, double kickable_area) {
   return next_distance > kickable_area + CZorvStatics::SECURE_MARGIN_DIST ? 10 : 30;
+}
+
+bool CZorvPlay::about_ball_weights(const _WorldModel* wm, int self, const _ObjectsImportance& watch,
+                                   _ObjectsImportance* about) {
+  *about = {};
+  if (wm->ball_pos.time == UNKNOWN_TIME) {
+    return false;
+  }
+  bool any = false;
+  auto take = [&](const _PlayerModel& m, double weight, double* out) {
+    if (m.pos.time == UNKNOWN_TIME || m.visibility.time == UNKNOWN_TIME ||
+        static_cast<long long>(wm->time) - m.visibility.time < ABOUT_BALL_STALE_AGE ||
+        CZorvUtility::pp_dist(m.pos.value, wm->ball_pos.value) > ABOUT_BALL_DISTANCE) {
+      return;
+    }
+    *out = weight;
+    any = any || weight > 0.0;
+  };
+  double least = 0.0;
+  for (int k = 0; k < 11; k++) {
+    if (k != self) {
+      take(wm->tmates[k], watch.tmates[k], &about->tmates[k]);
+    }
+    take(wm->opps[k], watch.opps[k], &about->opps[k]);
+  }
+  for (int k = 0; k < 11; k++) {
+    for (const double w : {about->tmates[k], about->opps[k]}) {
+      if (w > 0.0 && (least == 0.0 || w < least)) {
+        least = w;
+      }
+    }
+  }
+  // The ball only decides between views that hold the same players.
+  about->ball = least * ABOUT_BALL_BALL_SHARE;
+  return any;
 }
 
 void CZorvPlay::look() {
@@ -127,8 +173,36 @@ void CZorvPlay::look() {
   if (wm->ball_visibility.value == VISIBILITY_LOST) {
     SetViewAngle(0.0);
   }
-  const double a =
-      p->GetCalculatePositionsPointer()->calc_angle_to_watch(&m_Commands, GetViewAngle(), &m_WatchWeights);
+  CZorvCalculatePositions* positions = p->GetCalculatePositionsPointer();
+  double a = UNKNOWN_VALUE;
+  // The ball in the last see with its motion, and nobody at it next cycle or
+  // the ball within the visible distance next cycle (seen wherever the player
+  // looks): the next see may go to the players about the ball not seen for a
+  // while, with the ball too where the view holds both. A narrow view so
+  // turned misses the ball for one see at most, since the look after that see
+  // has the ball out of it and goes back to it; a wider view, whose sees come
+  // less often, must still hold the ball.
+  const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
+  const bool ball_fresh = last_see != UNKNOWN_TIME && wm->ball_view_cone.time == last_see &&
+                          wm->ball_vel.time == last_see && wm->time - last_see <= 1;
+  _ObjectsImportance about = {};
+  if (wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON && ball_fresh && GetViewAngle() > 0.0 &&
+      (d <= visible - ABOUT_BALL_FELT_MARGIN || (cache->get_first_opp_to_keep_ball_cycles() > 1 &&
+                                                 cache->get_first_tmate_to_keep_ball_cycles() > 1)) &&
+      about_ball_weights(wm, unum - 1, m_WatchWeights, &about)) {
+    a = positions->calc_angle_to_watch(&m_Commands, GetViewAngle(), &about);
+    if (a != UNKNOWN_VALUE && info->get_view_width() != VIEW_WIDTH_NARROW) {
+      const CZorvUtility* u = p->GetUtilityPointer();
+      const double to_ball =
+          u->pp_dir(info->get_next_self_position(&m_Commands), info->get_next_ball_position(&m_Commands));
+      if (std::fabs(u->sub_dir(to_ball, a)) > GetViewAngle() / 2.0) {
+        a = UNKNOWN_VALUE;
+      }
+    }
+  }
+  if (a == UNKNOWN_VALUE) {
+    a = positions->calc_angle_to_watch(&m_Commands, GetViewAngle(), &m_WatchWeights);
+  }
   if (a == UNKNOWN_VALUE) {
     const double moment = neck_sweep_moment(&m_PlayState.turn_mode, self.head_angle.value);
     if (conditions->is_turn_neck_have_effect(moment, CZorvStatics::SECURE_TURN_NECK_DIR_THRESHOLD)) {

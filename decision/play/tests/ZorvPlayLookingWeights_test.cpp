@@ -11,6 +11,7 @@
 #include "decision/skills/tests/ZorvSkillsRig_support.h"
 #include "frame/ZorvSignal.h"
 #include "frame/ZorvUtility.h"
+#include "server/ZorvSensorInfo.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -50,12 +51,17 @@ struct LookRig {
   void opp(int i, Seen o, _PlayerType type = PLAYER_TYPE_DEFAULT) {
     rig.set_opp(i, seen_from(self, o.dir, o.dist), type, o.age);
   }
-  Look decide() {
+  // see_now: a see has just come in this cycle, so that the next cycle's
+  // width is the narrow one.
+  Look decide(bool see_now = false) {
     rig.order_players();
     // The last see three cycles back: whatever width the decision chooses, a
     // see comes next cycle, so the looking step runs.
     for (int k = 0; k < 3; k++) {
       rig.registry()->GetSignalPointer()->SenseBodySignal(rig.time());
+    }
+    if (see_now) {
+      rig.registry()->GetSignalPointer()->SeeSignal(rig.time());
     }
     CZorvPlay* play = rig.registry()->GetPlayPointer();
     play->Play();
@@ -169,5 +175,99 @@ TEST(PlayLookingWeights, TheViewAngleForALostBallOrGoalie) {
     }
     const Look look = r.decide();
     EXPECT_EQ(look.view_angle == 0.0, c.zero) << look.view_angle;
+  }
+}
+
+// Which players a look about the ball watches: within 20 m of the ball, unseen
+// for 3 cycles or more, never ourselves; their weights as the decision raised
+// them, everyone else's 0.
+TEST(PlayLookingWeights, ALookAboutTheBallWatchesItsStalePlayers) {
+  SkillsRig rig;  // we are number 7 (index 6)
+  const _Pos ball = {0.0, 0.0};
+  const struct {
+    const char* what;
+    bool opp;
+    int i;
+    _Pos at;
+    int age;
+    bool watched;
+  } rows[] = {
+      {"opponent 10 m off, 5 cycles unseen", true, 0, {10.0, 0.0}, 5, true},
+      {"teammate at 19.9 m, 3 cycles unseen", false, 1, {-19.9, 0.0}, 3, true},
+      {"opponent beyond 20 m", true, 1, {20.5, 0.0}, 8, false},
+      {"opponent seen 2 cycles ago", true, 2, {5.0, 5.0}, 2, false},
+      {"ourselves", false, 6, {3.0, 0.0}, 9, false},
+  };
+  for (const auto& row : rows) {
+    if (row.opp) {
+      rig.set_opp(row.i, row.at, PLAYER_TYPE_DEFAULT, row.age);
+    } else {
+      rig.set_tmate(row.i, row.at, PLAYER_TYPE_DEFAULT, row.age);
+    }
+  }
+  rig.set_ball(ball);
+  _ObjectsImportance watch = {};
+  watch.ball = 5.0;
+  for (int k = 0; k < 11; k++) {
+    watch.tmates[k] = 1.0;
+    watch.opps[k] = 2.0;
+  }
+  watch.opps[0] = 19309.0;
+  _ObjectsImportance about = {};
+  ASSERT_TRUE(CZorvPlay::about_ball_weights(rig.wm(), 6, watch, &about));
+  // The ball only breaks ties: a millionth of the least weight watched.
+  EXPECT_DOUBLE_EQ(about.ball, 1e-6);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const double got = row.opp ? about.opps[row.i] : about.tmates[row.i];
+    const double raised = row.opp ? watch.opps[row.i] : watch.tmates[row.i];
+    EXPECT_EQ(got, row.watched ? raised : 0.0);
+  }
+  // Nobody stale about the ball, or no ball: no look about it.
+  rig.set_opp(0, {10.0, 0.0}, PLAYER_TYPE_DEFAULT, 0);
+  rig.set_tmate(1, {-19.9, 0.0}, PLAYER_TYPE_DEFAULT, 1);
+  EXPECT_FALSE(CZorvPlay::about_ball_weights(rig.wm(), 6, watch, &about));
+  rig.set_opp(0, {10.0, 0.0}, PLAYER_TYPE_DEFAULT, 5);
+  rig.wm()->ball_pos.time = UNKNOWN_TIME;
+  EXPECT_FALSE(CZorvPlay::about_ball_weights(rig.wm(), 6, watch, &about));
+}
+
+// In play, with the ball 4.5 m away (a narrow view, a see every cycle) seen in
+// this cycle's see with its motion, the next see goes to an opponent near the
+// ball unseen for 6 cycles, 70 degrees beside it; with the ball not in this
+// see, or an opponent at it beyond the visible distance, the view stays on the
+// ball.
+TEST(PlayLookingWeights, TheViewLeavesAFreshBallForItsStalePlayersOneSeeAtATime) {
+  const struct {
+    const char* what;
+    int ball_age;
+    bool opp_at_ball;
+    bool to_opp;
+    double ball_dist = 4.5;
+  } cases[] = {
+      {"the ball in this see", 0, false, true},
+      {"the ball in the see before", 1, false, false},
+      {"an opponent at the ball", 0, true, false},
+      // Within the visible distance the ball is seen wherever we look.
+      {"an opponent at the ball, the ball 2 m away", 0, true, true, 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookRig r({-10.0, 0.0});
+    r.rig.set_play_mode("play_on");
+    r.rig.registry()->GetSensorInfoPointer()->get_see_info()->time = r.rig.time();
+    r.ball({30.0, c.ball_dist, c.ball_age}, c.ball_age);
+    r.opp(0, {100.0, 8.0, 6});
+    // Their nearest other player at the ball, or far from it.
+    r.opp(1, c.opp_at_ball ? Seen{30.0, c.ball_dist + 0.5, 0} : Seen{180.0, 30.0, 0});
+    const Look look = r.decide(true);
+    EXPECT_TRUE(look.looked);
+    EXPECT_LT(look.view_angle, 60.0);
+    // Where the view goes: to the opponent, or within half a view of the ball.
+    if (c.to_opp) {
+      EXPECT_NEAR(look.dir, 100.0, 10.0);
+    } else {
+      EXPECT_NEAR(look.dir, 30.0, 25.0);
+    }
   }
 }
