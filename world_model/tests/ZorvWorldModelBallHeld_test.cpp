@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,35 +10,6 @@
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
-
-// The datagrams our player received in an excerpt of the relay's recording
-// (MS, DIR, CYCLE, TEXT a line), kept beside this test.
-std::vector<RecordedLine> received_lines(const std::string& name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/') + 1) + "fixtures/" + name;
-  std::ifstream in(path);
-  std::vector<RecordedLine> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t a = line.find('\t');
-    const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
-    const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
-    if (c != std::string::npos && line.compare(a + 1, b - a - 1, "r") == 0) {
-      lines.push_back({std::atoi(line.substr(0, a).c_str()), line.substr(c + 1)});
-    }
-  }
-  return lines;
-}
-
-// Every opponent in the order the kickable-area test walks (the decision keeps
-// it; the replay has none of its own).
-void order_every_opponent(ReplayRig& rig) {
-  _OrderOfOppsArray* order = rig.cache->get_order_of_opps_near_to_ball();
-  order->count = 11;
-  for (int i = 0; i < 11; i++) {
-    order->index[i] = i;
-  }
-}
 
 // Cycles 21 to 23 of a match against the bundled team, as our 7 saw them: the
 // ball rolls past their 11, within his kickable area in the model, and each
@@ -54,9 +23,9 @@ TEST(WorldModelBallHeld, BallSeenMovingPastAnOpponentKeepsItsVelocity) {
   };
   const Truth truth[] = {{21, {0.60, -0.67}}, {22, {-0.67, -0.25}}, {23, {-0.64, -0.23}}};
   ReplayRig rig(7);
-  order_every_opponent(rig);
+  rig.order_every_opponent();
   int checked = 0;
-  rig.replay(received_lines("base_l7_to24.tsv"), [&](int sub) {
+  rig.replay(received_fixture_lines("base_l7_to24.tsv"), [&](int sub) {
     const _WorldModel* wm = rig.world->get_world_model();
     for (const Truth& t : truth) {
       if (sub != 0 || wm->time != t.time) {
@@ -96,7 +65,7 @@ TEST(WorldModelBallHeld, OnlyThisRecordsObservationKeepsTheVelocity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReplayRig rig(7);
-    order_every_opponent(rig);
+    rig.order_every_opponent();
     rig.info->set_unum(7);
     rig.info->set_init_side(0);
     _WorldModel* wm = rig.world->get_world_model();

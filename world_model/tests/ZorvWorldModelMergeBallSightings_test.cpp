@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,35 +12,6 @@
 #include "world_model/tests/ZorvWorldModelReplay_support.h"
 
 namespace {
-
-// The datagrams our player received in an excerpt of the relay's recording
-// (MS, DIR, CYCLE, TEXT a line), kept beside this test.
-std::vector<RecordedLine> received_lines(const std::string& name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.rfind('/') + 1) + "fixtures/" + name;
-  std::ifstream in(path);
-  std::vector<RecordedLine> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t a = line.find('\t');
-    const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
-    const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
-    if (c != std::string::npos && line.compare(a + 1, b - a - 1, "r") == 0) {
-      lines.push_back({std::atoi(line.substr(0, a).c_str()), line.substr(c + 1)});
-    }
-  }
-  return lines;
-}
-
-// Every opponent in the order the kickable-area test walks (the decision keeps
-// it; the replay has none of its own).
-void order_every_opponent(ReplayRig& rig) {
-  _OrderOfOppsArray* order = rig.cache->get_order_of_opps_near_to_ball();
-  order->count = 11;
-  for (int i = 0; i < 11; i++) {
-    order->index[i] = i;
-  }
-}
 
 // Cycles 45 to 49 of a match against the bundled team, as our goalie saw them:
 // the ball passed toward our goal at about 2 m a cycle, seen every second cycle
@@ -61,7 +30,7 @@ TEST(WorldModelMergeBallSightings, AFarBallSeenMovingTakesTheVelocityOfItsSighti
   const Truth truth[] = {{47, {-2.06, 0.49}, 0.79}, {49, {-1.80, 0.46}, 0.73}};
   ReplayRig rig(1);
   int checked = 0;
-  rig.replay(received_lines("base_l1g_to49.tsv"), [&](int sub) {
+  rig.replay(received_fixture_lines("base_l1g_to49.tsv"), [&](int sub) {
     const _WorldModel* wm = rig.world->get_world_model();
     for (const Truth& t : truth) {
       if (sub != 0 || wm->time != t.time) {
@@ -106,7 +75,7 @@ TEST(WorldModelMergeBallSightings, ModelVelocityAgainstTheMoveBetweenTwoSighting
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReplayRig rig;
-    order_every_opponent(rig);
+    rig.order_every_opponent();
     _SeeInfo see;
     ASSERT_TRUE(rig.first_recorded_see(&see));
     const int t = see.time;

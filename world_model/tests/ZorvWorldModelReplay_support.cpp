@@ -5,6 +5,23 @@
 #include <cstdlib>
 #include <fstream>
 
+std::vector<RecordedLine> received_fixture_lines(const std::string& name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind('/') + 1) + "fixtures/" + name;
+  std::ifstream in(path);
+  std::vector<RecordedLine> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t a = line.find('\t');
+    const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    const size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
+    if (c != std::string::npos && line.compare(a + 1, b - a - 1, "r") == 0) {
+      lines.push_back({std::atoi(line.substr(0, a).c_str()), line.substr(c + 1)});
+    }
+  }
+  return lines;
+}
+
 ReplayRig::ReplayRig(int unum) {
   parsed = std::make_unique<_SensorInfo>();
   info->set_unum(unum);
@@ -131,4 +148,12 @@ bool ReplayRig::first_recorded_see(_SeeInfo* see) {
     }
   }
   return false;
+}
+
+void ReplayRig::order_every_opponent() {
+  _OrderOfOppsArray* order = cache->get_order_of_opps_near_to_ball();
+  order->count = 11;
+  for (int i = 0; i < 11; i++) {
+    order->index[i] = i;
+  }
 }

@@ -18,6 +18,10 @@
 #include "world_model/ZorvMessage.h"
 #include "world_model/tests/ZorvWorldModelRig_support.h"
 
+// The datagrams our player received in an excerpt of the relay's recording (MS,
+// DIR, CYCLE, TEXT a line), kept in world_model/tests/fixtures/.
+std::vector<RecordedLine> received_fixture_lines(const std::string& name);
+
 struct ReplayRig : WorldModelRig {
   std::unique_ptr<_SensorInfo> parsed;
   // When set, the duration of every make_world_model call, in nanoseconds.
@@ -38,6 +42,9 @@ struct ReplayRig : WorldModelRig {
   void store_sense_body(const _SenseBodyInfo& sense_body);
   // The first see of match_player.tsv after the kick-off (time 20 or later), parsed.
   bool first_recorded_see(_SeeInfo* see);
+  // Every opponent in the order the kickable-area test walks (the decision keeps
+  // it; the replay has none of its own).
+  void order_every_opponent();
 
  private:
   void close_cycle();
