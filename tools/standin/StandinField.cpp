@@ -107,11 +107,13 @@ void CStandinField::Dash(int slot, double power, double dir) {
   p.accel.y += add.y;
 }
 
-void CStandinField::Turn(int slot, double moment) {
+double CStandinField::Turn(int slot, double moment) {
   SFieldPlayer& p = players_[slot];
   moment = std::clamp(moment, -180.0, 180.0);
   double noise = random_.on() ? random_.Uniform(-param::player_rand, param::player_rand) : 0.0;
-  p.pending_turn = (1 + noise) * moment / (1 + kPlayerTypes[p.type].inertia_moment * Length(p.vel));
+  const double angle = moment / (1 + kPlayerTypes[p.type].inertia_moment * Length(p.vel));
+  p.pending_turn = (1 + noise) * angle;
+  return angle;
 }
 
 SVector CStandinField::Noise(double max) {

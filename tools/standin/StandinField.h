@@ -70,7 +70,8 @@ class CStandinField {
 
   // The commands; each returns whether it had an effect (a kick with the ball in reach).
   void Dash(int slot, double power, double dir);
-  void Turn(int slot, double moment);
+  // Turns the body next step; the angle it turns without the noise.
+  double Turn(int slot, double moment);
   void TurnNeck(int slot, double moment);
   bool Kick(int slot, double power, double dir);
   bool Tackle(int slot, double power_or_angle);

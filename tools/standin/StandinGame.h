@@ -221,9 +221,12 @@ struct SClient {
   std::uint64_t kinds_this_cycle = 0;     // a bit per command kind sent in this cycle
   std::uint64_t kinds_this_datagram = 0;  // the same for the datagram being read
   long commanded_step = -1000000;         // the last cycle (steps run) it sent commands in
-  // the moment of the turn taken as this cycle's body command, and the last cycle's (0: none)
+  // the moment of the turn taken as this cycle's body command and the angle it turns the
+  // body (without the noise), and the last cycle's (0: none)
   double turn_moment = 0;
+  double turn_angle = 0;
   double last_turn_moment = 0;
+  double last_turn_angle = 0;
   long still_ball_run = 0;  // cycles of play_on in kickable reach of a still ball, so far
   SClientTally tally;
 };

@@ -186,7 +186,7 @@ void CStandinGame::PlayerBodyCommand(int id, const SCommand& cmd) {
       c.dash++;
       break;
     case ECommand::Turn:
-      field_.Turn(id, cmd.a);
+      c.turn_angle = field_.Turn(id, cmd.a);
       c.turn++;
       c.turn_moment = cmd.a;
       break;

@@ -12,19 +12,28 @@ namespace {
 
 constexpr double kMaxMoment = 180;        // the server's maxmoment (minmoment its negative)
 constexpr double kBigTurn = 90;           // degrees: a turn this large or larger counts
-constexpr double kHalfTurn = 179.999;     // a moment of +-180 turns back whatever its sign
+constexpr double kHalfTurn = 179.999;     // a half turn of the body turns back whatever its sign
 constexpr double kStillBallSpeed = 0.05;  // m a cycle: a ball slower than this lies still
 constexpr long kStallCycles = 20;         // the run of cycles at a still ball noted as a stall
 
-// Whether the turn `now` undoes the turn `before` of the cycle before: both large, in
-// opposite directions (a half turn goes either way).
-bool TurnsBack(double before, double now) {
-  before = std::clamp(before, -kMaxMoment, kMaxMoment);
-  now = std::clamp(now, -kMaxMoment, kMaxMoment);
-  if (std::fabs(before) < kBigTurn || std::fabs(now) < kBigTurn) {
+// The turns of two cycles running, each as its moment and the angle it turned the body.
+struct STurn {
+  double moment;
+  double angle;
+};
+
+// Whether the turn `now` undoes the turn `before` of the cycle before: both moments
+// large, in opposite directions. A turn of the body by a half turn goes either way; a
+// moving player's moment of 180 turns him less (its speed's inertia), and a large turn
+// after it the same way goes on turning.
+bool TurnsBack(STurn before, STurn now) {
+  before.moment = std::clamp(before.moment, -kMaxMoment, kMaxMoment);
+  now.moment = std::clamp(now.moment, -kMaxMoment, kMaxMoment);
+  if (std::fabs(before.moment) < kBigTurn || std::fabs(now.moment) < kBigTurn) {
     return false;
   }
-  return before * now < 0 || std::fabs(before) >= kHalfTurn || std::fabs(now) >= kHalfTurn;
+  return before.moment * now.moment < 0 || std::fabs(before.angle) >= kHalfTurn ||
+         std::fabs(now.angle) >= kHalfTurn;
 }
 
 }  // namespace
@@ -38,10 +47,12 @@ void CStandinGame::WatchCycle() {
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     SClient& c = clients_[slot];
     const SFieldPlayer& p = field_.player(slot);
-    const double turn = c.turn_moment;
-    const double turn_before = c.last_turn_moment;
-    c.last_turn_moment = play_on ? turn : 0;
+    const STurn turn{c.turn_moment, c.turn_angle};
+    const STurn turn_before{c.last_turn_moment, c.last_turn_angle};
+    c.last_turn_moment = play_on ? turn.moment : 0;
+    c.last_turn_angle = play_on ? turn.angle : 0;
     c.turn_moment = 0;
+    c.turn_angle = 0;
     if (!play_on || !c.connected || c.idle || c.replay || !p.on_field) {
       c.still_ball_run = 0;
       continue;

@@ -42,6 +42,7 @@ TEST(StandinGameWatch, CountsPlayOnCyclesWithoutABodyCommandAndTurnsThatUndoTheL
     std::vector<const char*> turns;  // a's datagram each cycle
     long no_body;
     long back_turns;
+    double speed = 0;  // a's speed as each cycle's commands come (m a cycle)
   };
   const Case cases[] = {
       {"a turn and a turn the other way", {"(turn 120)", "(turn -100)"}, 0, 1},
@@ -53,11 +54,16 @@ TEST(StandinGameWatch, CountsPlayOnCyclesWithoutABodyCommandAndTurnsThatUndoTheL
       {"a cycle without a body command between them", {"(turn 120)", "(turn_neck 30)", "(turn -120)"}, 1, 0},
       {"a second body command is not the cycle's", {"(turn 120)", "(dash 50)(turn -120)"}, 0, 0},
       {"nothing sent", {"", ""}, 2, 0},
+      // Moving at 0.2 m a cycle a moment of 180 turns the body 90 degrees.
+      {"a moving player's moment of 180 and a large turn on", {"(turn 180)", "(turn 135)"}, 0, 0, 0.2},
+      {"a moving player's two moments of 180", {"(turn -180)", "(turn -180)"}, 0, 0, 0.2},
+      {"a moving player's large turns either way", {"(turn 180)", "(turn -135)"}, 0, 1, 0.2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SPlayOn p;
     for (const char* d : c.turns) {
+      p.s.game().field().player(p.t.a).vel = {c.speed, 0};
       p.Cycle(d, "(dash 10)");
     }
     EXPECT_EQ(p.tally(p.t.a).play_on_cycles, static_cast<long>(c.turns.size()));

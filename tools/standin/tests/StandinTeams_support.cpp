@@ -38,7 +38,7 @@ constexpr long kStallCycles = 20;
 // match judges play, no command of a kind twice in one datagram and the share of play_on
 // cycles without a body command, and fewer than one turn back (a turn that undoes the
 // cycle before's) per 100 play_on cycles: against ourselves the highest player comes to
-// one or two in some 550.
+// one at most in some 380, on a loaded machine too.
 void ExpectPlayOfPlayer(const SMatchSummary::SRow& c, bool judge_play) {
   const SClientTally& t = c.tally;
   const bool goalie = UnumOfClient(c.client) == 1;
