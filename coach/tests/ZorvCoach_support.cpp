@@ -49,7 +49,8 @@ void CoachObjects::load_recorded_parameters() {
 }
 
 std::string write_temp_file(const std::string& name, const std::string& text) {
-  std::string path = std::string(ZORV_BINARY_DIR) + "/coach_test_" + name;
+  // The process's own name: ctest runs each test in a process of its own, side by side.
+  std::string path = std::string(ZORV_BINARY_DIR) + "/coach_test_" + std::to_string(::getpid()) + "_" + name;
   std::ofstream out(path, std::ios::binary);
   out << text;
   return path;
