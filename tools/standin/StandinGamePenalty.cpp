@@ -216,9 +216,10 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
     const int side = slot / kPlayersPerSide;
     if (clients_[slot].goalie) {
       if (side == k && InPenaltyArea(penalty_.goal, p.pos)) {
+        const SVector from = p.pos;
         p.pos = {penalty_.goal == 0 ? -53.35 : 53.35, penalty_.goal == 0 ? 23.37 : -23.37};
         p.vel = {};
-        NoteEvent("placed", slot);
+        NoteEvent("placed", slot, from);
       } else if (side != k && before_kick) {
         // Until the kick: at most pen_max_goalie_dist_x off its line, within the goal's width.
         const double gx = GoalX(penalty_.goal);
@@ -226,9 +227,10 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
         double off = std::clamp((p.pos.x - gx) * in, 0.0, param::pen_max_goalie_dist_x);
         SVector at = {gx + in * off, std::clamp(p.pos.y, -param::goal_width / 2, param::goal_width / 2)};
         if (at.x != p.pos.x || at.y != p.pos.y) {
+          const SVector from = p.pos;
           p.pos = at;
           p.vel = {};
-          NoteEvent("placed", slot);
+          NoteEvent("placed", slot, from);
         }
       }
       continue;
@@ -236,9 +238,10 @@ void CStandinGame::PenaltyPlace(bool before_kick) {
     const double r = param::center_circle_r - kPlayerTypes[p.type].player_size;
     const double d = std::hypot(p.pos.x, p.pos.y);
     if (d > r) {
+      const SVector from = p.pos;
       p.pos = {p.pos.x * r / d, p.pos.y * r / d};
       p.vel = {};
-      NoteEvent("placed", slot);
+      NoteEvent("placed", slot, from);
     }
   }
 }

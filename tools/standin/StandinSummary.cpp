@@ -37,7 +37,7 @@ static_assert(sizeof kTallyFields / sizeof kTallyFields[0] == 13);
 
 // Event kinds with a position in their line.
 bool EventHasPlace(const std::string& kind) {
-  return kind == "move" || kind == "place" || kind == "stall";
+  return kind == "move" || kind == "place" || kind == "placed" || kind == "stall";
 }
 
 // A coordinate of an event line: a finite number well beyond the pitch at most.

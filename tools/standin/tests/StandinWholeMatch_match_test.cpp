@@ -385,7 +385,8 @@ TEST(StandinWholeMatch, PenaltyShootOutInTheOrderEveryKickInTimeAndOurGoalieInGo
     if (penalty && their_kick) {
       for (const SMatchEvent& e : EventsBetween(s, "placed", m.step, m.end_step)) {
         if (e.client == "l1") {
-          ADD_FAILURE() << "the referee put our goalie into its goal in " << m.name << " at " << e.time;
+          ADD_FAILURE() << "the referee put our goalie into its goal in " << m.name << " at " << e.time
+                        << " from (" << e.x << ", " << e.y << ")";
           break;
         }
       }
