@@ -704,19 +704,34 @@ void MeasureUnplayed(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures*
   }
 }
 
+// The second largest of xs (at least two).
+double SecondLargest(std::vector<double> xs) {
+  std::sort(xs.rbegin(), xs.rend());
+  return xs[1];
+}
+
 // f. The offside line: the second-last opponent or the ball beyond him, never
-// behind the halfway line.
+// behind the halfway line. Its bound is the line a model would hold with every
+// opponent and the ball seen this cycle: each seen anywhere within the see's error
+// at his own distance from us, the line lies between the line of them all at the
+// near ends and at the far ends of their errors (plus 0.5 m).
 void MeasureOffside(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* out) {
   if (f.cycle.decided && f.play_on) {
-    std::vector<double> xs;
+    std::vector<double> xs, near, far;
     for (const STruthPlayer& t : r.s.players) {
       if (t.side == r.their) {
-        xs.push_back(OwnFrame(r.side, t.x, t.y).x);
+        const SXY p = OwnFrame(r.side, t.x, t.y);
+        const double e = r.b.seen_at(Dist(p, r.true_self));
+        xs.push_back(p.x);
+        near.push_back(p.x - e);
+        far.push_back(p.x + e);
       }
     }
     if (xs.size() >= 2) {
-      std::sort(xs.rbegin(), xs.rend());
-      const double line = std::max({xs[1], r.true_ball.x, 0.0});
+      const double ball_e = r.b.seen_at(r.ball_dist);
+      const double line = std::max({SecondLargest(xs), r.true_ball.x, 0.0});
+      const double low = std::max({SecondLargest(near), r.true_ball.x - ball_e, 0.0});
+      const double high = std::max({SecondLargest(far), r.true_ball.x + ball_e, 0.0});
       // The record that sets the model's line, when one lies on it.
       int setter = -1;
       for (int k = 0; k < 11; ++k) {
@@ -724,18 +739,29 @@ void MeasureOffside(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* 
           setter = k;
         }
       }
-      const int setter_age =
-          setter >= 0 && f.opps[setter].seen != UNKNOWN_TIME ? f.cycle.time - f.opps[setter].seen : -1;
-      const double bound = r.b.seen_at(std::fabs(line - r.true_self.x)) + 0.5;
+      const SModelPlayer* held = setter >= 0 ? &f.opps[setter] : nullptr;
+      const int setter_age = held != nullptr && held->seen != UNKNOWN_TIME ? f.cycle.time - held->seen : -1;
+      const double bound = (f.opp_offside_line > line ? high - line : line - low) + 0.5;
       const double error = std::fabs(f.opp_offside_line - line);
-      out->figure("f. offside line (m)",
-                  "the see's quantisation at the line's distance from us, as a player's position seen this "
-                  "cycle")
-          .add(error, bound,
-               r.line_base + Format(" | line m%.2f t%.2f, set by O%d seen %d cycles ago", f.opp_offside_line,
-                                    line, setter + 1, setter_age));
+      std::string setter_line =
+          Format(" | line m%.2f t%.2f (%.2f..%.2f)", f.opp_offside_line, line, low, high);
+      if (held != nullptr) {
+        setter_line += Format(", set by O%d seen %d cycles ago, held at (%.1f %.1f) vis%d", setter + 1,
+                              setter_age, held->pos.x, held->pos.y, held->visibility);
+        if (const STruthPlayer* truly = r.s.find(r.their, setter + 1); truly != nullptr) {
+          const SXY at = OwnFrame(r.side, truly->x, truly->y);
+          setter_line += Format(", truly at (%.1f %.1f)", at.x, at.y);
+        }
+      }
+      out->figure(
+             "f. offside line (m)",
+             "the line of every opponent and the ball seen this cycle, each within the see's quantisation "
+             "at his own distance from us, plus 0.5 m")
+          .add(error, bound, r.line_base + setter_line);
       if (error > bound) {
-        out->offside_by_cause[setter < 0        ? "the line at the ball or the halfway line"
+        out->offside_by_cause[held == nullptr ? "the line at the ball or the halfway line"
+                              : held->visibility == VISIBILITY_LOST
+                                  ? "set by an opponent a later see missed (lost)"
                               : setter_age > 10 ? "set by an opponent last seen more than 10 cycles ago"
                                                 : "set by an opponent seen within 10 cycles"]++;
       }

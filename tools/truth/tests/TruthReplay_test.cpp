@@ -271,6 +271,73 @@ TEST(TruthMeasure, TheRightSidesModelIsTheRecordTurnedAbout) {
   }
 }
 
+// The offside line's bound is the see's error of the opponents that set it, each at
+// his own distance from us: a forward beside a defender standing 30 m across is
+// allowed that distance's error, not the error of the line's x gap (1 m); a defender
+// near him is not, and an error beyond what any see could give stays outside.
+TEST(TruthMeasure, TheOffsideLinesBoundIsTheSeesErrorAtTheSettersDistance) {
+  struct Case {
+    const char* what;
+    double second_x, second_y;  // the true second-last opponent, our frame
+    double held_x;              // where the model holds him
+    bool outside;
+  };
+  const Case cases[] = {
+      {"a defender 30 m across, 1.5 m off", 21, 30, 22.5, false},
+      {"a defender at hand, 1.5 m off", 21, 1, 22.5, true},
+      {"a defender 30 m across, 4 m off", 21, 30, 25, true},
+      {"a defender 30 m across, 1.5 m short", 21, 30, 19.5, false},
+  };
+  for (const Case& c : cases) {
+    STruth t;
+    truth::STruthStep s;
+    s.time = 100;
+    s.mode = "play_on";
+    s.has_ball = true;
+    s.ball_x = -10;
+    truth::STruthPlayer me;
+    me.side = 'l';
+    me.unum = 10;
+    me.x = 20;
+    s.players.push_back(me);
+    // Their goalie, the second-last opponent, one more far behind the line.
+    const double xs[] = {50, c.second_x, -10};
+    const double ys[] = {0, c.second_y, 0};
+    for (int k = 0; k < 3; ++k) {
+      truth::STruthPlayer o;
+      o.side = 'r';
+      o.unum = k + 1;
+      o.x = xs[k];
+      o.y = ys[k];
+      s.players.push_back(o);
+    }
+    t.steps.push_back(s);
+    t.index();
+
+    SCycleFacts f;
+    f.cycle.time = 100;
+    f.cycle.decided = true;
+    f.play_on = true;
+    f.self_known = f.ball_known = true;
+    f.self = {20, 0};
+    f.ball = {-10, 0};
+    f.ball_seen = f.ball_vel_time = 100;
+    for (int k = 0; k < 3; ++k) {
+      f.opps[k].known = true;
+      f.opps[k].seen = 100;
+      f.opps[k].pos = {k == 1 ? c.held_x : xs[k], ys[k]};
+    }
+    f.opp_offside_line = c.held_x;
+    truth::SMeasureOptions o;
+    o.own_side = 'l';
+    o.unum = 10;
+    const truth::SMatchFigures m = truth::Measure({f}, t, o);
+    const truth::SFigure* fig = figure(m, "f. offside line");
+    ASSERT_NE(fig, nullptr) << c.what;
+    EXPECT_EQ(fig->outside, c.outside ? 1 : 0) << c.what;
+  }
+}
+
 // The game record's turn of the picture and the angles' wrap.
 TEST(TruthMeasure, FramesAndAngles) {
   EXPECT_DOUBLE_EQ(truth::OwnFrame('r', 3, -4).x, -3);
