@@ -29,6 +29,8 @@ void CZorvWorldModel::init_world_model() {
   m_BallVelOrigin = {BALL_VEL_UNSET, UNKNOWN_TIME, UNKNOWN_TIME};
   m_iBallSightings = 0;
   m_iBallVelSince = UNKNOWN_TIME;
+  m_BallReachNow = {UNKNOWN_TIME, UNKNOWN_TIME, false};
+  m_BallReachBefore = m_BallReachNow;
 }
 
 void CZorvWorldModel::set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source) {

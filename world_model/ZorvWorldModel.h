@@ -204,6 +204,15 @@ class CZorvWorldModel {
   bool velocity_from_sightings(const _BallSighting& now, _Pos model_vel, _Pos* vel);
   void set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source);
   bool ball_vel_observed_in(const _WorldModel* wm) const;
+  // Whether the correction placed the ball in an opponent's kickable area, in
+  // the last record it judged and in the one judged before that.
+  struct _BallReach {
+    int32_t time;
+    int32_t cycle;
+    bool at_opponent;
+  };
+  _BallReach m_BallReachNow = {UNKNOWN_TIME, UNKNOWN_TIME, false};
+  _BallReach m_BallReachBefore = {UNKNOWN_TIME, UNKNOWN_TIME, false};
   // Type changes noticed since the last model, by team (0 ours) and number - 1;
   // time UNKNOWN_TIME where none is kept.
   _Pair<_PlayerType> m_PendingTypes[2][11];

@@ -121,11 +121,22 @@ void CZorvWorldModel::make_correction_of_movable_objects_world_model(_WorldModel
 
   // 7: a ball nobody may kick yet, or that an opponent holds, stands still;
   // not a ball whose velocity this record's see or fullstate gave: what the
-  // opponent does with it shows in the next one.
+  // opponent does with it shows in the next one. Nor a ball the record before
+  // placed out of every opponent's reach: a kick acts from the cycle the ball
+  // lay in reach, so it came here on its own velocity and keeps it this cycle.
   const bool set_piece =
       mode_in_force && ((conditions->is_or_will_be_our_kick() && !conditions->is_our_goal_kick_executed()) ||
                         (conditions->is_or_will_be_opp_kick() && !conditions->is_opp_goal_kick_executed()));
-  if (set_piece || (!ball_vel_observed_in(wm) && conditions->is_pos_in_opp_kickable_area(ball, true))) {
+  const bool at_opponent = conditions->is_pos_in_opp_kickable_area(ball, true);
+  if (!(m_BallReachNow.time == wm->time && m_BallReachNow.cycle == wm->cycle)) {
+    m_BallReachBefore = m_BallReachNow;
+  }
+  m_BallReachNow = {wm->time, wm->cycle, at_opponent};
+  const _BallReach& before_reach = m_BallReachBefore;
+  const bool record_before = (before_reach.time == wm->time - 1 && wm->cycle == 0) ||
+                             (before_reach.time == wm->time && before_reach.cycle == wm->cycle - 1);
+  const bool just_in_reach = record_before && !before_reach.at_opponent;
+  if (set_piece || (!ball_vel_observed_in(wm) && !just_in_reach && at_opponent)) {
     set_ball_vel_origin(wm, set_piece ? BALL_VEL_STOPPED_SET_PIECE : BALL_VEL_STOPPED_AT_OPPONENT);
     wm->ball_vel.value = CZorvStatics::ZERO_SPEED;
     info->set_ball_speed(CZorvStatics::ZERO_SPEED);

@@ -46,6 +46,42 @@ TEST(WorldModelBallHeld, BallSeenMovingPastAnOpponentKeepsItsVelocity) {
   EXPECT_EQ(checked, 3);
 }
 
+// Cycles 17 to 31 of a match against the bundled team, as our 2 saw them, the
+// ball 31 to 40 m away and not seen in the cycles checked. Each time the
+// model's ball comes into an opponent's kickable area from a record that had
+// it out of every opponent's reach, and the ball rolls on: no opponent could
+// kick it in the cycle before, so the server moved it on its own velocity.
+// The model keeps that velocity; the truth is the server's record, the bounds
+// those of a see's velocity at that distance (0.011 d + 0.02 plus ball_rand of
+// the speed).
+TEST(WorldModelBallHeld, BallJustComeIntoAnOpponentsReachKeepsItsVelocity) {
+  struct Truth {
+    int time;
+    _Pos vel;
+    double bound;
+  };
+  const Truth truth[] = {{18, {1.09, 0.11}, 0.52}, {20, {0.11, -2.10}, 0.54}, {31, {-1.19, 0.92}, 0.44}};
+  ReplayRig rig(2);
+  rig.order_every_opponent();
+  int checked = 0;
+  rig.replay(received_fixture_lines("base_l2_to31.tsv"), [&](int sub) {
+    const _WorldModel* wm = rig.world->get_world_model();
+    for (const Truth& t : truth) {
+      if (sub != 0 || wm->time != t.time) {
+        continue;
+      }
+      SCOPED_TRACE(t.time);
+      checked++;
+      EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
+          << "the case of the stop: the model's ball at an opponent";
+      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.vel.x, wm->ball_vel.value.y - t.vel.y), t.bound)
+          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
+      EXPECT_NE(rig.world->get_ball_vel_origin().source, BALL_VEL_STOPPED_AT_OPPONENT);
+    }
+  });
+  EXPECT_EQ(checked, 3);
+}
+
 // A record whose ball lies at their 4: the fullstate of that record gives the
 // velocity and it stays; a velocity the record did not observe (carried from
 // the record before, or observed in an earlier one) is stopped.
@@ -103,6 +139,62 @@ TEST(WorldModelBallHeld, OnlyThisRecordsObservationKeepsTheVelocity) {
     }
     wm->time = c.correction_at;
     rig.world->make_correction_of_movable_objects_world_model(wm);
+    EXPECT_EQ(wm->ball_vel.value.x == 0.0 && wm->ball_vel.value.y == 0.0, c.stopped)
+        << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
+    if (!c.stopped) {
+      EXPECT_EQ(wm->ball_vel.value.x, vel.x);
+      EXPECT_EQ(wm->ball_vel.value.y, vel.y);
+    }
+  }
+}
+
+// The stop holds a ball an opponent could already kick: the record judged
+// before this one had it in his reach. A ball the record just before placed out
+// of every opponent's reach keeps its velocity; so does a record judged twice.
+// Where no record just before was judged (the first, or one missed), the ball
+// is stopped as it always was.
+TEST(WorldModelBallHeld, OnlyABallInReachInTheRecordBeforeIsStopped) {
+  constexpr int NOW = 100;
+  struct Case {
+    const char* name;
+    int before_at;         // the time of the record judged before; 0 none
+    bool before_in_reach;  // its ball at their 4
+    int runs;              // corrections of this record
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"out of reach in the record before", NOW - 1, false, 1, false},
+      {"in reach in the record before", NOW - 1, true, 1, true},
+      {"no record judged before", 0, false, 1, true},
+      {"the record judged before two cycles back", NOW - 2, false, 1, true},
+      {"this record judged twice", NOW - 1, false, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplayRig rig(7);
+    rig.order_every_opponent();
+    _WorldModel* wm = rig.world->get_world_model();
+    wm->cycle = 0;
+    wm->play_mode_info = {NOW - 20, CZorvStatics::play_mode_value("play_on")};
+    rig.play_mode->set_play_mode_info(wm->play_mode_info);
+    wm->tmates[6].pos = {NOW, {-20.0, 0.0}};
+    wm->opps[3].pos = {NOW, {5.5, 5.0}};
+    wm->opps[3].type = {NOW, 0};
+    const _Pos vel = {1.2, -0.4};
+    wm->ball_visibility = {NOW - 1, VISIBILITY_BALL_SEEN};
+    if (c.before_at != 0) {
+      wm->time = c.before_at;
+      wm->ball_pos = {c.before_at, c.before_in_reach ? _Pos{5.0, 5.0} : _Pos{3.8, 5.4}};
+      wm->ball_vel = {c.before_at, vel};
+      rig.world->make_correction_of_movable_objects_world_model(wm);
+    }
+    wm->time = NOW;
+    wm->ball_pos = {NOW, {5.0, 5.0}};
+    wm->ball_vel = {NOW - 1, vel};
+    ASSERT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true));
+    for (int run = 0; run < c.runs; run++) {
+      rig.world->make_correction_of_movable_objects_world_model(wm);
+    }
     EXPECT_EQ(wm->ball_vel.value.x == 0.0 && wm->ball_vel.value.y == 0.0, c.stopped)
         << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
     if (!c.stopped) {
