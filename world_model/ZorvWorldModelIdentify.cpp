@@ -28,6 +28,9 @@ struct _Candidates {
 // sighting at s, seen from o: its distance is quantised in the logarithm by qstep
 // and to 0.1 m (some 5 % of it along the line of sight), its direction to the
 // degree (half a degree across it), and the own position is good to some 0.2 m.
+// At most the rounding's length along the line of sight: it orders the records
+// about a sighting, while against the fixed prices of a record never seen or out
+// of reach a record far away still costs about its distance.
 double beyond_see_rounding(_Pos o, _Pos s, _Pos e, double qstep) {
   constexpr double OWN_POSITION = 0.2;
   constexpr double HALF_DEGREE_ACROSS = 0.0087;
@@ -37,9 +40,11 @@ double beyond_see_rounding(_Pos o, _Pos s, _Pos e, double qstep) {
   }
   const _Pos u = {(s.x - o.x) / dist, (s.y - o.y) / dist};
   const _Pos v = {e.x - s.x, e.y - s.y};
-  const double along = std::fabs(v.x * u.x + v.y * u.y) - (dist * (std::exp(qstep / 2.0) - 1.0) + 0.05);
+  const double along_half = dist * (std::exp(qstep / 2.0) - 1.0) + 0.05;
+  const double along = std::fabs(v.x * u.x + v.y * u.y) - along_half;
   const double across = std::fabs(v.y * u.x - v.x * u.y) - dist * HALF_DEGREE_ACROSS;
-  return std::hypot(std::max(0.0, along - OWN_POSITION), std::max(0.0, across - OWN_POSITION));
+  const double beyond = std::hypot(std::max(0.0, along - OWN_POSITION), std::max(0.0, across - OWN_POSITION));
+  return std::min(beyond, along_half + OWN_POSITION);
 }
 
 }  // namespace
