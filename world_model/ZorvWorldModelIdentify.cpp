@@ -36,7 +36,7 @@ double beyond_see_rounding(_Pos o, _Pos s, _Pos e, double qstep) {
   constexpr double HALF_DEGREE_ACROSS = 0.0087;
   const double dist = CZorvUtility::pp_dist(o, s);
   if (!(dist > 1e-6)) {
-    return CZorvUtility::pp_dist(s, e);
+    return 0.0;  // no line of sight to read the rounding along
   }
   const _Pos u = {(s.x - o.x) / dist, (s.y - o.y) / dist};
   const _Pos v = {e.x - s.x, e.y - s.y};
