@@ -2,10 +2,14 @@
 
 #include "world_model/ZorvWorldModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frame/ZorvClassPointers.h"
 #include "frame/ZorvCyclesInfo.h"
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
+#include "server/ZorvParameters.h"
 #include "world_model/ZorvInfo.h"
 
 namespace {
@@ -19,6 +23,29 @@ struct _Candidates {
   int unreachable[11];
   int n_unreachable = 0;
 };
+
+// How far a record at e lies outside the places the see's rounding leaves for a
+// sighting at s, seen from o: its distance is quantised in the logarithm by qstep
+// and to 0.1 m (some 5 % of it along the line of sight), its direction to the
+// degree (half a degree across it), and the own position is good to some 0.2 m.
+// At most the rounding's length along the line of sight: it orders the records
+// about a sighting, while against the fixed prices of a record never seen or out
+// of reach a record far away still costs about its distance.
+double beyond_see_rounding(_Pos o, _Pos s, _Pos e, double qstep) {
+  constexpr double OWN_POSITION = 0.2;
+  constexpr double HALF_DEGREE_ACROSS = 0.0087;
+  const double dist = CZorvUtility::pp_dist(o, s);
+  if (!(dist > 1e-6)) {
+    return 0.0;  // no line of sight to read the rounding along
+  }
+  const _Pos u = {(s.x - o.x) / dist, (s.y - o.y) / dist};
+  const _Pos v = {e.x - s.x, e.y - s.y};
+  const double along_half = dist * (std::exp(qstep / 2.0) - 1.0) + 0.05;
+  const double along = std::fabs(v.x * u.x + v.y * u.y) - along_half;
+  const double across = std::fabs(v.y * u.x - v.x * u.y) - dist * HALF_DEGREE_ACROSS;
+  const double beyond = std::hypot(std::max(0.0, along - OWN_POSITION), std::max(0.0, across - OWN_POSITION));
+  return std::min(beyond, along_half + OWN_POSITION);
+}
 
 }  // namespace
 
@@ -129,6 +156,7 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
   const CZorvCyclesInfo* cycles = m_pClassPointers->GetCyclesInfoPointer();
   const CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   const int unum = info->get_unum();
+  const double qstep = m_pClassPointers->GetParametersPointer()->get_dist_qstep();
   // The server lists the left side's players before the right side's: the
   // places 0..21 of a see's list, 11 a side.
   const _WhichTeam first = info->get_init_side() == SIDE_LEFT ? TEAM_OUR : TEAM_OPP;
@@ -136,7 +164,9 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
   auto team_of = [&](int place) { return place < 11 ? first : second; };
 
   // What it costs to give place q to player j: the distance from the entry's
-  // position for one who could have got there since he was seen, a fixed price
+  // position, and once more the part of it the see's rounding cannot explain,
+  // for one who could have got there since he was seen (far away the rounding
+  // along the line of sight is metres, across it a fraction), a fixed price
   // for one never seen (the lowest number first, and for a player without side
   // the side whose half he stands in), and the distance with a surcharge for
   // one who could not, never a goalie; a player left out costs more than any.
@@ -159,7 +189,8 @@ void CZorvWorldModel::identify_players_in_order(const _SeenPlayer* seen, int n, 
       return NEVER_SEEN + 0.01 * k + (other_half ? 1.0 : 0.0);
     }
     const _Pos observer = unum >= 1 && unum <= 11 ? wm->tmates[unum - 1].pos.value : s.pos;
-    const double d = CZorvUtility::pp_dist(e.pos.value, s.pos);
+    const double d =
+        CZorvUtility::pp_dist(e.pos.value, s.pos) + beyond_see_rounding(observer, s.pos, e.pos.value, qstep);
     const int since = cycles->get_cycles_between(e.visibility.time, wm->time);
     if (since >= info->get_minimal_steps_made_by_player_between_two_pos(observer, e.pos.value, s.pos)) {
       return d;

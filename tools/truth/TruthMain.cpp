@@ -128,6 +128,15 @@ bool ReplayOne(const std::string& recording, const truth::STruth& truth_in, cons
       options.server_commands[{c.time, c.step}].push_back(c.text);
     }
   }
+  for (const truth::SRecordedDatagram& d : datagrams) {
+    if (d.received && d.text.starts_with("(see ")) {
+      char* end = nullptr;
+      const long time = std::strtol(d.text.c_str() + 5, &end, 10);
+      if (end != d.text.c_str() + 5 && time >= 0 && time <= kMaxTime) {
+        options.sees[static_cast<int>(time)] = d.text;
+      }
+    }
+  }
   std::vector<truth::SCycleFacts> cycles;
   truth::CReplay replay(program, team, o.strategy, o.messages);
   if (o.follow) {

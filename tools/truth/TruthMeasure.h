@@ -145,6 +145,8 @@ struct SMeasureOptions {
   // The commands the server logged for this player (time, step -> texts), used where
   // the recording holds no sent datagrams.
   std::map<std::pair<int, int>, std::vector<std::string>> server_commands;
+  // The last see received of each time, by that time.
+  std::map<int, std::string> sees;
 };
 
 // The figures of the whole replay.

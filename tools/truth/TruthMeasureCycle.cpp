@@ -9,6 +9,7 @@
 #include "frame/ZorvTypes.h"
 #include "tools/truth/TruthMeasure.h"
 #include "tools/truth/TruthMeasureLines.h"
+#include "tools/truth/TruthSightings.h"
 #include "world_model/ZorvWorldModelRecords.h"
 
 namespace truth {
@@ -327,8 +328,20 @@ void MeasurePlayers(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* 
            "player is held by his record within 5 m, or any record of his side within 2 m")
         .add(missing, 0.5, r.line_base + Format(" | missing %d", missing));
   }
-  // Side or number wrong: a record seen this cycle with its number whose nearest
-  // true player is another.
+  // Side or number wrong: a record seen this cycle that holds another player's
+  // sighting. The see says whose each of its objects is (its quantised distance and
+  // direction from the true self, its names and its order); a record no object lands
+  // on is judged by the true player nearest to it. That nearest player alone is the
+  // second figure: within the see's rounding he is often another than the one seen.
+  std::vector<SSeenPlayerObject> objects;
+  std::vector<std::vector<const STruthPlayer*>> sources;
+  const auto see = r.o.sees.find(f.cycle.time);
+  if (f.self_known && f.play_on && see != r.o.sees.end() &&
+      ReadSeenPlayers(see->second, r.o.team, &objects)) {
+    sources = SightingSources(objects, r.s, {r.side, r.o.unum, r.true_self, r.true_body + r.me.neck},
+                              r.truth.params.quantize_step);
+  }
+  const double head = f.body + f.neck;
   for (int sideix = 0; sideix < 2 && f.self_known && f.play_on; ++sideix) {
     for (int k = 0; k < 11; ++k) {
       const SModelPlayer& m = sideix == 0 ? f.tmates[k] : f.opps[k];
@@ -345,13 +358,33 @@ void MeasurePlayers(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* 
         }
       }
       const char want = sideix == 0 ? r.side : r.their;
-      const bool wrong = nearest != nullptr && (nearest->side != want || nearest->unum != k + 1);
+      const bool other_nearest = nearest != nullptr && (nearest->side != want || nearest->unum != k + 1);
+      bool judged = false;
+      bool right = false;
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        const double a = (objects[i].dir + head) * M_PI / 180.0;
+        const SXY at = {f.self.x + objects[i].dist * std::cos(a), f.self.y + objects[i].dist * std::sin(a)};
+        if (objects[i].dist < 0.0 || sources[i].empty() || Dist(at, m.pos) > 0.01) {
+          continue;
+        }
+        judged = true;
+        for (const STruthPlayer* t : sources[i]) {
+          right = right || (t->side == want && t->unum == k + 1);
+        }
+      }
+      const bool wrong = judged ? !right : other_nearest;
+      const std::string line =
+          r.line_base + Format(" | record %c%d vis%d at (%.1f %.1f), nearest %c%d%s", want, k + 1,
+                               m.visibility, m.pos.x, m.pos.y, nearest ? nearest->side : '-',
+                               nearest ? nearest->unum : 0, judged ? "" : ", no object of the see on it");
       out->figure("a. players seen this cycle whose side or number is wrong (play_on)",
-                  "0: the nearest true player to a record seen this cycle is the one it names")
-          .add(wrong ? 1.0 : 0.0, 0.5,
-               r.line_base + Format(" | record %c%d vis%d at (%.1f %.1f), nearest %c%d", want, k + 1,
-                                    m.visibility, m.pos.x, m.pos.y, nearest ? nearest->side : '-',
-                                    nearest ? nearest->unum : 0));
+                  "0: the record holds the sighting of the player it names (whose, the see's distance, "
+                  "direction, names and order from the true self say; else the nearest true player)")
+          .add(wrong ? 1.0 : 0.0, 0.5, line);
+      out->figure("a. players seen this cycle whose nearest true player is another (play_on)",
+                  "0: the nearest true player to a record seen this cycle is the one it names (another one "
+                  "within the see's rounding counts too)")
+          .add(other_nearest ? 1.0 : 0.0, 0.5, line);
     }
   }
 }

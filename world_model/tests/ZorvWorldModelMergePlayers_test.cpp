@@ -324,3 +324,49 @@ TEST(SeeMergePlayers, PlayersWithoutSideKeepTheOrderOfTheSides) {
   EXPECT_EQ(r.cur->opps[1].visibility.value, VISIBILITY_TEAM_INFERRED);
   EXPECT_LT(CZorvUtility::pp_dist(r.cur->opps[1].pos.value, s2), 1e-6);
 }
+
+// An opponent seen 45 m away without number, and records of opponents near the
+// sighting: one along the line of sight, one across it. Along it the see's
+// distance is good to some 2.5 m, across it to 0.4 m: a record 2.2 m along lies
+// within the see's rounding, one 1.8 m across does not, though it is nearer.
+// Where both lie within it, or both outside, the nearer one wins. A record 30 m
+// across, seen long ago, still costs about its distance against the fixed price
+// of a number never seen.
+TEST(SeeMergePlayers, ASightingIsGivenTheRecordItsRoundingLeavesNearest) {
+  const struct {
+    const char* what;
+    double along;   // metres of record 2 from the sighting along the line of sight; 0: no record 2
+    double across;  // metres of record 3 from it across the line of sight
+    int seen_ago;
+    int given;
+  } cases[] = {
+      {"along within the rounding, across beyond it", 2.2, 1.8, 5, 2},
+      {"along beyond the rounding", 4.0, 1.8, 5, 3},
+      {"both within the rounding", 1.0, 0.4, 5, 3},
+      {"far across, against numbers never seen", 0.0, 30.0, 40, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeeRig r;
+    const _Pos s = r.at(0.0, 45.0);
+    const _Pos u = {(s.x - r.P.x) / 45.0, (s.y - r.P.y) / 45.0};
+    auto known = [&](int i, _Pos at) {
+      r.opp_predicted(i, at, 0.0, r.t - 1);
+      r.cur->opps[i].visibility.time = r.prev->opps[i].visibility.time = r.t - c.seen_ago;
+    };
+    if (c.along > 0.0) {
+      known(1, {s.x + c.along * u.x, s.y + c.along * u.y});
+    }
+    known(2, {s.x - c.across * u.y, s.y + c.across * u.x});
+    _SeeObject& o = r.add_player(1, UNKNOWN_VALUE, s, 0);
+    o.opp = {1, 11};
+    r.merge();
+    int given = UNKNOWN_VALUE;
+    for (int k = 0; k < 11; k++) {
+      if (r.cur->opps[k].pos.time == r.t && CZorvUtility::pp_dist(r.cur->opps[k].pos.value, s) < 1e-6) {
+        given = k + 1;
+      }
+    }
+    EXPECT_EQ(given, c.given);
+  }
+}
