@@ -226,6 +226,10 @@ class CZorvWorldModel {
   void apply_other_commands(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,
                             int self);
   void apply_inertia(_WorldModel* cur, int self);
+  // A player other than self whose velocity a see of the last few cycles gave
+  // as moving runs on instead of coasting: his position advances by the run's
+  // step and his velocity stays. False (nothing changed) for a free coast.
+  bool runs_on(const _WorldModel* cur, _WhichTeam team, _PlayerModel* player) const;
   void count_down_timers(const _WorldModel* prev, _WorldModel* cur, int self);
   void apply_stamina_model(_WorldModel* cur, int self);
 

@@ -2,6 +2,7 @@
 
 #include "world_model/ZorvWorldModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,11 @@ _PlayerType type_of(const _PlayerModel& player) {
   }
   return player.type.value;
 }
+
+// A player seen moving runs on for this many cycles after the see that gave
+// his velocity, and only at this speed (m/cycle) or more.
+constexpr int RUN_ON_CYCLES = 3;
+constexpr double RUN_ON_MIN_SPEED = 0.1;
 
 }  // namespace
 
@@ -301,7 +307,9 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
     }
 
     _PlayerModel& mate = cur->tmates[i];
-    if (is_known_time(mate.vel.time)) {
+    if (i != self && runs_on(cur, TEAM_OUR, &mate)) {
+      // Placed by the run; the velocity stays as seen.
+    } else if (is_known_time(mate.vel.time)) {
       const _Pos v = mate.vel.value;
       if (is_known_time(mate.pos.time)) {
         mate.pos.value = {mate.pos.value.x + v.x, mate.pos.value.y + v.y};
@@ -330,7 +338,9 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
     }
 
     _PlayerModel& opp = cur->opps[i];
-    if (is_known_time(opp.vel.time)) {
+    if (runs_on(cur, TEAM_OPP, &opp)) {
+      // Placed by the run; the velocity stays as seen.
+    } else if (is_known_time(opp.vel.time)) {
       if (is_known_time(opp.pos.time)) {
         opp.pos.value = {opp.pos.value.x + opp.vel.value.x, opp.pos.value.y + opp.vel.value.y};
       }
@@ -338,6 +348,38 @@ void CZorvWorldModel::apply_inertia(_WorldModel* cur, int self) {
       opp.vel.value = {opp.vel.value.x * decay, opp.vel.value.y * decay};
     }
   }
+}
+
+bool CZorvWorldModel::runs_on(const _WorldModel* cur, _WhichTeam team, _PlayerModel* player) const {
+  if (!is_known_time(player->vel.time) || !is_known_time(player->pos.time)) {
+    return false;
+  }
+  const int since = cur->time - player->vel.time;
+  const _Pos v = player->vel.value;
+  const double speed = CZorvUtility::speed_value(v);
+  if (since < 1 || since > RUN_ON_CYCLES || !(speed >= RUN_ON_MIN_SPEED) || !std::isfinite(speed)) {
+    return false;
+  }
+  const CZorvParameters* params = m_pClassPointers->GetParametersPointer();
+  const _PlayerType t = type_of(*player);
+  const double decay = params->get_h_player_decay(t);
+  // The see gives the velocity after the cycle's decay: an opponent who keeps
+  // dashing moves v / decay a cycle (at most his top speed) and is seen at v
+  // again. Our own players' runs are shorter (they stop at their places): a
+  // teammate moves v a cycle, which fits the recorded matches better.
+  _Pos step = v;
+  if (team == TEAM_OPP && decay > 0.0) {
+    const double cap = params->get_h_player_speed_max(t);
+    step = CZorvUtility::scaled(v, std::min(1.0 / decay, cap / speed));
+  }
+  const _Pos to = {player->pos.value.x + step.x, player->pos.value.y + step.y};
+  // A run that reaches the ball ends there: the player stops to play it.
+  if (is_known_time(cur->ball_pos.time) &&
+      CZorvUtility::pp_dist(to, cur->ball_pos.value) < params->get_h_kickable_area(t)) {
+    return false;
+  }
+  player->pos.value = to;
+  return true;
 }
 
 void CZorvWorldModel::count_down_timers(const _WorldModel* prev, _WorldModel* cur, int self) {

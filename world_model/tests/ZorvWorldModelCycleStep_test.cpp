@@ -554,3 +554,54 @@ TEST_F(CycleStepFixture, OutOfRangeNumbersIndexNothing) {
 }
 
 }  // namespace
+
+// A player whose velocity a see of the last three cycles gave as moving runs
+// on: an opponent at the velocity over the decay (at most his top speed), a
+// teammate at the velocity itself, each keeping the velocity seen. Anything
+// else coasts as a free body (pos += v, v *= decay).
+TEST_F(CycleStepFixture, APlayerSeenMovingRunsOnForAFewCycles) {
+  const double decay = rig.params->get_h_player_decay(0);
+  const double top = rig.params->get_h_player_speed_max(0);
+  const struct {
+    const char* what;
+    bool opponent;
+    int vel_time;
+    double speed;     // along x
+    double ball_x;    // the ball's place before its step (it stands still)
+    double expect_x;  // the player's place after the step, from 0
+    bool kept;        // the velocity stays as seen
+  } cases[] = {
+      {"opponent seen a cycle ago", true, 20, 0.3, 30.0, 0.3 / decay, true},
+      {"opponent seen three cycles ago", true, 18, 0.3, 30.0, 0.3 / decay, true},
+      {"opponent faster than his top speed allows", true, 20, 0.6, 30.0, top, true},
+      {"teammate seen a cycle ago", false, 20, 0.3, 30.0, 0.3, true},
+      {"seen four cycles ago", true, 17, 0.3, 30.0, 0.3, false},
+      {"moving too slowly", true, 20, 0.05, 30.0, 0.05, false},
+      {"velocity of this very time", true, 21, 0.3, 30.0, 0.3, false},
+      {"the run would reach the ball", true, 20, 0.3, 0.3 / decay + 0.5, 0.3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CycleStep s;
+    _PlayerModel& was = c.opponent ? s.prev->opps[4] : s.prev->tmates[4];
+    was.type = {20, 0};
+    was.pos = {20, {0.0, 0.0}};
+    was.vel = {c.vel_time, {c.speed, 0.0}};
+    s.place_ball({c.ball_x, 0.0}, {0.0, 0.0});
+    s.arrive_and_step();
+    const _PlayerModel& now = c.opponent ? s.cur->opps[4] : s.cur->tmates[4];
+    EXPECT_NEAR(now.pos.value.x, c.expect_x, 1e-9);
+    EXPECT_NEAR(now.vel.value.x, c.kept ? c.speed : c.speed * decay, 1e-9);
+    EXPECT_EQ(now.vel.time, c.vel_time);
+    EXPECT_EQ(now.pos.time, 20);
+  }
+}
+
+// Our own player is moved by his sense_body and commands, never by the run.
+TEST_F(CycleStepFixture, SelfCoastsThoughMoving) {
+  const double decay = rig.params->get_h_player_decay(0);
+  prev->tmates[SELF].vel = {20, {0.5, 0.0}};
+  arrive_and_step();
+  EXPECT_NEAR(me().pos.value.x, 0.5, 1e-9);
+  EXPECT_NEAR(me().vel.value.x, 0.5 * decay, 1e-9);
+}
