@@ -37,6 +37,8 @@ constexpr int ABOUT_BALL_STALE_AGE = 3;
 constexpr double ABOUT_BALL_FELT_MARGIN = 0.5;
 // The ball's weight in it, against the least of those players'.
 constexpr double ABOUT_BALL_BALL_SHARE = 1e-6;
+// The view cone less this (degrees), as the cycle's own view angle.
+constexpr double ABOUT_BALL_VIEW_MARGIN = 10.0;
 
 _Command plain_command(_CommandName name) {
   _Command command = {};
@@ -185,17 +187,26 @@ void CZorvPlay::look() {
   const int last_see = p->GetSensorInfoPointer()->get_see_info()->time;
   const bool ball_fresh = last_see != UNKNOWN_TIME && wm->ball_view_cone.time == last_see &&
                           wm->ball_vel.time == last_see && wm->time - last_see <= 1;
+  // A defender's narrowed view (0: the ball straight ahead) is widened for the
+  // look about the ball to the cone of its width, and must hold the ball.
+  double about_view = GetViewAngle();
+  bool about_holds_ball = info->get_view_width() != VIEW_WIDTH_NARROW;
+  if (about_view <= 0.0 && info->get_player_type() != PLAYER_TYPE_GOALIE &&
+      CZorvConditions::is_defender(info->get_player_role_when_defends())) {
+    about_view = info->get_view_angle(info->get_view_width()) - ABOUT_BALL_VIEW_MARGIN;
+    about_holds_ball = true;
+  }
   _ObjectsImportance about = {};
-  if (wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON && ball_fresh && GetViewAngle() > 0.0 &&
+  if (wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON && ball_fresh && about_view > 0.0 &&
       (d <= visible - ABOUT_BALL_FELT_MARGIN || (cache->get_first_opp_to_keep_ball_cycles() > 1 &&
                                                  cache->get_first_tmate_to_keep_ball_cycles() > 1)) &&
       about_ball_weights(wm, unum - 1, m_WatchWeights, &about)) {
-    a = positions->calc_angle_to_watch(&m_Commands, GetViewAngle(), &about);
-    if (a != UNKNOWN_VALUE && info->get_view_width() != VIEW_WIDTH_NARROW) {
+    a = positions->calc_angle_to_watch(&m_Commands, about_view, &about);
+    if (a != UNKNOWN_VALUE && about_holds_ball) {
       const CZorvUtility* u = p->GetUtilityPointer();
       const double to_ball =
           u->pp_dir(info->get_next_self_position(&m_Commands), info->get_next_ball_position(&m_Commands));
-      if (std::fabs(u->sub_dir(to_ball, a)) > GetViewAngle() / 2.0) {
+      if (std::fabs(u->sub_dir(to_ball, a)) > about_view / 2.0) {
         a = UNKNOWN_VALUE;
       }
     }

@@ -35,10 +35,10 @@ struct Look {
 // We stand at `self` facing +x with the neck straight; the ball and three
 // opponents around us; one decision in half_time after the first one.
 struct LookRig {
-  SkillsRig rig{7};
+  SkillsRig rig;
   _Pos self;
 
-  explicit LookRig(_Pos at) : self(at) {
+  explicit LookRig(_Pos at, int unum = 7) : rig(unum), self(at) {
     rig.set_self(self, {0.0, 0.0}, 0.0);
     rig.set_play_mode("half_time");
     // The first decision asks for the start-up commands instead of looking.
@@ -269,5 +269,30 @@ TEST(PlayLookingWeights, TheViewLeavesAFreshBallForItsStalePlayersOneSeeAtATime)
     } else {
       EXPECT_NEAR(look.dir, 30.0, 25.0);
     }
+  }
+}
+
+// A defender narrows his view angle to 0 (the ball straight ahead); in play,
+// with the ball in this see, a look about the ball still goes to an opponent
+// near it unseen for 6 cycles, within the cone of the view's width that holds
+// the ball too. A midfielder's cone does the same; without the look the
+// defender's view would go to the heavier object alone.
+TEST(PlayLookingWeights, ADefendersLookAboutTheBallHoldsTheBallAndItsStalePlayers) {
+  for (const int unum : {3, 7}) {
+    SCOPED_TRACE(unum);
+    LookRig r({-30.0, 0.0}, unum);
+    r.rig.set_play_mode("play_on");
+    r.rig.registry()->GetSensorInfoPointer()->get_see_info()->time = r.rig.time();
+    r.ball({20.0, 15.0, 0}, 0);
+    r.opp(0, {90.0, 12.0, 6});
+    r.opp(1, {180.0, 30.0, 0});
+    const Look look = r.decide();
+    EXPECT_TRUE(look.looked);
+    if (unum == 3) {
+      EXPECT_EQ(look.view_angle, 0.0);
+    }
+    // Between the two, not on either alone.
+    EXPECT_GT(look.dir, 25.0);
+    EXPECT_LT(look.dir, 85.0);
   }
 }
