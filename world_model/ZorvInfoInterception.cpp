@@ -253,9 +253,13 @@ int table_size(const _Search& s, _PlayerType type) {
   return static_cast<int>(s.tables->GetForwardDashesDistanceArray(type).size());
 }
 
-// A candidate of the world-model searches, set up and limited.
+// A candidate of the world-model searches, set up and limited; none where the last see
+// ruled him out.
 bool set_up_candidate(const _Search& s, _KeepBall* kb, _WhichTeam team, int index, double turn_tolerance,
                       const _Region& area) {
+  if (ruled_out_by_see(s, team, index)) {
+    return false;
+  }
   *kb = _KeepBall();
   kb->area = area;
   kb->turn_tolerance = turn_tolerance;
@@ -323,7 +327,7 @@ bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std:
   const _Region area = CZorvStatics::PITCH_AREA_WITH_MARK;
   for (int index : order) {
     _KeepBall kb;
-    if (ruled_out_by_see(s, team, index) || !set_up_candidate(s, &kb, team, index, turn_tolerance, area)) {
+    if (!set_up_candidate(s, &kb, team, index, turn_tolerance, area)) {
       continue;
     }
     const int max_cycles = std::min(best, table_size(s, kb.player_type));
@@ -446,8 +450,7 @@ bool CZorvInfo::get_tmates_to_keep_ball(std::vector<_KeepBall>* out, double turn
   _KeepBallStrategy backward;
   backward.flags = KEEP_BALL_BACKWARD;
   auto set_up_one = [&](int index, _KeepBall* kb) {
-    if (ruled_out_by_see(s, TEAM_OUR, index) ||
-        !set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
+    if (!set_up_candidate(s, kb, TEAM_OUR, index, turn_tolerance, CZorvStatics::PITCH_AREA_WITH_MARK)) {
       return false;
     }
     apply_margin(s, kb);
