@@ -34,13 +34,17 @@ void CZorvWorldModel::init_world_model() {
 }
 
 void CZorvWorldModel::set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source) {
+  set_ball_vel_origin(wm, source, wm->time);
+}
+
+void CZorvWorldModel::set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source, int32_t since) {
   // A stop renewed cycle after cycle holds the ball since the first.
   const bool stop = source == BALL_VEL_STOPPED_AT_OPPONENT || source == BALL_VEL_STOPPED_SET_PIECE;
   if (stop && m_BallVelOrigin.source == source) {
     return;
   }
   m_BallVelOrigin = {source, wm->time, wm->cycle};
-  m_iBallVelSince = wm->time;
+  m_iBallVelSince = since;
 }
 
 bool CZorvWorldModel::ball_vel_observed_in(const _WorldModel* wm) const {

@@ -202,7 +202,10 @@ class CZorvWorldModel {
   // within the two sightings' rounding; an estimate of this kind is renewed
   // from its first sighting. False where the model's velocity stays.
   bool velocity_from_sightings(const _BallSighting& now, _Pos model_vel, _Pos* vel);
+  // What set the ball's velocity now; the ball moved freely since `since` (the
+  // first sighting a sightings' estimate spans), or since now.
   void set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source);
+  void set_ball_vel_origin(const _WorldModel* wm, _BallVelSource source, int32_t since);
   bool ball_vel_observed_in(const _WorldModel* wm) const;
   // Whether the correction placed the ball in an opponent's kickable area, in
   // the last record it judged and in the one judged before that.

@@ -407,11 +407,9 @@ void CZorvWorldModel::merge_seen_ball(_SeeMerge& merge, const _SeeObject& o) {
              velocity_from_sightings(
                  sighting, is_known_time(cur->ball_vel.time) ? cur->ball_vel.value : CZorvStatics::ZERO_SPEED,
                  &vel)) {
-    const int32_t since = m_iBallVelSince;
     cur->ball_vel = {t, utility->normalized_ball_speed(vel, decay)};
     set_ball_speed_info(cur->ball_vel.value);
-    set_ball_vel_origin(cur, BALL_VEL_SEEN_SIGHTINGS);
-    m_iBallVelSince = since;
+    set_ball_vel_origin(cur, BALL_VEL_SEEN_SIGHTINGS, m_iBallVelSince);
   } else if (o.close == 1 && merge.displacement_known) {
     _Pos z = {pos.x - merge.displacement.x, pos.y - merge.displacement.y};
     cur->ball_vel.time = t;
