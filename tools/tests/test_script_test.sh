@@ -132,8 +132,10 @@ for match_failures in 0 1; do
   check "the second match's line" "== plain: whole match 2/2 Test #2: match_two ........***Failed  251.00 sec" "$out"
   check "the stages' times" "== format: checked in " "$out"
   check "the stages' times" "== plain: built in " "$out"
-  check "the unit tests' counts and file" \
-    "== plain: tests: 3 passed, 0 failed in 0 s (each test's line in build/ctest_tests.log)" "$out"
+  # The time is the stage's own, a second or more on a loaded machine.
+  checks=$((checks + 1))
+  [[ $out =~ "== plain: tests: 3 passed, 0 failed in "[0-9]+" s (each test's line in build/ctest_tests.log)" ]] ||
+    fail "the unit tests' counts and file: not in:"$'\n'"$out"
   check "the unit tests' own lines, in the file" "3/3 Test #3: unit_three" "$(cat "$work/root/build/ctest_tests.log")"
   checks=$((checks + 1))
   [[ $out != *"unit_three"* ]] || fail "a unit test's own line on the screen:"$'\n'"$out"
