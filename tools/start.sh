@@ -157,7 +157,9 @@ stop_all() {
 trap stop_all INT TERM
 
 echo "team $team against $host:$port, programs of $build, outputs in $logs"
-for ((i = 1; i <= players; i++)); do
+# A stop that comes while the team starts ends the start-up: the programs started
+# are stopped, and no more are started.
+for ((i = 1; i <= players && stopping == 0; i++)); do
   args=(-team_name "$team" -server_ip "$host" -player_port "$port")
   name="player$i"
   if [ "$i" -eq 1 ]; then
@@ -171,12 +173,14 @@ for ((i = 1; i <= players; i++)); do
   # One at a time, as the server hands out the uniform numbers in arrival order.
   sleep 0.1
 done
-if [ "$with_coach" -eq 1 ] && [ -n "$coach" ]; then
+if [ "$with_coach" -eq 1 ] && [ -n "$coach" ] && [ "$stopping" -eq 0 ]; then
   "$coach" -team_name "$team" -server_ip "$host" -coach_port "$coach_port" >"$logs/coach.out" 2>&1 &
   pids+=($!)
   names+=(coach)
   outputs+=("$logs/coach.out")
 fi
+# A stop between a program's start and its entry in the list missed it.
+[ "$stopping" -eq 0 ] || stop_all
 
 # Waits for every program; a failed one is grouped with those that failed alike:
 # the same status and the same last three lines (its reason).

@@ -144,6 +144,40 @@ player2 1
 player3 1
 coach 1" "$(cat "$logs/exit_status" 2>/dev/null)"
 
+# A stop while the team starts: the programs started end, no more are started, and
+# the script ends at once. Stand-in programs write their pid and wait to be stopped.
+fake=$(mktemp -d)
+mkdir -p "$fake/coach"
+printf '#!/usr/bin/env bash\necho $$ >>"%s/pids"\ntrap "exit 0" TERM INT\nsleep 60 & wait\n' "$fake" >"$fake/player"
+cp "$fake/player" "$fake/coach/coach"
+chmod +x "$fake/player" "$fake/coach/coach"
+rm -rf "${logs:?}"/*
+bash "$script" -b "$fake" -l "$logs" -t Zorv_T -h 127.0.0.1 -p 6000 >"$fake/out" 2>&1 &
+started=$!
+for _ in $(seq 100); do [ -s "$fake/pids" ] && break; sleep 0.05; done
+kill -TERM "$started"
+ended=0
+for _ in $(seq 100); do kill -0 "$started" 2>/dev/null || { ended=1; break; }; sleep 0.1; done
+checks=$((checks + 1))
+if [ "$ended" -eq 0 ]; then
+  echo "FAIL: a stop while the team starts: the script still runs 10 s later"
+  failures=$((failures + 1))
+  kill -KILL "$started" 2>/dev/null
+fi
+wait "$started" 2>/dev/null
+sleep 0.3
+left=
+while read -r pid; do kill -0 "$pid" 2>/dev/null && left+=" $pid"; done <"$fake/pids"
+checks=$((checks + 1))
+if [ -n "$left" ] || [ "$(wc -l <"$fake/pids")" -ge 12 ]; then
+  echo "FAIL: a stop while the team starts: $(wc -l <"$fake/pids") of 12 programs started, still running:${left:- none}"
+  failures=$((failures + 1))
+  # shellcheck disable=SC2086
+  [ -z "$left" ] || kill -KILL $left 2>/dev/null
+fi
+check "a stop while the team starts" "stopped on request" "$(cat "$fake/out")"
+rm -rf "$fake"
+
 if [ "$failures" -eq 0 ]; then
   echo "start.sh: $checks checks passed"
 fi
