@@ -224,6 +224,17 @@ class CZorvWorldModel {
 
   // Steps of the cycle step (world_model/ZorvWorldModelCycleStep.cpp).
   void carry_forward(const _WorldModel* prev, _WorldModel* cur);
+  // A datagram of which the server counted nothing in its cycle (time, cycle): it
+  // arrived after that cycle ended (the player stalled), so its body command was
+  // the first of the next cycle (next_time, next_cycle), the one the server took in
+  // place of that cycle's own. time is UNKNOWN_TIME when the last datagram counted.
+  struct _LateDatagram {
+    int32_t time;
+    int32_t cycle;
+    int32_t next_time;
+    int32_t next_cycle;
+  };
+  _LateDatagram m_LateDatagram = {UNKNOWN_TIME, UNKNOWN_TIME, UNKNOWN_TIME, UNKNOWN_TIME};
   void apply_main_command(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,
                           int self);
   void apply_other_commands(const _WorldModel* prev, _WorldModel* cur, const _SenseBodyInfo* sense_body,

@@ -114,6 +114,55 @@ struct _Confirmation {
   }
 };
 
+// Whether the server counted a body command of the confirmation's cycle, and
+// whether one was sent in it.
+bool body_counted(const _Confirmation& c, const _CommandsCounter& n, const CZorvInfo* info) {
+  return c.executed(COMMAND_CATCH, n.catch_, info->get_catch_counter(), nullptr) ||
+         c.executed(COMMAND_DASH, n.dash, info->get_dash_counter(), nullptr) ||
+         c.executed(COMMAND_KICK, n.kick, info->get_kick_counter(), nullptr) ||
+         c.executed(COMMAND_MOVE, n.move, info->get_move_counter(), nullptr) ||
+         c.executed(COMMAND_TACKLE, n.tackle, info->get_tackle_counter(), nullptr) ||
+         c.executed(COMMAND_TURN, n.turn, info->get_turn_counter(), nullptr);
+}
+
+bool body_sent(const _Confirmation& c) {
+  for (_CommandName name :
+       {COMMAND_CATCH, COMMAND_DASH, COMMAND_KICK, COMMAND_MOVE, COMMAND_TACKLE, COMMAND_TURN}) {
+    if (c.commands->was_command(c.time, c.cycle, name, nullptr)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A datagram the server counted nothing of: it held a body command and another
+// that the server counts whatever the body command's fate (attention, say, arm,
+// neck), and none of them counted. A body command refused alone (the freeze after
+// a tackle, a catch out of reach) leaves the others counted.
+bool datagram_uncounted(const _Confirmation& c, const _CommandsCounter& n, const CZorvInfo* info) {
+  if (!body_sent(c) || body_counted(c, n, info)) {
+    return false;
+  }
+  const struct {
+    _CommandName name;
+    int server;
+    int merged;
+  } others[] = {{COMMAND_ATTENTION_TO, n.attention_to, info->get_attention_to_counter()},
+                {COMMAND_SAY, n.say, info->get_say_counter()},
+                {COMMAND_POINT_TO, n.point_to, info->get_point_to_counter()},
+                {COMMAND_TURN_NECK, n.turn_neck, info->get_turn_neck_counter()}};
+  bool sent = false;
+  for (const auto& o : others) {
+    if (c.commands->was_command(c.time, c.cycle, o.name, nullptr)) {
+      if (o.server > o.merged) {
+        return false;
+      }
+      sent = true;
+    }
+  }
+  return sent;
+}
+
 // Whether the server took up a catch sent in prev's cycle: in play_on or the
 // shoot-out, with no catch ban running.
 bool catch_allowed(const _WorldModel* prev, int self, bool shoot_out) {
@@ -129,8 +178,21 @@ void CZorvWorldModel::apply_main_command(const _WorldModel* prev, _WorldModel* c
   CZorvInfo* info = m_pClassPointers->GetInfoPointer();
   CZorvParameters* params = m_pClassPointers->GetParametersPointer();
   CZorvUtility* util = m_pClassPointers->GetUtilityPointer();
-  const _Confirmation confirm = {m_pClassPointers->GetCommandsListPointer(), prev->time, prev->cycle};
+  CZorvCommandsList* commands = m_pClassPointers->GetCommandsListPointer();
   const _CommandsCounter& counts = sense_body->counts;
+  _Confirmation confirm = {commands, prev->time, prev->cycle};
+  // The server takes the first body command it receives in a cycle: a datagram
+  // of the cycle before that came late took the place of prev's own.
+  const _LateDatagram& l = m_LateDatagram;
+  const _Confirmation late = {commands, l.time, l.cycle};
+  const bool late_counted = is_known_time(l.time) && l.next_time == prev->time &&
+                            l.next_cycle == prev->cycle && body_counted(late, counts, info);
+  m_LateDatagram = {UNKNOWN_TIME, UNKNOWN_TIME, UNKNOWN_TIME, UNKNOWN_TIME};
+  if (late_counted) {
+    confirm = late;
+  } else if (datagram_uncounted(confirm, counts, info)) {
+    m_LateDatagram = {prev->time, prev->cycle, cur->time, cur->cycle};
+  }
   _PlayerModel& me = cur->tmates[self];
   _LastKicker* last_kicker = m_pClassPointers->GetStrategyPointer()->GetLastKicker();
   _Command cmd = {};

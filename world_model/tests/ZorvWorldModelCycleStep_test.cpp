@@ -605,3 +605,62 @@ TEST_F(CycleStepFixture, SelfCoastsThoughMoving) {
   EXPECT_NEAR(me().pos.value.x, 0.5, 1e-9);
   EXPECT_NEAR(me().vel.value.x, 0.5 * decay, 1e-9);
 }
+
+// The server takes the first body command it receives in a cycle. A datagram of
+// time 19 of which it counted nothing reached it in the cycle of time 20, before
+// that cycle's own: its body command is the one the sense_body of 21 counts. A
+// body command refused alone (the others of its datagram counted) is no late one.
+TEST(CycleStep, ADatagramThatCameLateTakesTheNextCyclesBodyCommand) {
+  const struct {
+    const char* name;
+    int attention_at_20;  // the server's counts in the sense_body of 20
+    int turn_at_21;
+    int dash_at_21;
+    double body;  // the model's body at 21, and its speed
+    double speed;
+  } cases[] = {
+      {"late: its turn took the place of the dash", 0, 1, 0, 60.0, 0.0},
+      {"refused alone: the dash of 20 counts", 1, 0, 1, 0.0, 0.3},
+      {"nothing of it counted later either: the dash of 20", 0, 0, 1, 0.0, 0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldModelRig rig;
+    rig.info->set_unum(9);
+    rig.info->set_player_type(0);
+    _WorldModel* r19 = rig.world->get_world_model(0);
+    _WorldModel* r20 = rig.world->get_world_model(1);
+    _WorldModel* r21 = rig.world->get_world_model(2);
+    r19->time = 19;
+    r19->cycle = rig.sense_body_at(19);
+    _PlayerModel& me = r19->tmates[SELF];
+    me.type = {19, 0};
+    me.pos = {19, {0.0, 0.0}};
+    me.vel = {19, {0.0, 0.0}};
+    me.body_angle = {19, 0.0};
+    me.head_angle = {19, 0.0};
+    ASSERT_EQ(rig.commands->Attention_To("our", 4) + rig.commands->Turn(60.0), 2);
+    rig.commands->Send_Commands(19, r19->cycle);
+
+    r20->time = 20;
+    r20->cycle = rig.sense_body_at(20);
+    _SenseBodyInfo sb20 = empty_sense_body(20);
+    sb20.counts.attention_to = c.attention_at_20;
+    rig.world->make_world_model_with_cycle_step(r19, r20, &sb20);
+    EXPECT_EQ(r20->tmates[SELF].body_angle.value, 0.0);
+    rig.info->set_attention_to_counter(c.attention_at_20);
+    ASSERT_EQ(rig.commands->Attention_To("our", 4) + rig.commands->Dash(50.0), 2);
+    rig.commands->Send_Commands(20, r20->cycle);
+
+    r21->time = 21;
+    r21->cycle = rig.sense_body_at(21);
+    _SenseBodyInfo sb21 = empty_sense_body(21);
+    sb21.counts.attention_to = c.attention_at_20 + 2;
+    sb21.counts.turn = c.turn_at_21;
+    sb21.counts.dash = c.dash_at_21;
+    rig.world->make_world_model_with_cycle_step(r20, r21, &sb21);
+    EXPECT_NEAR(r21->tmates[SELF].body_angle.value, c.body, 1e-9);
+    // A dash of 50 pushes 50 x 0.006; the cycle's decay leaves 0.4 of it.
+    EXPECT_NEAR(r21->tmates[SELF].vel.value.x, c.speed * 0.4, 1e-9);
+  }
+}
