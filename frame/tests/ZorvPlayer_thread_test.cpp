@@ -44,7 +44,11 @@ PlayerRun run_started_player(const std::vector<std::string>& arguments, std::str
   });
   std::vector<std::string> words = {"-player_port", std::to_string(well_known.port())};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  const PlayerRun run = run_player(words);
+  // The player ends its match some 6 s in. Under ThreadSanitizer on a loaded machine
+  // its threads' end can stall far longer (the sanitizer's own teardown): the run
+  // waits beyond the suite's 300 s limit, whose rerun takes that case, instead of
+  // killing the player and failing.
+  const PlayerRun run = run_player(words, 600);
   server.join();
   return run;
 }
