@@ -11,6 +11,21 @@ namespace {
 
 constexpr int SELF = 8;  // uniform number 9
 
+// Record r becomes the one of time t, its sense_body just arrived, with the
+// player (uniform number 9, type 0) at the origin, body and neck 0, standing still.
+void place_self_still(WorldModelRig& rig, _WorldModel* r, int t) {
+  rig.info->set_unum(9);
+  rig.info->set_player_type(0);
+  r->time = t;
+  r->cycle = rig.sense_body_at(t);
+  _PlayerModel& me = r->tmates[SELF];
+  me.type = {t, 0};
+  me.pos = {t, {0.0, 0.0}};
+  me.vel = {t, {0.0, 0.0}};
+  me.body_angle = {t, 0.0};
+  me.head_angle = {t, 0.0};
+}
+
 // A cycle step from the record of time 20 to the record of time 21, with the
 // player at the origin, body and neck 0, standing still. Commands are queued
 // and sent in the cycle of time 20 unless a case says otherwise.
@@ -21,18 +36,9 @@ struct CycleStep {
   _SenseBodyInfo sb = empty_sense_body(21);
 
   CycleStep() {
-    rig.info->set_unum(9);
-    rig.info->set_player_type(0);
     prev = rig.world->get_world_model(0);
     cur = rig.world->get_world_model(1);
-    prev->time = 20;
-    prev->cycle = rig.sense_body_at(20);
-    _PlayerModel& me = prev->tmates[SELF];
-    me.type = {20, 0};
-    me.pos = {20, {0.0, 0.0}};
-    me.vel = {20, {0.0, 0.0}};
-    me.body_angle = {20, 0.0};
-    me.head_angle = {20, 0.0};
+    place_self_still(rig, prev, 20);
   }
 
   _PlayerModel& me() { return cur->tmates[SELF]; }
@@ -626,19 +632,10 @@ TEST(CycleStep, ADatagramThatCameLateTakesTheNextCyclesBodyCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WorldModelRig rig;
-    rig.info->set_unum(9);
-    rig.info->set_player_type(0);
     _WorldModel* r19 = rig.world->get_world_model(0);
     _WorldModel* r20 = rig.world->get_world_model(1);
     _WorldModel* r21 = rig.world->get_world_model(2);
-    r19->time = 19;
-    r19->cycle = rig.sense_body_at(19);
-    _PlayerModel& me = r19->tmates[SELF];
-    me.type = {19, 0};
-    me.pos = {19, {0.0, 0.0}};
-    me.vel = {19, {0.0, 0.0}};
-    me.body_angle = {19, 0.0};
-    me.head_angle = {19, 0.0};
+    place_self_still(rig, r19, 19);
     ASSERT_EQ(rig.commands->Attention_To("our", 4) + rig.commands->Turn(60.0), 2);
     rig.commands->Send_Commands(19, r19->cycle);
 
