@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/ZorvStatics.h"
-#include "world_model/tests/ZorvWorldModelReplay_support.h"
+#include "world_model/tests/ZorvWorldModelBallTruth_support.h"
 
 namespace {
 
@@ -17,31 +17,17 @@ namespace {
 // -23 ...)" at 21). The model keeps what the see said; the velocities are the
 // server's record of those cycles.
 TEST(WorldModelBallHeld, BallSeenMovingPastAnOpponentKeepsItsVelocity) {
-  struct Truth {
-    int time;
-    _Pos vel;
-  };
-  const Truth truth[] = {{21, {0.60, -0.67}}, {22, {-0.67, -0.25}}, {23, {-0.64, -0.23}}};
+  // The see's bound at about 9 m: distChg and dirChg quantised, ball_rand.
+  const std::vector<BallTruth> truth = {
+      {21, {0.60, -0.67}, 0.2}, {22, {-0.67, -0.25}, 0.2}, {23, {-0.64, -0.23}, 0.2}};
   ReplayRig rig(7);
   rig.order_every_opponent();
-  int checked = 0;
-  rig.replay(received_fixture_lines("base_l7_to24.tsv"), [&](int sub) {
-    const _WorldModel* wm = rig.world->get_world_model();
-    for (const Truth& t : truth) {
-      if (sub != 0 || wm->time != t.time) {
-        continue;
-      }
-      SCOPED_TRACE(t.time);
-      checked++;
-      ASSERT_EQ(wm->ball_view_cone.time, t.time) << "the ball is seen in this cycle";
-      EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
-          << "the case of the stop: the model's ball at an opponent";
-      // The see's bound at about 9 m: distChg and dirChg quantised, ball_rand.
-      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.vel.x, wm->ball_vel.value.y - t.vel.y), 0.2)
-          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
-      EXPECT_EQ(rig.info->get_ball_speed().x, wm->ball_vel.value.x);
-      EXPECT_EQ(rig.info->get_ball_speed().y, wm->ball_vel.value.y);
-    }
+  const int checked = check_ball_velocities(rig, "base_l7_to24.tsv", truth, [&](const _WorldModel* wm) {
+    ASSERT_EQ(wm->ball_view_cone.time, wm->time) << "the ball is seen in this cycle";
+    EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
+        << "the case of the stop: the model's ball at an opponent";
+    EXPECT_EQ(rig.info->get_ball_speed().x, wm->ball_vel.value.x);
+    EXPECT_EQ(rig.info->get_ball_speed().y, wm->ball_vel.value.y);
   });
   EXPECT_EQ(checked, 3);
 }
@@ -55,29 +41,14 @@ TEST(WorldModelBallHeld, BallSeenMovingPastAnOpponentKeepsItsVelocity) {
 // those of a see's velocity at that distance (0.011 d + 0.02 plus ball_rand of
 // the speed).
 TEST(WorldModelBallHeld, BallJustComeIntoAnOpponentsReachKeepsItsVelocity) {
-  struct Truth {
-    int time;
-    _Pos vel;
-    double bound;
-  };
-  const Truth truth[] = {{18, {1.09, 0.11}, 0.52}, {20, {0.11, -2.10}, 0.54}, {31, {-1.19, 0.92}, 0.44}};
+  const std::vector<BallTruth> truth = {
+      {18, {1.09, 0.11}, 0.52}, {20, {0.11, -2.10}, 0.54}, {31, {-1.19, 0.92}, 0.44}};
   ReplayRig rig(2);
   rig.order_every_opponent();
-  int checked = 0;
-  rig.replay(received_fixture_lines("base_l2_to31.tsv"), [&](int sub) {
-    const _WorldModel* wm = rig.world->get_world_model();
-    for (const Truth& t : truth) {
-      if (sub != 0 || wm->time != t.time) {
-        continue;
-      }
-      SCOPED_TRACE(t.time);
-      checked++;
-      EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
-          << "the case of the stop: the model's ball at an opponent";
-      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.vel.x, wm->ball_vel.value.y - t.vel.y), t.bound)
-          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
-      EXPECT_NE(rig.world->get_ball_vel_origin().source, BALL_VEL_STOPPED_AT_OPPONENT);
-    }
+  const int checked = check_ball_velocities(rig, "base_l2_to31.tsv", truth, [&](const _WorldModel* wm) {
+    EXPECT_TRUE(rig.conditions->is_pos_in_opp_kickable_area(wm->ball_pos.value, true))
+        << "the case of the stop: the model's ball at an opponent";
+    EXPECT_NE(rig.world->get_ball_vel_origin().source, BALL_VEL_STOPPED_AT_OPPONENT);
   });
   EXPECT_EQ(checked, 3);
 }

@@ -9,7 +9,7 @@
 
 #include "frame/ZorvStatics.h"
 #include "frame/ZorvUtility.h"
-#include "world_model/tests/ZorvWorldModelReplay_support.h"
+#include "world_model/tests/ZorvWorldModelBallTruth_support.h"
 
 namespace {
 
@@ -22,29 +22,13 @@ namespace {
 // the bounds those of a see's velocity at that distance (0.011 d + 0.02 plus
 // ball_rand of the speed).
 TEST(WorldModelMergeBallSightings, AFarBallSeenMovingTakesTheVelocityOfItsSightings) {
-  struct Truth {
-    int time;
-    _Pos vel;
-    double bound;
-  };
-  const Truth truth[] = {{47, {-2.06, 0.49}, 0.79}, {49, {-1.80, 0.46}, 0.73}};
+  const std::vector<BallTruth> truth = {{47, {-2.06, 0.49}, 0.79}, {49, {-1.80, 0.46}, 0.73}};
   ReplayRig rig(1);
-  int checked = 0;
-  rig.replay(received_fixture_lines("base_l1g_to49.tsv"), [&](int sub) {
-    const _WorldModel* wm = rig.world->get_world_model();
-    for (const Truth& t : truth) {
-      if (sub != 0 || wm->time != t.time) {
-        continue;
-      }
-      SCOPED_TRACE(t.time);
-      checked++;
-      ASSERT_EQ(wm->ball_view_cone.time, t.time) << "the ball is seen in this cycle";
-      EXPECT_LT(std::hypot(wm->ball_vel.value.x - t.vel.x, wm->ball_vel.value.y - t.vel.y), t.bound)
-          << wm->ball_vel.value.x << " " << wm->ball_vel.value.y;
-      EXPECT_EQ(rig.info->get_ball_speed().x, wm->ball_vel.value.x);
-      EXPECT_EQ(rig.info->get_ball_speed().y, wm->ball_vel.value.y);
-      EXPECT_EQ(rig.world->get_ball_vel_origin().source, BALL_VEL_SEEN_SIGHTINGS);
-    }
+  const int checked = check_ball_velocities(rig, "base_l1g_to49.tsv", truth, [&](const _WorldModel* wm) {
+    ASSERT_EQ(wm->ball_view_cone.time, wm->time) << "the ball is seen in this cycle";
+    EXPECT_EQ(rig.info->get_ball_speed().x, wm->ball_vel.value.x);
+    EXPECT_EQ(rig.info->get_ball_speed().y, wm->ball_vel.value.y);
+    EXPECT_EQ(rig.world->get_ball_vel_origin().source, BALL_VEL_SEEN_SIGHTINGS);
   });
   EXPECT_EQ(checked, 2);
 }
