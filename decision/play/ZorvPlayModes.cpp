@@ -45,6 +45,12 @@ constexpr double PENALTY_SPOT_REACHED = 0.6;
 // whatever his head's direction, and no teammate's message from another frame
 // of the shoot-out overrides where he saw it.
 constexpr double PENALTY_TAKER_BEHIND_BALL = 2.0;
+// Our goalie, sitting out our kick, runs to his place beside the goal used when
+// he is farther from it than this: at the shoot-out's start he may stand at the
+// other goal, and walking there through our setup (a third of a metre a cycle)
+// and standing through our kick, he was still short of the box allowed to him
+// when their setup ended, and the referee put him into it.
+constexpr double PENALTY_GOALIE_RUN_DIST = 40.0;
 // Largest turn_cycles at which the player still waits at their set piece.
 constexpr int SET_PIECE_WAIT_CYCLES = 4;
 // Largest own and ball information age for a decision.
@@ -213,6 +219,9 @@ void CZorvPlay::decide_by_play_mode(const _PlayCycle& cycle) {
             taker = true;
           } else {
             target = {-55.5, side == SIDE_LEFT ? 25.0 : -25.0};
+            if (CZorvUtility::pp_dist(info->get_pos(), target) > PENALTY_GOALIE_RUN_DIST) {
+              speed = skills->get_speed_dash_max_of_self();
+            }
           }
         } else {
           if (cycle.their_kick_in_progress) {

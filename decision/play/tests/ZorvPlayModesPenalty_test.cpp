@@ -252,6 +252,59 @@ TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
   }
 }
 
+// Sitting out our kick, our goalie goes to his place beside the goal used, and
+// runs there from the far end of the pitch: at the shoot-out's start he stood at
+// the other goal, walked at the sustainable pace through our setup and stood
+// through our kick, and their setup ended with him short of the box allowed to
+// him. Near his place he walks. Number 5 kicks straightest, so takes our kick.
+TEST(PlayModes, OurGoalieSittingOutOurKickRunsFromTheOtherGoal) {
+  struct Row {
+    _Pos own;
+    bool runs;
+  };
+  const std::vector<Row> rows = {
+      {{47.8, 0.0}, true},    // at the other goal
+      {{-42.0, 3.0}, false},  // in front of the goal used, after their kick
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.own.x);
+    SkillsRig rig(1);
+    const CZorvParameters* params = rig.registry()->GetParametersPointer();
+    int best_type = 0;
+    for (int t = 1; t < 18; t++) {
+      if (params->get_h_kick_rand(t) < params->get_h_kick_rand(best_type)) {
+        best_type = t;
+      }
+    }
+    ASSERT_NE(best_type, 0) << "no type kicks straighter than the default one";
+    // Facing his place beside the goal, (-55.5, 25): his first command is a dash.
+    const double body = std::atan2(25.0 - row.own.y, -55.5 - row.own.x) / DEG_TO_RAD;
+    rig.set_self(row.own, {0.0, 0.0}, body, 0.0, 8000.0, PLAYER_TYPE_GOALIE);
+    rig.set_ball({10.0, 0.0});
+    rig.wm()->tmates[4].type = {rig.time(), best_type};
+    rig.set_play_mode("penalty_setup_l");
+    rig.order_players();
+    CZorvStrategy* strategy = rig.registry()->GetStrategyPointer();
+    strategy->SetOrderOfPenaltyTakers();
+    ASSERT_EQ(strategy->GetPenaltyTaker(0), 4);
+    CZorvPlay* play = rig.registry()->GetPlayPointer();
+    play->Play();
+    const _CommandsArray& commands = *play->GetCommandsArray();
+    double power = 0.0;
+    for (int k = 0; k < commands.count; k++) {
+      if (commands.commands[k].name == COMMAND_DASH) {
+        power = commands.commands[k].power;
+      }
+    }
+    ASSERT_GT(power, 0.0);
+    if (row.runs) {
+      EXPECT_GT(power, 90.0);
+    } else {
+      EXPECT_LT(power, 60.0);
+    }
+  }
+}
+
 // Our taker at his place behind the ball in our setup faces the ball with a
 // turn of his own every cycle: without a body command the looking turns him
 // about, and a taker who starts the ready time facing away loses a turn and a
