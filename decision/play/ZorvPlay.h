@@ -307,6 +307,12 @@ class CZorvPlay {
   // (our own record never counts).
   static bool about_ball_weights(const _WorldModel* wm, int self, const _ObjectsImportance& watch,
                                  _ObjectsImportance* about);
+  // The watch weights of a look at the opponents' offside line: the opponent
+  // who holds it, ahead of the ball and last seen 10 cycles ago or more, keeps
+  // his weight (at least 1), everyone else weighs nothing, and the ball a
+  // millionth of his. False when the line has no such holder.
+  static bool offside_line_weights(const _WorldModel* wm, const _ObjectsImportance& watch,
+                                   _ObjectsImportance* line);
 
   // ---- end of per-cycle decision ----
   // Queues and sends every command of the cycle's array; the array is unchanged.

@@ -39,6 +39,10 @@ constexpr double ABOUT_BALL_FELT_MARGIN = 0.5;
 constexpr double ABOUT_BALL_BALL_SHARE = 1e-6;
 // The view cone less this (degrees), as the cycle's own view angle.
 constexpr double ABOUT_BALL_VIEW_MARGIN = 10.0;
+// A look at the offside line: its holder unseen for this many cycles or more.
+// A forward facing the ball runs with the defenders behind him, and one left
+// unseen for 30 cycles held the line 30 m from where he stood.
+constexpr int OFFSIDE_LINE_STALE_AGE = 10;
 
 _Command plain_command(_CommandName name) {
   _Command command = {};
@@ -116,6 +120,24 @@ bool CZorvPlay::about_ball_weights(const _WorldModel* wm, int self, const _Objec
   // The ball only decides between views that hold the same players.
   about->ball = least * ABOUT_BALL_BALL_SHARE;
   return any;
+}
+
+bool CZorvPlay::offside_line_weights(const _WorldModel* wm, const _ObjectsImportance& watch,
+                                     _ObjectsImportance* line) {
+  *line = {};
+  const int k = CZorvCalculatePositions::opp_offside_line_holder(wm);
+  if (k < 0 || wm->ball_pos.time == UNKNOWN_TIME) {
+    return false;
+  }
+  const _PlayerModel& holder = wm->opps[k];
+  if (holder.pos.time == UNKNOWN_TIME || holder.visibility.time == UNKNOWN_TIME ||
+      static_cast<long long>(wm->time) - holder.visibility.time < OFFSIDE_LINE_STALE_AGE ||
+      !(holder.pos.value.x > wm->ball_pos.value.x)) {
+    return false;
+  }
+  line->opps[k] = watch.opps[k] > 1.0 ? watch.opps[k] : 1.0;
+  line->ball = line->opps[k] * ABOUT_BALL_BALL_SHARE;
+  return true;
 }
 
 void CZorvPlay::look() {
@@ -196,19 +218,39 @@ void CZorvPlay::look() {
     about_view = info->get_view_angle(info->get_view_width()) - ABOUT_BALL_VIEW_MARGIN;
     about_holds_ball = true;
   }
+  const bool ball_calm =
+      wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON && ball_fresh &&
+      (d <= visible - ABOUT_BALL_FELT_MARGIN ||
+       (cache->get_first_opp_to_keep_ball_cycles() > 1 && cache->get_first_tmate_to_keep_ball_cycles() > 1));
+  // A view turned away from the ball still holds it where its sees come less
+  // often than every cycle.
+  auto holding_ball = [&](double angle, double view) {
+    if (angle == UNKNOWN_VALUE) {
+      return angle;
+    }
+    const CZorvUtility* u = p->GetUtilityPointer();
+    const double to_ball =
+        u->pp_dir(info->get_next_self_position(&m_Commands), info->get_next_ball_position(&m_Commands));
+    return std::fabs(u->sub_dir(to_ball, angle)) > view / 2.0 ? UNKNOWN_VALUE : angle;
+  };
+  // The same calm lets a midfielder or forward look at the defender holding
+  // the offside line when he has not been seen for a while, before the look
+  // about the ball.
+  _ObjectsImportance line = {};
+  if (ball_calm && GetViewAngle() > 0.0 && info->get_player_type() != PLAYER_TYPE_GOALIE &&
+      !CZorvConditions::is_defender(info->get_player_role_when_defends()) &&
+      offside_line_weights(wm, m_WatchWeights, &line)) {
+    a = positions->calc_angle_to_watch(&m_Commands, GetViewAngle(), &line);
+    if (info->get_view_width() != VIEW_WIDTH_NARROW) {
+      a = holding_ball(a, GetViewAngle());
+    }
+  }
   _ObjectsImportance about = {};
-  if (wm->play_mode_info.play_mode == PLAY_MODE_PLAY_ON && ball_fresh && about_view > 0.0 &&
-      (d <= visible - ABOUT_BALL_FELT_MARGIN || (cache->get_first_opp_to_keep_ball_cycles() > 1 &&
-                                                 cache->get_first_tmate_to_keep_ball_cycles() > 1)) &&
+  if (a == UNKNOWN_VALUE && ball_calm && about_view > 0.0 &&
       about_ball_weights(wm, unum - 1, m_WatchWeights, &about)) {
     a = positions->calc_angle_to_watch(&m_Commands, about_view, &about);
-    if (a != UNKNOWN_VALUE && about_holds_ball) {
-      const CZorvUtility* u = p->GetUtilityPointer();
-      const double to_ball =
-          u->pp_dir(info->get_next_self_position(&m_Commands), info->get_next_ball_position(&m_Commands));
-      if (std::fabs(u->sub_dir(to_ball, a)) > about_view / 2.0) {
-        a = UNKNOWN_VALUE;
-      }
+    if (about_holds_ball) {
+      a = holding_ball(a, about_view);
     }
   }
   if (a == UNKNOWN_VALUE) {

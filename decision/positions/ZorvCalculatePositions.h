@@ -11,6 +11,7 @@
 
 class CZorvClassPointers;
 struct _ObjectsImportance;
+struct _WorldModel;
 
 // ---- Off-ball positions: search options ----
 // The cost of a demarcation candidate Q (lower is better); the lowest set bit
@@ -250,6 +251,9 @@ class CZorvCalculatePositions {
   // The second-last opponent (or the ball beyond it), never behind the halfway
   // line; 52.5 during our kick-in, goal kick or corner kick.
   double calc_opp_offside_line(_Side side);
+  // The index (0..10) of the opponent who is the second last toward the
+  // opponents' goal among those the line counts, -1 when fewer than two count.
+  static int opp_offside_line_holder(const _WorldModel* wm);
   // The mirror over our players; -52.5 during their kick-in, goal kick or
   // corner kick.
   double calc_our_offside_line(_Side side);

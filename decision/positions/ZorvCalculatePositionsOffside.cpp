@@ -14,6 +14,25 @@ bool counted(const _Pair<_Visibility>& visibility, int now) {
 
 }  // namespace
 
+int CZorvCalculatePositions::opp_offside_line_holder(const _WorldModel* wm) {
+  int second = -1;
+  int largest = -1;
+  for (int k = 0; k < 11; k++) {
+    const _PlayerModel& o = wm->opps[k];
+    const double x = o.pos.value.x;
+    if (!counted(o.visibility, wm->time) || (second >= 0 && !(x > wm->opps[second].pos.value.x))) {
+      continue;
+    }
+    if (largest < 0 || x > wm->opps[largest].pos.value.x) {
+      second = largest;
+      largest = k;
+    } else {
+      second = k;
+    }
+  }
+  return second;
+}
+
 double CZorvCalculatePositions::calc_opp_offside_line(_Side side) {
   const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
   const CZorvCache* cache = m_pClassPointers->GetCachePointer();
@@ -24,20 +43,8 @@ double CZorvCalculatePositions::calc_opp_offside_line(_Side side) {
     if (our_set_piece) {
       return CZorvStatics::PITCH_HALF_LENGTH;
     }
-    double second = -57.5;
-    double largest = -57.5;
-    for (const _PlayerModel& o : wm->opps) {
-      double x = o.pos.value.x;
-      if (!counted(o.visibility, wm->time) || !(x > second)) {
-        continue;
-      }
-      if (x > largest) {
-        second = largest;
-        largest = x;
-      } else {
-        second = x;
-      }
-    }
+    const int holder = opp_offside_line_holder(wm);
+    double second = holder >= 0 ? wm->opps[holder].pos.value.x : -57.5;
     if (ball && wm->ball_pos.value.x > second) {
       second = wm->ball_pos.value.x;
     }

@@ -296,3 +296,84 @@ TEST(PlayLookingWeights, ADefendersLookAboutTheBallHoldsTheBallAndItsStalePlayer
     EXPECT_LT(look.dir, 85.0);
   }
 }
+
+// Which opponent a look at the offside line watches: the second last toward
+// their goal among those the line counts, ahead of the ball and unseen for 10
+// cycles or more; his weight as the decision raised it (at least 1), everyone
+// else's 0.
+TEST(PlayLookingWeights, ALookAtTheOffsideLineWatchesItsStaleHolder) {
+  const struct {
+    const char* what;
+    int holder_age;
+    bool holder_lost;
+    double ball_x;
+    bool watched;
+  } rows[] = {
+      {"unseen for 12 cycles", 12, false, 0.0, true},
+      {"unseen for 10 cycles", 10, false, 0.0, true},
+      {"seen 9 cycles ago", 9, false, 0.0, false},
+      {"the ball beyond him", 12, false, 35.0, false},
+      // Lost long ago he no longer counts: the line is their 3, seen just now.
+      {"lost", 12, true, 0.0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SkillsRig rig(9);
+    rig.set_ball({row.ball_x, 0.0});
+    rig.set_opp(0, {50.0, 0.0}, PLAYER_TYPE_GOALIE, 0);
+    rig.set_opp(1, {30.0, 10.0}, PLAYER_TYPE_DEFAULT, row.holder_age);
+    rig.set_opp(2, {25.0, -5.0}, PLAYER_TYPE_DEFAULT, 0);
+    if (row.holder_lost) {
+      rig.lose_opp(1, row.holder_age);
+    }
+    _ObjectsImportance watch = {};
+    for (int k = 0; k < 11; k++) {
+      watch.opps[k] = 0.5;
+    }
+    watch.opps[1] = 7.0;
+    _ObjectsImportance line = {};
+    ASSERT_EQ(CZorvPlay::offside_line_weights(rig.wm(), watch, &line), row.watched);
+    if (row.watched) {
+      EXPECT_EQ(line.opps[1], 7.0);
+      EXPECT_DOUBLE_EQ(line.ball, 7e-6);
+      EXPECT_EQ(line.opps[0] + line.opps[2], 0.0);
+    }
+  }
+  // A holder the decision does not weigh still counts 1.
+  SkillsRig rig(9);
+  rig.set_ball({0.0, 0.0});
+  rig.set_opp(0, {50.0, 0.0}, PLAYER_TYPE_GOALIE, 0);
+  rig.set_opp(1, {30.0, 10.0}, PLAYER_TYPE_DEFAULT, 15);
+  _ObjectsImportance line = {};
+  ASSERT_TRUE(CZorvPlay::offside_line_weights(rig.wm(), _ObjectsImportance{}, &line));
+  EXPECT_EQ(line.opps[1], 1.0);
+}
+
+// In play, with the ball 4.5 m away seen in this see and nobody at it, a
+// forward's next see goes to the defender holding the offside line, unseen
+// for 12 cycles 40 degrees to his left, though no view holds both; a defender
+// keeps to the ball, and so does the forward when that defender was seen 5
+// cycles ago.
+TEST(PlayLookingWeights, AForwardLooksAtTheStaleDefenderHoldingTheOffsideLine) {
+  const struct {
+    int unum;
+    int holder_age;
+    bool to_holder;
+  } cases[] = {{9, 12, true}, {9, 5, false}, {3, 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unum) + ", holder seen " + std::to_string(c.holder_age) + " cycles ago");
+    LookRig r({10.0, 0.0}, c.unum);
+    r.rig.set_play_mode("play_on");
+    r.rig.registry()->GetSensorInfoPointer()->get_see_info()->time = r.rig.time();
+    r.ball({-60.0, 4.5, 0}, 0);
+    r.opp(0, {0.0, 35.0, 0}, PLAYER_TYPE_GOALIE);
+    r.opp(1, {40.0, 20.0, c.holder_age});
+    const Look look = r.decide(true);
+    EXPECT_TRUE(look.looked);
+    if (c.to_holder) {
+      EXPECT_NEAR(look.dir, 40.0, 30.0);
+    } else {
+      EXPECT_LT(look.dir, 0.0);
+    }
+  }
+}
