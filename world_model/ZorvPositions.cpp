@@ -189,6 +189,14 @@ bool CZorvPositions::estimate_current_pos(_SeeInfo* see, _Side side, _PlayerStat
   if (nearest < 0 || see->objects[nearest].id < 0 || see->objects[nearest].id > 3) {
     return estimate_current_pos_with_flags(see, side, state, errors);
   }
+  // A line at direction 0 lies along the view, and the rounding to the degree
+  // hides which way along it: its head direction is one of two half a turn
+  // apart (a goalie just behind his goal line, looking along it, was put facing
+  // the other way). The flags decide where they can.
+  if (std::fabs(see->objects[nearest].dir) < 0.5 &&
+      estimate_current_pos_with_flags(see, side, state, errors)) {
+    return true;
+  }
 
   // Lines, flags and goals are in the server's frame; so is the estimate from
   // here on (it places the close landmarks).

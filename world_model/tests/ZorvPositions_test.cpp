@@ -398,3 +398,32 @@ TEST_F(PositionsFixture, HeadBesideACloseFlagIsReadFromTheFartherLandmark) {
   EXPECT_NEAR(state.y, 6.6623, 0.3);
   EXPECT_NEAR(state.head_dir, 95.2, 1.5);
 }
+
+// A line seen at direction 0 lies along the view, and which way along it the
+// rounding hides; the flags tell. A recorded see of our goalie 0.11 m behind
+// his goal line, head 89.8 (the game record's body and neck): the goal line
+// at direction 0 read alone faced him -90, half a turn off.
+TEST_F(PositionsFixture, ALineAlongTheViewLeavesTheHeadToTheFlags) {
+  add(SEE_FLAG, flag_id("l b"), 28.2, 0.0);
+  add(SEE_FLAG, flag_id("g l b"), 1.3, -5.0);
+  add(SEE_FLAG, flag_id("b l 40"), 35.5, -21.0);
+  add(SEE_FLAG, flag_id("b l 50"), 33.4, -4.0);
+  add(SEE_FLAG, flag_id("l b 20"), 15.0, 19.0);
+  add(SEE_FLAG, flag_id("l b 30"), 24.8, 12.0);
+  add(SEE_LINE, 0, 27.4, 0.0);
+  add(SEE_LINE, 2, 28.2, -90.0);
+  _PlayerState state = {-52.39, 8.31, 0.0, 0.0, -89.0};
+  _Pos errors;
+  ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+  EXPECT_NEAR(state.x, -52.61, 0.3);
+  EXPECT_NEAR(state.y, 5.75, 0.3);
+  EXPECT_NEAR(state.head_dir, 89.8, 1.5);
+  // A line at direction 1 still gives the head alone: 1 degree off the line's
+  // normal flipped from outside, as before.
+  see->count = 0;
+  add(SEE_LINE, 0, 27.4, 1.0);
+  add(SEE_LINE, 2, 28.2, -89.0);
+  add(SEE_FLAG, flag_id("l b"), 28.2, -1.0);
+  ASSERT_TRUE(positions.estimate_current_pos(see.get(), 0, &state, &errors));
+  EXPECT_NEAR(state.head_dir, 89.0, 1e-9);
+}
