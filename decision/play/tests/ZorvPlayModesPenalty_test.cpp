@@ -28,6 +28,39 @@ _CommandName body_of(const _CommandsArray& commands) {
   return body != nullptr ? body->name : COMMAND_UNKNOWN;
 }
 
+// The power of the array's last dash, 0 when there is none.
+double dash_power_of(const _CommandsArray& commands) {
+  double power = 0.0;
+  for (int k = 0; k < commands.count; k++) {
+    if (commands.commands[k].name == COMMAND_DASH) {
+      power = commands.commands[k].power;
+    }
+  }
+  return power;
+}
+
+// A run is a dash above 90; a walk at the sustainable pace stays below 60.
+void expect_run_or_walk(double power, bool runs) {
+  ASSERT_GT(power, 0.0) << "no dash";
+  if (runs) {
+    EXPECT_GT(power, 90.0);
+  } else {
+    EXPECT_LT(power, 60.0);
+  }
+}
+
+// The player type of the smallest kick randomness (the first on a tie): the
+// one the penalty order puts first.
+int straightest_kicking_type(const CZorvParameters* params) {
+  int best = 0;
+  for (int t = 1; t < 18; t++) {
+    if (params->get_h_kick_rand(t) < params->get_h_kick_rand(best)) {
+      best = t;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 namespace {
@@ -169,12 +202,7 @@ TEST(PlayModes, TheShootOutOrderIsSetBeforeOurFirstKick) {
     SkillsRig rig(5);
     CZorvClassPointers* p = rig.registry();
     const CZorvParameters* params = p->GetParametersPointer();
-    int best_type = 0;
-    for (int t = 1; t < 18; t++) {
-      if (params->get_h_kick_rand(t) < params->get_h_kick_rand(best_type)) {
-        best_type = t;
-      }
-    }
+    const int best_type = straightest_kicking_type(params);
     ASSERT_NE(best_type, 0) << "no type kicks straighter than the default one";
     rig.set_self({-20.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, 8000.0, PLAYER_TYPE_DEFAULT);
     rig.set_ball({40.0, 0.0});
@@ -193,13 +221,7 @@ TEST(PlayModes, TheShootOutOrderIsSetBeforeOurFirstKick) {
       rig.set_play_mode(cycle.mode);
       rig.order_players();
       play->Play();
-      const _CommandsArray& commands = *play->GetCommandsArray();
-      power = 0.0;
-      for (int k = 0; k < commands.count; k++) {
-        if (commands.commands[k].name == COMMAND_DASH) {
-          power = commands.commands[k].power;
-        }
-      }
+      power = dash_power_of(*play->GetCommandsArray());
     }
     EXPECT_EQ(strategy->GetPenaltyTaker(0), 4);
     // In our first setup he runs to the ball straight ahead (the others walk to
@@ -235,20 +257,9 @@ TEST(PlayModes, OurPenaltyTakerRunsToTheBall) {
     rig.registry()->GetStrategyPointer()->SetOrderOfPenaltyTakers();
     CZorvPlay* play = rig.registry()->GetPlayPointer();
     play->Play();
-    const _CommandsArray& commands = *play->GetCommandsArray();
-    double power = 0.0;
-    for (int k = 0; k < commands.count; k++) {
-      if (commands.commands[k].name == COMMAND_DASH) {
-        power = commands.commands[k].power;
-      }
-    }
+    const double power = dash_power_of(*play->GetCommandsArray());
     SCOPED_TRACE(row.unum);
-    ASSERT_GT(power, 0.0);
-    if (row.runs) {
-      EXPECT_GT(power, 90.0);
-    } else {
-      EXPECT_LT(power, 60.0);
-    }
+    expect_run_or_walk(power, row.runs);
   }
 }
 
@@ -270,12 +281,7 @@ TEST(PlayModes, OurGoalieSittingOutOurKickRunsFromTheOtherGoal) {
     SCOPED_TRACE(row.own.x);
     SkillsRig rig(1);
     const CZorvParameters* params = rig.registry()->GetParametersPointer();
-    int best_type = 0;
-    for (int t = 1; t < 18; t++) {
-      if (params->get_h_kick_rand(t) < params->get_h_kick_rand(best_type)) {
-        best_type = t;
-      }
-    }
+    const int best_type = straightest_kicking_type(params);
     ASSERT_NE(best_type, 0) << "no type kicks straighter than the default one";
     // Facing his place beside the goal, (-55.5, 25): his first command is a dash.
     const double body = std::atan2(25.0 - row.own.y, -55.5 - row.own.x) / DEG_TO_RAD;
@@ -289,19 +295,8 @@ TEST(PlayModes, OurGoalieSittingOutOurKickRunsFromTheOtherGoal) {
     ASSERT_EQ(strategy->GetPenaltyTaker(0), 4);
     CZorvPlay* play = rig.registry()->GetPlayPointer();
     play->Play();
-    const _CommandsArray& commands = *play->GetCommandsArray();
-    double power = 0.0;
-    for (int k = 0; k < commands.count; k++) {
-      if (commands.commands[k].name == COMMAND_DASH) {
-        power = commands.commands[k].power;
-      }
-    }
-    ASSERT_GT(power, 0.0);
-    if (row.runs) {
-      EXPECT_GT(power, 90.0);
-    } else {
-      EXPECT_LT(power, 60.0);
-    }
+    const double power = dash_power_of(*play->GetCommandsArray());
+    expect_run_or_walk(power, row.runs);
   }
 }
 
