@@ -15,19 +15,26 @@ bool counted(const _Pair<_Visibility>& visibility, int now) {
 }  // namespace
 
 int CZorvCalculatePositions::opp_offside_line_holder(const _WorldModel* wm) {
+  // Below -57.5 (beyond the pitch's margin) nobody counts, and neither does a
+  // record at no finite place.
   int second = -1;
   int largest = -1;
+  double second_x = -57.5;
+  double largest_x = -57.5;
   for (int k = 0; k < 11; k++) {
     const _PlayerModel& o = wm->opps[k];
     const double x = o.pos.value.x;
-    if (!counted(o.visibility, wm->time) || (second >= 0 && !(x > wm->opps[second].pos.value.x))) {
+    if (!counted(o.visibility, wm->time) || !(x > second_x)) {
       continue;
     }
-    if (largest < 0 || x > wm->opps[largest].pos.value.x) {
+    if (x > largest_x) {
       second = largest;
+      second_x = largest_x;
       largest = k;
+      largest_x = x;
     } else {
       second = k;
+      second_x = x;
     }
   }
   return second;
