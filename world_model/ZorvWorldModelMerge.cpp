@@ -620,7 +620,12 @@ void CZorvWorldModel::merge_seen_player(_SeeMerge& merge, const _SeeObject& o, _
                                      utility->add_dir(q.body_angle.value, q.head_angle.value));
     q.arm_info = {t, arm};
   }
-  if (o.tackling != 0) {
+  // The marker shows while his tackle's freeze runs, which ends within
+  // tackle_cycles of the first see that showed it: the later sees of the same
+  // freeze keep that time.
+  if (o.tackling != 0 &&
+      !(is_known_time(q.tackle_info.time) && q.tackle_info.time <= t &&
+        t - q.tackle_info.time < m_pClassPointers->GetParametersPointer()->get_tackle_cycles())) {
     q.tackle_info = {t, UNKNOWN_VALUE};
   }
 }

@@ -181,19 +181,25 @@ TEST(SeeMergePlayers, UnseenObjectsInViewAreMarkedLost) {
 }
 
 // A pointing arm is kept relative to the pointer's head once his body and
-// head are known; a tackling mark leaves the cycles left unknown.
+// head are known. A tackling mark shows while the freeze runs: the first see
+// of it dates the tackle, cycles left unknown, and the later sees of the same
+// freeze (within tackle_cycles, 10) keep that date.
 TEST(SeeMergePlayers, PointingAndTacklingMarks) {
   const struct {
     const char* what;
     bool body_and_head;  // seen with body 30 and head 50 degrees off our head
     double point;        // degrees off our head, NONE when not pointing
     bool tackling;
+    int tackle_before;  // cycles before the see of the tackle record kept (with 7 left); 0 none
     bool arm_set;
+    int tackle_after;  // cycles before the see of the tackle record after it; -1 this see
   } cases[] = {
-      {"pointing, body and head seen", true, 70.0, false, true},
-      {"pointing, his head never known", false, 70.0, false, false},
-      {"tackling", true, NONE, true, false},
-      {"neither", true, NONE, false, false},
+      {"pointing, body and head seen", true, 70.0, false, 1, true, 1},
+      {"pointing, his head never known", false, 70.0, false, 1, false, 1},
+      {"tackling, first seen", true, NONE, true, 0, false, -1},
+      {"tackling, the freeze seen 9 cycles before", true, NONE, true, 9, false, 9},
+      {"tackling, a mark 10 cycles before: a new tackle", true, NONE, true, 10, false, -1},
+      {"neither", true, NONE, false, 1, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,7 +209,7 @@ TEST(SeeMergePlayers, PointingAndTacklingMarks) {
     r.opp_predicted(i, q, 0.0, r.t - 1);
     r.cur->opps[i].head_angle = {UNKNOWN_TIME, 0.0};
     r.cur->opps[i].arm_info = {UNKNOWN_TIME, {}};
-    r.cur->opps[i].tackle_info = {r.t - 1, 7};
+    r.cur->opps[i].tackle_info = {c.tackle_before > 0 ? r.t - c.tackle_before : UNKNOWN_TIME, 7};
     _SeeObject& o = r.add_player(1, i + 1, q, 0);
     if (c.body_and_head) {
       o.body_dir = 30.0;
@@ -221,8 +227,8 @@ TEST(SeeMergePlayers, PointingAndTacklingMarks) {
       // 70 degrees off our head is 20 degrees off his (his head 50 off ours).
       EXPECT_NEAR(p.arm_info.value.target[1], 20.0, 1e-9);
     }
-    EXPECT_EQ(p.tackle_info.time, c.tackling ? r.t : r.t - 1);
-    EXPECT_EQ(p.tackle_info.value, c.tackling ? UNKNOWN_VALUE : 7);
+    EXPECT_EQ(p.tackle_info.time, r.t - (c.tackle_after < 0 ? 0 : c.tackle_after));
+    EXPECT_EQ(p.tackle_info.value, c.tackle_after < 0 ? UNKNOWN_VALUE : 7);
   }
 }
 
