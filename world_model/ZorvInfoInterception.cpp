@@ -43,6 +43,16 @@ std::vector<int> checked_order(const int* index, int count) {
 
 }  // namespace
 
+int CZorvInfo::get_opp_frozen_cycles(int index) const {
+  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
+  if (index < 0 || index > 10 || !is_known_time(wm->opps[index].tackle_info.time)) {
+    return 0;
+  }
+  const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
+  const long long left = static_cast<long long>(wm->opps[index].tackle_info.time) + tackle_cycles - wm->time;
+  return left > 0 && left <= tackle_cycles ? static_cast<int>(left) : 0;
+}
+
 bool CZorvInfo::set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int index, int body_age, int vel_age,
                                          bool ball_from_model, bool set_player, int ball_cycles,
                                          int player_cycles, int dash_cycles) {
@@ -216,16 +226,8 @@ std::vector<int> tmates_order(const _Search& s) {
   return checked_order(o->index, o->count);
 }
 
-// The cycles an opponent seen tackling may still stand frozen: his freeze ends
-// within tackle_cycles of the first see that showed it. 0 for anyone else.
 int frozen_cycles(const _Search& s, _WhichTeam team, int index) {
-  if (team != TEAM_OPP || index < 0 || index > 10 || !is_known_time(s.wm->opps[index].tackle_info.time)) {
-    return 0;
-  }
-  const int tackle_cycles = s.params->get_tackle_cycles();
-  const long long left =
-      static_cast<long long>(s.wm->opps[index].tackle_info.time) + tackle_cycles - s.wm->time;
-  return left > 0 && left <= tackle_cycles ? static_cast<int>(left) : 0;
+  return team == TEAM_OPP ? s.info->get_opp_frozen_cycles(index) : 0;
 }
 
 // The cache's order, and after it the opponents it leaves out while their
