@@ -361,10 +361,6 @@ class CZorvInfo {
   // ---- end of view-width choice ----
 
   // ---- Interception set-up and searches (world_model/ZorvInfoInterception.cpp) ----
-  // The cycles opponent index (0..10), seen tackling, may still stand frozen:
-  // his freeze ends within tackle_cycles of the first see that showed it. 0 when
-  // no see shows him in a freeze now.
-  int get_opp_frozen_cycles(int index) const;
   // Records team and index, takes the player's type from the current world-model
   // record, chooses the motion model from what is known of the player (stamina:
   // DSIT; else body and velocity at most body_age / vel_age cycles old: DIT, DT,

@@ -43,16 +43,6 @@ std::vector<int> checked_order(const int* index, int count) {
 
 }  // namespace
 
-int CZorvInfo::get_opp_frozen_cycles(int index) const {
-  const _WorldModel* wm = m_pClassPointers->GetWorldModelPointer()->get_world_model();
-  if (index < 0 || index > 10 || !is_known_time(wm->opps[index].tackle_info.time)) {
-    return 0;
-  }
-  const int tackle_cycles = m_pClassPointers->GetParametersPointer()->get_tackle_cycles();
-  const long long left = static_cast<long long>(wm->opps[index].tackle_info.time) + tackle_cycles - wm->time;
-  return left > 0 && left <= tackle_cycles ? static_cast<int>(left) : 0;
-}
-
 bool CZorvInfo::set_keep_ball_parameters(_KeepBall* kb, _WhichTeam team, int index, int body_age, int vel_age,
                                          bool ball_from_model, bool set_player, int ball_cycles,
                                          int player_cycles, int dash_cycles) {
@@ -226,25 +216,9 @@ std::vector<int> tmates_order(const _Search& s) {
   return checked_order(o->index, o->count);
 }
 
-int frozen_cycles(const _Search& s, _WhichTeam team, int index) {
-  return team == TEAM_OPP ? s.info->get_opp_frozen_cycles(index) : 0;
-}
-
-// The cache's order, and after it the opponents it leaves out while their
-// tackle's freeze runs: they stand still until it ends, then run for the ball.
 std::vector<int> opps_order(const _Search& s) {
   const _OrderOfOppsArray* o = s.cache->get_order_of_opps_near_to_ball();
-  std::vector<int> order = checked_order(o->index, o->count);
-  const int now = s.wm->time;
-  for (int i = 0; i < 11; i++) {
-    const _PlayerModel& p = s.wm->opps[i];
-    const bool recent = p.visibility.value != VISIBILITY_LOST || p.visibility.time >= now - 10;
-    if (std::find(order.begin(), order.end(), i) == order.end() && recent && is_known_time(p.pos.time) &&
-        frozen_cycles(s, TEAM_OPP, i) > 0) {
-      order.push_back(i);
-    }
-  }
-  return order;
+  return checked_order(o->index, o->count);
 }
 
 // A player whom the last see should have shown where the model puts him, and did
@@ -281,8 +255,6 @@ int table_size(const _Search& s, _PlayerType type) {
 
 // A candidate of the world-model searches, set up and limited; none where the last see
 // ruled him out.
-// A frozen opponent's search starts when his freeze ends, the ball and his own
-// drift carried on to then.
 bool set_up_candidate(const _Search& s, _KeepBall* kb, _WhichTeam team, int index, double turn_tolerance,
                       const _Region& area) {
   if (ruled_out_by_see(s, team, index)) {
@@ -291,17 +263,7 @@ bool set_up_candidate(const _Search& s, _KeepBall* kb, _WhichTeam team, int inde
   *kb = _KeepBall();
   kb->area = area;
   kb->turn_tolerance = turn_tolerance;
-  const int frozen = frozen_cycles(s, team, index);
-  return s.info->set_keep_ball_parameters(kb, team, index, 10, 10, true, true, frozen, frozen, 0);
-}
-
-// The search's limit for a candidate who first stands frozen, and his cycles
-// found counted from now.
-int search_limit(const _Search& s, const _KeepBall& kb, int limit) {
-  return limit - frozen_cycles(s, kb.team, kb.index);
-}
-void count_frozen(const _Search& s, _KeepBall* kb) {
-  kb->dash_cycles += frozen_cycles(s, kb->team, kb->index);
+  return s.info->set_keep_ball_parameters(kb, team, index, 10, 10, true, true, 0, 0, 0);
 }
 
 // A backward try of a candidate: set up again, facing away, within max_cycles.
@@ -311,14 +273,13 @@ bool backward_try(const _Search& s, _KeepBall* kb, _WhichTeam team, int index, d
   if (!set_up_candidate(s, kb, team, index, turn_tolerance, area)) {
     return false;
   }
-  kb->max_cycles = search_limit(s, *kb, max_cycles);
+  kb->max_cycles = max_cycles;
   apply_margin(s, kb);
   kb->body_dir = s.utility->add_dir(kb->body_dir, 180.0);
-  if (kb->max_cycles < 0 || !s.calculate->calc_position_to_keep_ball(kb, strategy, false)) {
+  if (!s.calculate->calc_position_to_keep_ball(kb, strategy, false)) {
     return false;
   }
   kb->body_dir = s.utility->add_dir(kb->body_dir, 180.0);
-  count_frozen(s, kb);
   return true;
 }
 
@@ -340,17 +301,13 @@ bool first_to_given_ball(const _Search& s, _KeepBall* out, _WhichTeam team, cons
     kb.ball_pos = ball;
     kb.ball_vel = ball_vel;
     kb.turn_tolerance = turn_tolerance;
-    const int frozen = frozen_cycles(s, team, index);
-    if (!s.info->set_keep_ball_parameters(&kb, team, index, 0, 0, false, true, 1 + frozen, 1 + frozen, 0)) {
+    if (!s.info->set_keep_ball_parameters(&kb, team, index, 0, 0, false, true, 1, 1, 0)) {
       continue;
     }
-    kb.max_cycles = search_limit(s, kb, std::min(limit, table_size(s, kb.player_type)));
+    kb.max_cycles = std::min(limit, table_size(s, kb.player_type));
     apply_margin(s, &kb);
-    const bool reached = kb.max_cycles >= 0 && s.calculate->calc_position_to_keep_ball(&kb, nullptr, false);
-    if (reached) {
-      count_frozen(s, &kb);
-    }
-    if (reached && (!found || total_cycles(kb) < limit)) {
+    if (s.calculate->calc_position_to_keep_ball(&kb, nullptr, false) &&
+        (!found || total_cycles(kb) < limit)) {
       limit = total_cycles(kb);
       *out = kb;
       found = true;
@@ -374,13 +331,9 @@ bool first_to_ball(const _Search& s, _KeepBall* out, _WhichTeam team, const std:
       continue;
     }
     const int max_cycles = std::min(best, table_size(s, kb.player_type));
-    kb.max_cycles = search_limit(s, kb, max_cycles);
+    kb.max_cycles = max_cycles;
     apply_margin(s, &kb);
-    bool forward = kb.max_cycles >= 0 && s.calculate->calc_position_to_keep_ball(&kb, nullptr, false);
-    if (forward) {
-      count_frozen(s, &kb);
-    }
-    forward = forward && total_cycles(kb) < best;
+    bool forward = s.calculate->calc_position_to_keep_ball(&kb, nullptr, false) && total_cycles(kb) < best;
     _KeepBall back;
     if (forward) {
       best = total_cycles(kb);

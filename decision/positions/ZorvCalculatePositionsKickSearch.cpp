@@ -143,7 +143,6 @@ struct _KickSearch {
   _OrderOfTmatesArray tmates;
   _OrderOfOppsArray opps;
   int head_start[11];
-  int frozen[11];  // cycles an opponent seen tackling may still stand frozen
   bool opp_goalie[11];
   bool types_open;  // two or more opponents' player types still open
   double opp_margin;
@@ -204,18 +203,6 @@ void set_up_orders_and_opponents(_KickSearch* s) {
   const _Pos self_pos = s->wm->tmates[s->unum - 1].pos.value;
   for (int i = 0; i < 11; i++) {
     const _PlayerModel& opp = s->wm->opps[i];
-    // The order leaves out an opponent in his tackle's freeze; the ball may
-    // reach him after it ends.
-    s->frozen[i] = s->info->get_opp_frozen_cycles(i);
-    bool ordered = false;
-    for (int k = 0; k < s->opps.count; k++) {
-      ordered = ordered || s->opps.index[k] == i;
-    }
-    const bool lost = opp.visibility.value == VISIBILITY_LOST &&
-                      (opp.visibility.time == UNKNOWN_TIME || opp.visibility.time < s->wm->time - 100);
-    if (s->frozen[i] > 0 && !ordered && !lost && opp.pos.time != UNKNOWN_TIME && s->opps.count < 11) {
-      s->opps.index[s->opps.count++] = i;
-    }
     s->head_start[i] = 0;
     s->opp_goalie[i] = opp.type.value == PLAYER_TYPE_GOALIE;
     if (opp.visibility.time != UNKNOWN_TIME) {
@@ -428,25 +415,18 @@ bool opponent_reaches_first(_KickSearch& s, const _KickCandidate& c, double* nea
   *nearest = CZorvStatics::SQUARE_PITCH_DIST_MAX_WITH_MARK;
   for (int i = 0; i < s.opps.count; i++) {
     int idx = s.opps.index[i];
-    // A frozen opponent stands still until his freeze ends, the kick's own
-    // cycles counted in it; the ball runs on meanwhile.
-    const int frozen = std::max(0, s.frozen[idx] - c.kick);
-    int h = (c.action == KICK_SHOOT && !s.opp_goalie[idx]) || frozen > 0 ? 0 : s.head_start[idx];
+    int h = c.action == KICK_SHOOT && !s.opp_goalie[idx] ? 0 : s.head_start[idx];
     _KeepBall O = {};
     O.ball_pos = c.next_ball;
     O.ball_vel = c.next_vel;
-    if (!s.info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, frozen, c.kick + h + frozen,
-                                          h)) {
+    if (!s.info->set_keep_ball_parameters(&O, TEAM_OPP, idx, 10, 10, false, true, 0, c.kick + h, h)) {
       continue;
     }
     O.area = CZorvStatics::PITCH_AREA;
     O.turn_tolerance = 0.0;
     O.path_start = 0;
     O.path_offset = 0;
-    O.max_cycles = std::min(c.base + h, s.table_size(O.player_type)) - frozen;
-    if (O.max_cycles < 0) {
-      continue;
-    }
+    O.max_cycles = std::min(c.base + h, s.table_size(O.player_type));
     O.radius += s.opp_margin;
     O.reach = O.radius;
     if (s.calc->calc_position_to_keep_ball(&O, nullptr, true)) {

@@ -363,40 +363,6 @@ TEST_F(InterceptionSearch, OpponentsGetAMarginThatGrowsWithUnknownTypes) {
   EXPECT_EQ(total(out), 5);
 }
 
-// An opponent seen tackling is left out of the cache's order while his freeze
-// may run: the searches take him still, standing until it ends within
-// tackle_cycles (10) of the first see that showed it, and running from then.
-// Standing 5 m from a standing ball, he needs 5 cycles once free (as above).
-TEST_F(InterceptionSearch, AFrozenOpponentRunsForTheBallWhenHisFreezeEnds) {
-  const struct {
-    const char* what;
-    int tackle_seen;  // cycles ago the first see showed him tackling; -1 never
-    int expected;     // his cycles to the ball; -1 none found
-  } cases[] = {
-      {"tackling seen 6 cycles ago: 4 cycles still", 6, 9},
-      {"tackling seen this cycle", 0, 15},
-      {"never seen tackling, out of the order", -1, -1},
-      {"his freeze over, out of the order", 10, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    place(&wm->opps[3], {5.0, 0.0}, 180.0, NOW, {0.0, 0.0}, NOW);
-    wm->opps[3].tackle_info = {c.tackle_seen >= 0 ? NOW - c.tackle_seen : UNKNOWN_TIME, UNKNOWN_VALUE};
-    opps_order({});
-    rig.cache->set_count_of_unknown_opp_player_types(1);
-    _KeepBall out;
-    const bool found = rig.info->get_first_opp_to_keep_ball(&out, 0.0, 0, 0);
-    const bool given =
-        rig.info->get_first_opp_to_keep_ball(&out, {0.0, 0.0}, {0.0, 0.0}, NO_LIMIT_VALUE, 0.0);
-    EXPECT_EQ(found, c.expected >= 0);
-    EXPECT_EQ(given, c.expected >= 0);
-    if (c.expected >= 0) {
-      EXPECT_EQ(out.index, 3);
-      EXPECT_EQ(total(out), c.expected);
-    }
-  }
-}
-
 TEST_F(InterceptionSearch, BlockingSkipsTeammatesTooFarFromTheGoal) {
   // The opponent at (-30, 0) heads for the middle of our goal, 22.5 m away, at
   // the average distance per cycle of three dashes and a rest: (0.6 + 0.84 +

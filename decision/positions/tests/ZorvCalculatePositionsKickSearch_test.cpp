@@ -321,40 +321,6 @@ TEST_F(KickSearch, PassesToTheFreeTeammateAheadUnlessTheRulesForbidHim) {
   }
 }
 
-// An opponent in his tackle's freeze stands on the pass's way. The orders
-// leave him out while it runs; the search takes him still, standing until it
-// ends (within tackle_cycles, 10, of the first see that showed it). A freeze
-// that ends as the kick goes lets him take the ball; one just begun holds him
-// until the ball is past.
-TEST_F(KickSearch, AnOpponentInHisTackleFreezeStopsThePassOnceItEnds) {
-  struct Case {
-    const char* name;
-    int tackle_seen;  // cycles ago the first see showed him tackling; -1 never
-    bool passes;
-  };
-  const Case cases[] = {
-      {"not tackling", -1, false},
-      {"his freeze ends next cycle", 9, false},
-      {"his freeze just begun", 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    KickSituation s(p_);
-    s.self_at({-10.0, 0.0}, 0.0);
-    s.ball_at({-9.4, 0.0});
-    s.tmate_at(9, {10.0, 0.0}, 180.0);
-    s.opp_at(3, {7.0, 0.0}, 90.0);  // 3 m before the receiver
-    _WorldModel* wm = p_->GetWorldModelPointer()->get_world_model();
-    wm->opps[3].tackle_info = {c.tackle_seen >= 0 ? KickSituation::NOW - c.tackle_seen : UNKNOWN_TIME,
-                               UNKNOWN_VALUE};
-    s.derive();
-    _KeepBall out = {};
-    out.index = KEEP_BALL_NO_PLAYER;
-    const int result = search(&out);
-    EXPECT_EQ(result == KICK_PASS && out.index == 9, c.passes) << result << " " << out.index;
-  }
-}
-
 // In a penalty shoot-out only the taker may play the ball: with the no-pass
 // option the free teammate ahead, the pass of open play, is never chosen, and
 // the taker dribbles on; the action with the ball sets the option there.
