@@ -208,8 +208,13 @@ void MeasureBall(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* out
 // a. The other players: their positions, those near the ball the model does not
 // hold, and the records seen with the wrong side or number.
 void MeasurePlayers(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* out) {
-  // Players of the model against the record.
+  // Players of the model against the record; at the own kick, the opponents near
+  // the ball it misses, each with where he stands from the kicker (the angle from
+  // his body: beyond about 120 degrees a narrow view cannot reach him) and the
+  // age and error of his record.
   int missing = 0;
+  int opps_missing_at_kick = 0;
+  std::string missed_at_kick;
   for (const STruthPlayer& t : r.s.players) {
     if (t.side == r.side && t.unum == r.o.unum) {
       continue;
@@ -243,7 +248,22 @@ void MeasurePlayers(const SCycleFacts& f, const SCycleRecord& r, SMatchFigures* 
         held = o2.known && Dist(o2.pos, tp) <= 2.0 && !(ours && k == r.o.unum - 1);
       }
       missing += held ? 0 : 1;
+      if (!held && !ours && f.kick) {
+        ++opps_missing_at_kick;
+        const double from_body =
+            AngleDiff(std::atan2(tp.y - r.true_self.y, tp.x - r.true_self.x) * 180.0 / M_PI, r.true_body);
+        missed_at_kick += Format(" %c%d %.1f m at %.0f, seen %d ago, off %.1f m;", t.side, t.unum, d,
+                                 from_body, m.known && m.seen != UNKNOWN_TIME ? f.cycle.time - m.seen : -1,
+                                 m.known ? Dist(m.pos, tp) : -1.0);
+      }
     }
+  }
+  if (f.play_on && f.kick) {
+    out->figure("a. at the own kick: opponents within 20 m of the ball the model does not hold",
+                "0: as the players near the ball, in the cycles the player kicks; each missed one with his "
+                "distance and direction from the kicker's body, the cycles since his record was seen and its "
+                "error")
+        .add(opps_missing_at_kick, 0.5, r.line_base + " | missing" + missed_at_kick);
   }
   if (f.play_on) {
     out->figure(

@@ -338,6 +338,66 @@ TEST(TruthMeasure, TheOffsideLinesBoundIsTheSeesErrorAtTheSettersDistance) {
   }
 }
 
+// At our own kick, the opponents near the ball the model misses: one whose record is
+// 8 m from him is missed, named with where he stands from the kicker's body (behind
+// him, 135 degrees round, on either side); one held by another opponent's record
+// 1 m from him is not; one 25 m from the ball does not count.
+TEST(TruthMeasure, AtTheOwnKickTheOpponentsNearTheBallMissedAndWhere) {
+  for (const char side : {'l', 'r'}) {
+    const char their = side == 'l' ? 'r' : 'l';
+    const double sx = side == 'l' ? 1.0 : -1.0;  // our frame to the server's
+    STruth t;
+    truth::STruthStep s;
+    s.time = 100;
+    s.mode = "play_on";
+    s.has_ball = true;
+    s.ball_x = sx * 0.5;
+    truth::STruthPlayer me;
+    me.side = side;
+    me.unum = 10;
+    me.body = side == 'l' ? 0 : 180;
+    s.players.push_back(me);
+    // Our frame: behind the kicker (missed), beside him (held by the record of
+    // number 3), 25 m away; their 3 himself far off.
+    const double xs[] = {-6, 3, 25, 40};
+    const double ys[] = {6, -3, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      truth::STruthPlayer o;
+      o.side = their;
+      o.unum = k + 1;
+      o.x = sx * xs[k];
+      o.y = sx * ys[k];
+      s.players.push_back(o);
+    }
+    t.steps.push_back(s);
+    t.index();
+
+    SCycleFacts f;
+    f.cycle.time = 100;
+    f.cycle.decided = true;
+    f.play_on = true;
+    f.kick = true;
+    f.self_known = f.ball_known = true;
+    f.self = {0, 0};
+    f.ball = {0.5, 0};
+    f.ball_seen = f.ball_vel_time = 100;
+    f.opps[0] = {.known = true, .pos = {-6, -2}, .seen = 80};
+    f.opps[2] = {.known = true, .pos = {3, -2}, .seen = 100};
+    truth::SMeasureOptions o;
+    o.own_side = side;
+    o.unum = 10;
+    const truth::SMatchFigures m = truth::Measure({f}, t, o);
+    const truth::SFigure* fig = figure(m, "a. at the own kick");
+    ASSERT_NE(fig, nullptr) << side;
+    ASSERT_EQ(fig->values.size(), 1u) << side;
+    EXPECT_EQ(fig->values[0], 1.0) << side;
+    ASSERT_FALSE(fig->worst.empty()) << side;
+    EXPECT_NE(fig->worst[0].second.find(std::string(1, their) + "1 8.5 m at 135, seen 20 ago, off 8.0 m;"),
+              std::string::npos)
+        << side << ": " << fig->worst[0].second;
+  }
+}
+
 // The game record's turn of the picture and the angles' wrap.
 TEST(TruthMeasure, FramesAndAngles) {
   EXPECT_DOUBLE_EQ(truth::OwnFrame('r', 3, -4).x, -3);
