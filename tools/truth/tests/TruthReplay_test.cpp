@@ -39,6 +39,29 @@ double median(std::vector<double> v) {
   return v.empty() ? -1.0 : v[v.size() / 2];
 }
 
+// A record of the one step given, at time 100.
+STruth one_step(truth::STruthStep s) {
+  s.time = 100;
+  s.mode = "play_on";
+  s.has_ball = true;
+  STruth t;
+  t.steps.push_back(s);
+  t.index();
+  return t;
+}
+
+// The model of a decided play_on cycle at time 100, the own position and the ball
+// known and the ball seen in it.
+SCycleFacts play_on_facts() {
+  SCycleFacts f;
+  f.cycle.time = 100;
+  f.cycle.decided = true;
+  f.play_on = true;
+  f.self_known = f.ball_known = true;
+  f.ball_seen = f.ball_vel_time = 100;
+  return f;
+}
+
 }  // namespace
 
 TEST(TruthRecording, LinesOfBothFormsAndTheirEscapes) {
@@ -214,11 +237,7 @@ TEST(TruthMeasure, TheRightSidesModelIsTheRecordTurnedAbout) {
   };
   for (const Case& c : cases) {
     const char their = c.side == 'l' ? 'r' : 'l';
-    STruth t;
     truth::STruthStep s;
-    s.time = 100;
-    s.mode = "play_on";
-    s.has_ball = true;
     s.ball_x = 11;
     s.ball_y = 4;
     s.ball_vx = -0.5;
@@ -236,20 +255,14 @@ TEST(TruthMeasure, TheRightSidesModelIsTheRecordTurnedAbout) {
       o.x = c.side == 'l' ? x : -x;
       s.players.push_back(o);
     }
-    t.steps.push_back(s);
-    t.index();
+    const STruth t = one_step(s);
 
-    SCycleFacts f;
-    f.cycle.time = 100;
-    f.cycle.decided = true;
-    f.play_on = true;
-    f.self_known = f.ball_known = true;
+    SCycleFacts f = play_on_facts();
     f.self = {c.self_x, c.self_y};
     f.self_seen = 100;
     f.body = c.body;
     f.ball = {c.ball_x, c.ball_y};
     f.ball_vel = {c.ball_vx, 0};
-    f.ball_seen = f.ball_vel_time = 100;
     f.opp_offside_line = c.line;
     for (int k = 0; k < 3; ++k) {
       f.opps[k].known = true;
@@ -289,11 +302,7 @@ TEST(TruthMeasure, TheOffsideLinesBoundIsTheSeesErrorAtTheSettersDistance) {
       {"a defender 30 m across, 1.5 m short", 21, 30, 19.5, false},
   };
   for (const Case& c : cases) {
-    STruth t;
     truth::STruthStep s;
-    s.time = 100;
-    s.mode = "play_on";
-    s.has_ball = true;
     s.ball_x = -10;
     truth::STruthPlayer me;
     me.side = 'l';
@@ -311,17 +320,11 @@ TEST(TruthMeasure, TheOffsideLinesBoundIsTheSeesErrorAtTheSettersDistance) {
       o.y = ys[k];
       s.players.push_back(o);
     }
-    t.steps.push_back(s);
-    t.index();
+    const STruth t = one_step(s);
 
-    SCycleFacts f;
-    f.cycle.time = 100;
-    f.cycle.decided = true;
-    f.play_on = true;
-    f.self_known = f.ball_known = true;
+    SCycleFacts f = play_on_facts();
     f.self = {20, 0};
     f.ball = {-10, 0};
-    f.ball_seen = f.ball_vel_time = 100;
     for (int k = 0; k < 3; ++k) {
       f.opps[k].known = true;
       f.opps[k].seen = 100;
@@ -346,11 +349,7 @@ TEST(TruthMeasure, AtTheOwnKickTheOpponentsNearTheBallMissedAndWhere) {
   for (const char side : {'l', 'r'}) {
     const char their = side == 'l' ? 'r' : 'l';
     const double sx = side == 'l' ? 1.0 : -1.0;  // our frame to the server's
-    STruth t;
     truth::STruthStep s;
-    s.time = 100;
-    s.mode = "play_on";
-    s.has_ball = true;
     s.ball_x = sx * 0.5;
     truth::STruthPlayer me;
     me.side = side;
@@ -369,18 +368,12 @@ TEST(TruthMeasure, AtTheOwnKickTheOpponentsNearTheBallMissedAndWhere) {
       o.y = sx * ys[k];
       s.players.push_back(o);
     }
-    t.steps.push_back(s);
-    t.index();
+    const STruth t = one_step(s);
 
-    SCycleFacts f;
-    f.cycle.time = 100;
-    f.cycle.decided = true;
-    f.play_on = true;
+    SCycleFacts f = play_on_facts();
     f.kick = true;
-    f.self_known = f.ball_known = true;
     f.self = {0, 0};
     f.ball = {0.5, 0};
-    f.ball_seen = f.ball_vel_time = 100;
     f.opps[0] = {.known = true, .pos = {-6, -2}, .seen = 80};
     f.opps[2] = {.known = true, .pos = {3, -2}, .seen = 100};
     truth::SMeasureOptions o;
